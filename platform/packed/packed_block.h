@@ -1,0 +1,24 @@
+#pragma once
+// The compressed envelope of draft files and player payloads: a 32-bit little-endian magic
+// 0x033E0F0D, the 32-bit little-endian length of the unpacked data, then an RFC 1950 zlib
+// stream of the data.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr uint32_t kPackedBlockMagic = 0x033E0F0D;
+// Declared lengths above this are refused before anything is allocated.
+inline constexpr uint32_t kPackedBlockMaxLength = 1u << 30;
+
+// Packs any input (also an empty one) into a block.
+std::string PackBlock(std::string_view data);
+
+// The unpacked data; empty bytes for input shorter than 8 bytes, another magic, a declared
+// length above the cap, a damaged or truncated stream, or a stream that inflates to another
+// length than the one declared.
+std::string UnpackBlock(std::string_view block);
+
+} // namespace platform

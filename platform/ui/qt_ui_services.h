@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/ui/ui_services.h"
+
+class QWidget;
+
+namespace platform {
+
+// The dialogs shown with Qt Widgets, parented to `parent` (may be null).
+class QtUiServices : public UiServices {
+public:
+    explicit QtUiServices(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    int MessageBox(const QString& text, int flags, const QString& title) override;
+    bool InputBox(const QString& prompt, const QString& title, const QString& initial,
+                  QString& answer) override;
+    bool ShowFileDialog() override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+// The dialogs the windows and commands show: message boxes, input boxes and the common file
+// dialog. Commands take a UiServices& so that tests can script the answers (FakeUiServices)
+// while the programs use QtUiServices.
+
+#include <QString>
+
+#include <vector>
+
+namespace platform {
+
+// Message-box flags as the windows pass them: the low four bits choose the buttons, the next
+// four the icon.
+enum MessageBoxFlags : int {
+    MbOk = 0,
+    MbOkCancel = 1,
+    MbAbortRetryIgnore = 2,
+    MbYesNoCancel = 3,
+    MbYesNo = 4,
+    MbRetryCancel = 5,
+    MbIconError = 16,
+    MbIconQuestion = 32,
+    MbIconWarning = 48,
+    MbIconInformation = 64,
+};
+
+// The number of the button that closed a message box.
+enum MessageBoxResult : int {
+    IdOk = 1,
+    IdCancel = 2,
+    IdAbort = 3,
+    IdRetry = 4,
+    IdIgnore = 5,
+    IdYes = 6,
+    IdNo = 7,
+};
+
+// The program's common file dialog. Its properties persist between uses: a command that does
+// not set one (the title, say) shows what the last command left there.
+struct FileDialogState {
+    int kind = 0;             // 0 open, 1 save
+    QString title;            // empty: the platform's own title
+    QString filter;           // "desc|*.a;*.b|desc2|*.c"
+    QString initialFolder;
+    QString defaultExtension; // without the point
+    QString fileName;         // the chosen file after a successful Show
+};
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    // Shows a message box; `title` empty gives the default title "信息：". Returns a
+    // MessageBoxResult.
+    virtual int MessageBox(const QString& text, int flags, const QString& title) = 0;
+
+    // Asks for a line of text; returns false when cancelled.
+    virtual bool InputBox(const QString& prompt, const QString& title, const QString& initial,
+                          QString& answer) = 0;
+
+    // Shows the common file dialog with the current state; on success stores the chosen file in
+    // state().fileName (with the default extension added when the name has none) and returns
+    // true.
+    virtual bool ShowFileDialog() = 0;
+
+    FileDialogState& FileDialog() { return fileDialog_; }
+
+private:
+    FileDialogState fileDialog_;
+};
+
+// Parses "desc|*.a;*.b|desc2|*.c" into Qt's filter form "desc (*.a *.b);;desc2 (*.c)".
+QString FilterToQt(const QString& filter);
+
+} // namespace platform
