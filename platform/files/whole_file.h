@@ -3,17 +3,27 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// The file's bytes; empty bytes when it cannot be read.
+// The file's bytes; empty bytes when it cannot be read (missing, a folder, no permission).
 std::string ReadWholeFile(const QString& path);
 
+// The file's bytes, or nothing when it cannot be read; lets a caller tell an empty file from
+// one it could not read.
+std::optional<std::string> TryReadWholeFile(const QString& path);
+
 // Replaces the file with `bytes`: writes a temporary file in the same folder, then renames it
-// over the target. Returns false, with the old file untouched, when anything fails.
+// over the target. Returns false, with the old file untouched, when anything fails. An existing
+// file keeps its permissions (an executable stays executable); a symbolic link is written
+// through to its target.
 bool WriteWholeFile(const QString& path, std::string_view bytes);
+
+// The path of the running program's file (/proc/self/exe resolved).
+QString RunProgramPath();
 
 // The folder of the running program, without a trailing separator.
 QString RunFolder();

@@ -13,12 +13,14 @@ inline constexpr uint32_t kPackedBlockMagic = 0x033E0F0D;
 // Declared lengths above this are refused before anything is allocated.
 inline constexpr uint32_t kPackedBlockMaxLength = 1u << 30;
 
-// Packs any input (also an empty one) into a block.
+// Packs any input (also an empty one) into a block; only input longer than the cap, which could
+// not be unpacked again, gives empty bytes.
 std::string PackBlock(std::string_view data);
 
 // The unpacked data; empty bytes for input shorter than 8 bytes, another magic, a declared
-// length above the cap, a damaged or truncated stream, or a stream that inflates to another
-// length than the one declared.
+// length above the cap (or beyond what the stream could possibly inflate to), a damaged or
+// truncated stream, a stream that inflates to another length than the one declared, or bytes
+// after the end of the stream.
 std::string UnpackBlock(std::string_view block);
 
 } // namespace platform

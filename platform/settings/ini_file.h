@@ -2,13 +2,19 @@
 // Settings files in the Windows profile form ("[section]" lines and "key=value" lines) over GBK
 // bytes, with the semantics of GetPrivateProfileString/WritePrivateProfileString that the
 // program relies on:
-// - section and key names match without regard to ASCII case;
-// - reading gives the default text for a missing file, section or key;
-// - keys are written and found exactly as given, blanks included ("宽 " keeps its trailing
-//   blank); values are written as given;
+// - section and key names match without regard to ASCII case (the second byte of a two-byte
+//   character always matches exactly); blanks around names take no part in matching, so the
+//   key "宽 " finds a line "宽 =550" as well as "宽=550";
+// - reading gives the default text for a missing file, section or key; values come without the
+//   blanks around them and without a pair of enclosing quotes ("..." or '...');
+// - lines starting with ';' are comments; lines may end in CR LF or LF;
+// - keys are written exactly as given, blanks included ("宽 " keeps its trailing blank), and
+//   values as given;
 // - writing creates the file and the section when missing, replaces the key's line in place or
-//   adds it at the end of its section, keeps every other line byte for byte, and replaces the
-//   file atomically (a failed write leaves the old file as it was).
+//   adds it after the last line of its section, keeps every other line byte for byte, and
+//   replaces the file atomically (a failed write leaves the old file as it was). New lines end
+//   in CR LF, or in LF in a file that uses bare LF. A file that exists but cannot be read is
+//   never replaced.
 // Section, key and value are GBK byte strings; the path is a local file path.
 
 #include <QString>
@@ -18,22 +24,27 @@
 
 namespace platform {
 
-// Reads one key. Values are returned without the blanks around them (as the profile API does);
-// at most `maxBytes` bytes of the value are returned.
+// Reads one key. At most `maxBytes` bytes of the value (or of the default) are returned.
 std::string ReadIniValue(const QString& path, std::string_view section, std::string_view key,
                          std::string_view defaultText, size_t maxBytes = 65535);
 
-// Writes one key; returns false when the file could not be written.
+// Writes one key; returns false when the file could not be read or written, or when the names
+// or the value would break the file's lines (an empty section or key, a line break anywhere, a
+// ']' in the section, a '=' in the key, a key starting with '[' or ';').
 bool WriteIniValue(const QString& path, std::string_view section, std::string_view key,
                    std::string_view value);
 
 // The same lookup over a file's bytes already in memory (for readers that must not touch disk).
-std::string ReadIniValueFromBytes(std::string_view fileBytes, std::string_view section,
-                                  std::string_view key, std::string_view defaultText,
-                                  size_t maxBytes = 65535);
+std::string ReadIniValueFromBytes(std::string_view fileBytes, std::string_view section, std::string_view key,
+                                  std::string_view defaultText, size_t maxBytes = 65535);
 
-// The profile API's text-to-integer reading: optional blanks, optional sign, decimal digits;
-// an empty or non-numeric text gives 0.
+// The file's new bytes after writing one key into `fileBytes` (no checks of the names).
+std::string WriteIniValueToBytes(std::string_view fileBytes, std::string_view section, std::string_view key,
+                                 std::string_view value);
+
+// The profile API's text-to-integer reading: full-width ASCII counts as ASCII, then optional
+// blanks, optional sign, decimal digits up to the first other character (wrapping around past
+// 32 bits); an empty or non-numeric text gives 0.
 int IniTextToInt(std::string_view text);
 
 } // namespace platform

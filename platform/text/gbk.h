@@ -27,19 +27,21 @@ std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
 
 // True when the byte at `index` starts a two-byte GBK character (lead byte 0x81..0xFE followed
-// by a trail byte).
+// by a trail byte 0x40..0xFE other than 0x7F). Only meaningful at a character boundary: scan
+// from the start and step over two bytes whenever this is true.
 bool IsGbkLeadByteAt(std::string_view gbk, size_t index);
 
 // Splitting: pieces between the occurrences of `separator`, scanning from the left without
 // overlap. Empty pieces between separators and at the start are kept; a separator at the very
 // end gives no empty last piece; an empty input gives no pieces.
 // SplitBytes matches anywhere; SplitText never matches from the second byte of a two-byte
-// GBK character.
+// GBK character. An empty separator gives the whole input as one piece.
 std::vector<std::string> SplitBytes(std::string_view bytes, std::string_view separator);
 std::vector<std::string> SplitText(std::string_view gbk, std::string_view separator);
 
-// Folds full-width ASCII (GBK A3A1..A3FE, and the ideographic space A1A1) to its ASCII
-// form, and A1AB (the wave dash) to '~', so that number readers accept full-width digits.
+// Folds full-width ASCII (GBK A3A1..A3FE, the ideographic space A1A1 and the full-width tilde
+// A1AB) to its ASCII form, so that number readers accept full-width digits. Other two-byte
+// characters are kept whole (a trail byte is never folded).
 std::string FoldFullWidthAscii(std::string_view gbk);
 
 // Bytes up to (not including) the first zero byte.

@@ -1,0 +1,77 @@
+#include "platform/files/whole_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace platform;
+
+TEST(WholeFile, WriteThenRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.bin");
+    const std::string bytes("x\0y\r\n\xFF", 6);
+    ASSERT_TRUE(WriteWholeFile(path, bytes));
+    EXPECT_EQ(ReadWholeFile(path), bytes);
+    ASSERT_TRUE(WriteWholeFile(path, ""));
+    EXPECT_EQ(ReadWholeFile(path), "");
+    ASSERT_TRUE(TryReadWholeFile(path).has_value());
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.bin"});
+}
+
+TEST(WholeFile, UnreadableGivesEmpty) {
+    QTemporaryDir dir;
+    EXPECT_EQ(ReadWholeFile(dir.filePath("missing")), "");
+    EXPECT_FALSE(TryReadWholeFile(dir.filePath("missing")).has_value());
+    EXPECT_FALSE(TryReadWholeFile(dir.path()).has_value());
+    EXPECT_FALSE(TryReadWholeFile(QString()).has_value());
+}
+
+TEST(WholeFile, FailedWriteLeavesTheOldFile) {
+    QTemporaryDir dir;
+    const QString sub = dir.filePath("sub");
+    ASSERT_TRUE(QDir().mkdir(sub));
+    const QString path = sub + "/keep.txt";
+    ASSERT_TRUE(WriteWholeFile(path, "old"));
+    // A read-only folder cannot take the temporary file (root may still write: skip then).
+    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool refused = !WriteWholeFile(path, "new");
+    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (refused) {
+        EXPECT_EQ(ReadWholeFile(path), "old");
+    }
+    // A folder in the target's place stays a folder.
+    EXPECT_FALSE(WriteWholeFile(sub, "x"));
+    EXPECT_TRUE(QFileInfo(sub).isDir());
+    EXPECT_FALSE(WriteWholeFile(dir.filePath("no/such/folder/f"), "x"));
+}
+
+TEST(WholeFile, KeepsPermissionsAndWritesThroughLinks) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prog");
+    ASSERT_TRUE(WriteWholeFile(path, "one"));
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, mode));
+    ASSERT_TRUE(WriteWholeFile(path, "two"));
+    EXPECT_EQ(QFileInfo(path).permissions() &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              mode);
+
+    const QString link = dir.filePath("link");
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_TRUE(WriteWholeFile(link, "three"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadWholeFile(path), "three");
+}
+
+TEST(WholeFile, RunFolderHoldsThisProgram) {
+    const QString program = RunProgramPath();
+    EXPECT_TRUE(QFileInfo(program).isFile());
+    EXPECT_EQ(RunFolder(), QFileInfo(program).absolutePath());
+    EXPECT_FALSE(RunFolder().endsWith('/'));
+}
