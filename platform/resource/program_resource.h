@@ -1,8 +1,19 @@
 #pragma once
 // Resources stored in a program file. On Linux a program file carries its resources in a table
-// appended after the ELF image: the resource bytes, then a directory of entries (type, id,
-// language, offset, size), then a trailer with the entry count and a magic. The ELF loader
-// ignores what follows the image, so the program stays runnable.
+// appended after the ELF image; the ELF loader ignores what follows the image, so the program
+// stays runnable. Layout of a file with resources (all numbers little-endian):
+//
+//   [program image: imageSize bytes]
+//   [resource bytes, one block per entry, back to back]
+//   [directory: count entries of 32 bytes]
+//       type u32, id u32, language u16, reserved u16 (0), reserved u32 (0),
+//       offset u64 (from the start of the file), size u64
+//   [trailer: 32 bytes]
+//       imageSize u64, directoryOffset u64, count u32, version u32 (1), magic "OMBXRES\x01"
+//
+// A table is valid only when the trailer ends the file, the directory ends where the trailer
+// begins, and every entry lies between the image and the directory. Updating a file replaces its
+// table (never a second table appended after the first).
 
 #include <QString>
 
@@ -14,14 +25,20 @@ namespace platform {
 
 inline constexpr uint32_t kResourceTypeRcData = 10;
 
-// Stores (or replaces) the resource in the program file, keeping its other resources; the file
-// is replaced atomically and keeps its permissions. Returns whether the resource was stored.
+// Stores (or replaces) the resource with this type, id and language in the program file,
+// keeping its other resources; empty bytes remove the resource. The file is replaced atomically
+// and keeps its permissions. A file whose table is damaged is treated as an image without
+// resources. Returns whether the resource was stored.
 bool UpdateProgramResource(const QString& programPath, uint32_t type, uint32_t id, uint16_t language,
                            std::string_view bytes);
 
-// Reads a resource from a program file's bytes; empty bytes when there is none or the table is
-// damaged (every offset and size is checked against the bytes).
+// Reads a resource (any language) from a program file's bytes; empty bytes when there is none
+// or the table is damaged (every offset and size is checked against the bytes).
 std::string FindProgramResource(std::string_view programBytes, uint32_t type, uint32_t id);
+
+// The same for a program file on disk, reading only the trailer, the directory and the
+// resource itself.
+std::string ReadProgramResource(const QString& programPath, uint32_t type, uint32_t id);
 
 // Reads a resource of the running program's own file (/proc/self/exe).
 std::string ReadOwnResource(uint32_t type, uint32_t id);
