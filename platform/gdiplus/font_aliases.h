@@ -1,0 +1,21 @@
+#pragma once
+// Maps the Windows type faces that documents name ("宋体", "Arial", ...) onto fonts installed on
+// this machine, so that a text element written on Windows still draws here.
+
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// The installed family that draws `name`: the family itself when it is installed (ASCII case
+// ignored), else the installed target of its alias, else nothing.
+std::optional<QString> ResolveFontFamily(const QString& name);
+
+// The installed family for GDI+'s generic families: 0 sans serif, 1 serif, 2 monospace.
+QString GenericFontFamily(int which);
+
+// True when the face is a Chinese one (its fallback should prefer a Simplified Chinese face).
+bool IsChineseFace(const QString& name);
+
+} // namespace platform

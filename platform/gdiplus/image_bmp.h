@@ -1,0 +1,30 @@
+#pragma once
+// Our own reader of BMP file bytes. Qt's reader refuses info headers of sizes it does not know,
+// and the bitmap tools of older versions of this program wrote a 44-byte one; this reader takes
+// any info header of 40 bytes or more (and the 12-byte core header), top-down and bottom-up
+// rows, 1, 4, 8, 16, 24 and 32 bits per pixel, BI_RGB and BI_BITFIELDS, and checks every size
+// against the bytes it has.
+
+#include <QImage>
+
+#include <string_view>
+
+namespace platform {
+
+struct BmpInfo {
+    int width = 0;
+    int height = 0; // always positive
+    int bitsPerPixel = 0;
+    bool hasAlpha = false; // an alpha mask was given (BI_BITFIELDS with an alpha channel)
+    double dpiX = 96;
+    double dpiY = 96;
+};
+
+// True when the bytes start with "BM".
+bool LooksLikeBmp(std::string_view bytes);
+
+// The picture, or a null image when the bytes are not a complete, sound BMP file. RLE-compressed
+// files are handed to Qt's reader.
+QImage DecodeBmp(std::string_view bytes, BmpInfo* info = nullptr);
+
+} // namespace platform
