@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ui_services.h"
+#include "platform/ui/dialog_services.h"
 
 #include <deque>
 #include <vector>
@@ -8,7 +8,8 @@
 namespace platform {
 
 // Records what was shown and answers from scripted queues; an empty queue answers with the
-// first button (IdOk, IdYes, IdAbort or IdRetry), cancels input boxes and file dialogs.
+// first button (IdOk, IdYes, IdAbort or IdRetry), cancels input boxes and file dialogs. A
+// chosen file name gets the default extension as the real dialog gives it.
 class FakeUiServices : public UiServices {
 public:
     struct ShownMessage {
@@ -32,8 +33,8 @@ public:
     std::vector<FileDialogState> fileDialogs; // the state at each Show
 
     std::deque<int> messageAnswers;
-    std::deque<QString> inputAnswers;      // each answer is taken as OK; use cancelInput to cancel
-    std::deque<bool> inputAccepted;        // parallel to inputAnswers when given; missing = true
+    std::deque<QString> inputAnswers;      // the texts entered, one per input box
+    std::deque<bool> inputAccepted;        // parallel to inputAnswers: false cancels; missing = true
     std::deque<QString> fileDialogAnswers; // chosen names; an empty text cancels
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ui_services.h"
+#include "platform/ui/dialog_services.h"
 
 class QWidget;
 

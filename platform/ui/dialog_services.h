@@ -1,7 +1,8 @@
 #pragma once
 // The dialogs the windows and commands show: message boxes, input boxes and the common file
 // dialog. Commands take a UiServices& so that tests can script the answers (FakeUiServices)
-// while the programs use QtUiServices.
+// while the programs use QtUiServices. (The file is not called ui_services.h because CMake's
+// AUTOUIC takes every included "ui_*.h" for the output of a Qt Designer form.)
 
 #include <QString>
 
@@ -38,9 +39,9 @@ enum MessageBoxResult : int {
 // The program's common file dialog. Its properties persist between uses: a command that does
 // not set one (the title, say) shows what the last command left there.
 struct FileDialogState {
-    int kind = 0;             // 0 open, 1 save
-    QString title;            // empty: the platform's own title
-    QString filter;           // "desc|*.a;*.b|desc2|*.c"
+    int kind = 0;   // 0 open, 1 save
+    QString title;  // empty: the platform's own title
+    QString filter; // "desc|*.a;*.b|desc2|*.c"
     QString initialFolder;
     QString defaultExtension; // without the point
     QString fileName;         // the chosen file after a successful Show
@@ -50,8 +51,9 @@ class UiServices {
 public:
     virtual ~UiServices() = default;
 
-    // Shows a message box; `title` empty gives the default title "信息：". Returns a
-    // MessageBoxResult.
+    // Shows a message box; `title` empty gives the default title "信息：". The low four bits of
+    // `flags` choose the buttons, the next four the icon, and bits 8..11 the default button
+    // (0 the first, 1 the second, 2 the third). Returns a MessageBoxResult.
     virtual int MessageBox(const QString& text, int flags, const QString& title) = 0;
 
     // Asks for a line of text; returns false when cancelled.
@@ -59,8 +61,8 @@ public:
                           QString& answer) = 0;
 
     // Shows the common file dialog with the current state; on success stores the chosen file in
-    // state().fileName (with the default extension added when the name has none) and returns
-    // true.
+    // FileDialog().fileName (with the default extension added when the name has none) and
+    // returns true. Cancelling leaves fileName as it was.
     virtual bool ShowFileDialog() = 0;
 
     FileDialogState& FileDialog() { return fileDialog_; }
@@ -69,7 +71,15 @@ private:
     FileDialogState fileDialog_;
 };
 
-// Parses "desc|*.a;*.b|desc2|*.c" into Qt's filter form "desc (*.a *.b);;desc2 (*.c)".
+// Parses "desc|*.a;*.b|desc2|*.c" into Qt's filter form "desc (*.a *.b);;desc2 (*.c)". A
+// description that already ends in its own patterns ("草稿文件(*.dcg)") is not given them twice.
 QString FilterToQt(const QString& filter);
+
+// `name` with "." and `extension` added when its file name has no extension (and `extension`
+// is not empty).
+QString AddDefaultExtension(const QString& name, const QString& extension);
+
+// The result of the first button of the button set in `flags` (IdOk, IdAbort, IdYes or IdRetry).
+int FirstButtonResult(int flags);
 
 } // namespace platform

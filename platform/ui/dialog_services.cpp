@@ -1,0 +1,63 @@
+#include "platform/ui/dialog_services.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace platform {
+
+QString FilterToQt(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'))) {
+            if (!p.trimmed().isEmpty()) {
+                patterns << p.trimmed();
+            }
+        }
+        if (patterns.isEmpty()) {
+            continue;
+        }
+        const QString joined = patterns.join(QLatin1Char(' '));
+        // Qt reads the patterns from the last parentheses, so a description that names its own
+        // patterns keeps them there, written with blanks.
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (description.endsWith(QLatin1Char(')')) && open >= 0) {
+            QString own = description.mid(open + 1, description.size() - open - 2);
+            own.replace(QLatin1Char(';'), QLatin1Char(' '));
+            if (own.simplified() == joined) {
+                out << description.left(open) + QLatin1Char('(') + joined + QLatin1Char(')');
+                continue;
+            }
+        }
+        if (description.isEmpty()) {
+            description = joined;
+        }
+        out << description + QStringLiteral(" (") + joined + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+QString AddDefaultExtension(const QString& name, const QString& extension) {
+    if (name.isEmpty() || extension.isEmpty() || QFileInfo(name).fileName().contains(QLatin1Char('.'))) {
+        return name;
+    }
+    return name + QLatin1Char('.') + extension;
+}
+
+int FirstButtonResult(int flags) {
+    switch (flags & 0x0F) {
+    case MbAbortRetryIgnore:
+        return IdAbort;
+    case MbYesNoCancel:
+    case MbYesNo:
+        return IdYes;
+    case MbRetryCancel:
+        return IdRetry;
+    default:
+        return IdOk;
+    }
+}
+
+} // namespace platform
