@@ -1,0 +1,233 @@
+#include "platform/gdiplus/image_decode.h"
+
+#include "platform/gdiplus/image_bmp.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <cstring>
+
+namespace platform {
+namespace {
+
+constexpr int64_t kMaxPixels = int64_t{1} << 28;      // per frame
+constexpr int64_t kMaxTotalPixels = int64_t{1} << 29; // all frames together
+constexpr int kMaxFrames = 5000;
+
+bool StartsWith(std::string_view bytes, const char* magic, size_t n) {
+    return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
+}
+
+void SetWhy(QString* why, const char* text) {
+    if (why != nullptr) {
+        *why = QString::fromUtf8(text);
+    }
+}
+
+const char* QtFormatName(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return "jpeg";
+    case PictureFormat::Gif:
+        return "gif";
+    case PictureFormat::Png:
+        return "png";
+    case PictureFormat::Tiff:
+        return "tiff";
+    case PictureFormat::Icon:
+        return "ico";
+    default:
+        return "bmp";
+    }
+}
+
+int PixelFormatOf(PictureFormat format, QImage::Format qtFormat, bool hasAlpha) {
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return qtFormat == QImage::Format_Grayscale8 ? kPixelFormat8bppIndexed : kPixelFormat24bppRGB;
+    case PictureFormat::Gif:
+        return kPixelFormat8bppIndexed;
+    case PictureFormat::Icon:
+        return kPixelFormat32bppARGB;
+    default:
+        break;
+    }
+    switch (qtFormat) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return kPixelFormat1bppIndexed;
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+        return kPixelFormat8bppIndexed;
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
+        return kPixelFormat24bppRGB;
+    case QImage::Format_RGB32:
+    case QImage::Format_RGBX8888:
+        return format == PictureFormat::Png ? kPixelFormat24bppRGB : kPixelFormat32bppRGB;
+    case QImage::Format_RGBX64:
+    case QImage::Format_Grayscale16:
+        return kPixelFormat48bppRGB;
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+        return kPixelFormat64bppARGB;
+    default:
+        return hasAlpha ? kPixelFormat32bppARGB : kPixelFormat24bppRGB;
+    }
+}
+
+} // namespace
+
+int PixelFormatBits(int pixelFormat) {
+    return IsKnownPixelFormat(pixelFormat) ? (pixelFormat >> 8) & 0xFF : 0;
+}
+
+bool IsKnownPixelFormat(int pixelFormat) {
+    switch (pixelFormat) {
+    case kPixelFormat1bppIndexed:
+    case kPixelFormat4bppIndexed:
+    case kPixelFormat8bppIndexed:
+    case kPixelFormat16bppGrayScale:
+    case kPixelFormat16bppRGB555:
+    case kPixelFormat16bppRGB565:
+    case kPixelFormat16bppARGB1555:
+    case kPixelFormat24bppRGB:
+    case kPixelFormat32bppRGB:
+    case kPixelFormat32bppARGB:
+    case kPixelFormat32bppPARGB:
+    case kPixelFormat48bppRGB:
+    case kPixelFormat64bppARGB:
+    case kPixelFormat64bppPARGB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+PictureFormat DetectPictureFormat(std::string_view bytes) {
+    if (StartsWith(bytes, "BM", 2)) {
+        return PictureFormat::Bmp;
+    }
+    if (StartsWith(bytes, "\xFF\xD8\xFF", 3)) {
+        return PictureFormat::Jpeg;
+    }
+    if (StartsWith(bytes, "GIF87a", 6) || StartsWith(bytes, "GIF89a", 6)) {
+        return PictureFormat::Gif;
+    }
+    if (StartsWith(bytes, "\x89PNG\r\n\x1A\n", 8)) {
+        return PictureFormat::Png;
+    }
+    if (StartsWith(bytes, "II*\0", 4) || StartsWith(bytes, "MM\0*", 4)) {
+        return PictureFormat::Tiff;
+    }
+    if (StartsWith(bytes, "\0\0\1\0", 4) || StartsWith(bytes, "\0\0\2\0", 4)) {
+        return PictureFormat::Icon;
+    }
+    return PictureFormat::Unknown;
+}
+
+bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why) {
+    picture = DecodedPicture{};
+    const PictureFormat format = DetectPictureFormat(bytes);
+    if (format == PictureFormat::Unknown) {
+        SetWhy(why, "unknown picture format");
+        return false;
+    }
+    picture.format = format;
+    if (format == PictureFormat::Bmp) {
+        BmpInfo info;
+        QImage image = DecodeBmp(bytes, &info);
+        if (image.isNull()) {
+            SetWhy(why, "broken BMP file");
+            return false;
+        }
+        switch (info.bitsPerPixel) {
+        case 1:
+            picture.pixelFormat = kPixelFormat1bppIndexed;
+            break;
+        case 4:
+            picture.pixelFormat = kPixelFormat4bppIndexed;
+            break;
+        case 8:
+            picture.pixelFormat = kPixelFormat8bppIndexed;
+            break;
+        case 16:
+            picture.pixelFormat = kPixelFormat16bppRGB555;
+            break;
+        case 24:
+            picture.pixelFormat = kPixelFormat24bppRGB;
+            break;
+        default:
+            picture.pixelFormat = info.hasAlpha ? kPixelFormat32bppARGB : kPixelFormat32bppRGB;
+            break;
+        }
+        if (info.bitsPerPixel == 0) { // RLE, decoded by Qt
+            picture.pixelFormat = kPixelFormat8bppIndexed;
+        }
+        picture.dpiX = info.dpiX > 0 ? info.dpiX : 96;
+        picture.dpiY = info.dpiY > 0 ? info.dpiY : 96;
+        picture.frames.push_back(std::move(image));
+        return true;
+    }
+
+    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QtFormatName(format));
+    reader.setAutoTransform(false);
+    int64_t totalPixels = 0;
+    for (int index = 0; index < kMaxFrames; ++index) {
+        const QSize size = reader.size();
+        if (size.isValid() && static_cast<int64_t>(size.width()) * size.height() > kMaxPixels) {
+            SetWhy(why, "picture too large");
+            return false;
+        }
+        QImage frame;
+        if (!reader.read(&frame) || frame.isNull()) {
+            break;
+        }
+        totalPixels += static_cast<int64_t>(frame.width()) * frame.height();
+        if (totalPixels > kMaxTotalPixels) {
+            SetWhy(why, "picture too large");
+            return false;
+        }
+        if (index == 0) {
+            picture.pixelFormat = PixelFormatOf(format, frame.format(), frame.hasAlphaChannel());
+            if (frame.format() == QImage::Format_Indexed8 || frame.format() == QImage::Format_Mono ||
+                frame.format() == QImage::Format_MonoLSB) {
+                picture.palette = frame.colorTable();
+            }
+            if (frame.dotsPerMeterX() > 0) {
+                picture.dpiX = frame.dotsPerMeterX() * 0.0254;
+            }
+            if (frame.dotsPerMeterY() > 0) {
+                picture.dpiY = frame.dotsPerMeterY() * 0.0254;
+            }
+        }
+        if (format == PictureFormat::Gif) {
+            const int delay = reader.nextImageDelay();
+            picture.delays.push_back(delay > 0 ? delay / 10 : 0);
+        }
+        picture.frames.push_back(
+            frame.convertToFormat(frame.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32));
+        if (format != PictureFormat::Gif && format != PictureFormat::Tiff) {
+            break;
+        }
+        if (!reader.canRead()) {
+            break;
+        }
+    }
+    if (picture.frames.empty()) {
+        SetWhy(why, "broken picture file");
+        return false;
+    }
+    if (format == PictureFormat::Gif) {
+        picture.loopCount = std::max(reader.loopCount(), 0);
+    } else {
+        picture.delays.clear();
+    }
+    picture.pages = format == PictureFormat::Tiff;
+    return true;
+}
+
+} // namespace platform

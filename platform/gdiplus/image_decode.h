@@ -1,0 +1,54 @@
+#pragma once
+// Decoding of picture file bytes (BMP, JPEG, GIF, PNG, TIFF, ICO) into frames, with what the
+// image functions report about them: file format, pixel format, resolution, palette and the
+// frame delays of animations. Every size is checked before anything is allocated.
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class PictureFormat { Unknown, MemoryBmp, Bmp, Jpeg, Gif, Png, Tiff, Icon };
+
+// GDI+ pixel formats.
+constexpr int kPixelFormat1bppIndexed = 0x30101;
+constexpr int kPixelFormat4bppIndexed = 0x30402;
+constexpr int kPixelFormat8bppIndexed = 0x30803;
+constexpr int kPixelFormat16bppGrayScale = 0x101004;
+constexpr int kPixelFormat16bppRGB555 = 0x21005;
+constexpr int kPixelFormat16bppRGB565 = 0x21006;
+constexpr int kPixelFormat16bppARGB1555 = 0x61007;
+constexpr int kPixelFormat24bppRGB = 0x21808;
+constexpr int kPixelFormat32bppRGB = 0x22009;
+constexpr int kPixelFormat32bppARGB = 0x26200A;
+constexpr int kPixelFormat32bppPARGB = 0xE200B;
+constexpr int kPixelFormat48bppRGB = 0x10300C;
+constexpr int kPixelFormat64bppARGB = 0x34400D;
+constexpr int kPixelFormat64bppPARGB = 0x1A400E;
+
+// Bits per pixel of a GDI+ pixel format (its second byte); 0 for an unknown format.
+int PixelFormatBits(int pixelFormat);
+bool IsKnownPixelFormat(int pixelFormat);
+
+struct DecodedPicture {
+    PictureFormat format = PictureFormat::Unknown;
+    std::vector<QImage> frames; // ARGB32 or RGB32, each the full picture
+    std::vector<int> delays;    // per frame, hundredths of a second (animations only)
+    int loopCount = -1;         // -1: not an animation
+    bool pages = false;         // frames are pages (TIFF) rather than times (GIF)
+    int pixelFormat = kPixelFormat32bppARGB;
+    double dpiX = 96;
+    double dpiY = 96;
+    QList<QRgb> palette; // indexed pictures
+};
+
+PictureFormat DetectPictureFormat(std::string_view bytes);
+
+// The decoded picture, or false with a short reason when the bytes are not a whole picture.
+bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why = nullptr);
+
+} // namespace platform

@@ -1,0 +1,342 @@
+#include "platform/gdiplus/text_layout.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+// Qt's default resolution for fonts laid out without a paint device; our layouts have none, so
+// a size in pixels is turned into points with it.
+Q_GUI_EXPORT int qt_defaultDpiY();
+
+namespace platform {
+namespace {
+
+constexpr double kHuge = 1.0e6;
+
+double EmPixels(const QFont& font) {
+    if (font.pixelSize() > 0) {
+        return font.pixelSize();
+    }
+    return font.pointSizeF() * qt_defaultDpiY() / 72.0;
+}
+
+struct Laid {
+    QString shown;
+    std::vector<int> toOriginal; // shown index -> original index (one entry past the end too)
+    std::unique_ptr<QTextLayout> layout;
+    std::unique_ptr<QTextLayout> elided; // replaces the last visible line when trimmed
+    int visible = 0;
+    std::vector<double> lineX;
+    double padding = 0;
+    double top = 0;
+    double total = 0;
+};
+
+// Removes hot-key prefixes and turns line breaks into Qt's line separator.
+void Prepare(const QString& text, int hotkeyPrefix, Laid& laid, int& underlineAt) {
+    underlineAt = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        const int original = i;
+        if (hotkeyPrefix != 0 && c == u'&' && i + 1 < text.size()) {
+            ++i;
+            c = text[i];
+            if (c != u'&' && hotkeyPrefix == 1 && underlineAt < 0) {
+                underlineAt = static_cast<int>(laid.shown.size());
+            }
+        } else if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+            c = QChar::LineSeparator;
+        } else if (c == u'\n') {
+            c = QChar::LineSeparator;
+        }
+        laid.shown.append(c);
+        laid.toOriginal.push_back(original);
+    }
+    laid.toOriginal.push_back(static_cast<int>(text.size()));
+}
+
+std::unique_ptr<QTextLayout> SingleLine(const QString& text, const QFont& font, const QTextOption& option) {
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(kHuge);
+    }
+    layout->endLayout();
+    return layout;
+}
+
+Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const TextFormatOptions& format) {
+    Laid laid;
+    int underlineAt = -1;
+    Prepare(text, format.hotkeyPrefix, laid, underlineAt);
+    const double em = EmPixels(font);
+    laid.padding = format.typographic ? 0.0 : em / 6.0;
+    const bool wrap = rect.width() > 0 && (format.flags & kFormatNoWrap) == 0;
+    const double inner = std::max(rect.width() - 2 * laid.padding, 1.0);
+
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    QTextOption::Flags optionFlags;
+    if ((format.flags & kFormatMeasureTrailingSpaces) != 0) {
+        optionFlags |= QTextOption::IncludeTrailingSpaces;
+    }
+    option.setFlags(optionFlags);
+    if ((format.flags & kFormatDirectionRightToLeft) != 0) {
+        option.setTextDirection(Qt::RightToLeft);
+    }
+    if (!format.tabStops.empty()) {
+        // Each stop is an offset from the one before; the last interval repeats.
+        QList<QTextOption::Tab> tabs;
+        double at = format.firstTabOffset;
+        for (size_t i = 0; i < 64; ++i) {
+            const double step = format.tabStops[std::min(i, format.tabStops.size() - 1)];
+            if (!(step > 0)) {
+                break;
+            }
+            at += step;
+            tabs.append(QTextOption::Tab(at, QTextOption::LeftTab));
+        }
+        option.setTabs(tabs);
+    } else {
+        option.setTabStopDistance(std::max(em * 4, 1.0));
+    }
+
+    laid.layout = std::make_unique<QTextLayout>(laid.shown, font);
+    laid.layout->setTextOption(option);
+    if (underlineAt >= 0) {
+        QTextLayout::FormatRange range;
+        range.start = underlineAt;
+        range.length = 1;
+        range.format.setFontUnderline(true);
+        laid.layout->setFormats({range});
+    }
+    laid.layout->beginLayout();
+    double y = 0;
+    for (;;) {
+        QTextLine line = laid.layout->createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(wrap ? inner : kHuge);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    laid.layout->endLayout();
+
+    const int count = laid.layout->lineCount();
+    laid.visible = count;
+    if (rect.height() > 0) {
+        const bool lineLimit = (format.flags & kFormatLineLimit) != 0;
+        laid.visible = 0;
+        for (int i = 0; i < count; ++i) {
+            const QTextLine line = laid.layout->lineAt(i);
+            const double bottom = line.y() + line.height();
+            if (lineLimit ? bottom > rect.height() + 1e-3 : line.y() >= rect.height()) {
+                break;
+            }
+            laid.visible = i + 1;
+        }
+    }
+    bool overflow = laid.visible < count;
+    if (!wrap && rect.width() > 0) {
+        for (int i = 0; i < laid.visible; ++i) {
+            overflow = overflow || laid.layout->lineAt(i).naturalTextWidth() > inner;
+        }
+    }
+    if (overflow && format.trimming >= 3 && laid.visible > 0 && rect.width() > 0) {
+        const QTextLine last = laid.layout->lineAt(laid.visible - 1);
+        QString rest = laid.shown.mid(last.textStart());
+        rest.replace(QChar::LineSeparator, u' ');
+        const Qt::TextElideMode mode = format.trimming == 5 ? Qt::ElideMiddle : Qt::ElideRight;
+        const QString elided = QFontMetricsF(font).elidedText(rest, mode, inner);
+        laid.elided = SingleLine(elided, font, option);
+    }
+
+    auto lineWidth = [&](int i) {
+        if (laid.elided && i == laid.visible - 1) {
+            return laid.elided->lineAt(0).naturalTextWidth();
+        }
+        return laid.layout->lineAt(i).naturalTextWidth();
+    };
+    int align = format.align;
+    if ((format.flags & kFormatDirectionRightToLeft) != 0 && align != 1) {
+        align = 2 - align;
+    }
+    for (int i = 0; i < laid.visible; ++i) {
+        const double w = lineWidth(i);
+        double x = 0;
+        if (rect.width() > 0) {
+            x = align == 0   ? rect.x() + laid.padding
+                : align == 1 ? rect.x() + laid.padding + (rect.width() - 2 * laid.padding - w) / 2
+                             : rect.x() + rect.width() - laid.padding - w;
+        } else {
+            x = align == 0   ? rect.x() + laid.padding
+                : align == 1 ? rect.x() - w / 2
+                             : rect.x() - laid.padding - w;
+        }
+        laid.lineX.push_back(x);
+        laid.total += laid.layout->lineAt(i).height();
+    }
+    if (rect.height() > 0) {
+        laid.top = format.lineAlign == 0   ? rect.y()
+                   : format.lineAlign == 1 ? rect.y() + (rect.height() - laid.total) / 2
+                                           : rect.y() + rect.height() - laid.total;
+    } else {
+        laid.top = format.lineAlign == 0   ? rect.y()
+                   : format.lineAlign == 1 ? rect.y() - laid.total / 2
+                                           : rect.y() - laid.total;
+    }
+    // Final positions, in the caller's coordinates.
+    double lineY = laid.top;
+    for (int i = 0; i < laid.visible; ++i) {
+        QTextLine line = laid.layout->lineAt(i);
+        line.setPosition(QPointF(laid.lineX[static_cast<size_t>(i)], lineY));
+        if (laid.elided && i == laid.visible - 1) {
+            laid.elided->lineAt(0).setPosition(QPointF(laid.lineX[static_cast<size_t>(i)], lineY));
+        }
+        lineY += line.height();
+    }
+    return laid;
+}
+
+bool Clips(const QRectF& rect, const TextFormatOptions& format) {
+    return (format.flags & kFormatNoClip) == 0 && rect.width() > 0 && rect.height() > 0;
+}
+
+} // namespace
+
+QFont MakeFont(const QString& family, double pixelSize, int style) {
+    QFont font;
+    font.setFamilies({family, QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSizeF(std::max(pixelSize, 0.01) * 72.0 / qt_defaultDpiY());
+    font.setBold((style & 1) != 0);
+    font.setItalic((style & 2) != 0);
+    font.setUnderline((style & 4) != 0);
+    font.setStrikeOut((style & 8) != 0);
+    return font;
+}
+
+TextMeasure MeasureLaidOutText(const QString& text, const QFont& font, const QRectF& layout,
+                               const TextFormatOptions& format) {
+    TextMeasure measure;
+    const Laid laid = Layout(text, font, layout, format);
+    measure.linesFilled = laid.visible;
+    if (laid.visible == 0) {
+        measure.bounds = QRectF(layout.x(), layout.y(), 0, 0);
+        return measure;
+    }
+    double left = kHuge;
+    double right = -kHuge;
+    for (int i = 0; i < laid.visible; ++i) {
+        const QTextLine line = laid.layout->lineAt(i);
+        const double w = (laid.elided && i == laid.visible - 1) ? laid.elided->lineAt(0).naturalTextWidth()
+                                                                : line.naturalTextWidth();
+        left = std::min(left, laid.lineX[static_cast<size_t>(i)]);
+        right = std::max(right, laid.lineX[static_cast<size_t>(i)] + w);
+    }
+    QRectF box(left - laid.padding, laid.top, right - left + 2 * laid.padding, laid.total);
+    if (Clips(layout, format)) {
+        box = box.intersected(layout);
+    }
+    measure.bounds = box;
+    const QTextLine last = laid.layout->lineAt(laid.visible - 1);
+    const int shownEnd = std::min(last.textStart() + last.textLength(), static_cast<int>(laid.shown.size()));
+    measure.codepointsFitted = laid.toOriginal[static_cast<size_t>(shownEnd)];
+    return measure;
+}
+
+void DrawLaidOutText(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
+                     const TextFormatOptions& format) {
+    const Laid laid = Layout(text, font, layout, format);
+    painter.save();
+    if (Clips(layout, format)) {
+        painter.setClipRect(layout, Qt::IntersectClip);
+    }
+    for (int i = 0; i < laid.visible; ++i) {
+        if (laid.elided && i == laid.visible - 1) {
+            laid.elided->lineAt(0).draw(&painter, QPointF(0, 0));
+        } else {
+            laid.layout->lineAt(i).draw(&painter, QPointF(0, 0));
+        }
+    }
+    painter.restore();
+}
+
+std::vector<std::vector<QRectF>> MeasureTextRanges(const QString& text, const QFont& font,
+                                                   const QRectF& layout, const TextFormatOptions& format,
+                                                   const std::vector<std::pair<int, int>>& ranges) {
+    const Laid laid = Layout(text, font, layout, format);
+    auto toShown = [&](int original) {
+        const auto it = std::lower_bound(laid.toOriginal.begin(), laid.toOriginal.end(), original);
+        return static_cast<int>(it - laid.toOriginal.begin());
+    };
+    std::vector<std::vector<QRectF>> result;
+    for (const auto& [first, length] : ranges) {
+        std::vector<QRectF> boxes;
+        const int start = toShown(std::max(first, 0));
+        const int end = toShown(std::max(first, 0) + std::max(length, 0));
+        for (int i = 0; i < laid.visible && start < end; ++i) {
+            const QTextLine line = laid.layout->lineAt(i);
+            const int lineStart = line.textStart();
+            const int lineEnd = lineStart + line.textLength();
+            const int from = std::max(start, lineStart);
+            const int to = std::min(end, lineEnd);
+            if (from >= to) {
+                continue;
+            }
+            const double x1 = line.cursorToX(from);
+            const double x2 = line.cursorToX(to);
+            QRectF box(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height());
+            if (Clips(layout, format)) {
+                box = box.intersected(layout);
+            }
+            if (!box.isEmpty()) {
+                boxes.push_back(box);
+            }
+        }
+        result.push_back(std::move(boxes));
+    }
+    return result;
+}
+
+void DrawCharactersAt(QPainter& painter, const QString& text, const QFont& font,
+                      const std::vector<QPointF>& origins) {
+    const QTextOption option;
+    size_t glyph = 0;
+    for (int i = 0; i < text.size() && glyph < origins.size(); ++glyph) {
+        const int units = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const auto layout = SingleLine(text.mid(i, units), font, option);
+        i += units;
+        if (layout->lineCount() == 0) {
+            continue;
+        }
+        const QTextLine line = layout->lineAt(0);
+        line.draw(&painter, QPointF(origins[glyph].x(), origins[glyph].y() - line.ascent()));
+    }
+}
+
+std::vector<double> CharacterAdvances(const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    std::vector<double> advances;
+    for (int i = 0; i < text.size();) {
+        const int units = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        advances.push_back(metrics.horizontalAdvance(text.mid(i, units)));
+        i += units;
+    }
+    return advances;
+}
+
+double FontAscent(const QFont& font) {
+    return QFontMetricsF(font).ascent();
+}
+
+} // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+// Text layout with GDI+'s string-format rules over QTextLayout: wrapping inside a layout
+// rectangle, horizontal and vertical alignment, the generic formats' padding, tab stops, hot-key
+// prefixes, ellipsis trimming and clipping. Drawing, measuring and range measuring share it, so
+// what is measured is what is drawn.
+
+#include <QFont>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+namespace platform {
+
+// String format flags (GDI+ StringFormatFlags) that the layout honours.
+constexpr int kFormatDirectionRightToLeft = 0x0001;
+constexpr int kFormatDirectionVertical = 0x0002;
+constexpr int kFormatNoFitBlackBox = 0x0004;
+constexpr int kFormatDisplayFormatControl = 0x0020;
+constexpr int kFormatNoFontFallback = 0x0400;
+constexpr int kFormatMeasureTrailingSpaces = 0x0800;
+constexpr int kFormatNoWrap = 0x1000;
+constexpr int kFormatLineLimit = 0x2000;
+constexpr int kFormatNoClip = 0x4000;
+
+struct TextFormatOptions {
+    int flags = 0;
+    int align = 0;     // 0 near, 1 centre, 2 far
+    int lineAlign = 0; // 0 near, 1 centre, 2 far
+    int trimming = 1;  // 0 none, 1 character, 2 word, 3 ellipsis character, 4 ellipsis word, 5 ellipsis path
+    int hotkeyPrefix = 0; // 0 none, 1 show, 2 hide
+    float firstTabOffset = 0;
+    std::vector<float> tabStops;
+    bool typographic = false; // no padding around the text
+};
+
+struct TextMeasure {
+    QRectF bounds;            // the box the text takes, padding included
+    int codepointsFitted = 0; // UTF-16 units of the text laid out in the visible lines
+    int linesFilled = 0;
+};
+
+// A QFont for a family at a size in pixels, with GDI+ style bits (1 bold, 2 italic,
+// 4 underline, 8 strikeout). `chinese` puts a Simplified Chinese face first in the fallback.
+QFont MakeFont(const QString& family, double pixelSize, int style);
+
+// Measures the text as DrawLaidOutText would draw it. A layout rectangle with zero width does
+// not wrap; with zero height it does not cut lines off.
+TextMeasure MeasureLaidOutText(const QString& text, const QFont& font, const QRectF& layout,
+                               const TextFormatOptions& format);
+
+// Draws the text with the painter's current pen (set it from the brush); the painter's
+// transform and clip apply.
+void DrawLaidOutText(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
+                     const TextFormatOptions& format);
+
+// The boxes of each character range (first, length in UTF-16 units) in the laid-out text; a
+// range that is not visible gives an empty list of boxes.
+std::vector<std::vector<QRectF>> MeasureTextRanges(const QString& text, const QFont& font,
+                                                   const QRectF& layout, const TextFormatOptions& format,
+                                                   const std::vector<std::pair<int, int>>& ranges);
+
+// One glyph run: the characters drawn one by one with their origins on the base line
+// (GDI+'s driver strings). Fallback fonts draw characters the font lacks.
+void DrawCharactersAt(QPainter& painter, const QString& text, const QFont& font,
+                      const std::vector<QPointF>& origins);
+// The advance width of each character (for realized advances) and the font's ascent.
+std::vector<double> CharacterAdvances(const QString& text, const QFont& font);
+double FontAscent(const QFont& font);
+
+} // namespace platform
