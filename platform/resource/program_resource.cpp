@@ -95,13 +95,21 @@ std::string FindIn(uint64_t fileSize, const ReadAt& read, uint32_t type, uint32_
     if (!table) {
         return std::string();
     }
+    // The language-neutral resource first, as the program stores it; else any language.
+    const Entry* found = nullptr;
     for (const Entry& entry : table->entries) {
-        if (entry.type == type && entry.id == id) {
-            std::optional<std::string> bytes = read(entry.offset, entry.size);
-            return bytes ? std::move(*bytes) : std::string();
+        if (entry.type == type && entry.id == id && (found == nullptr || entry.language == 0)) {
+            found = &entry;
+            if (entry.language == 0) {
+                break;
+            }
         }
     }
-    return std::string();
+    if (found == nullptr) {
+        return std::string();
+    }
+    std::optional<std::string> bytes = read(found->offset, found->size);
+    return bytes ? std::move(*bytes) : std::string();
 }
 
 ReadAt MemoryReader(std::string_view bytes) {
@@ -161,26 +169,22 @@ std::string ReadOwnResource(uint32_t type, uint32_t id) {
     return ReadFromFile(QStringLiteral("/proc/self/exe"), type, id);
 }
 
-bool UpdateProgramResource(const QString& programPath, uint32_t type, uint32_t id, uint16_t language,
-                           std::string_view bytes) {
-    std::optional<std::string> file = TryReadWholeFile(programPath);
-    if (!file) {
-        return false;
-    }
+std::string WithProgramResource(std::string_view program, uint32_t type, uint32_t id, uint16_t language,
+                                std::string_view bytes) {
     struct Kept {
         Entry entry;
         std::string_view bytes;
     };
     std::vector<Kept> kept;
-    std::string_view image = *file;
-    if (std::optional<Table> table = ReadTable(file->size(), MemoryReader(*file))) {
+    std::string_view image = program;
+    if (std::optional<Table> table = ReadTable(program.size(), MemoryReader(program))) {
         image = image.substr(0, static_cast<size_t>(table->imageSize));
         for (const Entry& entry : table->entries) {
             if (entry.type == type && entry.id == id && entry.language == language) {
                 continue;
             }
-            kept.push_back({entry, std::string_view(*file).substr(static_cast<size_t>(entry.offset),
-                                                                  static_cast<size_t>(entry.size))});
+            kept.push_back(
+                {entry, program.substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size))});
         }
     }
     if (!bytes.empty()) {
@@ -209,7 +213,16 @@ bool UpdateProgramResource(const QString& programPath, uint32_t type, uint32_t i
         PutLe(out, kVersion, 4);
         out.append(kMagic, sizeof kMagic);
     }
-    return WriteWholeFile(programPath, out);
+    return out;
+}
+
+bool UpdateProgramResource(const QString& programPath, uint32_t type, uint32_t id, uint16_t language,
+                           std::string_view bytes) {
+    std::optional<std::string> file = TryReadWholeFile(programPath);
+    if (!file) {
+        return false;
+    }
+    return WriteWholeFile(programPath, WithProgramResource(*file, type, id, language, bytes));
 }
 
 } // namespace platform

@@ -32,8 +32,14 @@ inline constexpr uint32_t kResourceTypeRcData = 10;
 bool UpdateProgramResource(const QString& programPath, uint32_t type, uint32_t id, uint16_t language,
                            std::string_view bytes);
 
-// Reads a resource (any language) from a program file's bytes; empty bytes when there is none
-// or the table is damaged (every offset and size is checked against the bytes).
+// The program file's bytes with the resource stored (or replaced, or removed for empty bytes),
+// as UpdateProgramResource writes them.
+std::string WithProgramResource(std::string_view programBytes, uint32_t type, uint32_t id, uint16_t language,
+                                std::string_view bytes);
+
+// Reads a resource from a program file's bytes; empty bytes when there is none
+// or the table is damaged (every offset and size is checked against the bytes). The
+// language-neutral (0) resource is preferred; without one, the first of any language is read.
 std::string FindProgramResource(std::string_view programBytes, uint32_t type, uint32_t id);
 
 // The same for a program file on disk, reading only the trailer, the directory and the

@@ -84,6 +84,16 @@ TEST_F(ProgramResourceTest, MissingFileIsNotCreated) {
     EXPECT_EQ(ReadProgramResource(dir_.filePath("none"), kRcData, 1024), "");
 }
 
+TEST(ProgramResourceTable, LanguageNeutralResourceIsPreferred) {
+    std::string file = WithProgramResource("IMAGE", kRcData, 1024, 0x0804, "chinese");
+    EXPECT_EQ(FindProgramResource(file, kRcData, 1024), "chinese");
+    file = WithProgramResource(file, kRcData, 1024, 0, "neutral");
+    EXPECT_EQ(FindProgramResource(file, kRcData, 1024), "neutral");
+    file = WithProgramResource(file, kRcData, 1024, 0, "");
+    EXPECT_EQ(FindProgramResource(file, kRcData, 1024), "chinese");
+    EXPECT_EQ(WithProgramResource(file, kRcData, 1024, 0x0804, ""), "IMAGE");
+}
+
 TEST(ProgramResourceTable, DamagedTablesGiveEmptyBytes) {
     const std::string image = "IMAGE";
     // A valid table for one resource "data" directly after the image.
