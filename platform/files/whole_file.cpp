@@ -1,5 +1,6 @@
 #include "platform/files/whole_file.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -14,7 +15,7 @@ std::optional<std::string> TryReadWholeFile(const QString& path) {
     if (path.isEmpty()) {
         return std::nullopt;
     }
-    QByteArray encoded = QFileInfo(path).filePath().toLocal8Bit();
+    const QByteArray encoded = QFile::encodeName(path);
     int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;

@@ -130,7 +130,8 @@ std::string QStringToGbk(const QString& text) {
 }
 
 std::u16string GbkToUtf16(std::string_view gbk) {
-    std::u16string result = ConvertGbk(gbk);
+    // Like a conversion with length -1, the text ends at its first zero byte.
+    std::u16string result = ConvertGbk(gbk.substr(0, gbk.find('\0')));
     result.push_back(u'\0');
     return result;
 }

@@ -17,8 +17,8 @@ namespace platform {
 QString GbkToQString(std::string_view gbk);
 std::string QStringToGbk(const QString& text);
 
-// GBK bytes <-> UTF-16 code units; GbkToUtf16 appends a terminating 0 unit, as
-// MultiByteToWideChar with a length of -1 does.
+// GBK bytes <-> UTF-16 code units; GbkToUtf16 converts the text up to its first zero byte
+// and appends a terminating 0 unit, as MultiByteToWideChar with a length of -1 does.
 std::u16string GbkToUtf16(std::string_view gbk);
 std::string Utf16ToGbk(std::u16string_view utf16);
 

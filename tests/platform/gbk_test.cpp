@@ -27,6 +27,7 @@ std::string Utf16Bytes(const std::u16string& text) {
 TEST(Gbk, AsciiToUtf16EndsInZeroUnit) {
     EXPECT_EQ(Utf16Bytes(GbkToUtf16("abc")), std::string("a\0b\0c\0\0\0", 8));
     EXPECT_EQ(GbkToUtf16(""), std::u16string(1, u'\0'));
+    EXPECT_EQ(GbkToUtf16(std::string("ab\0cd", 5)), (std::u16string{u'a', u'b', u'\0'}));
 }
 
 TEST(Gbk, ChineseRoundTrips) {
