@@ -1,0 +1,4 @@
+#include "document/designer_state.h"
+
+DesignerState::DesignerState() = default;
+DesignerState::~DesignerState() = default;
