@@ -1,0 +1,55 @@
+#pragma once
+// What every drawing flat function needs of a surface: a QPainter opened on the surface's target
+// (the bitmap selected into its device context, or its image) with the surface's transform, clip
+// and modes set, plus the conversions of GDI+ pens and brushes into Qt's.
+
+#include "platform/gdiplus/objects.h"
+
+#include <QBrush>
+#include <QPainter>
+#include <QPen>
+
+#include <optional>
+
+namespace platform::gdiplus {
+
+// The image the surface draws on now, or null when its device context or image is gone.
+QImage* SurfaceTarget(const GpGraphics& graphics);
+
+// World to device: the world transform, then the page unit and scale, then the container's.
+QTransform DeviceTransform(const GpGraphics& graphics);
+
+// The clip in device pixels (the surface's clip within its container's), or nothing when infinite.
+std::optional<QPainterPath> DeviceClip(const GpGraphics& graphics);
+
+// A painter on the surface, ready to draw in world coordinates. Check status() first: ObjectBusy
+// between GdipGetDC and GdipReleaseDC, InvalidParameter when the target is gone.
+class SurfacePainter {
+public:
+    explicit SurfacePainter(GpGraphics& graphics);
+    SurfacePainter(const SurfacePainter&) = delete;
+    SurfacePainter& operator=(const SurfacePainter&) = delete;
+
+    GpStatus status() const { return status_; }
+    QPainter& painter() { return painter_; }
+    GpGraphics& graphics() { return graphics_; }
+
+private:
+    GpGraphics& graphics_;
+    QPainter painter_;
+    GpStatus status_ = Ok;
+};
+
+// The Qt brush of a GDI+ brush (solid, linear gradient with its blend and wrap mode, texture).
+QBrush ToQBrush(const GpBrush& brush);
+
+// The Qt pen of a GDI+ pen for a painter whose world-to-device transform is `device`: widths
+// below one device pixel draw one pixel wide, as GDI+ does; dash patterns are GDI+'s.
+QPen ToQPen(const GpPen& pen, const QTransform& device, REAL dpi);
+
+// The image as the attributes change it for drawing (colour keys, colour matrix, threshold,
+// gamma, remap table, output channel), in Format_ARGB32_Premultiplied. The result is cached in
+// the attributes until they or the image (its cacheKey) change. `imageId` names the source image.
+QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& image, const void* imageId);
+
+} // namespace platform::gdiplus
