@@ -1,10 +1,11 @@
 #include "removal/removal_wizard.h"
 
+#include "platform/ui/qt_ui_services.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    RemovalWizard wizard;
-    wizard.show();
-    return app.exec();
+    platform::QtUiServices ui;
+    return RemovalStart(ui, RemovalEnvironment::FromSystem());
 }

@@ -1,0 +1,88 @@
+#include "removal/unpave_settings.h"
+
+#include "platform/files/whole_file.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+std::string_view SkipLeadingControls(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) >= 1 &&
+           static_cast<unsigned char>(text[i]) <= 32) {
+        ++i;
+    }
+    return text.substr(i);
+}
+
+QString SkipLeadingControls(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].unicode() >= 1 && text[i].unicode() <= 32) {
+        ++i;
+    }
+    return text.mid(i);
+}
+
+// The profile reader hands back a C string: nothing after a zero byte reaches the caller.
+std::string Finished(std::string value) {
+    return platform::TextUpToNul(value);
+}
+
+} // namespace
+
+std::string ReadConfigValue(const QString& configPath, std::string_view section, std::string_view key) {
+    const QString path = SkipLeadingControls(configPath);
+    section = SkipLeadingControls(section);
+    key = SkipLeadingControls(key);
+    if (path.isEmpty() || section.empty() || key.empty()) {
+        return std::string();
+    }
+    return Finished(platform::ReadIniValue(path, section, key, "", kConfigValueMaxBytes));
+}
+
+std::string ReadConfigValueFromBytes(std::string_view fileBytes, std::string_view section,
+                                     std::string_view key) {
+    section = SkipLeadingControls(section);
+    key = SkipLeadingControls(key);
+    if (section.empty() || key.empty()) {
+        return std::string();
+    }
+    return Finished(platform::ReadIniValueFromBytes(fileBytes, section, key, "", kConfigValueMaxBytes));
+}
+
+bool ConfigFileExists(const QString& configPath) {
+    const QString path = SkipLeadingControls(configPath);
+    if (path.isEmpty()) {
+        return false;
+    }
+    // A folder or a dangling link with the name counts as present, as a directory search finds it.
+    QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+UnpaveSettings ParseUnpaveSettings(std::string_view fileBytes) {
+    UnpaveSettings settings;
+    settings.title = ReadConfigValueFromBytes(fileBytes, "Info", "title");
+    settings.installDir = ReadConfigValueFromBytes(fileBytes, "Info", "InstallDir");
+    settings.menuGroupName = ReadConfigValueFromBytes(fileBytes, "Info", "MenuGroupName");
+    settings.linkFileName = ReadConfigValueFromBytes(fileBytes, "Info", "LinkFileName");
+    settings.unreg = ReadConfigValueFromBytes(fileBytes, "unreg", "1");
+    for (unsigned long n = 1;; ++n) {
+        std::string value = ReadConfigValueFromBytes(fileBytes, "unpave", std::to_string(n));
+        if (value.empty()) {
+            break;
+        }
+        settings.listed.push_back(std::move(value));
+    }
+    return settings;
+}
+
+UnpaveSettings LoadUnpaveSettings(const QString& configPath) {
+    const QString path = SkipLeadingControls(configPath);
+    std::optional<std::string> bytes = path.isEmpty() ? std::nullopt : platform::TryReadWholeFile(path);
+    return ParseUnpaveSettings(bytes ? *bytes : std::string_view());
+}
