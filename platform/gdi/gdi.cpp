@@ -1,0 +1,810 @@
+#include "platform/gdi/gdi.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+struct GdiObject {
+    virtual ~GdiObject() = default;
+    bool stock = false;
+    HDC selectedInto = nullptr;
+};
+
+namespace {
+
+struct BitmapObject : GdiObject {
+    QImage image;
+};
+
+struct PenObject : GdiObject {
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
+    bool null = false;
+};
+
+struct BrushObject : GdiObject {
+    COLORREF color = 0;
+    bool null = false;
+};
+
+} // namespace
+
+struct GdiDC {
+    BitmapObject* bitmap = nullptr; // selected bitmap (a stock 1x1 one at first)
+    QImage* external = nullptr;     // a window's or caller's image instead of a bitmap
+    HWND window = nullptr;
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    int bkMode = OPAQUE;
+};
+
+struct GdiWindow {
+    QImage* image = nullptr;
+    platform::gdi::LayeredSink layered;
+};
+
+namespace {
+
+struct Tables {
+    std::mutex mutex;
+    std::unordered_map<const GdiObject*, std::unique_ptr<GdiObject>> objects;
+    std::unordered_map<const GdiDC*, std::unique_ptr<GdiDC>> dcs;
+    std::unordered_map<const GdiWindow*, std::unique_ptr<GdiWindow>> windows;
+    HGDIOBJ stock[9] = {};
+    BitmapObject* stockBitmap = nullptr;
+};
+
+Tables& T() {
+    static auto* tables = [] {
+        auto* t = new Tables;
+        auto add = [&](std::unique_ptr<GdiObject> o) {
+            o->stock = true;
+            GdiObject* raw = o.get();
+            t->objects.emplace(raw, std::move(o));
+            return raw;
+        };
+        auto brush = [&](COLORREF c, bool null) {
+            auto b = std::make_unique<BrushObject>();
+            b->color = c;
+            b->null = null;
+            return add(std::move(b));
+        };
+        auto pen = [&](COLORREF c, bool null) {
+            auto p = std::make_unique<PenObject>();
+            p->color = c;
+            p->null = null;
+            return add(std::move(p));
+        };
+        t->stock[WHITE_BRUSH] = brush(0xFFFFFF, false);
+        t->stock[BLACK_BRUSH] = brush(0, false);
+        t->stock[NULL_BRUSH] = brush(0, true);
+        t->stock[WHITE_PEN] = pen(0xFFFFFF, false);
+        t->stock[BLACK_PEN] = pen(0, false);
+        t->stock[NULL_PEN] = pen(0, true);
+        auto bm = std::make_unique<BitmapObject>();
+        bm->image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        bm->image.fill(0);
+        t->stockBitmap = static_cast<BitmapObject*>(add(std::move(bm)));
+        return t;
+    }();
+    return *tables;
+}
+
+template <class K> K* FindObject(HGDIOBJ h) {
+    if (h == nullptr) {
+        return nullptr;
+    }
+    auto& t = T();
+    std::lock_guard lock(t.mutex);
+    auto it = t.objects.find(h);
+    return it == t.objects.end() ? nullptr : dynamic_cast<K*>(it->second.get());
+}
+
+GdiDC* FindDC(HDC dc) {
+    if (dc == nullptr) {
+        return nullptr;
+    }
+    auto& t = T();
+    std::lock_guard lock(t.mutex);
+    return t.dcs.count(dc) ? dc : nullptr;
+}
+
+GdiWindow* FindWindow(HWND w) {
+    if (w == nullptr) {
+        return nullptr;
+    }
+    auto& t = T();
+    std::lock_guard lock(t.mutex);
+    return t.windows.count(w) ? w : nullptr;
+}
+
+HGDIOBJ AddObject(std::unique_ptr<GdiObject> o) {
+    auto& t = T();
+    std::lock_guard lock(t.mutex);
+    GdiObject* raw = o.get();
+    t.objects.emplace(raw, std::move(o));
+    return raw;
+}
+
+HDC NewDC() {
+    auto& t = T();
+    auto dc = std::make_unique<GdiDC>();
+    dc->bitmap = t.stockBitmap;
+    dc->pen = t.stock[BLACK_PEN];
+    dc->brush = t.stock[WHITE_BRUSH];
+    std::lock_guard lock(t.mutex);
+    GdiDC* raw = dc.get();
+    t.dcs.emplace(raw, std::move(dc));
+    return raw;
+}
+
+QImage* ImageOf(HDC h) {
+    GdiDC* dc = FindDC(h);
+    if (dc == nullptr) {
+        return nullptr;
+    }
+    if (dc->external != nullptr) {
+        return dc->external;
+    }
+    return dc->bitmap != nullptr ? &dc->bitmap->image : nullptr;
+}
+
+// Images handed to us by windows may be in any 32-bit format; the blits work on 32-bit words.
+bool Is32(const QImage& image) {
+    return image.depth() == 32 && !image.isNull();
+}
+
+inline QRgb* Pixel(QImage& image, int x, int y) {
+    return reinterpret_cast<QRgb*>(image.scanLine(y)) + x;
+}
+
+inline COLORREF ToColorRef(QRgb p) {
+    return RGB(BYTE(qRed(p)), BYTE(qGreen(p)), BYTE(qBlue(p)));
+}
+
+// The raster operations the program uses, on whole 32-bit pixels.
+bool RopFunction(DWORD rop, quint32 (*&f)(quint32 s, quint32 d)) {
+    switch (rop) {
+    case SRCCOPY:
+        f = [](quint32 s, quint32) {
+            return s;
+        };
+        return true;
+    case SRCPAINT:
+        f = [](quint32 s, quint32 d) {
+            return s | d;
+        };
+        return true;
+    case SRCAND:
+        f = [](quint32 s, quint32 d) {
+            return s & d;
+        };
+        return true;
+    case SRCINVERT:
+        f = [](quint32 s, quint32 d) {
+            return s ^ d;
+        };
+        return true;
+    case SRCERASE:
+        f = [](quint32 s, quint32 d) {
+            return s & ~d;
+        };
+        return true;
+    case NOTSRCCOPY:
+        f = [](quint32 s, quint32) {
+            return ~s;
+        };
+        return true;
+    case NOTSRCERASE:
+        f = [](quint32 s, quint32 d) {
+            return ~(s | d);
+        };
+        return true;
+    case MERGEPAINT:
+        f = [](quint32 s, quint32 d) {
+            return ~s | d;
+        };
+        return true;
+    case DSTINVERT:
+        f = [](quint32, quint32 d) {
+            return ~d;
+        };
+        return true;
+    case BLACKNESS:
+        f = [](quint32, quint32) {
+            return quint32(0);
+        };
+        return true;
+    case WHITENESS:
+        f = [](quint32, quint32) {
+            return quint32(0xFFFFFFFF);
+        };
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RopUsesSource(DWORD rop) {
+    return rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS;
+}
+
+// Maps target column/row i (0 .. count-1) of a stretched blit onto the source, GDI's
+// nearest-pixel way; negative sizes on either side mirror.
+struct Axis {
+    int target;      // first target coordinate (left/top edge)
+    int targetCount; // pixels, > 0
+    bool targetFlip;
+    int source;      // source coordinate of the first source pixel
+    int sourceCount; // > 0
+    bool sourceFlip;
+
+    int SourceAt(int i) const {
+        int t = targetFlip ? targetCount - 1 - i : i;
+        int s = int((qint64(t) * sourceCount) / targetCount);
+        return sourceFlip ? source - s : source + s;
+    }
+};
+
+bool MakeAxis(int t, int tCount, int s, int sCount, Axis& a) {
+    if (tCount == 0 || sCount == 0) {
+        return false;
+    }
+    a.targetFlip = tCount < 0;
+    a.targetCount = std::abs(tCount);
+    a.target = tCount < 0 ? t + tCount + 1 : t;
+    a.sourceFlip = sCount < 0;
+    a.sourceCount = std::abs(sCount);
+    a.source = s;
+    return true;
+}
+
+template <class F>
+bool Blit(HDC target, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, F&& combine,
+          bool needSource = true) {
+    QImage* dst = ImageOf(target);
+    if (dst == nullptr || !Is32(*dst)) {
+        return false;
+    }
+    QImage* src = needSource ? ImageOf(source) : nullptr;
+    if (needSource && (src == nullptr || !Is32(*src))) {
+        return false;
+    }
+    Axis ax{}, ay{};
+    if (!MakeAxis(x, w, sx, sw, ax) || !MakeAxis(y, h, sy, sh, ay)) {
+        return w == 0 || h == 0; // nothing to do is not a failure
+    }
+    // Reading and writing the same image: work from a copy of the source.
+    QImage copy;
+    if (src == dst) {
+        copy = src->copy();
+        src = &copy;
+    }
+    const int x0 = std::max(0, ax.target), x1 = std::min(dst->width(), ax.target + ax.targetCount);
+    const int y0 = std::max(0, ay.target), y1 = std::min(dst->height(), ay.target + ay.targetCount);
+    for (int ty = y0; ty < y1; ++ty) {
+        const int syy = needSource ? ay.SourceAt(ty - ay.target) : 0;
+        if (needSource && (syy < 0 || syy >= src->height())) {
+            continue;
+        }
+        QRgb* d = Pixel(*dst, 0, ty);
+        const QRgb* s = needSource ? reinterpret_cast<const QRgb*>(src->constScanLine(syy)) : nullptr;
+        for (int tx = x0; tx < x1; ++tx) {
+            if (needSource) {
+                const int sxx = ax.SourceAt(tx - ax.target);
+                if (sxx < 0 || sxx >= src->width()) {
+                    continue;
+                }
+                combine(s[sxx], d[tx]);
+            } else {
+                combine(0, d[tx]);
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+HDC CreateCompatibleDC(HDC reference) {
+    if (reference != nullptr && FindDC(reference) == nullptr) {
+        return nullptr;
+    }
+    return NewDC();
+}
+
+BOOL DeleteDC(HDC h) {
+    auto& t = T();
+    std::unique_ptr<GdiDC> doomed;
+    {
+        std::lock_guard lock(t.mutex);
+        auto it = t.dcs.find(h);
+        if (h == nullptr || it == t.dcs.end()) {
+            return 0;
+        }
+        doomed = std::move(it->second);
+        t.dcs.erase(it);
+        for (auto& [key, object] : t.objects) {
+            if (object->selectedInto == h) {
+                object->selectedInto = nullptr;
+            }
+        }
+    }
+    return 1;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height) {
+    if ((reference != nullptr && FindDC(reference) == nullptr) || width <= 0 || height <= 0 ||
+        qint64(width) * height > (qint64(1) << 28)) {
+        return nullptr;
+    }
+    auto bm = std::make_unique<BitmapObject>();
+    bm->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (bm->image.isNull()) {
+        return nullptr;
+    }
+    bm->image.fill(0);
+    return AddObject(std::move(bm));
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, void*, DWORD) {
+    if (bits != nullptr) {
+        *bits = nullptr;
+    }
+    if (info == nullptr || usage != DIB_RGB_COLORS) {
+        return nullptr;
+    }
+    const BITMAPINFOHEADER& hdr = info->bmiHeader;
+    if (hdr.biSize < 40 || (hdr.biBitCount != 32 && hdr.biBitCount != 24) || hdr.biCompression != BI_RGB ||
+        hdr.biWidth <= 0 || hdr.biHeight == 0 || hdr.biHeight == INT32_MIN) {
+        return nullptr;
+    }
+    return CreateCompatibleBitmap(nullptr, hdr.biWidth, std::abs(hdr.biHeight));
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+    auto pen = std::make_unique<PenObject>();
+    pen->style = style;
+    pen->width = std::max(width, 1);
+    pen->color = color & 0xFFFFFF;
+    pen->null = style == 5; // PS_NULL
+    return AddObject(std::move(pen));
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    auto brush = std::make_unique<BrushObject>();
+    brush->color = color & 0xFFFFFF;
+    return AddObject(std::move(brush));
+}
+
+HGDIOBJ GetStockObject(int which) {
+    if (which < 0 || which > 8) {
+        return nullptr;
+    }
+    return T().stock[which];
+}
+
+HGDIOBJ SelectObject(HDC h, HGDIOBJ object) {
+    GdiDC* dc = FindDC(h);
+    if (dc == nullptr || object == nullptr) {
+        return nullptr;
+    }
+    if (auto* bm = FindObject<BitmapObject>(object)) {
+        if (bm->selectedInto != nullptr && bm->selectedInto != h && !bm->stock) {
+            return nullptr; // a bitmap lives in one DC at a time
+        }
+        BitmapObject* previous = dc->bitmap;
+        if (previous != nullptr && previous != bm) {
+            previous->selectedInto = nullptr;
+        }
+        bm->selectedInto = bm->stock ? nullptr : h;
+        dc->bitmap = bm;
+        dc->external = nullptr;
+        return previous;
+    }
+    if (FindObject<PenObject>(object) != nullptr) {
+        HGDIOBJ previous = dc->pen;
+        if (auto* p = FindObject<GdiObject>(previous)) {
+            p->selectedInto = nullptr;
+        }
+        object->selectedInto = object->stock ? nullptr : h;
+        dc->pen = object;
+        return previous;
+    }
+    if (FindObject<BrushObject>(object) != nullptr) {
+        HGDIOBJ previous = dc->brush;
+        if (auto* b = FindObject<GdiObject>(previous)) {
+            b->selectedInto = nullptr;
+        }
+        object->selectedInto = object->stock ? nullptr : h;
+        dc->brush = object;
+        return previous;
+    }
+    return nullptr;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    auto& t = T();
+    std::unique_ptr<GdiObject> doomed;
+    std::lock_guard lock(t.mutex);
+    auto it = t.objects.find(object);
+    if (object == nullptr || it == t.objects.end()) {
+        return 0;
+    }
+    if (it->second->stock) {
+        return 1; // deleting a stock object is allowed and does nothing
+    }
+    if (it->second->selectedInto != nullptr) {
+        return 0;
+    }
+    doomed = std::move(it->second);
+    t.objects.erase(it);
+    return 1;
+}
+
+int GetObject(HGDIOBJ object, int size, void* buffer) {
+    auto* bm = FindObject<BitmapObject>(object);
+    if (bm == nullptr) {
+        return 0;
+    }
+    if (buffer == nullptr) {
+        return int(sizeof(BITMAP));
+    }
+    if (size < int(sizeof(BITMAP))) {
+        return 0;
+    }
+    BITMAP info{};
+    info.bmWidth = bm->image.width();
+    info.bmHeight = bm->image.height();
+    info.bmWidthBytes = bm->image.width() * 4;
+    info.bmPlanes = 1;
+    info.bmBitsPixel = 32;
+    std::memcpy(buffer, &info, sizeof info);
+    return int(sizeof(BITMAP));
+}
+
+int SetBkMode(HDC h, int mode) {
+    GdiDC* dc = FindDC(h);
+    if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
+        return 0;
+    }
+    return std::exchange(dc->bkMode, mode);
+}
+
+BOOL Rectangle(HDC h, int left, int top, int right, int bottom) {
+    GdiDC* dc = FindDC(h);
+    QImage* image = ImageOf(h);
+    if (dc == nullptr || image == nullptr) {
+        return 0;
+    }
+    auto* pen = FindObject<PenObject>(dc->pen);
+    auto* brush = FindObject<BrushObject>(dc->brush);
+    QPainter painter(image);
+    auto qcolor = [](COLORREF c) {
+        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    };
+    // GDI's rectangle covers left..right-1 and top..bottom-1, outline included.
+    const QRect area(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (brush != nullptr && !brush->null) {
+        painter.fillRect(area, qcolor(brush->color));
+    }
+    if (pen != nullptr && !pen->null) {
+        const int w = pen->width;
+        const QColor c = qcolor(pen->color);
+        painter.fillRect(QRect(area.left(), area.top(), area.width(), w), c);
+        painter.fillRect(QRect(area.left(), area.bottom() - w + 1, area.width(), w), c);
+        painter.fillRect(QRect(area.left(), area.top(), w, area.height()), c);
+        painter.fillRect(QRect(area.right() - w + 1, area.top(), w, area.height()), c);
+    }
+    return 1;
+}
+
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD rop) {
+    quint32 (*f)(quint32, quint32) = nullptr;
+    if (!RopFunction(rop, f) || width < 0 || height < 0) {
+        return 0;
+    }
+    const bool needSource = RopUsesSource(rop);
+    return Blit(
+        target, x, y, width, height, source, sourceX, sourceY, width, height,
+        [f](QRgb s, QRgb& d) { d = f(s, d); }, needSource);
+}
+
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop) {
+    quint32 (*f)(quint32, quint32) = nullptr;
+    if (!RopFunction(rop, f)) {
+        return 0;
+    }
+    return Blit(
+        target, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
+        [f](QRgb s, QRgb& d) { d = f(s, d); }, RopUsesSource(rop));
+}
+
+BOOL AlphaBlend(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, BLENDFUNCTION blend) {
+    QImage* src = ImageOf(source);
+    if (blend.BlendOp != AC_SRC_OVER || width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0 ||
+        src == nullptr || sourceX < 0 || sourceY < 0 || qint64(sourceX) + sourceWidth > src->width() ||
+        qint64(sourceY) + sourceHeight > src->height() || ImageOf(target) == nullptr) {
+        return 0;
+    }
+    const quint32 a = blend.SourceConstantAlpha;
+    if (blend.AlphaFormat & AC_SRC_ALPHA) {
+        // Premultiplied source: d = s * a + d * (1 - sa * a).
+        return Blit(target, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
+                    [a](QRgb s, QRgb& d) {
+                        quint32 out = 0;
+                        const quint32 sa = ((s >> 24) * a + 127) / 255;
+                        for (int shift = 0; shift < 32; shift += 8) {
+                            const quint32 sc = ((s >> shift) & 0xFF) * a / 255;
+                            const quint32 dc = (d >> shift) & 0xFF;
+                            out |= std::min<quint32>(255, sc + (dc * (255 - sa) + 127) / 255) << shift;
+                        }
+                        d = out;
+                    });
+    }
+    // Constant alpha: every byte, the fourth included, is mixed.
+    return Blit(target, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
+                [a](QRgb s, QRgb& d) {
+                    quint32 out = 0;
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const quint32 sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+                        out |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
+                    }
+                    d = out;
+                });
+}
+
+BOOL GdiTransparentBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                       int sourceWidth, int sourceHeight, UINT transparent) {
+    if (width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0) {
+        return 0;
+    }
+    const COLORREF key = transparent & 0xFFFFFF;
+    return Blit(target, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
+                [key](QRgb s, QRgb& d) {
+                    if (ToColorRef(s) != key) {
+                        d = s;
+                    }
+                });
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+    QImage* image = ImageOf(dc);
+    if (image == nullptr || !Is32(*image) || x < 0 || y < 0 || x >= image->width() || y >= image->height()) {
+        return CLR_INVALID;
+    }
+    const QRgb p = reinterpret_cast<const QRgb*>(image->constScanLine(y))[x];
+    return ToColorRef(p);
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+    QImage* image = ImageOf(dc);
+    if (image == nullptr || !Is32(*image) || x < 0 || y < 0 || x >= image->width() || y >= image->height()) {
+        return CLR_INVALID;
+    }
+    *Pixel(*image, x, y) = qRgb(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    return color & 0xFFFFFF;
+}
+
+namespace {
+
+qint64 RowBytes(int width, int bitCount) {
+    return ((qint64(width) * bitCount + 31) / 32) * 4;
+}
+
+} // namespace
+
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
+    auto* bm = FindObject<BitmapObject>(bitmap);
+    if (bm == nullptr || info == nullptr || usage != DIB_RGB_COLORS ||
+        (dc != nullptr && FindDC(dc) == nullptr)) {
+        return 0;
+    }
+    const QImage& image = bm->image;
+    BITMAPINFOHEADER& hdr = info->bmiHeader;
+    if (bits == nullptr) {
+        hdr.biWidth = image.width();
+        hdr.biHeight = image.height();
+        hdr.biPlanes = 1;
+        hdr.biBitCount = 32;
+        hdr.biCompression = BI_RGB;
+        hdr.biSizeImage = DWORD(RowBytes(image.width(), 32) * image.height());
+        return image.height();
+    }
+    if (hdr.biWidth != image.width() || (hdr.biBitCount != 32 && hdr.biBitCount != 24) ||
+        hdr.biCompression != BI_RGB || hdr.biHeight == 0 || hdr.biHeight == INT32_MIN) {
+        return 0;
+    }
+    const bool bottomUp = hdr.biHeight > 0;
+    const qint64 height = image.height();
+    if (start >= height) {
+        return 0;
+    }
+    const qint64 count = std::min<qint64>(lines, height - start);
+    const qint64 stride = RowBytes(image.width(), hdr.biBitCount);
+    auto* out = static_cast<unsigned char*>(bits);
+    for (qint64 i = 0; i < count; ++i) {
+        // Row i of the output is scan line start + i, counted from the bottom for bottom-up.
+        const qint64 scan = start + i;
+        const int y = int(bottomUp ? height - 1 - scan : scan);
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        unsigned char* o = out + i * stride;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = row[x];
+            if (hdr.biBitCount == 32) {
+                std::memcpy(o + x * 4, &p, 4);
+            } else {
+                o[x * 3] = BYTE(qBlue(p));
+                o[x * 3 + 1] = BYTE(qGreen(p));
+                o[x * 3 + 2] = BYTE(qRed(p));
+            }
+        }
+    }
+    return int(count);
+}
+
+LONG GetBitmapBits(HBITMAP bitmap, LONG count, void* bits) {
+    auto* bm = FindObject<BitmapObject>(bitmap);
+    if (bm == nullptr || bits == nullptr || count <= 0) {
+        return 0;
+    }
+    const QImage& image = bm->image;
+    const qint64 rowBytes = qint64(image.width()) * 4;
+    const qint64 total = std::min<qint64>(count, rowBytes * image.height());
+    auto* out = static_cast<unsigned char*>(bits);
+    for (qint64 done = 0, y = 0; done < total; ++y) {
+        const qint64 n = std::min(rowBytes, total - done);
+        std::memcpy(out + done, image.constScanLine(int(y)), size_t(n));
+        done += n;
+    }
+    return LONG(total);
+}
+
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY,
+                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+    QImage* image = ImageOf(dc);
+    if (image == nullptr || !Is32(*image) || bits == nullptr || info == nullptr || usage != DIB_RGB_COLORS) {
+        return 0;
+    }
+    const BITMAPINFOHEADER& hdr = info->bmiHeader;
+    if ((hdr.biBitCount != 32 && hdr.biBitCount != 24) || hdr.biCompression != BI_RGB || hdr.biWidth <= 0 ||
+        hdr.biHeight == 0 || hdr.biHeight == INT32_MIN) {
+        return 0;
+    }
+    const qint64 dibHeight = std::abs(qint64(hdr.biHeight));
+    const bool bottomUp = hdr.biHeight > 0;
+    const qint64 stride = RowBytes(hdr.biWidth, hdr.biBitCount);
+    const auto* in = static_cast<const unsigned char*>(bits);
+    // The caller's buffer holds `lines` rows from `startScan` on.
+    for (qint64 row = 0; row < qint64(height); ++row) {
+        const qint64 dibY = sourceY + row; // top-down row in the DIB
+        const qint64 scan = bottomUp ? dibHeight - 1 - dibY : dibY;
+        if (dibY < 0 || dibY >= dibHeight || scan < startScan || scan >= qint64(startScan) + lines) {
+            continue;
+        }
+        const int ty = int(y + row);
+        if (ty < 0 || ty >= image->height()) {
+            continue;
+        }
+        const unsigned char* src = in + (scan - startScan) * stride;
+        QRgb* d = Pixel(*image, 0, ty);
+        for (qint64 col = 0; col < qint64(width); ++col) {
+            const qint64 sx = sourceX + col;
+            const qint64 tx = x + col;
+            if (sx < 0 || sx >= hdr.biWidth || tx < 0 || tx >= image->width()) {
+                continue;
+            }
+            const unsigned char* p = src + sx * (hdr.biBitCount / 8);
+            d[tx] = qRgb(p[2], p[1], p[0]);
+        }
+    }
+    return int(lines);
+}
+
+HDC GetDC(HWND window) {
+    GdiWindow* w = FindWindow(window);
+    if (w == nullptr) {
+        return nullptr;
+    }
+    HDC dc = NewDC();
+    dc->external = w->image;
+    dc->window = window;
+    return dc;
+}
+
+int ReleaseDC(HWND window, HDC dc) {
+    GdiDC* d = FindDC(dc);
+    if (d == nullptr || d->window != window) {
+        return 0;
+    }
+    return DeleteDC(dc);
+}
+
+BOOL UpdateLayeredWindow(HWND window, HDC, const POINT* position, const SIZE* size, HDC source,
+                         const POINT* sourcePoint, COLORREF, const BLENDFUNCTION* blend, DWORD flags) {
+    GdiWindow* w = FindWindow(window);
+    QImage* src = ImageOf(source);
+    if (w == nullptr || !w->layered || src == nullptr || size == nullptr || size->cx <= 0 || size->cy <= 0 ||
+        !(flags & ULW_ALPHA) || blend == nullptr) {
+        return 0;
+    }
+    const QPoint from = sourcePoint ? QPoint(sourcePoint->x, sourcePoint->y) : QPoint(0, 0);
+    const QRect area(from, QSize(size->cx, size->cy));
+    if (!src->rect().contains(area)) {
+        return 0;
+    }
+    QImage picture = src->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (blend->SourceConstantAlpha != 255) {
+        QImage faded(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        faded.fill(0);
+        QPainter p(&faded);
+        p.setOpacity(blend->SourceConstantAlpha / 255.0);
+        p.drawImage(0, 0, picture);
+        p.end();
+        picture = faded;
+    }
+    w->layered(picture, position ? QPoint(position->x, position->y) : QPoint(0, 0));
+    return 1;
+}
+
+namespace platform::gdi {
+
+HDC CreateDCOnImage(QImage* image) {
+    if (image == nullptr) {
+        return nullptr;
+    }
+    HDC dc = NewDC();
+    dc->external = image;
+    return dc;
+}
+
+QImage* DCImage(HDC dc) {
+    return ImageOf(dc);
+}
+
+QImage* BitmapImage(HBITMAP bitmap) {
+    auto* bm = FindObject<BitmapObject>(bitmap);
+    return bm ? &bm->image : nullptr;
+}
+
+HBITMAP CreateBitmapFromImage(const QImage& image) {
+    if (image.isNull()) {
+        return nullptr;
+    }
+    auto bm = std::make_unique<BitmapObject>();
+    bm->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return AddObject(std::move(bm));
+}
+
+HWND RegisterWindow(QImage* backImage, LayeredSink layered) {
+    auto w = std::make_unique<GdiWindow>();
+    w->image = backImage;
+    w->layered = std::move(layered);
+    auto& t = T();
+    std::lock_guard lock(t.mutex);
+    GdiWindow* raw = w.get();
+    t.windows.emplace(raw, std::move(w));
+    return raw;
+}
+
+void UnregisterWindow(HWND window) {
+    auto& t = T();
+    std::lock_guard lock(t.mutex);
+    t.windows.erase(window);
+}
+
+QImage* WindowImage(HWND window) {
+    GdiWindow* w = FindWindow(window);
+    return w ? w->image : nullptr;
+}
+
+} // namespace platform::gdi
