@@ -188,6 +188,27 @@ struct GpImage : GpObject {
     double dpiY = 96;
     // --- fields of the image functions: frames, property items, raw format, pixel format,
     // source bytes, palette. Add them below this line. ---
+    int pixelFormat = PixelFormat32bppARGB; // as GDI+ reports it; `image` holds the pixels
+    int rawFormat = 0;                      // platform::PictureFormat of the source (0 memory bitmap)
+    std::vector<QImage> frames;             // every frame or page; `image` is the active one
+    std::vector<int> frameDelays;           // hundredths of a second, per frame (animations)
+    int loopCount = -1;
+    bool framesArePages = false;
+    unsigned activeFrame = 0;
+    struct Property {
+        PROPID id = 0;
+        WORD type = 0;
+        std::string value;
+    };
+    std::vector<Property> properties;
+    QList<QRgb> palette;   // indexed pixel formats
+    UINT paletteFlags = 0;
+    std::string sourceBytes; // the picture file the image was read from (empty when made in memory)
+    bool locked = false;     // between GdipBitmapLockBits and GdipBitmapUnlockBits
+    int lockFlags = 0;
+    GpRect lockRect{0, 0, 0, 0};
+    int lockFormat = 0;
+    std::vector<char> lockBuffer;
 };
 
 struct GpBitmap : GpImage {};
