@@ -1,5 +1,7 @@
 #include "document/handles.h"
 
+#include "document/geometry.h"
+
 #include <cmath>
 
 HandleGeometry HandlesAround(HandleRect r, HandlePoint centre, bool canvasMode, HandlePoint roundFirst,
@@ -42,4 +44,38 @@ HandleRect ElementFrameRect(int kind, float elementAngle, float boundsX, float b
         return {left, top, left + width - 1, top + height - 1};
     }
     return {left, top, left + width, top + height};
+}
+
+float FloatDistance(float x1, float y1, float x2, float y2) {
+    const float dx = static_cast<float>(std::fabs(static_cast<double>(x2) - static_cast<double>(x1)));
+    const float dy = static_cast<float>(std::fabs(static_cast<double>(y2) - static_cast<double>(y1)));
+    const double s = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
+    return static_cast<float>(std::sqrt(s));
+}
+
+HandlePoint RotatedElementCorners(HandleRect rect, HandlePoint centre, float angle, bool floatRadius) {
+    const HandlePoint corners[4] = {
+        {rect.left, rect.bottom}, {rect.right, rect.bottom}, {rect.left, rect.top}, {rect.right, rect.top}};
+    HandlePoint result;
+    for (int i = 0; i < 4; ++i) {
+        const HandlePoint p = corners[i];
+        const int r =
+            floatRadius ? TruncToInt(FloatDistance(static_cast<float>(centre.x), static_cast<float>(centre.y),
+                                                   static_cast<float>(p.x), static_cast<float>(p.y)))
+                        : Distance(centre.x, centre.y, p.x, p.y);
+        const float a = LineAngle(centre.x, centre.y, p.x, p.y);
+        const float turned = a + angle;
+        const POINT q = PointInDirection(centre.x, centre.y, r, turned);
+        if (i == 0) {
+            result = {q.x, q.y};
+            continue;
+        }
+        if (q.x < result.x) {
+            result.x = q.x;
+        }
+        if (q.y < result.y) {
+            result.y = q.y;
+        }
+    }
+    return result;
 }

@@ -48,3 +48,7 @@ HandleRect ElementFrameRect(int kind, float elementAngle, float boundsX, float b
 // `centre`. With `floatRadius` (the player's form) each corner's distance to the centre is
 // measured in single precision before it is truncated.
 HandlePoint RotatedElementCorners(HandleRect rect, HandlePoint centre, float angle, bool floatRadius = false);
+
+// Single-precision distance between two points (the player's measure): the differences and
+// the root are rounded to float, the squares summed in double precision.
+float FloatDistance(float x1, float y1, float x2, float y2);

@@ -44,3 +44,20 @@ TEST(HandlesGeometry, RectangleModeCentresInTheMiddle) {
     EXPECT_EQ(g.CentreHandleRect, (HandleRect{18, 13, 22, 17})); // centre (20, 15)
     EXPECT_EQ(g.HandleRects[2], (HandleRect{32, 12, 38, 18}));   // my = trunc(15.5 - 3)
 }
+
+TEST(HandlesGeometry, RotatedCorners) {
+    // Square 10 x 10 about its centre turned 45 degrees: corners at distance 7.
+    EXPECT_EQ(RotatedElementCorners({0, 0, 10, 10}, {5, 5}, 45.0f), (HandlePoint{-2, -2}));
+    EXPECT_EQ(RotatedElementCorners({0, 0, 10, 10}, {5, 5}, 0.0f), (HandlePoint{0, 0}));
+    EXPECT_EQ(RotatedElementCorners({0, 0, 10, 10}, {5, 5}, 45.0f, true), (HandlePoint{-2, -2}));
+    // A 40 x 20 rectangle turned 90 degrees about its centre stands 20 x 40; the radius is the
+    // truncated distance 22 (of 22.36), so the top lies one pixel lower than exact.
+    EXPECT_EQ(RotatedElementCorners({0, 0, 40, 20}, {20, 10}, 90.0f), (HandlePoint{10, -9}));
+}
+
+TEST(HandlesGeometry, FloatDistance) {
+    EXPECT_FLOAT_EQ(FloatDistance(0, 0, 3, 4), 5.0f);
+    EXPECT_FLOAT_EQ(FloatDistance(1.5f, 0, 0, 0), 1.5f);
+    EXPECT_FLOAT_EQ(FloatDistance(0, 0, 1.5f, 0), 1.5f);
+    EXPECT_EQ(static_cast<int>(FloatDistance(0.5f, 0, 3.1f, 0)), 2);
+}
