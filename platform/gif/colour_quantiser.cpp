@@ -1,0 +1,373 @@
+#include "platform/gif/colour_quantiser.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+
+namespace platform {
+namespace {
+
+struct Sample {
+    float r, g, b;
+    uint32_t count;
+};
+
+// Nearest palette entry in RGB distance. Entries are sorted by green so that a search can stop
+// once the green difference alone exceeds the best distance found.
+class NearestColour {
+public:
+    explicit NearestColour(const std::vector<PaletteColour>& palette) {
+        entries_.reserve(palette.size());
+        for (size_t i = 0; i < palette.size(); ++i)
+            entries_.push_back({palette[i].r, palette[i].g, palette[i].b, static_cast<int>(i)});
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.g < b.g; });
+    }
+
+    int Find(int r, int g, int b) const {
+        if (entries_.empty())
+            return 0;
+        const auto start = std::lower_bound(entries_.begin(), entries_.end(), g,
+                                            [](const Entry& e, int value) { return e.g < value; });
+        int best = std::numeric_limits<int>::max();
+        int bestIndex = entries_.front().index;
+        auto consider = [&](const Entry& e) {
+            const int dr = e.r - r, dg = e.g - g, db = e.b - b;
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < best) {
+                best = d;
+                bestIndex = e.index;
+            }
+        };
+        for (auto it = start; it != entries_.end(); ++it) {
+            const int dg = it->g - g;
+            if (dg * dg >= best)
+                break;
+            consider(*it);
+        }
+        for (auto it = start; it != entries_.begin();) {
+            --it;
+            const int dg = g - it->g;
+            if (dg * dg >= best)
+                break;
+            consider(*it);
+        }
+        return bestIndex;
+    }
+
+private:
+    struct Entry {
+        int r, g, b;
+        int index;
+    };
+    std::vector<Entry> entries_;
+};
+
+// A direct-mapped cache in front of NearestColour: pictures repeat their colours a lot.
+class CachedNearest {
+public:
+    explicit CachedNearest(const std::vector<PaletteColour>& palette) : nearest_(palette) { keys_.fill(0); }
+    uint8_t Find(int r, int g, int b) {
+        const uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+        const uint32_t slot = ((rgb * 2654435761u) >> 16) & (kSize - 1);
+        const uint32_t key = rgb | 0x01000000u;
+        if (keys_[slot] != key) {
+            keys_[slot] = key;
+            values_[slot] = static_cast<uint8_t>(nearest_.Find(r, g, b));
+        }
+        return values_[slot];
+    }
+
+private:
+    static constexpr uint32_t kSize = 1u << 16;
+    NearestColour nearest_;
+    std::array<uint32_t, kSize> keys_;
+    std::array<uint8_t, kSize> values_{};
+};
+
+// Up to `limit` distinct colours of the pixels, or nothing when there are more.
+std::optional<std::vector<PaletteColour>> DistinctColours(const uint32_t* pixels, size_t count,
+                                                          const uint8_t* skip, int limit) {
+    std::vector<uint32_t> seen;
+    seen.reserve(limit + 1);
+    uint32_t last = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i) {
+        if (skip && skip[i])
+            continue;
+        const uint32_t rgb = pixels[i] & 0xFFFFFFu;
+        if (rgb == last)
+            continue;
+        last = rgb;
+        if (std::find(seen.begin(), seen.end(), rgb) != seen.end())
+            continue;
+        if (static_cast<int>(seen.size()) == limit)
+            return std::nullopt;
+        seen.push_back(rgb);
+    }
+    std::sort(seen.begin(), seen.end());
+    std::vector<PaletteColour> out;
+    for (uint32_t rgb : seen)
+        out.push_back({uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+    return out;
+}
+
+// Colour samples: the pixels gathered into 6-bit-per-channel cells, each cell carrying the mean
+// of its pixels, so that the palette is built from true colours rather than cell centres.
+std::vector<Sample> Histogram(const uint32_t* pixels, size_t count, const uint8_t* skip) {
+    struct Cell {
+        uint32_t n, r, g, b;
+    };
+    std::vector<Cell> cells(1u << 18, Cell{0, 0, 0, 0});
+    // Keeps every cell sum inside 32 bits even for very large pictures.
+    const size_t step = std::max<size_t>(1, count / (1u << 24) + 1);
+    for (size_t i = 0; i < count; i += step) {
+        if (skip && skip[i])
+            continue;
+        const uint32_t p = pixels[i];
+        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        Cell& c = cells[((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2)];
+        ++c.n;
+        c.r += r;
+        c.g += g;
+        c.b += b;
+    }
+    std::vector<Sample> samples;
+    for (const Cell& c : cells) {
+        if (c.n)
+            samples.push_back({float(c.r) / c.n, float(c.g) / c.n, float(c.b) / c.n, c.n});
+    }
+    return samples;
+}
+
+struct Box {
+    size_t begin, end;
+    double error; // count-weighted squared distance to the mean
+    int axis;     // the channel with the widest spread
+};
+
+Box MakeBox(std::vector<Sample>& s, size_t begin, size_t end) {
+    double n = 0, m[3] = {0, 0, 0}, q[3] = {0, 0, 0};
+    for (size_t i = begin; i < end; ++i) {
+        const double w = s[i].count;
+        const double v[3] = {s[i].r, s[i].g, s[i].b};
+        n += w;
+        for (int k = 0; k < 3; ++k) {
+            m[k] += w * v[k];
+            q[k] += w * v[k] * v[k];
+        }
+    }
+    double var[3];
+    for (int k = 0; k < 3; ++k)
+        var[k] = q[k] - m[k] * m[k] / n;
+    const int axis = var[0] >= var[1] && var[0] >= var[2] ? 0 : (var[1] >= var[2] ? 1 : 2);
+    return {begin, end, var[0] + var[1] + var[2], axis};
+}
+
+std::vector<PaletteColour> MedianCutKMeans(std::vector<Sample> samples, int maxColours) {
+    std::vector<Box> boxes{MakeBox(samples, 0, samples.size())};
+    while (static_cast<int>(boxes.size()) < maxColours) {
+        // Split the box that carries the most error.
+        int pick = -1;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (boxes[i].end - boxes[i].begin >= 2 && boxes[i].error > 0 &&
+                (pick < 0 || boxes[i].error > boxes[pick].error))
+                pick = static_cast<int>(i);
+        }
+        if (pick < 0)
+            break;
+        const Box box = boxes[pick];
+        const int axis = box.axis;
+        auto value = [axis](const Sample& x) {
+            return axis == 0 ? x.r : axis == 1 ? x.g : x.b;
+        };
+        std::sort(samples.begin() + box.begin, samples.begin() + box.end,
+                  [&](const Sample& a, const Sample& b) { return value(a) < value(b); });
+        double total = 0;
+        for (size_t i = box.begin; i < box.end; ++i)
+            total += samples[i].count;
+        double run = 0;
+        size_t cut = box.begin + 1;
+        for (size_t i = box.begin; i < box.end - 1; ++i) {
+            run += samples[i].count;
+            cut = i + 1;
+            if (run >= total / 2)
+                break;
+        }
+        boxes[pick] = MakeBox(samples, box.begin, cut);
+        boxes.push_back(MakeBox(samples, cut, box.end));
+    }
+
+    std::vector<std::array<double, 3>> centres;
+    for (const Box& box : boxes) {
+        double n = 0, r = 0, g = 0, b = 0;
+        for (size_t i = box.begin; i < box.end; ++i) {
+            n += samples[i].count;
+            r += samples[i].count * samples[i].r;
+            g += samples[i].count * samples[i].g;
+            b += samples[i].count * samples[i].b;
+        }
+        centres.push_back({r / n, g / n, b / n});
+    }
+
+    auto toPalette = [&] {
+        std::vector<PaletteColour> palette;
+        for (const auto& c : centres)
+            palette.push_back({uint8_t(std::clamp(c[0] + 0.5, 0.0, 255.0)),
+                               uint8_t(std::clamp(c[1] + 0.5, 0.0, 255.0)),
+                               uint8_t(std::clamp(c[2] + 0.5, 0.0, 255.0))});
+        return palette;
+    };
+
+    // A few k-means passes move each colour to the centre of the samples nearest to it.
+    for (int pass = 0; pass < 4; ++pass) {
+        const std::vector<PaletteColour> palette = toPalette();
+        const NearestColour nearest(palette);
+        std::vector<std::array<double, 4>> acc(centres.size(), {0, 0, 0, 0});
+        for (const Sample& s : samples) {
+            auto& a = acc[nearest.Find(int(s.r + 0.5f), int(s.g + 0.5f), int(s.b + 0.5f))];
+            a[0] += s.count * double(s.r);
+            a[1] += s.count * double(s.g);
+            a[2] += s.count * double(s.b);
+            a[3] += s.count;
+        }
+        for (size_t i = 0; i < centres.size(); ++i) {
+            if (acc[i][3] > 0)
+                centres[i] = {acc[i][0] / acc[i][3], acc[i][1] / acc[i][3], acc[i][2] / acc[i][3]};
+        }
+    }
+    std::vector<PaletteColour> palette = toPalette();
+    std::sort(palette.begin(), palette.end(), [](const PaletteColour& a, const PaletteColour& b) {
+        return std::tie(a.r, a.g, a.b) < std::tie(b.r, b.g, b.b);
+    });
+    palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
+    return palette;
+}
+
+} // namespace
+
+std::vector<PaletteColour> BuildPalette(const uint32_t* pixels, size_t count, const uint8_t* skip,
+                                        int maxColours) {
+    maxColours = std::clamp(maxColours, 1, 256);
+    if (auto exact = DistinctColours(pixels, count, skip, maxColours))
+        return *exact;
+    std::vector<Sample> samples = Histogram(pixels, count, skip);
+    if (samples.empty())
+        return {};
+    return MedianCutKMeans(std::move(samples), maxColours);
+}
+
+void MapToPalette(const uint32_t* pixels, int width, int height, int stride, const uint8_t* skip,
+                  uint8_t skipIndex, const std::vector<PaletteColour>& palette, bool dither, uint8_t* out) {
+    if (width <= 0 || height <= 0)
+        return;
+    if (palette.empty()) {
+        std::memset(out, skipIndex, size_t(width) * height);
+        return;
+    }
+    CachedNearest nearest(palette);
+    if (!dither) {
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* row = pixels + size_t(y) * stride;
+            for (int x = 0; x < width; ++x) {
+                const size_t o = size_t(y) * width + x;
+                if (skip && skip[o]) {
+                    out[o] = skipIndex;
+                    continue;
+                }
+                const uint32_t p = row[x];
+                out[o] = nearest.Find((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        }
+        return;
+    }
+    // Errors in 1/16 units, one spare cell on each side of a row.
+    std::vector<int> cur(size_t(width + 2) * 3, 0), next(size_t(width + 2) * 3, 0);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels + size_t(y) * stride;
+        const bool leftToRight = (y % 2) == 0;
+        const int dir = leftToRight ? 1 : -1;
+        std::fill(next.begin(), next.end(), 0);
+        for (int i = 0; i < width; ++i) {
+            const int x = leftToRight ? i : width - 1 - i;
+            const size_t o = size_t(y) * width + x;
+            if (skip && skip[o]) {
+                out[o] = skipIndex;
+                continue;
+            }
+            const uint32_t p = row[x];
+            const int src[3] = {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+            int want[3];
+            int* e = &cur[size_t(x + 1) * 3];
+            for (int k = 0; k < 3; ++k)
+                want[k] = std::clamp(src[k] + e[k] / 16, 0, 255);
+            const uint8_t index = nearest.Find(want[0], want[1], want[2]);
+            out[o] = index;
+            const PaletteColour& c = palette[index];
+            const int got[3] = {c.r, c.g, c.b};
+            for (int k = 0; k < 3; ++k) {
+                const int err = want[k] - got[k];
+                cur[size_t(x + 1 + dir) * 3 + k] += err * 7;
+                next[size_t(x + 1 - dir) * 3 + k] += err * 3;
+                next[size_t(x + 1) * 3 + k] += err * 5;
+                next[size_t(x + 1 + dir) * 3 + k] += err * 1;
+            }
+        }
+        std::swap(cur, next);
+    }
+}
+
+QImage ReduceColourDepth(const QImage& picture, int bitsPerPixel, bool dither) {
+    if (picture.isNull())
+        return picture;
+    if (bitsPerPixel == 16)
+        return picture.convertToFormat(QImage::Format_RGB555);
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8)
+        return picture;
+    const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = src.width(), h = src.height();
+    const int tableSize = 1 << bitsPerPixel;
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    std::vector<uint8_t> clear(size_t(w) * h, 0);
+    bool anyClear = false;
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            pixels[size_t(y) * w + x] = line[x];
+            if (qAlpha(line[x]) < 128) {
+                clear[size_t(y) * w + x] = 1;
+                anyClear = true;
+            }
+        }
+    }
+    // Clear pixels keep one table entry of their own, so they stay clear.
+    const int visible = anyClear ? tableSize - 1 : tableSize;
+    std::vector<PaletteColour> palette;
+    if (bitsPerPixel == 1)
+        palette = anyClear ? std::vector<PaletteColour>{{0, 0, 0}}
+                           : std::vector<PaletteColour>{{0, 0, 0}, {255, 255, 255}};
+    else
+        palette = BuildPalette(pixels.data(), pixels.size(), clear.data(), visible);
+    const uint8_t clearIndex = static_cast<uint8_t>(palette.size());
+    std::vector<uint8_t> indices(size_t(w) * h);
+    MapToPalette(pixels.data(), w, h, w, clear.data(), clearIndex, palette, dither, indices.data());
+
+    QImage out(w, h, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (const PaletteColour& c : palette)
+        table.push_back(qRgb(c.r, c.g, c.b));
+    if (anyClear)
+        table.push_back(qRgba(0, 0, 0, 0));
+    while (table.size() < tableSize)
+        table.push_back(qRgb(0, 0, 0));
+    out.setColorTable(table);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.scanLine(y), indices.data() + size_t(y) * w, size_t(w));
+    out.setDotsPerMeterX(picture.dotsPerMeterX());
+    out.setDotsPerMeterY(picture.dotsPerMeterY());
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// Colour reduction for GIF pictures: an adaptive palette (median cut refined by k-means) and the
+// mapping of pixels onto a palette, with or without error diffusion.
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct PaletteColour {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    bool operator==(const PaletteColour&) const = default;
+};
+
+// At most `maxColours` (1..256) colours for the pixels (0xAARRGGBB; alpha is ignored) whose
+// `skip` entry is 0 (`skip` may be null). A picture with no more distinct colours than that gets
+// exactly its own colours. No pixels give an empty palette.
+std::vector<PaletteColour> BuildPalette(const uint32_t* pixels, size_t count, const uint8_t* skip,
+                                        int maxColours);
+
+// Writes the palette index of every pixel of a width x height block (rows `stride` pixels apart)
+// to `out` (width x height, row-major). Pixels whose `skip` entry (same layout as `out`) is
+// non-zero get `skipIndex` and neither take nor pass on diffusion error. With `dither` the
+// quantisation error is diffused to the neighbours (serpentine Floyd-Steinberg).
+void MapToPalette(const uint32_t* pixels, int width, int height, int stride, const uint8_t* skip,
+                  uint8_t skipIndex, const std::vector<PaletteColour>& palette, bool dither, uint8_t* out);
+
+// The picture reduced to `bitsPerPixel` bits as a bitmap conversion would leave it: 1 gives a
+// black-and-white picture, 4 and 8 an indexed picture of at most 16 or 256 adaptive colours,
+// 16 a picture of 5 bits per channel; any other value returns the picture unchanged.
+QImage ReduceColourDepth(const QImage& picture, int bitsPerPixel, bool dither);
+
+} // namespace platform

@@ -1,0 +1,252 @@
+#include "platform/gif/gif_reader.h"
+
+#include "platform/files/whole_file.h"
+
+#include <gif_lib.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace platform {
+namespace {
+
+struct Source {
+    std::string_view bytes;
+    size_t pos = 0;
+};
+
+int ReadFromSource(GifFileType* file, GifByteType* buffer, int wanted) {
+    auto* source = static_cast<Source*>(file->UserData);
+    if (wanted <= 0)
+        return 0;
+    const size_t n = std::min(size_t(wanted), source->bytes.size() - source->pos);
+    std::memcpy(buffer, source->bytes.data() + source->pos, n);
+    source->pos += n;
+    return static_cast<int>(n);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* file) const {
+        int error = 0;
+        DGifCloseFile(file, &error);
+    }
+};
+
+std::vector<PaletteColour> ToPalette(const ColorMapObject* map) {
+    std::vector<PaletteColour> palette;
+    if (!map || !map->Colors || map->ColorCount <= 0)
+        return palette;
+    palette.reserve(map->ColorCount);
+    for (int i = 0; i < map->ColorCount; ++i)
+        palette.push_back({map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
+    return palette;
+}
+
+std::string GiflibError(const char* what, int code) {
+    const char* text = GifErrorString(code);
+    return std::string(what) + ": " + (text ? text : "unknown giflib error");
+}
+
+GifReadResult Fail(std::string message) {
+    GifReadResult result;
+    result.error = std::move(message);
+    return result;
+}
+
+struct PendingControl {
+    int delay = 0;
+    int disposal = 0;
+    int transparentIndex = -1;
+};
+
+} // namespace
+
+GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits) {
+    Source source{bytes, 0};
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> file(DGifOpen(&source, ReadFromSource, &error));
+    if (!file)
+        return Fail(GiflibError("not a GIF file", error));
+
+    GifAnimation animation;
+    animation.width = file->SWidth;
+    animation.height = file->SHeight;
+    if (animation.width <= 0 || animation.height <= 0)
+        return Fail("the logical screen has zero size");
+    if (int64_t(animation.width) * animation.height > limits.maxScreenPixels)
+        return Fail("the logical screen is too large");
+    animation.globalPalette = ToPalette(file->SColorMap);
+    animation.backgroundIndex = file->SBackGroundColor;
+
+    std::optional<PendingControl> control;
+    int64_t totalPixels = 0;
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(file.get(), &record) == GIF_ERROR) {
+            // A file that simply ends after complete frames lacks only its trailer.
+            if (source.pos >= bytes.size() && !animation.frames.empty())
+                break;
+            return Fail(GiflibError("truncated or broken GIF data", file->Error));
+        }
+        if (record == TERMINATE_RECORD_TYPE)
+            break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(file.get(), &code, &block) == GIF_ERROR)
+                return Fail(GiflibError("broken extension block", file->Error));
+            bool netscape = false;
+            if (block && code == GRAPHICS_EXT_FUNC_CODE && block[0] >= 4) {
+                PendingControl c;
+                c.disposal = (block[1] >> 2) & 7;
+                if (c.disposal > 3)
+                    c.disposal = 0; // reserved values: nothing defined to do
+                c.delay = block[2] | (block[3] << 8);
+                c.transparentIndex = (block[1] & 1) ? block[4] : -1;
+                control = c;
+            } else if (block && code == APPLICATION_EXT_FUNC_CODE && block[0] == 11 &&
+                       (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 ||
+                        std::memcmp(block + 1, "ANIMEXTS1.0", 11) == 0)) {
+                netscape = true;
+            }
+            while (block) {
+                if (DGifGetExtensionNext(file.get(), &block) == GIF_ERROR)
+                    return Fail(GiflibError("broken extension block", file->Error));
+                if (netscape && block && block[0] >= 3 && block[1] == 1) {
+                    animation.looping = true;
+                    animation.loopCount = block[2] | (block[3] << 8);
+                }
+            }
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE)
+            return Fail("unknown record in GIF data");
+
+        if (static_cast<int>(animation.frames.size()) >= limits.maxFrames)
+            return Fail("too many frames");
+        if (DGifGetImageDesc(file.get()) == GIF_ERROR)
+            return Fail(GiflibError("broken image descriptor", file->Error));
+        const GifImageDesc& desc = file->Image;
+        GifFrame frame;
+        frame.left = desc.Left;
+        frame.top = desc.Top;
+        frame.width = desc.Width;
+        frame.height = desc.Height;
+        frame.interlaced = desc.Interlace;
+        if (frame.width <= 0 || frame.height <= 0)
+            return Fail("a frame has zero size");
+        if (frame.left < 0 || frame.top < 0 || frame.left + frame.width > animation.width ||
+            frame.top + frame.height > animation.height)
+            return Fail("a frame lies outside the logical screen");
+        const int64_t pixels = int64_t(frame.width) * frame.height;
+        totalPixels += pixels;
+        if (totalPixels > limits.maxTotalPixels)
+            return Fail("the frames hold too many pixels");
+        frame.localPalette = desc.ColorMap != nullptr;
+        frame.palette = frame.localPalette ? ToPalette(desc.ColorMap) : animation.globalPalette;
+        if (frame.palette.empty())
+            return Fail("a frame has no colour table");
+        if (control) {
+            frame.delay = control->delay;
+            frame.disposal = control->disposal;
+            frame.transparentIndex = control->transparentIndex;
+            control.reset();
+        }
+
+        frame.indices.resize(size_t(pixels));
+        auto readRow = [&](int row) {
+            return DGifGetLine(file.get(), frame.indices.data() + size_t(row) * frame.width, frame.width) !=
+                   GIF_ERROR;
+        };
+        bool ok = true;
+        if (frame.interlaced) {
+            static constexpr int start[4] = {0, 4, 2, 1};
+            static constexpr int step[4] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4 && ok; ++pass) {
+                for (int row = start[pass]; row < frame.height && ok; row += step[pass])
+                    ok = readRow(row);
+            }
+        } else {
+            for (int row = 0; row < frame.height && ok; ++row)
+                ok = readRow(row);
+        }
+        if (!ok)
+            return Fail(GiflibError("broken or truncated picture data", file->Error));
+        animation.frames.push_back(std::move(frame));
+        // giflib keeps a copy of every descriptor it reads; they are not needed here.
+        GifFreeSavedImages(file.get());
+        file->ImageCount = 0;
+    }
+    if (animation.frames.empty())
+        return Fail("the file holds no frames");
+
+    GifReadResult result;
+    result.ok = true;
+    result.animation = std::move(animation);
+    return result;
+}
+
+GifReadResult ReadGifAnimationFile(const QString& path, const GifReadLimits& limits) {
+    const std::optional<std::string> bytes = TryReadWholeFile(path);
+    if (!bytes)
+        return Fail("the file cannot be read");
+    return ReadGifAnimation(*bytes, limits);
+}
+
+QRgb GifPaletteColour(const std::vector<PaletteColour>& palette, int index) {
+    if (index < 0 || index >= static_cast<int>(palette.size()))
+        return qRgb(0, 0, 0);
+    const PaletteColour& c = palette[index];
+    return qRgb(c.r, c.g, c.b);
+}
+
+GifCompositor::GifCompositor(const GifAnimation& animation)
+    : animation_(animation), canvas_(animation.width, animation.height, QImage::Format_ARGB32) {
+    canvas_.fill(0);
+}
+
+QImage GifCompositor::Next() {
+    if (AtEnd())
+        return {};
+    // First undo the previous frame as its disposal asks.
+    if (pendingDisposal_ == 2) {
+        for (int y = pendingTop_; y < pendingTop_ + pendingHeight_; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
+            std::fill(line + pendingLeft_, line + pendingLeft_ + pendingWidth_, QRgb(0));
+        }
+    } else if (pendingDisposal_ == 3 && !saved_.isNull()) {
+        canvas_ = saved_;
+    }
+    const GifFrame& frame = animation_.frames[next_++];
+    if (frame.disposal == 3)
+        saved_ = canvas_.copy();
+    // Table of the frame's colours; indices beyond the table show black.
+    QRgb table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = GifPaletteColour(frame.palette, i);
+    for (int y = 0; y < frame.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(frame.top + y)) + frame.left;
+        const uint8_t* src = frame.indices.data() + size_t(y) * frame.width;
+        for (int x = 0; x < frame.width; ++x) {
+            if (src[x] != frame.transparentIndex)
+                line[x] = table[src[x]];
+        }
+    }
+    pendingDisposal_ = frame.disposal;
+    pendingLeft_ = frame.left;
+    pendingTop_ = frame.top;
+    pendingWidth_ = frame.width;
+    pendingHeight_ = frame.height;
+    return canvas_.copy();
+}
+
+std::vector<QImage> ComposeGifFrames(const GifAnimation& animation) {
+    std::vector<QImage> frames;
+    GifCompositor compositor(animation);
+    while (!compositor.AtEnd())
+        frames.push_back(compositor.Next());
+    return frames;
+}
+
+} // namespace platform

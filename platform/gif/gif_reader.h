@@ -1,0 +1,87 @@
+#pragma once
+// Reading GIF animations (GIF87a and GIF89a) over giflib: the logical screen, the palettes, every
+// frame with its rectangle, delay, disposal, transparent index and interlacing, the loop count,
+// and the frames composed onto the screen as their disposal methods define.
+//
+// Outside bytes are checked before anything is allocated for them: a zero or oversized screen,
+// a frame outside the screen, more pixels than the limits allow, a missing colour table,
+// truncated data and broken LZW code streams all give an error and no animation.
+
+#include "platform/gif/colour_quantiser.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct GifFrame {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int delay = 0;             // hundredths of a second
+    int disposal = 0;          // 0 unspecified, 1 leave, 2 restore background, 3 restore previous
+    int transparentIndex = -1; // -1: none
+    bool interlaced = false;
+    bool localPalette = false;
+    std::vector<PaletteColour> palette; // the table the frame uses: its own or the global one
+    std::vector<uint8_t> indices;       // width x height, row-major, top row first
+};
+
+struct GifAnimation {
+    int width = 0; // logical screen
+    int height = 0;
+    std::vector<PaletteColour> globalPalette; // empty when the file has none
+    int backgroundIndex = 0;
+    bool looping = false; // a NETSCAPE2.0 loop block is present
+    int loopCount = 0;    // from that block; 0 = endless
+    std::vector<GifFrame> frames;
+};
+
+struct GifReadLimits {
+    int64_t maxScreenPixels = int64_t(1) << 26; // 64 M pixels: 8192 x 8192
+    int64_t maxTotalPixels = int64_t(1) << 28;  // over all frames
+    int maxFrames = 100000;
+};
+
+struct GifReadResult {
+    bool ok = false;
+    std::string error; // what was wrong, for the log; empty on success
+    GifAnimation animation;
+};
+
+GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits = {});
+GifReadResult ReadGifAnimationFile(const QString& path, const GifReadLimits& limits = {});
+
+// The colour of a palette index as a QRgb (opaque); black for an index the palette lacks.
+QRgb GifPaletteColour(const std::vector<PaletteColour>& palette, int index);
+
+// Composes the frames one after the other onto a screen-sized ARGB32 canvas that starts fully
+// transparent. Disposal 2 clears the frame's rectangle to transparent (as browsers and players
+// do, rather than painting the background colour); disposal 3 restores what was there before.
+class GifCompositor {
+public:
+    explicit GifCompositor(const GifAnimation& animation);
+
+    bool AtEnd() const { return next_ >= animation_.frames.size(); }
+    // The screen as shown while the next frame is displayed; a null image past the end.
+    QImage Next();
+
+private:
+    const GifAnimation& animation_;
+    size_t next_ = 0;
+    QImage canvas_;
+    QImage saved_; // the canvas before a frame with disposal 3
+    int pendingDisposal_ = 0;
+    int pendingLeft_ = 0, pendingTop_ = 0, pendingWidth_ = 0, pendingHeight_ = 0;
+};
+
+// Every frame composed (see GifCompositor). Holds frame count x screen pixels in memory.
+std::vector<QImage> ComposeGifFrames(const GifAnimation& animation);
+
+} // namespace platform

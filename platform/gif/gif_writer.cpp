@@ -1,0 +1,448 @@
+#include "platform/gif/gif_writer.h"
+
+#include "platform/files/whole_file.h"
+#include "platform/gif/colour_quantiser.h"
+
+#include <gif_lib.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <thread>
+#include <tuple>
+
+namespace platform {
+namespace {
+
+// What a pixel of a frame's rectangle does.
+enum PixelState : uint8_t {
+    Draw = 0,  // shows a new colour
+    Same = 1,  // would show the colour already on the canvas
+    Clear = 2, // transparent in the picture: the canvas shows through
+};
+
+struct FrameJob {
+    int index = 0;
+    int left = 0, top = 0, width = 1, height = 1;
+    int disposal = 0;
+    int delay = 0;
+    bool dither = false;
+    int tableLimit = 256;
+    std::vector<uint32_t> pixels; // width x height, ARGB
+    std::vector<uint8_t> state;   // PixelState per pixel
+};
+
+struct FrameChunk {
+    bool ok = false;
+    std::string error;
+    std::string bytes;                // graphic control extension, image descriptor, table, data
+    std::vector<PaletteColour> table; // the colour table (power-of-two size)
+};
+
+int TableSizeFor(int colours) {
+    int size = 2;
+    while (size < colours)
+        size *= 2;
+    return size;
+}
+
+struct MemoryOutput {
+    std::string bytes;
+};
+
+int WriteToMemory(GifFileType* file, const GifByteType* data, int length) {
+    auto* out = static_cast<MemoryOutput*>(file->UserData);
+    out->bytes.append(reinterpret_cast<const char*>(data), size_t(length));
+    return length;
+}
+
+struct EncoderCloser {
+    void operator()(GifFileType* file) const {
+        int error = 0;
+        EGifCloseFile(file, &error);
+    }
+};
+
+struct MapFree {
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+
+std::unique_ptr<ColorMapObject, MapFree> MakeMap(const std::vector<PaletteColour>& table) {
+    std::vector<GifColorType> colours(table.size());
+    for (size_t i = 0; i < table.size(); ++i)
+        colours[i] = {table[i].r, table[i].g, table[i].b};
+    return std::unique_ptr<ColorMapObject, MapFree>(GifMakeMapObject(int(colours.size()), colours.data()));
+}
+
+std::string GiflibError(const char* what, int code) {
+    const char* text = GifErrorString(code);
+    return std::string(what) + ": " + (text ? text : "unknown giflib error");
+}
+
+// A colour that no entry of `used` has.
+PaletteColour UnusedColour(const std::vector<PaletteColour>& used) {
+    std::set<uint32_t> taken;
+    for (const PaletteColour& c : used)
+        taken.insert((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
+    for (uint32_t k = 0;; ++k) {
+        // Spread the candidates so that the first free one is found quickly.
+        const uint32_t rgb = (k * 0x9E3779u) & 0xFFFFFFu;
+        if (!taken.count(rgb))
+            return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
+    }
+}
+
+// Palette, pixel indices and LZW data of one frame. Runs on a worker thread.
+FrameChunk EncodeFrame(const FrameJob& job, const GifAnimationSettings& settings, bool globalTable) {
+    FrameChunk chunk;
+    const size_t count = size_t(job.width) * job.height;
+    bool anyClear = false, anySame = false;
+    for (uint8_t s : job.state) {
+        anyClear |= s == Clear;
+        anySame |= s == Same;
+    }
+    // Unchanged pixels become transparent only where the table has room for a transparent entry
+    // at no or negligible cost; otherwise they are drawn again with their colour.
+    std::vector<uint8_t> skip(count, 0);
+    bool useTransparent = anyClear;
+    std::vector<uint8_t> drawOnly(count);
+    for (size_t i = 0; i < count; ++i)
+        drawOnly[i] = job.state[i] != Draw;
+    if (!anyClear && anySame && job.tableLimit < 256) {
+        // A small table keeps its transparent entry only when the frame leaves one unused.
+        const std::vector<PaletteColour> few =
+            BuildPalette(job.pixels.data(), count, drawOnly.data(), job.tableLimit);
+        useTransparent = static_cast<int>(few.size()) < job.tableLimit;
+    } else if (anySame) {
+        useTransparent = true;
+    }
+    for (size_t i = 0; i < count; ++i)
+        skip[i] = job.state[i] == Clear || (useTransparent && job.state[i] == Same);
+
+    const int visibleMax = useTransparent ? job.tableLimit - 1 : job.tableLimit;
+    std::vector<PaletteColour> palette = visibleMax > 0
+                                             ? BuildPalette(job.pixels.data(), count, skip.data(), visibleMax)
+                                             : std::vector<PaletteColour>{};
+    const uint8_t transparentIndex = static_cast<uint8_t>(palette.size());
+    std::vector<uint8_t> indices(count);
+    MapToPalette(job.pixels.data(), job.width, job.height, job.width, skip.data(), transparentIndex, palette,
+                 job.dither, indices.data());
+
+    std::vector<PaletteColour> table = palette;
+    const int used = int(palette.size()) + (useTransparent ? 1 : 0);
+    const int size = TableSizeFor(std::max(used, 1));
+    const PaletteColour pad = palette.empty() ? PaletteColour{0, 0, 0} : palette.front();
+    if (useTransparent) {
+        std::vector<PaletteColour> visible = palette;
+        visible.push_back(pad);
+        table.push_back(UnusedColour(visible));
+    }
+    while (static_cast<int>(table.size()) < size)
+        table.push_back(pad);
+    chunk.table = table;
+
+    auto map = MakeMap(table);
+    if (!map) {
+        chunk.error = "no colour table could be made";
+        return chunk;
+    }
+    MemoryOutput out;
+    int error = 0;
+    std::unique_ptr<GifFileType, EncoderCloser> file(EGifOpen(&out, WriteToMemory, &error));
+    if (!file) {
+        chunk.error = GiflibError("cannot start the GIF coder", error);
+        return chunk;
+    }
+    EGifSetGifVersion(file.get(), true);
+    if (EGifPutScreenDesc(file.get(), settings.width, settings.height, 8, 0,
+                          globalTable ? map.get() : nullptr) == GIF_ERROR) {
+        chunk.error = GiflibError("cannot write the screen descriptor", file->Error);
+        return chunk;
+    }
+    const size_t start = out.bytes.size();
+    GraphicsControlBlock gcb;
+    gcb.DisposalMode = job.disposal;
+    gcb.UserInputFlag = false;
+    gcb.DelayTime = job.delay;
+    gcb.TransparentColor = useTransparent ? transparentIndex : NO_TRANSPARENT_COLOR;
+    GifByteType gcbBytes[4];
+    const size_t gcbLength = EGifGCBToExtension(&gcb, gcbBytes);
+    if (EGifPutExtension(file.get(), GRAPHICS_EXT_FUNC_CODE, int(gcbLength), gcbBytes) == GIF_ERROR ||
+        EGifPutImageDesc(file.get(), job.left, job.top, job.width, job.height, settings.interlaced,
+                         globalTable ? nullptr : map.get()) == GIF_ERROR) {
+        chunk.error = GiflibError("cannot write a frame header", file->Error);
+        return chunk;
+    }
+    auto putRow = [&](int row) {
+        return EGifPutLine(file.get(), indices.data() + size_t(row) * job.width, job.width) != GIF_ERROR;
+    };
+    bool ok = true;
+    if (settings.interlaced) {
+        static constexpr int first[4] = {0, 4, 2, 1};
+        static constexpr int step[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4 && ok; ++pass)
+            for (int row = first[pass]; row < job.height && ok; row += step[pass])
+                ok = putRow(row);
+    } else {
+        for (int row = 0; row < job.height && ok; ++row)
+            ok = putRow(row);
+    }
+    if (!ok) {
+        chunk.error = GiflibError("cannot code a frame", file->Error);
+        return chunk;
+    }
+    chunk.bytes = out.bytes.substr(start);
+    chunk.ok = true;
+    return chunk;
+}
+
+// Runs fn(i) for i in [0, n) on up to the machine's number of cores.
+template <typename Fn> void ParallelFor(int n, Fn fn) {
+    const int workers = std::clamp<int>(int(std::thread::hardware_concurrency()), 1, std::max(n, 1));
+    if (workers <= 1) {
+        for (int i = 0; i < n; ++i)
+            fn(i);
+        return;
+    }
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            for (int i = next++; i < n; i = next++)
+                fn(i);
+        });
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// Keeps track of what the screen shows, in source colours, so that unchanged pixels are found.
+class CanvasModel {
+public:
+    CanvasModel(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height, 0) {}
+
+    // Works out the frame's rectangle and pixel states, then applies the frame and its disposal.
+    FrameJob Plan(int index, const GifFrameSettings& s, const QImage& picture, bool optimize) {
+        FrameJob job;
+        job.index = index;
+        job.disposal = s.disposal;
+        job.delay = s.delay;
+        job.dither = s.dither;
+        job.tableLimit = 256;
+        if (picture.format() == QImage::Format_Indexed8 || picture.format() == QImage::Format_Mono ||
+            picture.format() == QImage::Format_MonoLSB)
+            job.tableLimit = std::min(256, TableSizeFor(std::max<int>(int(picture.colorCount()), 2)));
+        const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
+
+        // The picture's part that lies on the screen.
+        const int x0 = std::max<int>(s.xOffset, 0), y0 = std::max<int>(s.yOffset, 0);
+        const int x1 = std::min(int(s.xOffset) + src.width(), width_);
+        const int y1 = std::min(int(s.yOffset) + src.height(), height_);
+        if (x1 <= x0 || y1 <= y0) {
+            // Nothing of it is visible: one transparent pixel keeps the frame and its delay.
+            job.left = job.top = 0;
+            job.width = job.height = 1;
+            job.pixels.assign(1, 0);
+            job.state.assign(1, Clear);
+            if (s.disposal == 3 || s.disposal == 2)
+                job.disposal = 1; // one transparent pixel: restoring it changes nothing
+            return job;
+        }
+        const int w = x1 - x0, h = y1 - y0;
+        std::vector<uint32_t> pixels(size_t(w) * h);
+        std::vector<uint8_t> state(size_t(w) * h);
+        int bx0 = w, by0 = h, bx1 = -1, by1 = -1;
+        for (int y = 0; y < h; ++y) {
+            const auto* line =
+                reinterpret_cast<const QRgb*>(src.constScanLine(y0 - s.yOffset + y)) + (x0 - s.xOffset);
+            const uint32_t* canvas = &pixels_[size_t(y0 + y) * width_ + x0];
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = line[x];
+                const size_t o = size_t(y) * w + x;
+                pixels[o] = p | 0xFF000000u;
+                if (s.transparent && qAlpha(p) < 128) {
+                    state[o] = Clear;
+                } else if (optimize && canvas[x] == (p | 0xFF000000u)) {
+                    state[o] = Same;
+                } else {
+                    state[o] = Draw;
+                    bx0 = std::min(bx0, x);
+                    by0 = std::min(by0, y);
+                    bx1 = std::max(bx1, x);
+                    by1 = std::max(by1, y);
+                }
+            }
+        }
+        // Restoring the background clears the whole rectangle afterwards, so only frames that
+        // stay on the canvas (or restore exactly what was there) may shrink.
+        int fx = 0, fy = 0, fw = w, fh = h;
+        if (optimize && s.disposal != 2) {
+            if (bx1 < 0) {
+                fx = fy = 0;
+                fw = fh = 1;
+            } else {
+                fx = bx0;
+                fy = by0;
+                fw = bx1 - bx0 + 1;
+                fh = by1 - by0 + 1;
+            }
+        }
+        job.left = x0 + fx;
+        job.top = y0 + fy;
+        job.width = fw;
+        job.height = fh;
+        job.pixels.resize(size_t(fw) * fh);
+        job.state.resize(size_t(fw) * fh);
+        for (int y = 0; y < fh; ++y) {
+            std::memcpy(&job.pixels[size_t(y) * fw], &pixels[size_t(fy + y) * w + fx], size_t(fw) * 4);
+            std::memcpy(&job.state[size_t(y) * fw], &state[size_t(fy + y) * w + fx], size_t(fw));
+        }
+
+        if (job.disposal == 3)
+            return job; // the canvas goes back to what it was
+        for (int y = 0; y < job.height; ++y) {
+            uint32_t* canvas = &pixels_[size_t(job.top + y) * width_ + job.left];
+            for (int x = 0; x < job.width; ++x) {
+                const size_t o = size_t(y) * job.width + x;
+                if (job.disposal == 2)
+                    canvas[x] = 0;
+                else if (job.state[o] == Draw)
+                    canvas[x] = job.pixels[o];
+            }
+        }
+        return job;
+    }
+
+private:
+    int width_, height_;
+    std::vector<uint32_t> pixels_; // 0: nothing shown
+};
+
+} // namespace
+
+GifEncoder::GifEncoder(const GifAnimationSettings& settings) : settings_(settings) {}
+
+void GifEncoder::AddFrame(const GifFrameSettings& settings, const QImage& picture) {
+    frames_.push_back({settings, picture});
+}
+
+bool GifEncoder::AddFrameBytes(const GifFrameSettings& settings, std::string_view pictureBytes) {
+    QImage picture;
+    if (!picture.loadFromData(reinterpret_cast<const uchar*>(pictureBytes.data()), int(pictureBytes.size())))
+        return false;
+    AddFrame(settings, picture);
+    return true;
+}
+
+GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)>& progress) const {
+    GifEncodeResult result;
+    if (settings_.width == 0 || settings_.height == 0) {
+        result.error = "the animation has zero size";
+        return result;
+    }
+    if (frames_.empty()) {
+        result.error = "the animation has no frames";
+        return result;
+    }
+    for (const Frame& f : frames_) {
+        if (f.picture.isNull()) {
+            result.error = "a frame has no picture";
+            return result;
+        }
+    }
+
+    CanvasModel canvas(settings_.width, settings_.height);
+    const int total = static_cast<int>(frames_.size());
+    const int batch = std::max(2, int(std::thread::hardware_concurrency()) * 2);
+    std::vector<FrameChunk> chunks(total);
+    for (int first = 0; first < total; first += batch) {
+        const int n = std::min(batch, total - first);
+        std::vector<FrameJob> jobs;
+        jobs.reserve(n);
+        for (int i = first; i < first + n; ++i)
+            jobs.push_back(canvas.Plan(i, frames_[i].settings, frames_[i].picture, settings_.optimize));
+        ParallelFor(n, [&](int k) { chunks[first + k] = EncodeFrame(jobs[k], settings_, first + k == 0); });
+        for (int k = 0; k < n; ++k) {
+            if (!chunks[first + k].ok) {
+                result.error = chunks[first + k].error;
+                return result;
+            }
+        }
+        if (progress)
+            progress(first + n, total);
+    }
+
+    MemoryOutput out;
+    int error = 0;
+    std::unique_ptr<GifFileType, EncoderCloser> file(EGifOpen(&out, WriteToMemory, &error));
+    if (!file) {
+        result.error = GiflibError("cannot start the GIF coder", error);
+        return result;
+    }
+    EGifSetGifVersion(file.get(), true);
+    auto global = MakeMap(chunks.front().table);
+    if (!global ||
+        EGifPutScreenDesc(file.get(), settings_.width, settings_.height, 8, 0, global.get()) == GIF_ERROR) {
+        result.error = GiflibError("cannot write the screen descriptor", file->Error);
+        return result;
+    }
+    if (settings_.looping == 1) {
+        const GifByteType loop[3] = {1, GifByteType(settings_.loopCount & 0xFF),
+                                     GifByteType(settings_.loopCount >> 8)};
+        if (EGifPutExtensionLeader(file.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+            EGifPutExtensionBlock(file.get(), 11, "NETSCAPE2.0") == GIF_ERROR ||
+            EGifPutExtensionBlock(file.get(), 3, loop) == GIF_ERROR ||
+            EGifPutExtensionTrailer(file.get()) == GIF_ERROR) {
+            result.error = GiflibError("cannot write the loop block", file->Error);
+            return result;
+        }
+    }
+    // The frames were coded on their own; their bytes follow the header as they are.
+    for (const FrameChunk& chunk : chunks)
+        out.bytes += chunk.bytes;
+    int closeError = 0;
+    if (EGifCloseFile(file.release(), &closeError) == GIF_ERROR) {
+        result.error = GiflibError("cannot finish the GIF file", closeError);
+        return result;
+    }
+    result.bytes = std::move(out.bytes);
+    result.ok = true;
+    return result;
+}
+
+bool GifEncoder::Save(const QString& path, std::string* error) const {
+    GifEncodeResult encoded = Encode();
+    if (!encoded.ok) {
+        if (error)
+            *error = encoded.error;
+        return false;
+    }
+    if (!WriteWholeFile(path, encoded.bytes)) {
+        if (error)
+            *error = "the file cannot be written";
+        return false;
+    }
+    return true;
+}
+
+std::string EncodeGifPicture(const QImage& picture, bool dither) {
+    if (picture.isNull() || picture.width() > 65535 || picture.height() > 65535)
+        return {};
+    GifAnimationSettings settings;
+    settings.width = static_cast<uint16_t>(picture.width());
+    settings.height = static_cast<uint16_t>(picture.height());
+    settings.frameCount = 1;
+    settings.optimize = false;
+    GifEncoder encoder(settings);
+    GifFrameSettings frame;
+    frame.transparent = true;
+    frame.dither = dither;
+    encoder.AddFrame(frame, picture);
+    GifEncodeResult result = encoder.Encode();
+    return result.ok ? std::move(result.bytes) : std::string();
+}
+
+} // namespace platform

@@ -1,0 +1,206 @@
+// GIF reading: the values of a well-formed file, and hostile files refused without a crash.
+
+#include "platform/gif/gif_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Le16(int v) {
+    return {char(v & 0xFF), char((v >> 8) & 0xFF)};
+}
+
+// A GIF89a with a two-colour global table (black, white) and one frame.
+struct TinyGif {
+    int screenW = 2, screenH = 1;
+    int left = 0, top = 0, w = 2, h = 1;
+    bool interlaced = false;
+    std::string extensions; // before the image
+    // LZW data for [0, 1] with code size 2: clear, 0, 1, end.
+    std::string lzw = std::string("\x02", 1) + std::string("\x02\x44\x0A\x00", 4);
+    bool trailer = true;
+    bool globalTable = true;
+
+    std::string Bytes() const {
+        std::string b = "GIF89a" + Le16(screenW) + Le16(screenH);
+        b += char(globalTable ? 0x80 : 0); // global table of 2 entries
+        b += char(0) + std::string(1, char(0));
+        if (globalTable)
+            b += std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
+        b += extensions;
+        b += char(0x2C) + Le16(left) + Le16(top) + Le16(w) + Le16(h) + char(interlaced ? 0x40 : 0);
+        b += lzw;
+        if (trailer)
+            b += char(0x3B);
+        return b;
+    }
+};
+
+std::string ControlBlock(int disposal, int delay, int transparentIndex) {
+    std::string b = "\x21\xF9\x04";
+    b += char((disposal << 2) | (transparentIndex >= 0 ? 1 : 0));
+    b += Le16(delay);
+    b += char(transparentIndex >= 0 ? transparentIndex : 0);
+    b += char(0);
+    return b;
+}
+
+std::string LoopBlock(int count) {
+    return std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01", 16) + Le16(count) + char(0);
+}
+
+TEST(GifReader, ReadsScreenFrameControlAndLoop) {
+    TinyGif gif;
+    gif.extensions = LoopBlock(7) + ControlBlock(3, 25, 1);
+    const platform::GifReadResult r = platform::ReadGifAnimation(gif.Bytes());
+    ASSERT_TRUE(r.ok) << r.error;
+    const auto& a = r.animation;
+    EXPECT_EQ(a.width, 2);
+    EXPECT_EQ(a.height, 1);
+    EXPECT_TRUE(a.looping);
+    EXPECT_EQ(a.loopCount, 7);
+    ASSERT_EQ(a.frames.size(), 1u);
+    const auto& f = a.frames[0];
+    EXPECT_EQ(f.delay, 25);
+    EXPECT_EQ(f.disposal, 3);
+    EXPECT_EQ(f.transparentIndex, 1);
+    EXPECT_FALSE(f.localPalette);
+    EXPECT_EQ(f.indices, (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(platform::GifPaletteColour(f.palette, 1), qRgb(255, 255, 255));
+
+    // Index 1 is transparent: the composed screen shows black, then nothing.
+    const std::vector<QImage> composed = platform::ComposeGifFrames(a);
+    ASSERT_EQ(composed.size(), 1u);
+    EXPECT_EQ(composed[0].pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(qAlpha(composed[0].pixel(1, 0)), 0);
+}
+
+TEST(GifReader, NoLoopBlockMeansNoLooping) {
+    const platform::GifReadResult r = platform::ReadGifAnimation(TinyGif{}.Bytes());
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.animation.looping);
+    EXPECT_EQ(r.animation.frames[0].transparentIndex, -1);
+}
+
+TEST(GifReader, MissingTrailerAfterCompleteFrameIsAccepted) {
+    TinyGif gif;
+    gif.trailer = false;
+    EXPECT_TRUE(platform::ReadGifAnimation(gif.Bytes()).ok);
+}
+
+struct HostileCase {
+    const char* name;
+    std::string bytes;
+};
+
+std::vector<HostileCase> HostileCases() {
+    std::vector<HostileCase> cases;
+    const std::string good = TinyGif{}.Bytes();
+    cases.push_back({"empty", ""});
+    cases.push_back({"not a gif", "PNG\x0D\x0A junk"});
+    cases.push_back({"header only", good.substr(0, 6)});
+    cases.push_back({"cut in the screen table", good.substr(0, 16)});
+    cases.push_back({"cut in the image descriptor", good.substr(0, 25)});
+    cases.push_back({"cut in the picture data", good.substr(0, good.size() - 4)});
+    {
+        TinyGif g;
+        g.left = 1; // 2 pixels wide at x = 1 on a 2-pixel screen
+        cases.push_back({"frame outside the screen", g.Bytes()});
+    }
+    {
+        TinyGif g;
+        g.top = 1;
+        cases.push_back({"frame below the screen", g.Bytes()});
+    }
+    {
+        TinyGif g;
+        g.w = 0;
+        cases.push_back({"zero-width frame", g.Bytes()});
+    }
+    {
+        TinyGif g;
+        g.screenW = 0;
+        g.w = 0;
+        cases.push_back({"zero-size screen", g.Bytes()});
+    }
+    {
+        TinyGif g;
+        g.screenW = g.screenH = 65535;
+        g.w = g.h = 65535;
+        cases.push_back({"huge screen and frame", g.Bytes()});
+    }
+    {
+        TinyGif g;
+        // Clear, then code 7, which is not defined yet (the next free code is 6).
+        g.lzw = std::string("\x02\x02\x7C\x01\x00", 5);
+        cases.push_back({"LZW code not yet defined", g.Bytes()});
+    }
+    {
+        TinyGif g;
+        // The stream ends before it has given both pixels.
+        g.lzw = std::string("\x02\x01\x04\x00", 4);
+        cases.push_back({"LZW data ends before the frame is full", g.Bytes()});
+    }
+    {
+        TinyGif g;
+        g.lzw = std::string("\x0D\x02\x44\x0A\x00", 5); // code size 13 is beyond the format's 12 bits
+        cases.push_back({"LZW code size too large", g.Bytes()});
+    }
+    {
+        TinyGif g;
+        g.globalTable = false; // and the frame has no table of its own
+        cases.push_back({"no colour table", g.Bytes()});
+    }
+    return cases;
+}
+
+TEST(GifReader, RefusesHostileFilesWithAnError) {
+    for (const HostileCase& c : HostileCases()) {
+        const platform::GifReadResult r = platform::ReadGifAnimation(c.bytes);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_FALSE(r.error.empty()) << c.name;
+        EXPECT_TRUE(r.animation.frames.empty()) << c.name;
+    }
+}
+
+TEST(GifReader, TotalPixelCapRefusesBeforeReading) {
+    TinyGif gif;
+    platform::GifReadLimits limits;
+    limits.maxTotalPixels = 1; // the frame has 2
+    const platform::GifReadResult r = platform::ReadGifAnimation(gif.Bytes(), limits);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("too many pixels"), std::string::npos) << r.error;
+}
+
+TEST(GifReader, ComposesDisposalMethods) {
+    // Screen 2x1. Frame 1 paints both pixels white and asks to restore the previous picture
+    // (nothing); frame 2 paints pixel 0 black and restores the background; frame 3 is the
+    // one-pixel frame at x = 1, white, over what the disposals left.
+    const std::string head = std::string("GIF89a") + Le16(2) + Le16(1) + char(0x80) + char(0) + char(0) +
+                             std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
+    auto image = [](int left, int w, const std::string& lzw) {
+        return char(0x2C) + Le16(left) + Le16(0) + Le16(w) + Le16(1) + char(0) + lzw;
+    };
+    const std::string whiteWhite = std::string("\x02\x02\x4C\x0A\x00", 5); // clear, 1, 1, end
+    const std::string black = std::string("\x02\x02\x44\x01\x00", 5);      // clear, 0, end
+    const std::string white = std::string("\x02\x02\x4C\x01\x00", 5);      // clear, 1, end
+    const std::string bytes = head + ControlBlock(3, 1, -1) + image(0, 2, whiteWhite) +
+                              ControlBlock(2, 1, -1) + image(0, 1, black) + ControlBlock(1, 1, -1) +
+                              image(1, 1, white) + char(0x3B);
+    const platform::GifReadResult r = platform::ReadGifAnimation(bytes);
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::vector<QImage> f = platform::ComposeGifFrames(r.animation);
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0].pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(f[0].pixel(1, 0), qRgb(255, 255, 255));
+    // Frame 1 restored the empty screen before frame 2 was drawn.
+    EXPECT_EQ(f[1].pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(qAlpha(f[1].pixel(1, 0)), 0);
+    // Frame 2 cleared its pixel.
+    EXPECT_EQ(qAlpha(f[2].pixel(0, 0)), 0);
+    EXPECT_EQ(f[2].pixel(1, 0), qRgb(255, 255, 255));
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The small interface every export format implements. The export window fills the frame cache,
+// prepares the common file dialog (kind save, title "保存"), picks one writer and runs it with
+// RunExportWriter; it never contains a writer itself.
+
+#include "document/frame_cache.h"
+#include "platform/ui/dialog_services.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+// What the export window hands to a writer: the stage and the state of its option controls.
+struct ExportOptions {
+    int StageWidth = 0; // CanvasWidth of the stage
+    int StageHeight = 0;
+    // The GIF group of the window.
+    QString LoopText = QStringLiteral("无限次"); // text of 次数框
+    bool Dither = true;                          // 选择框_算法
+    bool Interlace = false;                      // 选择框_交错
+    bool Transparent = false;                    // 选择框_透明
+    int DisposalIndex = 0;                       // selected index of 组合框_重画方式
+    int DepthIndex = 0;                          // selected index of 组合框_位深
+    // The colour a transparent GIF leaves out, as 0xRRGGBB (the stage background); -1 takes the
+    // top-left pixel of each picture.
+    int TransparentColour = -1;
+};
+
+// Gets the percentage for the window's progress bar as the writer goes on; the window processes
+// its pending messages in it, so that it stays responsive.
+using ExportProgress = std::function<void(int percent)>;
+
+struct ExportResult {
+    enum class Status { Saved, Cancelled, Failed };
+    Status status = Status::Failed;
+    QString path;         // the file written
+    QString message;      // what the user was told on failure (shown by RunExportWriter)
+    int messageFlags = 0; // its message-box flags
+    QString messageTitle;
+    std::string detail; // for the log
+};
+
+class ExportWriter {
+public:
+    virtual ~ExportWriter() = default;
+    virtual QString Name() const = 0;
+    virtual QString DialogFilter() const = 0;     // the file dialog's filter, "desc|*.ext"
+    virtual QString DefaultExtension() const = 0; // without the point
+    // Writes the frames to `path`, replacing an existing file only when everything succeeded.
+    virtual ExportResult Write(const FrameCache& frames, const ExportOptions& options, const QString& path,
+                               const ExportProgress& progress) = 0;
+};
+
+// Sets the dialog's filter and default extension from the writer and shows it; a cancelled
+// dialog writes nothing (Cancelled). Otherwise runs the writer and shows its failure message.
+ExportResult RunExportWriter(ExportWriter& writer, platform::UiServices& ui, const FrameCache& frames,
+                             const ExportOptions& options, const ExportProgress& progress);

@@ -1,0 +1,21 @@
+#pragma once
+// The GIF animation export: the frame cache as one animated GIF through platform/gif.
+
+#include "platform/gif/gif_writer.h"
+#include "tools/export/export_writer.h"
+
+// The coder's records as this writer fills them from the window's options.
+platform::GifAnimationSettings GifSettingsFromOptions(const ExportOptions& options, int frameCount);
+platform::GifFrameSettings GifFrameFromEntry(const RenderedFrame& entry, const ExportOptions& options);
+
+// Bits per pixel of an index of 组合框_位深: 0 "默认" (unchanged), then 1, 4, 8, 16, 24, 32.
+int GifDepthBits(int depthIndex);
+
+class GifAnimationWriter : public ExportWriter {
+public:
+    QString Name() const override { return QStringLiteral("GIF动画"); }
+    QString DialogFilter() const override { return QStringLiteral("GIF动画(*.gif)|*.gif"); }
+    QString DefaultExtension() const override { return QStringLiteral("gif"); }
+    ExportResult Write(const FrameCache& frames, const ExportOptions& options, const QString& path,
+                       const ExportProgress& progress) override;
+};
