@@ -1,0 +1,367 @@
+#include "platform/gdiplus/surface_painter.h"
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdiplus/handle_registry.h"
+
+#include <QLinearGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::gdiplus {
+
+namespace {
+
+// Pixels per unit of GDI+'s units at the given resolution.
+double UnitFactor(GpUnit unit, double dpi) {
+    switch (unit) {
+    case UnitPoint:
+        return dpi / 72.0;
+    case UnitInch:
+        return dpi;
+    case UnitDocument:
+        return dpi / 300.0;
+    case UnitMillimeter:
+        return dpi / 25.4;
+    default:
+        return 1.0; // world, display and pixel
+    }
+}
+
+QColor ToQColor(ARGB argb) {
+    return QColor::fromRgba(argb);
+}
+
+ARGB Lerp(ARGB a, ARGB b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    ARGB out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        out |= ARGB(std::lround(ca + (cb - ca) * t)) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+QImage* SurfaceTarget(const GpGraphics& graphics) {
+    if (graphics.image != nullptr) {
+        GpImage* image = Find<GpImage>(graphics.image);
+        if (image == nullptr || image->image.isNull()) {
+            return nullptr;
+        }
+        if (image->image.format() != QImage::Format_ARGB32_Premultiplied) {
+            if (image->image.format() == QImage::Format_Indexed8 || image->image.depth() < 8) {
+                return nullptr;
+            }
+            image->image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        }
+        return &image->image;
+    }
+    if (graphics.dc != nullptr) {
+        return platform::gdi::DCImage(graphics.dc);
+    }
+    if (graphics.window != nullptr) {
+        return platform::gdi::WindowImage(graphics.window);
+    }
+    return nullptr;
+}
+
+QTransform DeviceTransform(const GpGraphics& g) {
+    QTransform page;
+    if (g.pageUnit != UnitWorld && g.pageUnit != UnitDisplay && g.pageUnit != UnitPixel) {
+        page = QTransform::fromScale(UnitFactor(g.pageUnit, g.dpiX) * g.pageScale,
+                                     UnitFactor(g.pageUnit, g.dpiY) * g.pageScale);
+    } else if (g.pageScale != 1) {
+        page = QTransform::fromScale(g.pageScale, g.pageScale);
+    }
+    return g.world * page * g.containerTransform;
+}
+
+std::optional<QPainterPath> DeviceClip(const GpGraphics& g) {
+    if (!g.clip) {
+        return g.containerClip;
+    }
+    if (!g.containerClip) {
+        return g.clip;
+    }
+    return g.clip->intersected(*g.containerClip);
+}
+
+SurfacePainter::SurfacePainter(GpGraphics& graphics) : graphics_(graphics) {
+    if (graphics.dcBusy) {
+        status_ = ObjectBusy;
+        return;
+    }
+    QImage* target = SurfaceTarget(graphics);
+    if (target == nullptr || target->isNull() || !painter_.begin(target)) {
+        status_ = InvalidParameter;
+        return;
+    }
+    const bool smooth = graphics.smoothing == SmoothingModeAntiAlias ||
+                        graphics.smoothing == SmoothingModeAntiAlias8x8 ||
+                        graphics.smoothing == SmoothingModeHighQuality;
+    painter_.setRenderHint(QPainter::Antialiasing, smooth);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform,
+                           graphics.interpolation != InterpolationModeNearestNeighbor &&
+                               graphics.interpolation != InterpolationModeLowQuality);
+    painter_.setRenderHint(QPainter::TextAntialiasing,
+                           graphics.textHint != TextRenderingHintSingleBitPerPixel &&
+                               graphics.textHint != TextRenderingHintSingleBitPerPixelGridFit);
+    if (graphics.compositingMode == CompositingModeSourceCopy) {
+        painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    }
+    if (auto clip = DeviceClip(graphics)) {
+        painter_.setClipPath(*clip);
+    }
+    QTransform device = DeviceTransform(graphics);
+    // GDI+ puts pixel centres on whole coordinates unless asked for the half-pixel offset; with
+    // aliased drawing both conventions cover the same pixels.
+    if (smooth && graphics.pixelOffset != PixelOffsetModeHalf &&
+        graphics.pixelOffset != PixelOffsetModeHighQuality) {
+        device *= QTransform::fromTranslate(0.5, 0.5);
+    }
+    painter_.setTransform(device);
+}
+
+QBrush ToQBrush(const GpBrush& brush) {
+    if (auto* solid = dynamic_cast<const GpSolidFill*>(&brush)) {
+        return QBrush(ToQColor(solid->color));
+    }
+    if (auto* line = dynamic_cast<const GpLineGradient*>(&brush)) {
+        QLinearGradient gradient(QPointF(line->start.X, line->start.Y), QPointF(line->end.X, line->end.Y));
+        QGradientStops stops;
+        if (line->presetColors.size() >= 2 && line->presetColors.size() == line->presetPositions.size()) {
+            for (size_t i = 0; i < line->presetColors.size(); ++i) {
+                stops.append(
+                    {std::clamp<double>(line->presetPositions[i], 0, 1), ToQColor(line->presetColors[i])});
+            }
+        } else if (line->blendFactors.size() >= 2 &&
+                   line->blendFactors.size() == line->blendPositions.size()) {
+            for (size_t i = 0; i < line->blendFactors.size(); ++i) {
+                stops.append({std::clamp<double>(line->blendPositions[i], 0, 1),
+                              ToQColor(Lerp(line->colors[0], line->colors[1], line->blendFactors[i]))});
+            }
+        } else {
+            stops = {{0.0, ToQColor(line->colors[0])}, {1.0, ToQColor(line->colors[1])}};
+        }
+        gradient.setStops(stops);
+        switch (line->wrap) {
+        case WrapModeTile:
+            gradient.setSpread(QGradient::RepeatSpread);
+            break;
+        case WrapModeClamp:
+            gradient.setSpread(QGradient::PadSpread);
+            break;
+        default:
+            gradient.setSpread(QGradient::ReflectSpread);
+            break;
+        }
+        QBrush result(gradient);
+        result.setTransform(line->shape * line->transform);
+        return result;
+    }
+    if (auto* texture = dynamic_cast<const GpTexture*>(&brush)) {
+        QBrush result(texture->image);
+        result.setTransform(texture->transform);
+        return result;
+    }
+    return QBrush();
+}
+
+namespace {
+
+Qt::PenCapStyle CapStyle(int cap) {
+    switch (cap) {
+    case LineCapSquare:
+    case LineCapSquareAnchor:
+        return Qt::SquareCap;
+    case LineCapRound:
+    case LineCapRoundAnchor:
+        return Qt::RoundCap;
+    default:
+        return Qt::FlatCap;
+    }
+}
+
+} // namespace
+
+QPen ToQPen(const GpPen& pen, const QTransform& device, REAL dpi) {
+    QPen result;
+    if (pen.brush) {
+        if (auto* solid = dynamic_cast<const GpSolidFill*>(pen.brush.get())) {
+            result.setColor(ToQColor(solid->color));
+        } else {
+            result.setBrush(ToQBrush(*pen.brush));
+        }
+    }
+    double width = pen.width;
+    if (pen.unit == UnitWorld) {
+        const double scale = std::sqrt(std::abs(device.determinant()));
+        if (width * scale < 1.0) {
+            result.setWidthF(0); // GDI+ draws thinner pens one device pixel wide
+        } else {
+            result.setWidthF(width);
+        }
+    } else {
+        width *= UnitFactor(pen.unit, dpi);
+        result.setCosmetic(true);
+        result.setWidthF(width < 1.0 ? 0 : width);
+    }
+    // Dash patterns in multiples of the width, as GDI+ scales them.
+    static const QList<qreal> kDash{3, 1}, kDot{1, 1}, kDashDot{3, 1, 1, 1}, kDashDotDot{3, 1, 1, 1, 1, 1};
+    QList<qreal> pattern;
+    switch (pen.dashStyle) {
+    case DashStyleDash:
+        pattern = kDash;
+        break;
+    case DashStyleDot:
+        pattern = kDot;
+        break;
+    case DashStyleDashDot:
+        pattern = kDashDot;
+        break;
+    case DashStyleDashDotDot:
+        pattern = kDashDotDot;
+        break;
+    case DashStyleCustom:
+        for (REAL v : pen.dashArray) {
+            pattern.append(std::max<qreal>(v, 1e-3));
+        }
+        if (pattern.size() % 2 == 1) {
+            pattern += pattern; // Qt needs dash-space pairs; repeating an odd pattern is what GDI+ does
+        }
+        break;
+    default:
+        break;
+    }
+    if (!pattern.isEmpty()) {
+        result.setDashPattern(pattern);
+        result.setDashOffset(pen.dashOffset);
+        result.setCapStyle(pen.dashCap == DashCapRound ? Qt::RoundCap : Qt::FlatCap);
+    } else {
+        result.setCapStyle(CapStyle(pen.startCap));
+    }
+    switch (pen.lineJoin) {
+    case LineJoinBevel:
+        result.setJoinStyle(Qt::BevelJoin);
+        break;
+    case LineJoinRound:
+        result.setJoinStyle(Qt::RoundJoin);
+        break;
+    default:
+        result.setJoinStyle(Qt::MiterJoin);
+        result.setMiterLimit(pen.miterLimit);
+        break;
+    }
+    return result;
+}
+
+namespace {
+
+struct Channels {
+    double v[4]; // r, g, b, a in 0..1
+};
+
+bool IsKeyed(QRgb p, ARGB low, ARGB high) {
+    auto in = [](int c, int lo, int hi) {
+        return c >= lo && c <= hi;
+    };
+    return in(qRed(p), qRed(low), qRed(high)) && in(qGreen(p), qGreen(low), qGreen(high)) &&
+           in(qBlue(p), qBlue(low), qBlue(high));
+}
+
+void ApplyMatrix(const GpColorMatrix& m, Channels& c) {
+    Channels out{};
+    for (int col = 0; col < 4; ++col) {
+        double sum = m.m[4][col];
+        for (int row = 0; row < 4; ++row) {
+            sum += c.v[row] * m.m[row][col];
+        }
+        out.v[col] = std::clamp(sum, 0.0, 1.0);
+    }
+    c = out;
+}
+
+} // namespace
+
+QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& image, const void* imageId) {
+    auto& cache = attributes.cache;
+    if (cache.image == imageId && cache.imageKey == image.cacheKey() &&
+        cache.generation == attributes.generation && !cache.result.isNull()) {
+        return cache.result;
+    }
+    const GpImageAdjust& a = attributes.adjust[ColorAdjustTypeBitmap].Any()
+                                 ? attributes.adjust[ColorAdjustTypeBitmap]
+                                 : attributes.adjust[ColorAdjustTypeDefault];
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    if (!a.noOp && a.Any()) {
+        for (int y = 0; y < out.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x) {
+                QRgb p = row[x];
+                if (a.hasRemap) {
+                    for (const GpColorMap& map : a.remap) {
+                        if (p == map.oldColor) {
+                            p = map.newColor;
+                            break;
+                        }
+                    }
+                }
+                if (a.hasColorKey && IsKeyed(p, a.keyLow, a.keyHigh)) {
+                    row[x] = 0;
+                    continue;
+                }
+                Channels c{{qRed(p) / 255.0, qGreen(p) / 255.0, qBlue(p) / 255.0, qAlpha(p) / 255.0}};
+                if (a.hasColorMatrix) {
+                    const bool gray = qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
+                    if (!gray || a.matrixFlags == ColorMatrixFlagsDefault) {
+                        ApplyMatrix(a.colorMatrix, c);
+                    } else if (a.matrixFlags == ColorMatrixFlagsAltGray && a.hasGrayMatrix) {
+                        ApplyMatrix(a.grayMatrix, c);
+                    }
+                }
+                if (a.hasGamma && a.gamma > 0) {
+                    for (int i = 0; i < 3; ++i) {
+                        c.v[i] = std::pow(c.v[i], double(a.gamma));
+                    }
+                }
+                if (a.hasThreshold) {
+                    for (int i = 0; i < 3; ++i) {
+                        c.v[i] = c.v[i] > a.threshold ? 1.0 : 0.0;
+                    }
+                }
+                if (a.hasOutputChannel) {
+                    // The intensity of one ink (cyan, magenta, yellow, black) shown as grey.
+                    const double k = 1.0 - std::max({c.v[0], c.v[1], c.v[2]});
+                    double ink = 0;
+                    switch (a.channel) {
+                    case ColorChannelFlagsC:
+                        ink = 1.0 - c.v[0];
+                        break;
+                    case ColorChannelFlagsM:
+                        ink = 1.0 - c.v[1];
+                        break;
+                    case ColorChannelFlagsY:
+                        ink = 1.0 - c.v[2];
+                        break;
+                    default:
+                        ink = k;
+                        break;
+                    }
+                    c.v[0] = c.v[1] = c.v[2] = 1.0 - ink;
+                }
+                row[x] = qRgba(int(std::lround(c.v[0] * 255)), int(std::lround(c.v[1] * 255)),
+                               int(std::lround(c.v[2] * 255)), int(std::lround(c.v[3] * 255)));
+            }
+        }
+    }
+    out.convertTo(QImage::Format_ARGB32_Premultiplied);
+    cache.image = imageId;
+    cache.imageKey = image.cacheKey();
+    cache.generation = attributes.generation;
+    cache.result = out;
+    return out;
+}
+
+} // namespace platform::gdiplus
