@@ -258,14 +258,13 @@ void RemoveShortcut(const QString& path, const RemovalEnvironment& environment, 
     remover.RemoveEntryAt(folder.get(), name, path, false);
 }
 
-// A listed value as the names below the program's folder, or the reason it is refused.
-struct ListedTarget {
-    QStringList names;
-    QString refusal;
-};
+} // namespace
 
-ListedTarget ResolveListed(const QString& value, const QString& runFolder, const QString& canonicalRun) {
+ListedEntry ResolveListedEntry(const QString& value, const QString& runFolder, const QString& canonicalRun) {
     const QString outside = QStringLiteral("不在安装目录内，已拒绝");
+    if (value.contains(QChar(0))) {
+        return {{}, outside};
+    }
     QStringList names;
     for (const QString& part : value.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (part == QLatin1String("..")) {
@@ -296,9 +295,11 @@ ListedTarget ResolveListed(const QString& value, const QString& runFolder, const
     return {names, QString()};
 }
 
+namespace {
+
 void RemoveListed(const QString& value, const QString& runFolder, const QString& canonicalRun,
                   const QString& canonicalHome, const QString& programName, int runFd, Remover& remover) {
-    ListedTarget target = ResolveListed(value, runFolder, canonicalRun);
+    ListedEntry target = ResolveListedEntry(value, runFolder, canonicalRun);
     if (!target.refusal.isEmpty()) {
         remover.Fail(value, target.refusal);
         return;
@@ -315,9 +316,16 @@ void RemoveListed(const QString& value, const QString& runFolder, const QString&
     FolderHandle held;
     int folder = runFd;
     for (qsizetype i = 0; i + 1 < target.names.size(); ++i) {
-        FolderHandle next = OpenFolderAt(folder, QFile::encodeName(target.names[i]));
+        const QByteArray name = QFile::encodeName(target.names[i]);
+        FolderHandle next = OpenFolderAt(folder, name);
         if (!next.valid()) {
-            if (errno == ELOOP) {
+            const int error = errno;
+            struct stat info {};
+            // O_NOFOLLOW with O_DIRECTORY reports a link as ELOOP or as ENOTDIR.
+            const bool link =
+                ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+            errno = error;
+            if (link || errno == ELOOP) {
                 remover.Fail(value, QStringLiteral("路径经过链接，已拒绝"));
             } else if (errno != ENOENT && errno != ENOTDIR) {
                 remover.Fail(value, ErrorText(errno));

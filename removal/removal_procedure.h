@@ -14,6 +14,7 @@
 #include "removal/unpave_settings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -53,6 +54,16 @@ struct RemovalReport {
 
 RemovalReport RemoveInstallation(const UnpaveSettings& settings, const RemovalOptions& options,
                                  const RemovalEnvironment& environment);
+
+// A value of the list as the names below the installation folder (relative values count from
+// it; absolute ones must lie inside it, given through `runFolder` or its resolved form
+// `canonicalRunFolder`), or the reason it is refused. No name is empty, ".", ".." or holds '/'.
+struct ListedEntry {
+    QStringList names;
+    QString refusal;
+};
+ListedEntry ResolveListedEntry(const QString& value, const QString& runFolder,
+                               const QString& canonicalRunFolder);
 
 // The text that tells the user what could not be removed (at most `maxLines` entries, then a
 // count of the rest).
