@@ -9,6 +9,7 @@
 #include "platform/gdiplus/gdiplus_types.h"
 
 #include <QImage>
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -150,7 +151,7 @@ struct DesignerState {
     int TimelineCellHeight = 0;
     QImage TimelineCanvasRef; // the off-screen copy of the timeline canvas
     int TimelineWidth = 0;    // width of the timeline canvas 画板_时间轴
-    std::string IniPath;      // file path of the settings file (local 8-bit form)
+    QString IniPath;          // the settings file dravel.ini
 
     // --- Renderer and stage ---
     int RenderBusy = 0;

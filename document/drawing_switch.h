@@ -1,0 +1,12 @@
+#pragma once
+// The drawing switch: code that rebuilds the document or captures a frame stops the drawing
+// timer first and starts it again afterwards.
+
+#include "document/designer_state.h"
+
+// Stops the drawing timer and keeps it from re-arming; waits (boundedly, without sleeping) for a
+// render in progress to end.
+void DrawingOff(DesignerState& state);
+
+// Allows drawing and starts the timer at once (interval 1); the next tick sets the regular one.
+void DrawingOn(DesignerState& state);

@@ -1,0 +1,18 @@
+#pragma once
+// The graphics objects an element record owns: loading its pictures, setting up the picture
+// attributes, and releasing them when the slot is released.
+
+#include "document/element_record.h"
+
+// Loads Image and Bitmap of a picture element from its PictureBytes.
+void LoadElementPicture(ElementRecord& record);
+
+// Loads Image and Bitmap of a segment picture from its PictureBytes.
+void LoadFramePicture(AnimationFrame& frame);
+
+// Makes the native image attributes of a picture, sets ColourMatrix on them and, when
+// TransparentColour is above -1, the colour key (low and high key both that colour).
+void ApplyPictureAttributes(ElementRecord& record);
+
+// Disposes the pictures, picture attributes and text objects a record holds by kind.
+void ReleaseElementGraphics(ElementRecord& record);
