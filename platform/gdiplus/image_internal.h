@@ -1,0 +1,27 @@
+#pragma once
+// Shared by the image flat functions: making image objects from decoded pictures and reading
+// their pixels in the image's own terms.
+
+#include "platform/gdiplus/flat_image.h"
+#include "platform/gdiplus/image_decode.h"
+#include "platform/gdiplus/objects.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::gdiplus {
+
+// A bitmap object holding the decoded picture (all frames, first one active), or null with the
+// status to return.
+std::unique_ptr<GpBitmap> BitmapFromBytes(std::string bytes, GpStatus& status);
+
+// The active frame's pixels, unpremultiplied ARGB32 (for encoding and pixel reads).
+QImage ActivePixels(const GpImage& image);
+
+// True when the pixel format has an alpha channel.
+bool FormatHasAlpha(int pixelFormat);
+
+// The GUID of a picture format number (platform::PictureFormat).
+GUID RawFormatGuid(int rawFormat);
+
+} // namespace platform::gdiplus
