@@ -201,7 +201,7 @@ struct GpImage : GpObject {
         std::string value;
     };
     std::vector<Property> properties;
-    QList<QRgb> palette;   // indexed pixel formats
+    QList<QRgb> palette; // indexed pixel formats
     UINT paletteFlags = 0;
     std::string sourceBytes; // the picture file the image was read from (empty when made in memory)
     bool locked = false;     // between GdipBitmapLockBits and GdipBitmapUnlockBits

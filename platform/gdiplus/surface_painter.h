@@ -52,4 +52,7 @@ QPen ToQPen(const GpPen& pen, const QTransform& device, REAL dpi);
 // the attributes until they or the image (its cacheKey) change. `imageId` names the source image.
 QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& image, const void* imageId);
 
+// Applies `step` to `m` in GDI+'s order (prepend: step first); false for an unknown order.
+bool Compose(QTransform& m, const QTransform& step, GpMatrixOrder order);
+
 } // namespace platform::gdiplus
