@@ -1,5 +1,7 @@
 #include "document/picture_loading.h"
 
+#include "platform/gdi/gdi.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -352,4 +354,51 @@ std::string ImageToBmpBytes(const QImage& image) {
         }
     }
     return out;
+}
+
+HBITMAP PictureBytesToBitmap(std::string_view bytes, int width, int height) {
+    const QImage image = PictureBytesToImage(bytes, width, height);
+    if (image.isNull()) {
+        return nullptr;
+    }
+    return platform::gdi::CreateBitmapFromImage(image);
+}
+
+HBITMAP DcAreaToBitmap(HDC dc, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0 || platform::gdi::DCImage(dc) == nullptr) {
+        return nullptr;
+    }
+    HDC memory = CreateCompatibleDC(dc);
+    if (memory == nullptr) {
+        return nullptr;
+    }
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    if (bitmap == nullptr) {
+        DeleteDC(memory);
+        return nullptr;
+    }
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, dc, x, y, SRCCOPY);
+    // Selecting the previous bitmap back gives the copy free to its new owner.
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    return bitmap;
+}
+
+std::string BitmapToPictureBytes(HBITMAP bitmap) {
+    const QImage* image = platform::gdi::BitmapImage(bitmap);
+    if (image == nullptr) {
+        return {};
+    }
+    return ImageToBmpBytes(*image);
+}
+
+std::string GrabDcPicture(HDC dc, int x, int y, int width, int height) {
+    HBITMAP bitmap = DcAreaToBitmap(dc, x, y, width, height);
+    if (bitmap == nullptr) {
+        return {};
+    }
+    std::string bytes = BitmapToPictureBytes(bitmap);
+    DeleteObject(bitmap);
+    return bytes;
 }

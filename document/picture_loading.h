@@ -3,6 +3,8 @@
 // turning an area of a device context into BMP file bytes. None of these shows a message:
 // unreadable input gives 0 x 0, false or -1, and callers carry on.
 
+#include "platform/gdi/gdi_types.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -40,3 +42,18 @@ std::string FileExtension(std::string_view name);
 // BMP file bytes (24 bits per pixel, bottom-up) of an image: the form in which captured
 // areas become picture bytes.
 std::string ImageToBmpBytes(const QImage& image);
+
+// A new bitmap (owned by the caller, DeleteObject) holding the decoded picture, scaled to
+// width x height when either is above 0; null when the bytes cannot be read.
+HBITMAP PictureBytesToBitmap(std::string_view bytes, int width = 0, int height = 0);
+
+// A new bitmap (owned by the caller) holding a copy of the width x height area at (x, y) of the
+// device context; parts outside the context's pixels are black. Null for an empty area or a
+// dead context.
+HBITMAP DcAreaToBitmap(HDC dc, int x, int y, int width, int height);
+
+// BMP file bytes of a bitmap; empty bytes for a dead handle.
+std::string BitmapToPictureBytes(HBITMAP bitmap);
+
+// BMP file bytes of the width x height area at (x, y) of the device context.
+std::string GrabDcPicture(HDC dc, int x, int y, int width, int height);

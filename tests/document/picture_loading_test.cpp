@@ -1,6 +1,8 @@
 // Picture bytes: measuring, re-encoding, reading one BMP pixel, file extensions.
 #include "document/picture_loading.h"
 
+#include "platform/gdi/gdi.h"
+
 #include <QBuffer>
 #include <QImage>
 
@@ -269,4 +271,37 @@ TEST(PictureLoading, FileExtension) {
     EXPECT_EQ(FileExtension("archive.tar.gz"), "gz");
     EXPECT_EQ(FileExtension("README"), "README");
     EXPECT_EQ(FileExtension("end."), "");
+}
+
+TEST(PictureLoading, GrabDcPictureCopiesTheArea) {
+    QImage board(20, 10, QImage::Format_ARGB32_Premultiplied);
+    board.fill(qRgb(0, 0, 255));
+    board.setPixel(5, 3, qRgb(255, 0, 0));
+    HDC dc = platform::gdi::CreateDCOnImage(&board);
+    ASSERT_NE(dc, nullptr);
+    const std::string bytes = GrabDcPicture(dc, 4, 2, 3, 2);
+    int w = 0, h = 0;
+    LoadPictureFromBytes(bytes, w, h);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(DecodeBmp(bytes, 1, 1), Gdi(255, 0, 0));
+    EXPECT_EQ(DecodeBmp(bytes, 0, 0), Gdi(0, 0, 255));
+    EXPECT_TRUE(GrabDcPicture(dc, 0, 0, 0, 5).empty());
+    EXPECT_TRUE(GrabDcPicture(nullptr, 0, 0, 3, 3).empty());
+    DeleteDC(dc);
+}
+
+TEST(PictureLoading, PictureBytesToBitmapKeepsOrScalesTheSize) {
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const std::string png = EncodeWithQt(image, "PNG");
+    HBITMAP own = PictureBytesToBitmap(png);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(platform::gdi::BitmapImage(own)->size(), QSize(6, 4));
+    HBITMAP scaled = PictureBytesToBitmap(png, 12, 2);
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_EQ(platform::gdi::BitmapImage(scaled)->size(), QSize(12, 2));
+    EXPECT_EQ(PictureBytesToBitmap(""), nullptr);
+    DeleteObject(own);
+    DeleteObject(scaled);
 }
