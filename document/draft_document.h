@@ -4,6 +4,7 @@
 // a separate step, so a broken text leaves the open document as it was.
 
 #include "document/element_record.h"
+#include "document/layers.h"
 
 #include <string>
 #include <string_view>
@@ -18,10 +19,10 @@ inline constexpr std::string_view kDraftPicturePropertySeparator = ")+_*(";
 inline constexpr std::string_view kDraftSegmentFrameTerminator = "|\\*-&+|*/|";
 
 // Limits that a text from outside must keep before anything is allocated for it.
-inline constexpr int kDraftMaxFrames = 100000;     // frame count, display ranges, states
-inline constexpr int kDraftMaxLayer = 999;         // layer numbers are clamped to 0..this
-inline constexpr int kDraftMaxCanvasSide = 16384;  // canvas width and height (1..this)
-inline constexpr int kDraftMaxControlSide = 32767; // sizes of the window's panels (0..this)
+inline constexpr int kDraftMaxFrames = 100000;         // frame count, display ranges, states
+inline constexpr int kDraftMaxLayer = kMaxLayerNumber; // layer numbers are clamped to 0..this
+inline constexpr int kDraftMaxCanvasSide = 16384;      // canvas width and height (1..this)
+inline constexpr int kDraftMaxControlSide = 32767;     // sizes of the window's panels (0..this)
 
 // The header of a draft: stage settings, frame data and the main window's panel sizes.
 struct DraftHeader {

@@ -553,7 +553,7 @@ TEST(DraftText, LenientReadingsThatTheWriterCanProduce) {
 
     // Layer numbers are clamped; a shape state without points keeps one point (0, 0).
     read = ReadDraftText(
-        Draft(kHeader, {Section(With(RectProperties(), 8, "5000"), "1;2;3;4;5;6;7;|1;2;3;4;5;6;7;|\\/1,0"),
+        Draft(kHeader, {Section(With(RectProperties(), 8, "99999"), "1;2;3;4;5;6;7;|1;2;3;4;5;6;7;|\\/1,0"),
                         Section(With(RectProperties(), 8, "-3"), kRectGeometry)}));
     ASSERT_TRUE(read.Ok()) << read.Detail;
     EXPECT_EQ(read.Document.Elements[0].Layer, kDraftMaxLayer);

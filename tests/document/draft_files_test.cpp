@@ -1,0 +1,352 @@
+#include "document/draft_files.h"
+#include "document/frame_table.h"
+#include "document/layers.h"
+
+#include "platform/files/whole_file.h"
+#include "platform/packed/packed_block.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string ReadFixture(const char* name) {
+    std::ifstream in(std::string(OMBRIX_TEST_DATA) + "/document/draft/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Records messages and dialogs; answers file dialogs from a queue (an empty name cancels).
+class ScriptedUi : public platform::UiServices {
+public:
+    struct Message {
+        QString text;
+        int flags;
+        QString title;
+    };
+    int MessageBox(const QString& text, int flags, const QString& title) override {
+        messages.push_back({text, flags, title});
+        return platform::IdOk;
+    }
+    bool InputBox(const QString&, const QString&, const QString&, QString&) override { return false; }
+    bool ShowFileDialog() override {
+        dialogs.push_back(FileDialog());
+        if (answers.empty() || answers.front().isEmpty()) {
+            if (!answers.empty())
+                answers.pop_front();
+            return false;
+        }
+        FileDialog().fileName = answers.front();
+        answers.pop_front();
+        return true;
+    }
+    std::vector<Message> messages;
+    std::vector<platform::FileDialogState> dialogs;
+    std::deque<QString> answers;
+};
+
+class RecordingWindow : public DraftWindow {
+public:
+    DraftWindowValues WindowValues() const override { return values; }
+    void ApplyDraftHeader(const DraftHeader& header) override { headers.push_back(header); }
+    void LayOutStage() override { ++layouts; }
+    DraftWindowValues values{180, 250, 518, 422, "12.5"};
+    std::vector<DraftHeader> headers;
+    int layouts = 0;
+};
+
+// A designer state as the main window leaves it after start-up: 107 empty cells, one frame.
+void StartUp(DesignerState& state, const QString& iniPath, int timelineWidth = 956) {
+    state.IniPath = iniPath;
+    state.TimelineCellWidth = 10;
+    state.TimelineCellHeight = 20;
+    SetUpTimeline(state, timelineWidth);
+    AppendFrameCell(state);
+    state.CurrentFrame = 1;
+    state.ElementSerial = 1;
+    state.LayerCount = 1;
+}
+
+void LoadGolden(DesignerState& state) {
+    DraftReadResult read = ReadDraftText(ReadFixture("golden.txt"));
+    ASSERT_TRUE(read.Ok()) << read.Detail;
+    ApplyDraftDocument(state, std::move(read.Document), nullptr);
+}
+
+std::vector<short> Contents(const DesignerState& state) {
+    std::vector<short> contents;
+    for (const FrameCell& cell : state.FrameTable)
+        contents.push_back(cell.HasContent);
+    return contents;
+}
+
+// Everything opening may change, in a comparable form.
+struct Snapshot {
+    std::string text;
+    std::vector<int> freeSlots, undo;
+    std::vector<LayerRecord> layers;
+    std::vector<short> contents, selected;
+    int currentFrame, serial;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const DesignerState& state) {
+    Snapshot s{DraftWriter(state, RecordingWindow().values),
+               state.FreeSlots,
+               state.UndoList,
+               state.LayerTable,
+               Contents(state),
+               {},
+               state.CurrentFrame,
+               state.ElementSerial};
+    for (const FrameCell& cell : state.FrameTable)
+        s.selected.push_back(cell.Selected);
+    return s;
+}
+
+bool InSomeLayer(const DesignerState& state, int n) {
+    for (const LayerRecord& layer : state.LayerTable)
+        if (std::find(layer.Elements.begin(), layer.Elements.end(), n) != layer.Elements.end())
+            return true;
+    return false;
+}
+
+class DraftFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        StartUp(state, dir.filePath("dravel.ini"));
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    std::string IniFolder() const {
+        return platform::ReadIniValue(state.IniPath, platform::Utf8ToGbk("记录"),
+                                      platform::Utf8ToGbk("草稿目录"), "<none>");
+    }
+
+    QTemporaryDir dir;
+    DesignerState state;
+    ScriptedUi ui;
+    RecordingWindow window;
+};
+
+TEST_F(DraftFiles, SavedAndReopenedDocumentKeepsNumbersStatesLayersAndReleasedSlots) {
+    LoadGolden(state);
+    ui.answers = {Path("film.dcg")};
+    ASSERT_EQ(SaveDraft(state, ui, window), DraftFileOutcome::Saved);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QString::fromUtf8("保存成功！"));
+    EXPECT_EQ(ui.messages[0].flags, 64);
+    EXPECT_TRUE(ui.messages[0].title.isEmpty());
+    const platform::FileDialogState& shown = ui.dialogs.at(0);
+    EXPECT_EQ(shown.kind, 1);
+    EXPECT_EQ(shown.defaultExtension, "dcg");
+    EXPECT_EQ(shown.filter, QString::fromUtf8("草稿文件(*.dcg)|*.dcg"));
+    EXPECT_EQ(shown.initialFolder, platform::RunFolder());
+    EXPECT_EQ(IniFolder(), platform::QStringToGbk(dir.path()));
+    EXPECT_EQ(platform::UnpackBlock(platform::ReadWholeFile(Path("film.dcg"))),
+              DraftWriter(state, window.values));
+
+    QTemporaryDir otherDir;
+    DesignerState other;
+    StartUp(other, state.IniPath);
+    ui.answers = {Path("film.dcg")};
+    ASSERT_EQ(OpenDraft(other, ui, window), DraftFileOutcome::Opened);
+    EXPECT_EQ(ui.dialogs.at(1).kind, 0);
+    EXPECT_EQ(ui.dialogs.at(1).initialFolder, dir.path());
+    ASSERT_EQ(window.headers.size(), 1u);
+    EXPECT_EQ(window.headers[0].WidthText, "550");
+    EXPECT_EQ(window.headers[0].FrameRateText, "12.5");
+    EXPECT_EQ(window.layouts, 1);
+
+    // Same text (identifiers are stamped the same way on both opens), same frames and layers.
+    EXPECT_EQ(DraftWriter(other, window.values), DraftWriter(state, window.values));
+    EXPECT_EQ(UsedFrameCount(other), 3);
+    EXPECT_EQ(other.CurrentFrame, 2);
+    EXPECT_EQ(other.FrameTable[1].Selected, 1);
+    EXPECT_EQ(other.CanvasSettings.Width, 550);
+    EXPECT_EQ(other.CanvasSettings.BackArgb, static_cast<int>(0xFFFFFFFF));
+    EXPECT_EQ(other.CanvasSettings.BackPictureBytes, state.CanvasSettings.BackPictureBytes);
+    ASSERT_EQ(other.ElementList.size(), 7u);
+    EXPECT_EQ(other.Element(1).Id, MakeElementId(2, 1));
+    EXPECT_EQ(other.Element(7).Id, MakeElementId(8, 7));
+    EXPECT_EQ(other.ElementSerial, 8);
+    EXPECT_EQ(other.Element(1).MoveCount, 1);
+    EXPECT_EQ(other.Element(2).Layer, 1);
+    EXPECT_EQ(other.LayerTable.at(1).Elements, (std::vector<int>{2}));
+    EXPECT_EQ(other.LayerTable.at(0).Elements, (std::vector<int>{0, 1, 4, 5, 6, 7}));
+    // The released slot: parked, in no layer, not undoable, kind 0.
+    EXPECT_EQ(other.FreeSlots, (std::vector<int>{3}));
+    EXPECT_EQ(other.UndoList, (std::vector<int>{1, 2, 4, 5, 6, 7}));
+    EXPECT_FALSE(InSomeLayer(other, 3));
+    EXPECT_EQ(other.Element(3).Kind, KindNone);
+    EXPECT_EQ(other.Element(3).NoHitTest, 1);
+    EXPECT_EQ(other.Element(3).Name, platform::Utf8ToGbk("椭圆"));
+}
+
+TEST_F(DraftFiles, CancellingEitherDialogChangesNothingNotEvenTheSettings) {
+    LoadGolden(state);
+    const Snapshot before = Take(state);
+    ui.answers = {QString(), QString()};
+    EXPECT_EQ(SaveDraft(state, ui, window), DraftFileOutcome::Cancelled);
+    EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::Cancelled);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(QFile::exists(state.IniPath));
+    EXPECT_EQ(Take(state), before);
+}
+
+TEST_F(DraftFiles, FailedSaveSaysSoAndLeavesWhatWasThere) {
+    LoadGolden(state);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.dcg"));
+    ui.answers = {Path("taken.dcg"), Path("missing/film.dcg")};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(SaveDraft(state, ui, window), DraftFileOutcome::SaveFailed);
+        ASSERT_EQ(ui.messages.size(), static_cast<size_t>(attempt + 1));
+        EXPECT_EQ(ui.messages.back().text, QString::fromUtf8("保存失败！"));
+        EXPECT_EQ(ui.messages.back().title, QString::fromUtf8("错误"));
+        EXPECT_EQ(ui.messages.back().flags, 16);
+    }
+    EXPECT_TRUE(QFileInfo(Path("taken.dcg")).isDir());
+    EXPECT_FALSE(QFile::exists(Path("missing/film.dcg")));
+    // The folder is remembered even though writing failed.
+    EXPECT_EQ(IniFolder(), platform::QStringToGbk(Path("missing")));
+}
+
+struct OpenProblem {
+    const char* name;
+    std::string fileBytes;
+    const char* message;
+};
+
+TEST_F(DraftFiles, AFileThatCannotBeUsedIsReportedAndTheOpenDocumentStaysAsItWas) {
+    const std::string golden = ReadFixture("golden.txt");
+    const std::string packed = platform::PackBlock(golden);
+    std::string elementBroken = golden;
+    // The path's property list loses its last value: 27 properties.
+    const std::string pathEnd = "\xBC\xD9;\xBC\xD9;\xBC\xD9;\\*&|*/0;0;30;40";
+    const size_t at = elementBroken.find(pathEnd);
+    ASSERT_NE(at, std::string::npos);
+    elementBroken.erase(at, 3);
+    const OpenProblem problems[] = {
+        {"header with 8 values", platform::PackBlock("v10001,2,3,4,5,6,550,400|1,1,25\\*&|*/|*&$!#*|"),
+         "草稿文件读入错误"},
+        {"27 properties in the second element", platform::PackBlock(elementBroken), "读取动画信息错误！"},
+        {"not a draft", "GIF89a not a draft at all", "草稿文件读入错误"},
+        {"truncated packed block", packed.substr(0, packed.size() / 2), "草稿文件读入错误"},
+        {"empty file", "", "草稿文件读入错误"},
+        {"only the version", platform::PackBlock("v1000"), "草稿文件读入错误"},
+    };
+    LoadGolden(state);
+    const Snapshot before = Take(state);
+    for (const auto& problem : problems) {
+        SCOPED_TRACE(problem.name);
+        ASSERT_TRUE(platform::WriteWholeFile(Path("bad.dcg"), problem.fileBytes));
+        ui.answers = {Path("bad.dcg")};
+        ui.messages.clear();
+        EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, QString::fromUtf8(problem.message));
+        EXPECT_EQ(ui.messages[0].title, QString::fromUtf8("错误："));
+        EXPECT_EQ(ui.messages[0].flags, 16);
+        EXPECT_TRUE(Take(state) == before);
+    }
+    ui.answers = {Path("no such file.dcg")};
+    ui.messages.clear();
+    EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QString::fromUtf8("草稿文件读入错误"));
+    EXPECT_TRUE(Take(state) == before);
+    EXPECT_TRUE(window.headers.empty());
+}
+
+DraftDocument Parse(const std::string& text) {
+    DraftReadResult read = ReadDraftText(text);
+    EXPECT_TRUE(read.Ok()) << read.Detail;
+    return std::move(read.Document);
+}
+
+std::string HeaderOnly(int current, int frames) {
+    return "v1000180,250,518,422,0,0,550,400,0,0,0,0,0,0|" + std::to_string(current) + "," +
+           std::to_string(frames) + ",25\\*&|*/|*&$!#*|";
+}
+
+TEST_F(DraftFiles, FrameTableEndsWithExactlyTheDraftsFrameCount) {
+    for (int i = 0; i < 9; ++i)
+        AppendFrameCell(state);
+    state.FrameTable[20].HasContent = 2; // a stray value behind the frames
+    ApplyDraftDocument(state, Parse(HeaderOnly(1, 3)), nullptr);
+    EXPECT_EQ(UsedFrameCount(state), 3);
+    const std::vector<short> contents = Contents(state);
+    EXPECT_EQ(std::count(contents.begin(), contents.end(), 0), 104);
+
+    DesignerState small;
+    StartUp(small, state.IniPath, 10); // a timeline of two cells
+    ApplyDraftDocument(small, Parse(HeaderOnly(1, 5)), nullptr);
+    EXPECT_EQ(Contents(small), (std::vector<short>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(small.FrameTable[4].Rect.left, 36);
+
+    ApplyDraftDocument(small, Parse(HeaderOnly(1, 0)), nullptr);
+    EXPECT_EQ(UsedFrameCount(small), 0);
+    EXPECT_EQ(small.CurrentFrame, 1);
+}
+
+TEST_F(DraftFiles, CurrentFrameIsRestoredWithinTheFrames) {
+    ApplyDraftDocument(state, Parse(HeaderOnly(99, 3)), nullptr);
+    EXPECT_EQ(state.CurrentFrame, 3);
+    ApplyDraftDocument(state, Parse(HeaderOnly(-4, 3)), nullptr);
+    EXPECT_EQ(state.CurrentFrame, 1);
+    ApplyDraftDocument(state, Parse(HeaderOnly(2, 3)), nullptr);
+    EXPECT_EQ(state.CurrentFrame, 2);
+    EXPECT_EQ(state.FrameTable[1].Selected, 1);
+    EXPECT_EQ(state.FrameTable[0].Selected, 0);
+}
+
+TEST_F(DraftFiles, DraftWithoutStageSettingsKeepsTheStageAndFrames) {
+    LoadGolden(state);
+    state.CurrentFrame = 3;
+    const CanvasSettingsRecord canvas = state.CanvasSettings;
+    const std::vector<short> contents = Contents(state);
+    const std::string rect =
+        "r;2;0;0;0;1;0;0;0;0;1;1;0;0;0;200;2;0;1;;0;0;;0;;;;;\\*&|*/1;2;3;4;5;6;7;0,0 |\\/1,0";
+    ApplyDraftDocument(state, Parse("v1000no stage here\\*&|*/|*&$!#*|" + rect + "|*&$!#*|"), &window);
+    EXPECT_TRUE(window.headers.empty());
+    EXPECT_EQ(state.CanvasSettings.Width, canvas.Width);
+    EXPECT_EQ(state.CanvasSettings.BackPictureBytes, canvas.BackPictureBytes);
+    EXPECT_EQ(Contents(state), contents);
+    EXPECT_EQ(state.CurrentFrame, 3);
+    ASSERT_EQ(state.ElementList.size(), 1u);
+    EXPECT_EQ(state.Element(1).Kind, KindRectangle);
+    EXPECT_EQ(window.layouts, 1);
+}
+
+TEST_F(DraftFiles, ShapeObjectsTakeTheColoursOfTheRestoredFramesState) {
+    auto shape = [](int first, int last) {
+        std::string s = "s;2;0;0;0;1;0;0;0;0;" + std::to_string(first) + ";" + std::to_string(last) +
+                        ";0;0;0;200;2;0;1;;0;0;;0;;;;;\\*&|*/";
+        for (int f = first; f <= last; ++f)
+            s += "0;0;1;1;" + std::to_string(f) + ";" + std::to_string(100 + f) + ";1;0,0 |";
+        return s + "\\/1,0|*&$!#*|";
+    };
+    ApplyDraftDocument(state,
+                       Parse("v1000180,250,518,422,0,0,550,400,0,0,0,0,0,0|10,20,25\\*&|*/|*&$!#*|" +
+                             shape(8, 20) + shape(12, 20)),
+                       nullptr);
+    EXPECT_EQ(state.Element(1).RenderCache.AppliedPenColour, 10);
+    EXPECT_EQ(state.Element(1).RenderCache.AppliedBrushColour, 110);
+    EXPECT_EQ(state.Element(2).RenderCache.AppliedPenColour, 12);
+}
+
+TEST(DraftFolder, IsTheTextBeforeTheLastSlash) {
+    EXPECT_EQ(FolderOfPath("/home/u/film.dcg"), "/home/u");
+    EXPECT_EQ(FolderOfPath("/film.dcg"), "/");
+    EXPECT_EQ(FolderOfPath("film.dcg"), "");
+}
+
+} // namespace
