@@ -1,48 +1,254 @@
+// Drawing images on a surface, and surfaces on images.
 #include "platform/gdiplus/flat_image.h"
 
-GpStatus GdipDrawImage(GpGraphics*, GpImage*, REAL, REAL) {
-    return NotImplemented;
+#include "platform/gdiplus/handle_registry.h"
+#include "platform/gdiplus/surface_painter.h"
+
+#include <cmath>
+
+using platform::gdiplus::Find;
+using platform::gdiplus::Register;
+using platform::gdiplus::SurfacePainter;
+
+namespace {
+
+bool Finite(std::initializer_list<double> values) {
+    for (double v : values) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    return true;
 }
-GpStatus GdipDrawImageI(GpGraphics*, GpImage*, int, int) {
-    return NotImplemented;
+
+// Source lengths in pixels for a source unit (GDI+ measures points, inches... at the image's
+// resolution).
+double SourcePixels(double length, GpUnit unit, double dpi) {
+    switch (unit) {
+    case UnitPoint:
+        return length * dpi / 72.0;
+    case UnitInch:
+        return length * dpi;
+    case UnitDocument:
+        return length * dpi / 300.0;
+    case UnitMillimeter:
+        return length * dpi / 25.4;
+    default:
+        return length;
+    }
 }
-GpStatus GdipDrawImageRect(GpGraphics*, GpImage*, REAL, REAL, REAL, REAL) {
-    return NotImplemented;
+
+// Draws the source rectangle of the image onto the parallelogram whose upper-left, upper-right
+// and lower-left corners are p0, p1, p2 (world coordinates).
+GpStatus DrawMapped(GpGraphics* graphics, GpImage* image, QPointF p0, QPointF p1, QPointF p2, QRectF source,
+                    GpUnit srcUnit, const GpImageAttributes* attributes) {
+    GpGraphics* g = Find<GpGraphics>(graphics);
+    GpImage* img = Find<GpImage>(image);
+    if (g == nullptr || img == nullptr || img->image.isNull()) {
+        return InvalidParameter;
+    }
+    const GpImageAttributes* attrs = nullptr;
+    if (attributes != nullptr) {
+        attrs = Find<GpImageAttributes>(attributes);
+        if (attrs == nullptr) {
+            return InvalidParameter;
+        }
+    }
+    if (srcUnit < UnitWorld || srcUnit > UnitMillimeter) {
+        return InvalidParameter;
+    }
+    if (!Finite({p0.x(), p0.y(), p1.x(), p1.y(), p2.x(), p2.y(), source.x(), source.y(), source.width(),
+                 source.height()})) {
+        return InvalidParameter;
+    }
+    source = QRectF(
+        SourcePixels(source.x(), srcUnit, img->dpiX), SourcePixels(source.y(), srcUnit, img->dpiY),
+        SourcePixels(source.width(), srcUnit, img->dpiX), SourcePixels(source.height(), srcUnit, img->dpiY));
+    if (source.width() == 0 || source.height() == 0) {
+        return InvalidParameter;
+    }
+    SurfacePainter sp(*g);
+    if (sp.status() != Ok) {
+        return sp.status();
+    }
+    // The image may be the surface's own target: draw from a copy then.
+    const QImage pixels = attrs != nullptr ? platform::gdiplus::ApplyImageAttributes(*attrs, img->image, img)
+                                           : img->image.copy();
+    const double sw = source.width();
+    const double sh = source.height();
+    const double m11 = (p1.x() - p0.x()) / sw;
+    const double m12 = (p1.y() - p0.y()) / sw;
+    const double m21 = (p2.x() - p0.x()) / sh;
+    const double m22 = (p2.y() - p0.y()) / sh;
+    const QTransform map(m11, m12, m21, m22, p0.x() - m11 * source.x() - m21 * source.y(),
+                         p0.y() - m12 * source.x() - m22 * source.y());
+    QPainter& painter = sp.painter();
+    painter.setWorldTransform(map, true);
+    painter.drawImage(source, pixels, source);
+    return Ok;
 }
-GpStatus GdipDrawImageRectI(GpGraphics*, GpImage*, int, int, int, int) {
-    return NotImplemented;
+
+GpStatus DrawRect(GpGraphics* graphics, GpImage* image, double x, double y, double w, double h, QRectF source,
+                  GpUnit unit, const GpImageAttributes* attributes) {
+    return DrawMapped(graphics, image, QPointF(x, y), QPointF(x + w, y), QPointF(x, y + h), source, unit,
+                      attributes);
 }
-GpStatus GdipDrawImagePoints(GpGraphics*, GpImage*, const GpPointF*, int) {
-    return NotImplemented;
+
+QRectF WholeImage(GpImage* image) {
+    GpImage* img = Find<GpImage>(image);
+    return img != nullptr ? QRectF(0, 0, img->image.width(), img->image.height()) : QRectF();
 }
-GpStatus GdipDrawImagePointsI(GpGraphics*, GpImage*, const GpPoint*, int) {
-    return NotImplemented;
+
+// The size an image takes at its physical size on the surface (its resolution against the
+// surface's).
+QSizeF PhysicalSize(GpGraphics* graphics, GpImage* image, QSizeF pixels) {
+    GpGraphics* g = Find<GpGraphics>(graphics);
+    GpImage* img = Find<GpImage>(image);
+    if (g == nullptr || img == nullptr || !(img->dpiX > 0) || !(img->dpiY > 0)) {
+        return pixels;
+    }
+    return QSizeF(pixels.width() * g->dpiX / img->dpiX, pixels.height() * g->dpiY / img->dpiY);
 }
-GpStatus GdipDrawImagePointRect(GpGraphics*, GpImage*, REAL, REAL, REAL, REAL, REAL, REAL, GpUnit) {
-    return NotImplemented;
+
+GpStatus DrawPoints(GpGraphics* graphics, GpImage* image, const QPointF* points, int count, QRectF source,
+                    GpUnit unit, const GpImageAttributes* attributes) {
+    if (count != 3) {
+        return count == 4 ? NotImplemented : InvalidParameter; // GDI+ has no perspective drawing either
+    }
+    return DrawMapped(graphics, image, points[0], points[1], points[2], source, unit, attributes);
 }
-GpStatus GdipDrawImagePointRectI(GpGraphics*, GpImage*, int, int, int, int, int, int, GpUnit) {
-    return NotImplemented;
+
+} // namespace
+
+GpStatus GdipDrawImage(GpGraphics* graphics, GpImage* image, REAL x, REAL y) {
+    const QRectF source = WholeImage(image);
+    const QSizeF size = PhysicalSize(graphics, image, source.size());
+    return DrawRect(graphics, image, x, y, size.width(), size.height(), source, UnitPixel, nullptr);
 }
-GpStatus GdipDrawImageRectRect(GpGraphics*, GpImage*, REAL, REAL, REAL, REAL, REAL, REAL, REAL, REAL, GpUnit,
-                               const GpImageAttributes*, DrawImageAbort, void*) {
-    return NotImplemented;
+
+GpStatus GdipDrawImageI(GpGraphics* graphics, GpImage* image, int x, int y) {
+    return GdipDrawImage(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y));
 }
-GpStatus GdipDrawImageRectRectI(GpGraphics*, GpImage*, int, int, int, int, int, int, int, int, GpUnit,
-                                const GpImageAttributes*, DrawImageAbort, void*) {
-    return NotImplemented;
+
+GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height) {
+    return DrawRect(graphics, image, x, y, width, height, WholeImage(image), UnitPixel, nullptr);
 }
-GpStatus GdipDrawImagePointsRect(GpGraphics*, GpImage*, const GpPointF*, int, REAL, REAL, REAL, REAL, GpUnit,
-                                 const GpImageAttributes*, DrawImageAbort, void*) {
-    return NotImplemented;
+
+GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, int x, int y, int width, int height) {
+    return GdipDrawImageRect(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y),
+                             static_cast<REAL>(width), static_cast<REAL>(height));
 }
-GpStatus GdipDrawImagePointsRectI(GpGraphics*, GpImage*, const GpPoint*, int, int, int, int, int, GpUnit,
-                                  const GpImageAttributes*, DrawImageAbort, void*) {
-    return NotImplemented;
+
+GpStatus GdipDrawImagePoints(GpGraphics* graphics, GpImage* image, const GpPointF* points, int count) {
+    if (points == nullptr) {
+        return InvalidParameter;
+    }
+    QPointF p[3];
+    for (int i = 0; i < std::min(count, 3); ++i) {
+        p[i] = QPointF(points[i].X, points[i].Y);
+    }
+    return DrawPoints(graphics, image, p, count, WholeImage(image), UnitPixel, nullptr);
 }
-GpStatus GdipGetImageGraphicsContext(GpImage*, GpGraphics**) {
-    return NotImplemented;
+
+GpStatus GdipDrawImagePointsI(GpGraphics* graphics, GpImage* image, const GpPoint* points, int count) {
+    if (points == nullptr) {
+        return InvalidParameter;
+    }
+    QPointF p[3];
+    for (int i = 0; i < std::min(count, 3); ++i) {
+        p[i] = QPointF(points[i].X, points[i].Y);
+    }
+    return DrawPoints(graphics, image, p, count, WholeImage(image), UnitPixel, nullptr);
 }
-GpStatus GdipGetNearestColor(GpGraphics*, ARGB*) {
-    return NotImplemented;
+
+GpStatus GdipDrawImagePointRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL srcx, REAL srcy,
+                                REAL srcwidth, REAL srcheight, GpUnit srcUnit) {
+    GpImage* img = Find<GpImage>(image);
+    if (img == nullptr) {
+        return InvalidParameter;
+    }
+    const QSizeF pixels(SourcePixels(srcwidth, srcUnit, img->dpiX),
+                        SourcePixels(srcheight, srcUnit, img->dpiY));
+    const QSizeF size = PhysicalSize(graphics, image, pixels);
+    return DrawRect(graphics, image, x, y, size.width(), size.height(),
+                    QRectF(srcx, srcy, srcwidth, srcheight), srcUnit, nullptr);
+}
+
+GpStatus GdipDrawImagePointRectI(GpGraphics* graphics, GpImage* image, int x, int y, int srcx, int srcy,
+                                 int srcwidth, int srcheight, GpUnit srcUnit) {
+    return GdipDrawImagePointRect(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y),
+                                  static_cast<REAL>(srcx), static_cast<REAL>(srcy),
+                                  static_cast<REAL>(srcwidth), static_cast<REAL>(srcheight), srcUnit);
+}
+
+GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstx, REAL dsty, REAL dstwidth,
+                               REAL dstheight, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
+                               GpUnit srcUnit, const GpImageAttributes* imageAttributes, DrawImageAbort,
+                               void*) {
+    return DrawRect(graphics, image, dstx, dsty, dstwidth, dstheight, QRectF(srcx, srcy, srcwidth, srcheight),
+                    srcUnit, imageAttributes);
+}
+
+GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, int dsty, int dstwidth,
+                                int dstheight, int srcx, int srcy, int srcwidth, int srcheight,
+                                GpUnit srcUnit, const GpImageAttributes* imageAttributes,
+                                DrawImageAbort callback, void* callbackData) {
+    return GdipDrawImageRectRect(graphics, image, static_cast<REAL>(dstx), static_cast<REAL>(dsty),
+                                 static_cast<REAL>(dstwidth), static_cast<REAL>(dstheight),
+                                 static_cast<REAL>(srcx), static_cast<REAL>(srcy),
+                                 static_cast<REAL>(srcwidth), static_cast<REAL>(srcheight), srcUnit,
+                                 imageAttributes, callback, callbackData);
+}
+
+GpStatus GdipDrawImagePointsRect(GpGraphics* graphics, GpImage* image, const GpPointF* points, int count,
+                                 REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight, GpUnit srcUnit,
+                                 const GpImageAttributes* imageAttributes, DrawImageAbort, void*) {
+    if (points == nullptr) {
+        return InvalidParameter;
+    }
+    QPointF p[3];
+    for (int i = 0; i < std::min(count, 3); ++i) {
+        p[i] = QPointF(points[i].X, points[i].Y);
+    }
+    return DrawPoints(graphics, image, p, count, QRectF(srcx, srcy, srcwidth, srcheight), srcUnit,
+                      imageAttributes);
+}
+
+GpStatus GdipDrawImagePointsRectI(GpGraphics* graphics, GpImage* image, const GpPoint* points, int count,
+                                  int srcx, int srcy, int srcwidth, int srcheight, GpUnit srcUnit,
+                                  const GpImageAttributes* imageAttributes, DrawImageAbort, void*) {
+    if (points == nullptr) {
+        return InvalidParameter;
+    }
+    QPointF p[3];
+    for (int i = 0; i < std::min(count, 3); ++i) {
+        p[i] = QPointF(points[i].X, points[i].Y);
+    }
+    return DrawPoints(graphics, image, p, count, QRectF(srcx, srcy, srcwidth, srcheight), srcUnit,
+                      imageAttributes);
+}
+
+GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
+    GpImage* img = Find<GpImage>(image);
+    if (img == nullptr || graphics == nullptr) {
+        return InvalidParameter;
+    }
+    *graphics = nullptr;
+    if ((img->pixelFormat & PixelFormatIndexed) != 0) {
+        return OutOfMemory; // GDI+ gives no surface on an indexed picture
+    }
+    auto g = std::make_unique<GpGraphics>();
+    g->image = image;
+    g->pageUnit = UnitDisplay;
+    g->dpiX = static_cast<REAL>(img->dpiX);
+    g->dpiY = static_cast<REAL>(img->dpiY);
+    *graphics = Register(std::move(g));
+    return Ok;
+}
+
+GpStatus GdipGetNearestColor(GpGraphics* graphics, ARGB* argb) {
+    if (Find<GpGraphics>(graphics) == nullptr || argb == nullptr) {
+        return InvalidParameter;
+    }
+    return Ok; // 32-bit surfaces show every colour as it is
 }

@@ -1,6 +1,8 @@
 #include "platform/gdiplus/text_layout.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -306,6 +308,30 @@ std::vector<std::vector<QRectF>> MeasureTextRanges(const QString& text, const QF
         result.push_back(std::move(boxes));
     }
     return result;
+}
+
+QPainterPath TextOutline(const QString& text, const QFont& font, const QRectF& layout,
+                         const TextFormatOptions& format) {
+    const Laid laid = Layout(text, font, layout, format);
+    QPainterPath outline;
+    auto addRuns = [&](const QList<QGlyphRun>& runs) {
+        for (const QGlyphRun& run : runs) {
+            const QRawFont raw = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
+                outline.addPath(raw.pathForGlyph(glyphs[g]).translated(positions[g]));
+            }
+        }
+    };
+    for (int i = 0; i < laid.visible; ++i) {
+        if (laid.elided && i == laid.visible - 1) {
+            addRuns(laid.elided->lineAt(0).glyphRuns());
+        } else {
+            addRuns(laid.layout->lineAt(i).glyphRuns());
+        }
+    }
+    return outline;
 }
 
 void DrawCharactersAt(QPainter& painter, const QString& text, const QFont& font,

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 
@@ -60,6 +61,10 @@ void DrawLaidOutText(QPainter& painter, const QString& text, const QFont& font, 
 std::vector<std::vector<QRectF>> MeasureTextRanges(const QString& text, const QFont& font,
                                                    const QRectF& layout, const TextFormatOptions& format,
                                                    const std::vector<std::pair<int, int>>& ranges);
+
+// The outlines of the laid-out text (as AddPathString adds them), in the layout's coordinates.
+QPainterPath TextOutline(const QString& text, const QFont& font, const QRectF& layout,
+                         const TextFormatOptions& format);
 
 // One glyph run: the characters drawn one by one with their origins on the base line
 // (GDI+'s driver strings). Fallback fonts draw characters the font lacks.
