@@ -1,6 +1,7 @@
 #include "document/picture_loading.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/gif/gif_writer.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -9,8 +10,6 @@
 
 #include <cstdlib>
 #include <vector>
-
-#include <gif_lib.h>
 
 namespace {
 
@@ -37,57 +36,6 @@ bool ReadU32(std::string_view b, uint64_t at, uint32_t& out) {
         out = out << 8 | static_cast<uint8_t>(b[at + i]);
     }
     return true;
-}
-
-// Single-picture GIF: giflib's own quantiser reduces the picture to 256 colours.
-int WriteToByteArray(GifFileType* gif, const GifByteType* data, int length) {
-    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
-    return length;
-}
-
-bool EncodeGifPicture(const QImage& image, QByteArray& out) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    const int w = rgb.width();
-    const int h = rgb.height();
-    if (w <= 0 || h <= 0 || w > 65535 || h > 65535) {
-        return false;
-    }
-    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    std::vector<GifByteType> red(n), green(n), blue(n), indexes(n);
-    for (int y = 0; y < h; ++y) {
-        const uchar* line = rgb.constScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-            red[i] = line[x * 3];
-            green[i] = line[x * 3 + 1];
-            blue[i] = line[x * 3 + 2];
-        }
-    }
-    int colours = 256;
-    std::vector<GifColorType> palette(256);
-    if (GifQuantizeBuffer(static_cast<unsigned>(w), static_cast<unsigned>(h), &colours, red.data(),
-                          green.data(), blue.data(), indexes.data(), palette.data()) != GIF_OK) {
-        return false;
-    }
-    ColorMapObject* map = GifMakeMapObject(256, palette.data());
-    if (map == nullptr) {
-        return false;
-    }
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, WriteToByteArray, &error);
-    bool ok = gif != nullptr;
-    if (ok) {
-        EGifSetGifVersion(gif, true);
-        ok = EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_OK &&
-             EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
-        for (int y = 0; ok && y < h; ++y) {
-            ok = EGifPutLine(gif, indexes.data() + static_cast<size_t>(y) * static_cast<size_t>(w), w) ==
-                 GIF_OK;
-        }
-        ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
-    }
-    GifFreeMapObject(map);
-    return ok;
 }
 
 int32_t Gdi(uint32_t red, uint32_t green, uint32_t blue) {
@@ -171,9 +119,8 @@ bool ConvertImageBytes(std::string_view bytes, int format, std::string& output) 
     }
     QByteArray encoded;
     if (format == PictureFormatGif) {
-        if (!EncodeGifPicture(image, encoded)) {
-            return false;
-        }
+        const std::string gif = platform::EncodeGifPicture(image);
+        encoded = QByteArray(gif.data(), static_cast<qsizetype>(gif.size()));
     } else {
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
