@@ -1,0 +1,53 @@
+#pragma once
+// A few texts of the designer are kept in the program in shuffled byte order and put back into
+// reading order when needed. The shuffle depends only on the length of the text.
+
+#include "document/designer_state.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Reading order from stored order: the stored text holds the bytes at odd reading positions in
+// order, followed by the bytes at even reading positions from last to first.
+std::string TextUnscrambler(std::string_view stored);
+
+// The inverse: the stored form of a text in reading order.
+std::string TextScrambler(std::string_view reading);
+
+// The same shuffle at compile time, so that only the stored form is in the program data.
+template <size_t N> constexpr std::array<char, N - 1> ScrambleLiteral(const char (&reading)[N]) {
+    constexpr size_t length = N - 1;
+    std::array<char, length> stored{};
+    size_t out = 0;
+    for (size_t i = 1; i < length; i += 2) {
+        stored[out++] = reading[i];
+    }
+    for (size_t k = (length + 1) / 2; k > 0; --k) {
+        stored[out++] = reading[2 * (k - 1)];
+    }
+    return stored;
+}
+
+// The stored texts (GBK after unscrambling).
+enum class StoredText {
+    UpdateBase,     // default base address of the update information (a setting may replace it)
+    Instructions,   // the instructions window's text
+    AboutAuthor,    // the about window: author caption
+    AboutContact,   // the about window: contact caption
+    AboutHomepage,  // the about window: homepage caption
+    HomepageUrl,    // the address the homepage caption opens
+    ExportQuestion, // asked after an export
+    ExportTitle,    // its title
+};
+
+// The text in reading order, as GBK.
+std::string StoredTextValue(StoredText which);
+
+// The stored (shuffled) bytes of a text, as they lie in the program.
+std::string_view StoredTextBytes(StoredText which);
+
+// The base address of the update information: the setting 更新/地址 of the settings file when it
+// holds one, else the stored default.
+std::string UpdateBaseAddress(const DesignerState& state);
