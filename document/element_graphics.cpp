@@ -15,3 +15,8 @@ void ApplyPictureAttributes(ElementRecord& record) {
 void ReleaseElementGraphics(ElementRecord& record) {
     (void)record;
 }
+
+void CopyElementGraphics(const ElementRecord& source, ElementRecord& copy) {
+    (void)source;
+    (void)copy;
+}

@@ -16,3 +16,9 @@ void ApplyPictureAttributes(ElementRecord& record);
 
 // Disposes the pictures, picture attributes and text objects a record holds by kind.
 void ReleaseElementGraphics(ElementRecord& record);
+
+// The drawing objects of a pasted copy, made anew from the source's: pictures loaded from the
+// copy's own bytes with fresh picture attributes (colour matrix and colour key), for texts the
+// font family by name, the font and the text brush, for shapes the pen (colour, width, unit,
+// dash style) and, with a fill, the brush.
+void CopyElementGraphics(const ElementRecord& source, ElementRecord& copy);
