@@ -24,9 +24,7 @@ double Parametric(double degrees, double rx, double ry) {
     if (t < 0) {
         t += 2 * kPi;
     }
-    const double base = a - turns * 2 * kPi;
-    // atan2 keeps the quadrant, so t lies in the same half-turn as base.
-    (void)base;
+    // atan2 keeps the quadrant of the true angle, so t stays in the same turn.
     return t + turns * 2 * kPi;
 }
 

@@ -285,6 +285,67 @@ void ApplyMatrix(const GpColorMatrix& m, Channels& c) {
 
 } // namespace
 
+void AdjustColors(const GpImageAdjust& a, QRgb* pixels, size_t count) {
+    if (a.noOp || !a.Any()) {
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        QRgb p = pixels[i];
+        if (a.hasRemap) {
+            for (const GpColorMap& map : a.remap) {
+                if (p == map.oldColor) {
+                    p = map.newColor;
+                    break;
+                }
+            }
+        }
+        if (a.hasColorKey && IsKeyed(p, a.keyLow, a.keyHigh)) {
+            pixels[i] = 0;
+            continue;
+        }
+        Channels c{{qRed(p) / 255.0, qGreen(p) / 255.0, qBlue(p) / 255.0, qAlpha(p) / 255.0}};
+        if (a.hasColorMatrix) {
+            const bool gray = qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
+            if (!gray || a.matrixFlags == ColorMatrixFlagsDefault) {
+                ApplyMatrix(a.colorMatrix, c);
+            } else if (a.matrixFlags == ColorMatrixFlagsAltGray && a.hasGrayMatrix) {
+                ApplyMatrix(a.grayMatrix, c);
+            }
+        }
+        if (a.hasGamma && a.gamma > 0) {
+            for (int k = 0; k < 3; ++k) {
+                c.v[k] = std::pow(c.v[k], double(a.gamma));
+            }
+        }
+        if (a.hasThreshold) {
+            for (int k = 0; k < 3; ++k) {
+                c.v[k] = c.v[k] > a.threshold ? 1.0 : 0.0;
+            }
+        }
+        if (a.hasOutputChannel) {
+            // The intensity of one ink (cyan, magenta, yellow, black) shown as grey.
+            double ink = 0;
+            switch (a.channel) {
+            case ColorChannelFlagsC:
+                ink = 1.0 - c.v[0];
+                break;
+            case ColorChannelFlagsM:
+                ink = 1.0 - c.v[1];
+                break;
+            case ColorChannelFlagsY:
+                ink = 1.0 - c.v[2];
+                break;
+            default:
+                ink = 1.0 - std::max({c.v[0], c.v[1], c.v[2]});
+                break;
+            }
+            c.v[0] = c.v[1] = c.v[2] = 1.0 - ink;
+        }
+        pixels[i] = qRgba(int(std::lround(c.v[0] * 255)), int(std::lround(c.v[1] * 255)),
+                          int(std::lround(c.v[2] * 255)), int(std::lround(c.v[3] * 255)));
+    }
+}
+
 QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& image, const void* imageId) {
     auto& cache = attributes.cache;
     if (cache.image == imageId && cache.imageKey == image.cacheKey() &&
@@ -295,66 +356,8 @@ QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& i
                                  ? attributes.adjust[ColorAdjustTypeBitmap]
                                  : attributes.adjust[ColorAdjustTypeDefault];
     QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    if (!a.noOp && a.Any()) {
-        for (int y = 0; y < out.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-            for (int x = 0; x < out.width(); ++x) {
-                QRgb p = row[x];
-                if (a.hasRemap) {
-                    for (const GpColorMap& map : a.remap) {
-                        if (p == map.oldColor) {
-                            p = map.newColor;
-                            break;
-                        }
-                    }
-                }
-                if (a.hasColorKey && IsKeyed(p, a.keyLow, a.keyHigh)) {
-                    row[x] = 0;
-                    continue;
-                }
-                Channels c{{qRed(p) / 255.0, qGreen(p) / 255.0, qBlue(p) / 255.0, qAlpha(p) / 255.0}};
-                if (a.hasColorMatrix) {
-                    const bool gray = qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
-                    if (!gray || a.matrixFlags == ColorMatrixFlagsDefault) {
-                        ApplyMatrix(a.colorMatrix, c);
-                    } else if (a.matrixFlags == ColorMatrixFlagsAltGray && a.hasGrayMatrix) {
-                        ApplyMatrix(a.grayMatrix, c);
-                    }
-                }
-                if (a.hasGamma && a.gamma > 0) {
-                    for (int i = 0; i < 3; ++i) {
-                        c.v[i] = std::pow(c.v[i], double(a.gamma));
-                    }
-                }
-                if (a.hasThreshold) {
-                    for (int i = 0; i < 3; ++i) {
-                        c.v[i] = c.v[i] > a.threshold ? 1.0 : 0.0;
-                    }
-                }
-                if (a.hasOutputChannel) {
-                    // The intensity of one ink (cyan, magenta, yellow, black) shown as grey.
-                    const double k = 1.0 - std::max({c.v[0], c.v[1], c.v[2]});
-                    double ink = 0;
-                    switch (a.channel) {
-                    case ColorChannelFlagsC:
-                        ink = 1.0 - c.v[0];
-                        break;
-                    case ColorChannelFlagsM:
-                        ink = 1.0 - c.v[1];
-                        break;
-                    case ColorChannelFlagsY:
-                        ink = 1.0 - c.v[2];
-                        break;
-                    default:
-                        ink = k;
-                        break;
-                    }
-                    c.v[0] = c.v[1] = c.v[2] = 1.0 - ink;
-                }
-                row[x] = qRgba(int(std::lround(c.v[0] * 255)), int(std::lround(c.v[1] * 255)),
-                               int(std::lround(c.v[2] * 255)), int(std::lround(c.v[3] * 255)));
-            }
-        }
+    for (int y = 0; y < out.height(); ++y) {
+        AdjustColors(a, reinterpret_cast<QRgb*>(out.scanLine(y)), size_t(out.width()));
     }
     out.convertTo(QImage::Format_ARGB32_Premultiplied);
     cache.image = imageId;

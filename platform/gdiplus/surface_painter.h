@@ -52,6 +52,9 @@ QPen ToQPen(const GpPen& pen, const QTransform& device, REAL dpi);
 // the attributes until they or the image (its cacheKey) change. `imageId` names the source image.
 QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& image, const void* imageId);
 
+// Changes colours (non-premultiplied ARGB) as one set of image adjustments says.
+void AdjustColors(const GpImageAdjust& adjust, QRgb* pixels, size_t count);
+
 // Applies `step` to `m` in GDI+'s order (prepend: step first); false for an unknown order.
 bool Compose(QTransform& m, const QTransform& step, GpMatrixOrder order);
 
