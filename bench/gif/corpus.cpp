@@ -2,6 +2,7 @@
 // Writes four fixed scenes of 550x400 source frames as PNG files, <folder>/<scene>/NNN.png:
 // a moving smooth gradient, a flat UI with text, a sprite over a still background and a
 // photo-like noisy scene. The frames are the same on every run.
+#include <QColor>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -37,26 +38,26 @@ QImage Gradient(int t) {
 
 QImage FlatUi(int t) {
     QImage img(kWidth, kHeight, QImage::Format_RGB32);
-    img.fill(qRgb(240, 240, 240));
+    img.fill(QColor(240, 240, 240));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(0, 0, kWidth, 32, qRgb(45, 85, 160));
+    p.fillRect(0, 0, kWidth, 32, QColor(45, 85, 160));
     p.setPen(Qt::white);
     p.setFont(QFont("DejaVu Sans", 11, QFont::Bold));
     p.drawText(12, 22, "Project settings");
     p.setFont(QFont("DejaVu Sans", 10));
     const char* labels[] = {"Name", "Frames per second", "Width", "Height", "Loop count"};
     for (int i = 0; i < 5; ++i) {
-        p.setPen(qRgb(40, 40, 40));
+        p.setPen(QColor(40, 40, 40));
         p.drawText(20, 70 + i * 40, labels[i]);
-        p.setPen(qRgb(160, 160, 160));
+        p.setPen(QColor(160, 160, 160));
         p.setBrush(Qt::white);
         p.drawRoundedRect(180, 52 + i * 40, 300, 26, 4, 4);
     }
     // Text being typed into the first field, with a blinking caret.
     const QString typed = QString("Animated banner for the spring sale").left(t / 2);
-    p.setPen(qRgb(20, 20, 20));
+    p.setPen(QColor(20, 20, 20));
     p.drawText(188, 70, typed);
     if ((t / 5) % 2 == 0) {
         const int caret = 188 + p.fontMetrics().horizontalAdvance(typed) + 1;
@@ -64,15 +65,15 @@ QImage FlatUi(int t) {
     }
     // A progress bar and two buttons, one of them highlighted as the pointer passes.
     p.setPen(Qt::NoPen);
-    p.setBrush(qRgb(210, 210, 210));
+    p.setBrush(QColor(210, 210, 210));
     p.drawRoundedRect(20, 270, 510, 14, 7, 7);
-    p.setBrush(qRgb(60, 160, 90));
+    p.setBrush(QColor(60, 160, 90));
     p.drawRoundedRect(20, 270, 10 + (500 * t) / 100, 14, 7, 7);
     for (int i = 0; i < 2; ++i) {
         const bool hot = (t / 25) % 2 == i;
-        p.setBrush(hot ? qRgb(70, 120, 210) : qRgb(200, 200, 205));
+        p.setBrush(hot ? QColor(70, 120, 210) : QColor(200, 200, 205));
         p.drawRoundedRect(300 + i * 120, 320, 100, 34, 6, 6);
-        p.setPen(hot ? Qt::white : qRgb(30, 30, 30));
+        p.setPen(hot ? QColor(Qt::white) : QColor(30, 30, 30));
         p.drawText(QRect(300 + i * 120, 320, 100, 34), Qt::AlignCenter, i == 0 ? "Save" : "Cancel");
         p.setPen(Qt::NoPen);
     }
@@ -84,16 +85,16 @@ QImage SpriteBackground() {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 260);
-    sky.setColorAt(0, qRgb(90, 150, 230));
-    sky.setColorAt(1, qRgb(200, 225, 250));
+    sky.setColorAt(0, QColor(90, 150, 230));
+    sky.setColorAt(1, QColor(200, 225, 250));
     p.fillRect(0, 0, kWidth, 260, sky);
-    p.fillRect(0, 260, kWidth, 140, qRgb(90, 160, 70));
+    p.fillRect(0, 260, kWidth, 140, QColor(90, 160, 70));
     p.setPen(Qt::NoPen);
-    p.setBrush(qRgb(120, 110, 100));
+    p.setBrush(QColor(120, 110, 100));
     p.drawEllipse(QPointF(130, 300), 180, 80);
-    p.setBrush(qRgb(70, 130, 55));
+    p.setBrush(QColor(70, 130, 55));
     p.drawEllipse(QPointF(430, 320), 200, 70);
-    p.setBrush(qRgb(250, 240, 170));
+    p.setBrush(QColor(250, 240, 170));
     p.drawEllipse(QPointF(470, 60), 30, 30);
     return img;
 }
@@ -106,8 +107,8 @@ QImage Sprite(int t) {
     const double x = 40 + std::fmod(t * 5.0, 470.0);
     const double y = 250 - std::abs(std::sin(t * 0.2)) * 150;
     QRadialGradient ball(QPointF(x - 8, y - 8), 30);
-    ball.setColorAt(0, qRgb(255, 230, 200));
-    ball.setColorAt(1, qRgb(200, 40, 30));
+    ball.setColorAt(0, QColor(255, 230, 200));
+    ball.setColorAt(1, QColor(200, 40, 30));
     p.setPen(Qt::NoPen);
     p.setBrush(ball);
     p.drawEllipse(QPointF(x, y), 24, 24);

@@ -79,7 +79,8 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
     animation.globalPalette = ToPalette(file->SColorMap);
     animation.backgroundIndex = file->SBackGroundColor;
 
-    std::optional<PendingControl> control;
+    PendingControl control; // from the last graphic control block, for the next frame
+    bool haveControl = false;
     int64_t totalPixels = 0;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -105,6 +106,7 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
                 c.delay = block[2] | (block[3] << 8);
                 c.transparentIndex = (block[1] & 1) ? block[4] : -1;
                 control = c;
+                haveControl = true;
             } else if (block && code == APPLICATION_EXT_FUNC_CODE && block[0] == 11 &&
                        (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 ||
                         std::memcmp(block + 1, "ANIMEXTS1.0", 11) == 0)) {
@@ -147,11 +149,11 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         frame.palette = frame.localPalette ? ToPalette(desc.ColorMap) : animation.globalPalette;
         if (frame.palette.empty())
             return Fail("a frame has no colour table");
-        if (control) {
-            frame.delay = control->delay;
-            frame.disposal = control->disposal;
-            frame.transparentIndex = control->transparentIndex;
-            control.reset();
+        if (haveControl) {
+            frame.delay = control.delay;
+            frame.disposal = control.disposal;
+            frame.transparentIndex = control.transparentIndex;
+            haveControl = false;
         }
 
         frame.indices.resize(size_t(pixels));
