@@ -1,0 +1,309 @@
+// Font families through the alias table, and text drawn and measured on a surface.
+#include "platform/gdiplus/flat_font.h"
+#include "platform/gdiplus/flat_image.h"
+#include "platform/gdiplus/flat_text.h"
+#include "platform/gdiplus/font_objects.h"
+#include "platform/gdiplus/handle_registry.h"
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using platform::gdiplus::Find;
+
+// The installed family that really draws the first character of `text` with this font.
+QString FaceDrawing(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return runs.isEmpty() ? QString() : runs.front().rawFont().familyName();
+}
+
+struct FamilyCase {
+    const char16_t* name;
+    GpStatus status;
+};
+
+class FontFamilyTable : public testing::TestWithParam<FamilyCase> {};
+
+TEST_P(FontFamilyTable, ResolvesOrReportsNotFound) {
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(GdipCreateFontFamilyFromName(GetParam().name, nullptr, &family), GetParam().status);
+    if (GetParam().status != Ok) {
+        EXPECT_EQ(family, nullptr);
+        return;
+    }
+    char16_t name[LF_FACESIZE];
+    ASSERT_EQ(GdipGetFamilyName(family, name, 0), Ok);
+    EXPECT_EQ(std::u16string(name), std::u16string(GetParam().name)); // the name asked for
+    GpFont* font = nullptr;
+    ASSERT_EQ(GdipCreateFont(family, 24, FontStyleRegular, UnitPixel, &font), Ok);
+    const QString face = FaceDrawing(Find<GpFont>(font)->ToQFont(96), QStringLiteral("汉"));
+    EXPECT_TRUE(face.contains(QLatin1String("CJK SC"))) << face.toStdString();
+    EXPECT_EQ(GdipDeleteFont(font), Ok);
+    EXPECT_EQ(GdipDeleteFontFamily(family), Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FontFamilyTable,
+                         testing::Values(FamilyCase{u"宋体", Ok}, FamilyCase{u"黑体", Ok},
+                                         FamilyCase{u"微软雅黑", Ok}, FamilyCase{u"Arial", Ok},
+                                         FamilyCase{u"DejaVu Sans", Ok}, FamilyCase{u"Webdings", Ok},
+                                         FamilyCase{u"Qwzx Nonsense Face", FontFamilyNotFound},
+                                         FamilyCase{u"", FontFamilyNotFound}));
+
+TEST(Fonts, ChineseFacesResolveToSimplifiedChineseNotoAndLatinFacesToLatinFonts) {
+    GpFontFamily* song = nullptr;
+    GpFontFamily* arial = nullptr;
+    ASSERT_EQ(GdipCreateFontFamilyFromName(u"宋体", nullptr, &song), Ok);
+    ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &arial), Ok);
+    EXPECT_EQ(Find<GpFontFamily>(song)->installed, QStringLiteral("Noto Serif CJK SC"));
+    EXPECT_EQ(Find<GpFontFamily>(arial)->installed, QStringLiteral("Liberation Sans"));
+    GdipDeleteFontFamily(song);
+    GdipDeleteFontFamily(arial);
+}
+
+TEST(Fonts, StaleHandlesAndBadSizesAreRefused) {
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
+    GpFont* font = nullptr;
+    EXPECT_EQ(GdipCreateFont(family, 0, 0, UnitPixel, &font), InvalidParameter);
+    EXPECT_EQ(GdipCreateFont(family, 12, 0, UnitDisplay, &font), InvalidParameter);
+    ASSERT_EQ(GdipCreateFont(family, 12, 0, UnitWorld, &font), Ok);
+    REAL size = 0;
+    GpUnit unit = UnitPixel;
+    EXPECT_EQ(GdipGetFontSize(font, &size), Ok);
+    EXPECT_EQ(GdipGetFontUnit(font, &unit), Ok);
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(unit, UnitWorld);
+    ASSERT_EQ(GdipDeleteFontFamily(family), Ok);
+    EXPECT_EQ(GdipDeleteFontFamily(family), InvalidParameter);
+    // The font keeps its own family.
+    GpFontFamily* copy = nullptr;
+    ASSERT_EQ(GdipGetFamily(font, &copy), Ok);
+    char16_t name[LF_FACESIZE];
+    ASSERT_EQ(GdipGetFamilyName(copy, name, 0), Ok);
+    EXPECT_EQ(std::u16string(name), u"Arial");
+    GdipDeleteFontFamily(copy);
+    GdipDeleteFont(font);
+    EXPECT_EQ(GdipGetFontSize(font, &size), InvalidParameter);
+}
+
+TEST(Fonts, LogFontFillsExactlyOneRecordWithAWholeCharacterFace) {
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(GdipCreateFontFamilyFromName(u"微软雅黑", nullptr, &family), Ok);
+    GpFont* font = nullptr;
+    ASSERT_EQ(GdipCreateFont(family, 16, FontStyleBold, UnitPixel, &font), Ok);
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(4, 4, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    GpGraphics* graphics = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
+    struct {
+        LOGFONTA logfont;
+        char guard[8];
+    } buffer;
+    std::memset(&buffer, 0x5A, sizeof buffer);
+    ASSERT_EQ(GdipGetLogFontA(font, graphics, &buffer.logfont), Ok);
+    for (char c : buffer.guard) {
+        EXPECT_EQ(c, 0x5A);
+    }
+    EXPECT_EQ(buffer.logfont.lfHeight, -16);
+    EXPECT_EQ(buffer.logfont.lfWeight, 700);
+    EXPECT_STREQ(buffer.logfont.lfFaceName, "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA"); // 微软雅黑 in GBK
+    GdipDeleteFont(font);
+    GdipDeleteFontFamily(family);
+    GdipDisposeImage(bitmap);
+}
+
+// A white bitmap with a surface and black text tools.
+struct TextSurface {
+    GpBitmap* bitmap = nullptr;
+    GpGraphics* graphics = nullptr;
+    GpFontFamily* family = nullptr;
+    GpFont* font = nullptr;
+    GpSolidFill* brush = nullptr;
+
+    TextSurface(int width, int height, const char16_t* face = u"Arial", REAL size = 16) {
+        EXPECT_EQ(GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+        Find<GpBitmap>(bitmap)->image.fill(Qt::white);
+        EXPECT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
+        EXPECT_EQ(GdipCreateFontFamilyFromName(face, nullptr, &family), Ok);
+        EXPECT_EQ(GdipCreateFont(family, size, 0, UnitPixel, &font), Ok);
+        auto fill = std::make_unique<GpSolidFill>();
+        fill->color = 0xFF000000;
+        brush = platform::gdiplus::Register(std::move(fill));
+    }
+    ~TextSurface() {
+        platform::gdiplus::Unregister<GpGraphics>(graphics);
+        platform::gdiplus::Unregister<GpBrush>(brush);
+        GdipDeleteFont(font);
+        GdipDeleteFontFamily(family);
+        GdipDisposeImage(bitmap);
+    }
+    QImage Pixels() const { return Find<GpBitmap>(bitmap)->image.convertToFormat(QImage::Format_RGB32); }
+    // The box of the ink (pixels darker than mid-grey), empty when none.
+    QRect Ink() const {
+        const QImage image = Pixels();
+        QRect box;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    box = box.united(QRect(x, y, 1, 1));
+                }
+            }
+        }
+        return box;
+    }
+    // The number of separate bands of rows that hold ink.
+    int InkBands() const {
+        const QImage image = Pixels();
+        int bands = 0;
+        bool inBand = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x) {
+                ink = qGray(image.pixel(x, y)) < 128;
+            }
+            if (ink && !inBand) {
+                ++bands;
+            }
+            inBand = ink;
+        }
+        return bands;
+    }
+};
+
+TEST(DrawString, NarrowRectangleWrapsIntoSeveralLinesAndLeavesNoInkOutside) {
+    TextSurface s(300, 200);
+    const std::u16string text = u"wrap these words into lines";
+    const GpRectF layout{20, 10, 80, 150};
+    ASSERT_EQ(GdipDrawString(s.graphics, text.c_str(), -1, s.font, &layout, nullptr, s.brush), Ok);
+    const QRect ink = s.Ink();
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(s.InkBands(), 3);
+    EXPECT_TRUE(QRect(20, 10, 80, 150).contains(ink))
+        << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    GpRectF box{};
+    int fitted = 0;
+    int lines = 0;
+    ASSERT_EQ(
+        GdipMeasureString(s.graphics, text.c_str(), -1, s.font, &layout, nullptr, &box, &fitted, &lines), Ok);
+    EXPECT_GE(lines, 3);
+    EXPECT_EQ(fitted, static_cast<int>(text.size()));
+    EXPECT_LE(box.Width, 80.01f);
+}
+
+TEST(DrawString, ClipsTextThatDoesNotFit) {
+    TextSurface s(300, 100);
+    const std::u16string text = u"a long line that goes on far beyond its box";
+    const GpRectF layout{10, 10, 60, 20};
+    ASSERT_EQ(GdipDrawString(s.graphics, text.c_str(), -1, s.font, &layout, nullptr, s.brush), Ok);
+    const QRect ink = s.Ink();
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(QRect(10, 10, 60, 20).contains(ink));
+}
+
+TEST(DrawString, AlignmentMovesTheInk) {
+    int lefts[3] = {0, 0, 0};
+    int tops[3] = {0, 0, 0};
+    for (int align = 0; align < 3; ++align) {
+        TextSurface s(300, 200);
+        GpStringFormat* format = nullptr;
+        ASSERT_EQ(GdipCreateStringFormat(0, 0, &format), Ok);
+        ASSERT_EQ(GdipSetStringFormatAlign(format, static_cast<GpStringAlignment>(align)), Ok);
+        ASSERT_EQ(GdipSetStringFormatLineAlign(format, static_cast<GpStringAlignment>(align)), Ok);
+        const GpRectF layout{0, 0, 300, 200};
+        ASSERT_EQ(GdipDrawString(s.graphics, u"Hi", -1, s.font, &layout, format, s.brush), Ok);
+        const QRect ink = s.Ink();
+        ASSERT_FALSE(ink.isEmpty());
+        lefts[align] = ink.center().x();
+        tops[align] = ink.center().y();
+        GdipDeleteStringFormat(format);
+    }
+    EXPECT_LT(lefts[0], 40);
+    EXPECT_NEAR(lefts[1], 150, 10);
+    EXPECT_GT(lefts[2], 260);
+    EXPECT_LT(tops[0], 30);
+    EXPECT_NEAR(tops[1], 100, 10);
+    EXPECT_GT(tops[2], 170);
+}
+
+TEST(DrawString, BadArgumentsDrawNothing) {
+    TextSurface s(100, 50);
+    const GpRectF layout{0, 0, 100, 50};
+    EXPECT_EQ(GdipDrawString(s.graphics, u"x", -1, nullptr, &layout, nullptr, s.brush), InvalidParameter);
+    EXPECT_EQ(GdipDrawString(s.graphics, u"x", -1, s.font, &layout, nullptr, nullptr), InvalidParameter);
+    EXPECT_EQ(GdipDrawString(nullptr, u"x", -1, s.font, &layout, nullptr, s.brush), InvalidParameter);
+    EXPECT_EQ(GdipDrawString(s.graphics, u"x", -2, s.font, &layout, nullptr, s.brush), InvalidParameter);
+    EXPECT_TRUE(s.Ink().isEmpty());
+}
+
+TEST(DrawDriverString, DrawsChineseAtItsPositionsAndStopsAtTheLastPosition) {
+    TextSurface s(200, 60, u"宋体", 24);
+    const std::u16string text = u"汉字测试";
+    const GpPointF positions[2] = {{10, 40}, {60, 40}};
+    // Two positions for four characters: the caller passes the smaller count.
+    ASSERT_EQ(GdipDrawDriverString(s.graphics, reinterpret_cast<const std::uint16_t*>(text.c_str()), 2,
+                                   s.font, s.brush, positions, DriverStringOptionsCmapLookup, nullptr),
+              Ok);
+    const QRect ink = s.Ink();
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 9);
+    EXPECT_LE(ink.right(), 60 + 26);
+    EXPECT_LE(ink.bottom(), 46);
+    GpRectF box{};
+    ASSERT_EQ(GdipMeasureDriverString(
+                  s.graphics, reinterpret_cast<const std::uint16_t*>(text.c_str()), 1, s.font, positions,
+                  DriverStringOptionsCmapLookup | DriverStringOptionsRealizedAdvance, nullptr, &box),
+              Ok);
+    EXPECT_NEAR(box.X, 10, 0.5);
+    EXPECT_GT(box.Width, 10);
+}
+
+TEST(MeasureCharacterRanges, GivesOneBoxPerRangeInTextOrder) {
+    TextSurface s(300, 60);
+    GpStringFormat* format = nullptr;
+    ASSERT_EQ(GdipCreateStringFormat(0, 0, &format), Ok);
+    const GpCharacterRange ranges[2] = {{0, 3}, {4, 3}};
+    ASSERT_EQ(GdipSetStringFormatMeasurableCharacterRanges(format, 2, ranges), Ok);
+    GpRegion* regions[2] = {platform::gdiplus::Register(std::make_unique<GpRegion>()),
+                            platform::gdiplus::Register(std::make_unique<GpRegion>())};
+    const GpRectF layout{0, 0, 300, 60};
+    ASSERT_EQ(GdipMeasureCharacterRanges(s.graphics, u"abc def", -1, s.font, &layout, format, 2, regions),
+              Ok);
+    const QRectF first = Find<GpRegion>(regions[0])->area.boundingRect();
+    const QRectF second = Find<GpRegion>(regions[1])->area.boundingRect();
+    EXPECT_GT(first.width(), 5);
+    EXPECT_GT(second.left(), first.right());
+    EXPECT_EQ(GdipMeasureCharacterRanges(s.graphics, u"abc def", -1, s.font, &layout, format, 1, regions),
+              InvalidParameter);
+    platform::gdiplus::Unregister<GpRegion>(regions[0]);
+    platform::gdiplus::Unregister<GpRegion>(regions[1]);
+    GdipDeleteStringFormat(format);
+}
+
+TEST(StringFormats, TabStopsRoundTrip) {
+    GpStringFormat* format = nullptr;
+    ASSERT_EQ(GdipCreateStringFormat(0, 0, &format), Ok);
+    const REAL stops[3] = {10, 20, 30};
+    ASSERT_EQ(GdipSetStringFormatTabStops(format, 5, 3, stops), Ok);
+    int count = 0;
+    ASSERT_EQ(GdipGetStringFormatTabStopCount(format, &count), Ok);
+    EXPECT_EQ(count, 3);
+    REAL first = 0;
+    REAL back[3] = {};
+    ASSERT_EQ(GdipGetStringFormatTabStops(format, 3, &first, back), Ok);
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(back[2], 30);
+    EXPECT_EQ(GdipSetStringFormatAlign(format, static_cast<GpStringAlignment>(7)), InvalidParameter);
+    GdipDeleteStringFormat(format);
+}
+
+} // namespace
