@@ -247,6 +247,7 @@ struct GpGraphics : GpObject {
     REAL dpiX = 96;
     REAL dpiY = 96;
     bool dcBusy = false; // between GdipGetDC and GdipReleaseDC
+    HDC heldDC = nullptr; // the context GdipGetDC handed out, for surfaces without their own
 
     struct Saved {
         unsigned id;
