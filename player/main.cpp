@@ -1,10 +1,19 @@
+#include "platform/resource/program_resource.h"
+#include "platform/sound/qt_sound_service.h"
+#include "platform/ui/qt_ui_services.h"
+#include "player/player_payload.h"
 #include "player/player_window.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    PlayerWindow window;
-    window.show();
-    return app.exec();
+    platform::QtSoundService sound;
+    platform::QtUiServices ui;
+    PlayerWindow window(platform::ReadOwnResource(platform::kResourceTypeRcData, kPlayerPayloadId), sound,
+                        ui);
+    window.Start();
+    app.exec();
+    // The run ends with exit code 0 however the main window was closed.
+    return 0;
 }

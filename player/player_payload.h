@@ -1,0 +1,74 @@
+#pragma once
+// Reading the animation an exported player carries: the payload (resource 1024 of the
+// player's own file) is a packed block holding the draft text, the marker "$#@*&$" and an
+// optional sound track ("MP3" or "WAV" followed by the sound file's bytes). The draft text is
+// read with the player's rules: the stage header gives size, colour, frame count and frame
+// rate; every element section becomes one element at the end of the element list.
+
+#include "player/player_state.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class SoundService;
+class UiServices;
+} // namespace platform
+
+inline constexpr uint32_t kPlayerPayloadId = 1024;
+inline constexpr std::string_view kPayloadMarker = "$#@*&$";
+// The name of the MP3 file written for an MP3 track, inside a private temporary folder.
+inline constexpr const char* kSoundFileName = "伴音文件.MP3";
+// Stage sides beyond this are refused as a damaged header: the back buffer is stage-sized.
+inline constexpr int kPlayerMaxStageSide = 16384;
+// Layer numbers are clamped to 0..this, so a damaged number cannot grow the layer table.
+inline constexpr int kPlayerMaxLayer = 999;
+
+// The parts of an unpacked payload.
+struct PayloadPieces {
+    std::string DraftText;
+    bool HasSound = false;  // something followed the marker
+    std::string SoundTag;   // its first three bytes (fewer when the piece is shorter)
+    std::string SoundBytes; // the rest
+};
+
+// Splits unpacked payload bytes at the marker; false for empty bytes (nothing to play). Pieces
+// after a second marker are ignored.
+bool SplitPayload(std::string_view unpacked, PayloadPieces& pieces);
+
+// What reading the draft text found wrong; the message it showed is the user's.
+enum class PlayerDraftProblem {
+    None,
+    Header,  // "草稿文件读入错误": group 1 too short or a stage size out of range
+    Element, // "读取动画信息错误！": an element section with fewer than 28 properties
+};
+
+struct PlayerDraftResult {
+    PlayerDraftProblem Problem = PlayerDraftProblem::None;
+    bool HeaderRead = false; // the stage header was found and read
+    int SavedCurrentFrame = 0;
+    int ElementsRead = 0; // elements loaded into their layers
+};
+
+// Reads the stage header and the element sections of a draft text into `state`, with the
+// player's rules. Shows "草稿文件读入错误" or "读取动画信息错误！" (title "错误：", error
+// icon) through `ui` when a section is damaged; what was read before it stays.
+PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state, platform::UiServices& ui);
+
+// The player's first reading step: unpacks the payload, starts the sound track in a loop (an
+// MP3 track from a file in a private temporary folder, any other track from memory), then
+// reads the draft text. An empty, short, foreign or damaged payload does nothing and shows
+// nothing.
+void ParsePlayerPayload(std::string_view payload, PlayerState& state, platform::SoundService& sound,
+                        platform::UiServices& ui);
+
+// Puts element `number` on `layer` (0 = first) as the player's loading does: the layer table
+// grows when the layer is new, and a number already on the layer is not added again.
+void AddElementToLayer(PlayerState& state, int number, int layer);
+
+// Stops the sound and removes the temporary MP3 file with its folder (the end of a run).
+void ReleaseSoundTrack(PlayerState& state, platform::SoundService& sound);
+
+// MakeArgb as the player calls it: red and blue swapped, alpha 0xFF.
+int PlayerArgb(int colour);

@@ -1,0 +1,181 @@
+// Pixel facts of the player's frame drawing.
+
+#include "player/player_payload.h"
+#include "player/player_renderer.h"
+#include "test_payloads.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+using namespace player_test;
+
+namespace {
+
+constexpr QRgb kBack = 0xFF0000FF; // colour value 0xFF0000 (blue)
+
+void Stage(PlayerState& state, int width = 60, int height = 40) {
+    state.CanvasSettings.Width = width;
+    state.CanvasSettings.Height = height;
+    state.CanvasSettings.BackColour = 0xFF0000;
+    state.CanvasSettings.BackArgb = PlayerArgb(0xFF0000);
+    state.PlayInterval = 100;
+}
+
+int Add(PlayerState& state, ElementRecord e) {
+    const int layer = e.Layer;
+    state.ElementList.push_back(std::move(e));
+    const int number = static_cast<int>(state.ElementList.size());
+    AddElementToLayer(state, number, layer);
+    return number;
+}
+
+QRgb Pixel(const QImage& image, int x, int y) {
+    return image.pixel(x, y) | 0xFF000000u;
+}
+
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 2;
+}
+
+std::string Png(QColor colour) {
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+} // namespace
+
+TEST(PlayerRenderer, BackgroundShapesAndLayers) {
+    PlayerState state;
+    Stage(state);
+    Add(state, Rectangle(10, 10, 20, 20, 0x0000FF, 1, 3, 1)); // red, upper layer
+    Add(state, Rectangle(20, 20, 20, 10, 0x00FF00, 1, 3, 0)); // green, lower layer
+    ElementRecord hidden = Rectangle(0, 0, 5, 5, 0x000000, 1, 3);
+    hidden.Hidden = 1;
+    Add(state, std::move(hidden));
+    Add(state, Rectangle(50, 0, 5, 5, 0x000000, 2, 3)); // not yet shown in frame 1
+    PlayerRenderer renderer(state);
+    QImage image;
+
+    renderer.Render(state, 0, image);
+    ASSERT_EQ(image.size(), QSize(60, 40));
+    EXPECT_TRUE(Near(Pixel(image, 15, 15), kBack)); // frame 0: the stage alone
+
+    renderer.Render(state, 1, image);
+    EXPECT_TRUE(Near(Pixel(image, 15, 15), 0xFFFF0000));
+    EXPECT_TRUE(Near(Pixel(image, 25, 25), 0xFFFF0000)); // the upper layer is drawn over the lower
+    EXPECT_TRUE(Near(Pixel(image, 35, 25), 0xFF00FF00));
+    EXPECT_TRUE(Near(Pixel(image, 2, 2), kBack));   // hidden
+    EXPECT_TRUE(Near(Pixel(image, 52, 2), kBack));  // outside its display range
+    EXPECT_TRUE(Near(Pixel(image, 45, 35), kBack)); // no ink outside the shapes
+    renderer.Render(state, 2, image);
+    EXPECT_TRUE(Near(Pixel(image, 52, 2), 0xFF000000));
+}
+
+TEST(PlayerRenderer, DirectionalMoveUsesThePlayInterval) {
+    PlayerState state;
+    Stage(state, 80, 20);
+    ElementRecord e = Rectangle(0, 0, 4, 4, 0x0000FF, 1, 30);
+    e.Moving = 1;
+    e.DirectionalMove = 1;
+    e.Direction = 90.0f; // to the right
+    e.MoveInterval = 200;
+    e.MoveStep = 2;
+    const int n = Add(state, std::move(e));
+    PlayerRenderer renderer(state);
+    QImage image;
+    renderer.Render(state, 6, image); // offset 5: 500 ms, 5 pixels
+    EXPECT_EQ(state.Element(n).States[5].Left, 5);
+    EXPECT_TRUE(Near(Pixel(image, 7, 2), 0xFFFF0000));
+    EXPECT_TRUE(Near(Pixel(image, 2, 2), kBack));
+    renderer.Render(state, 21, image); // offset 20: 20 pixels
+    EXPECT_EQ(state.Element(n).States[20].Left, 20);
+}
+
+TEST(PlayerRenderer, SegmentPictureByTime) {
+    PlayerState state;
+    Stage(state, 10, 10);
+    ElementRecord e;
+    e.Kind = KindSegment;
+    e.FirstFrame = 1;
+    e.LastFrame = 20;
+    e.TransparentColour = -1;
+    e.States.clear();
+    for (int i = 0; i < 20; ++i) {
+        FrameState s;
+        s.Width = 10;
+        s.Height = 10;
+        s.Transparency = 100;
+        e.States.push_back(s);
+    }
+    e.SegmentFrames.clear();
+    const QColor colours[] = {Qt::red, Qt::green, Qt::black};
+    const int delays[] = {100, 100, 200};
+    for (int i = 0; i < 3; ++i) {
+        AnimationFrame f;
+        f.PictureBytes = Png(colours[i]);
+        f.Delay = delays[i];
+        e.SegmentFrames.push_back(std::move(f));
+    }
+    e.SegmentFrameCount = 5; // more than the list holds: never read beyond it
+    e.SegmentDuration = 400;
+    Add(state, std::move(e));
+    PlayerRenderer renderer(state);
+    QImage image;
+    const QRgb expected[] = {0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF000000, 0xFF000000,
+                             0xFFFF0000, 0xFF00FF00, 0xFF000000, 0xFF000000};
+    for (int offset = 0; offset < 9; ++offset) {
+        SCOPED_TRACE(offset);
+        renderer.Render(state, 1 + offset, image);
+        EXPECT_TRUE(Near(Pixel(image, 5, 5), expected[offset]));
+    }
+}
+
+TEST(PlayerRenderer, GradientWithoutItsTwoPointsIsNotFilled) {
+    PlayerState state;
+    Stage(state, 40, 40);
+    ElementRecord e = Rectangle(5, 5, 30, 30, 0x0000FF, 1, 1);
+    e.BrushType = 2;
+    e.States[0].Points = {{0, 0}}; // one point only
+    Add(state, std::move(e));
+    PlayerRenderer renderer(state);
+    QImage image;
+    renderer.Render(state, 1, image);
+    EXPECT_TRUE(Near(Pixel(image, 20, 20), kBack));
+    EXPECT_TRUE(Near(Pixel(image, 5, 20), 0xFFFF0000)); // the outline is drawn
+
+    // With both points the gradient runs from the brush colour to the second colour.
+    state.Element(1).States[0].Points = {{0, 0}, {30, 0}};
+    state.Element(1).States[0].BrushColour2 = 0x00FF00;
+    renderer.Render(state, 1, image);
+    EXPECT_GT(qRed(Pixel(image, 8, 20)), 200);
+    EXPECT_GT(qGreen(Pixel(image, 32, 20)), 200);
+}
+
+TEST(PlayerRenderer, EmptyStageDrawsNothing) {
+    PlayerState state;
+    PlayerRenderer renderer(state);
+    QImage image;
+    renderer.Render(state, 1, image);
+    EXPECT_TRUE(image.isNull());
+}
+
+TEST(PlayerRenderer, PointInDirectionCompass) {
+    const struct {
+        float angle;
+        int x, y;
+    } cases[] = {{0, 100, 90}, {90, 110, 100}, {45, 107, 92}, {180, 100, 110}};
+    for (const auto& c : cases) {
+        int x = 0;
+        int y = 0;
+        PointInDirection(100, 100, 10, c.angle, x, y);
+        EXPECT_EQ(x, c.x) << c.angle;
+        EXPECT_EQ(y, c.y) << c.angle;
+    }
+}

@@ -1,0 +1,157 @@
+// The player's windows on the offscreen platform (a 1600 x 1200 screen, no window frames).
+
+#include "platform/sound/fake_sound_service.h"
+#include "platform/ui/fake_ui_services.h"
+#include "player/player_window.h"
+#include "test_payloads.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using platform::FakeSoundService;
+using platform::FakeUiServices;
+using namespace player_test;
+
+namespace {
+
+std::string StagePayload(int width, int height, int frames, std::string_view tag = {},
+                         std::string_view sound = {}) {
+    std::vector<ElementRecord> list;
+    list.push_back(Rectangle(10, 10, 30, 30, 0x0000FF, 1, frames));
+    return Payload(Draft(Header(width, height, 0xFFFFFF, frames, "50"), list), tag, sound);
+}
+
+} // namespace
+
+TEST(PlayerWindow, StartFitsTheWindowAndOpensTheController) {
+    FakeSoundService sound;
+    FakeUiServices ui;
+    PlayerWindow window(StagePayload(300, 200, 3), sound, ui);
+    window.Start();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.Board()->size(), QSize(300, 200));
+    EXPECT_EQ(window.size(), QSize(300, 200)); // the client area has the stage's size
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(650, 500));
+    EXPECT_FALSE(window.FullScreenChecked());
+    ASSERT_NE(window.Controller(), nullptr);
+    EXPECT_TRUE(window.Controller()->isVisible());
+    // The controller's corner sits on the main window's outer bottom-right corner.
+    EXPECT_EQ(window.Controller()->pos(), window.frameGeometry().bottomRight() + QPoint(1, 1));
+    EXPECT_EQ(window.Controller()->Slider()->maximum(), 3);
+    EXPECT_FALSE(window.Controller()->Button(ButtonPause)->isEnabled());
+    EXPECT_TRUE(ui.messages.empty());
+    const QStringList items = [&] {
+        QStringList texts;
+        for (QAction* a : window.Menu()->actions()) {
+            texts << a->text();
+        }
+        return texts;
+    }();
+    EXPECT_EQ(items, (QStringList{"全屏", "打开控制器", "关于", "退出"}));
+}
+
+TEST(PlayerWindow, FullScreenOnAndOffAndEsc) {
+    FakeSoundService sound;
+    FakeUiServices ui;
+    PlayerWindow window(StagePayload(300, 200, 3), sound, ui);
+    window.Start();
+    window.StageKeyDown(Qt::Key_Escape); // not in full screen: nothing
+    EXPECT_FALSE(window.FullScreenChecked());
+    EXPECT_EQ(window.size(), QSize(300, 200));
+    window.FullScreenClicked();
+    EXPECT_TRUE(window.FullScreenChecked());
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window.geometry(), QRect(0, 0, 1600, 1200));
+    window.StageKeyDown(Qt::Key_Escape);
+    EXPECT_FALSE(window.FullScreenChecked());
+    EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window.size(), QSize(800, 600));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.Board()->size(), QSize(300, 200)); // the board stays at frame 0
+}
+
+TEST(PlayerWindow, WideStageStartsInFullScreen) {
+    FakeSoundService sound;
+    FakeUiServices ui;
+    PlayerWindow window(StagePayload(2000, 300, 1), sound, ui);
+    window.Start();
+    EXPECT_TRUE(window.FullScreenChecked());
+    EXPECT_EQ(window.geometry(), QRect(0, 450, 1600, 300));
+    EXPECT_EQ(window.BackBuffer().size(), QSize(2000, 300));
+}
+
+TEST(PlayerWindow, ControllerClosesAndOpensAgainOnce) {
+    FakeSoundService sound;
+    FakeUiServices ui;
+    PlayerWindow window(StagePayload(300, 200, 3), sound, ui);
+    window.Start();
+    window.OpenControllerClicked();
+    EXPECT_EQ(window.findChildren<ControllerWindow*>().size(), 1);
+    window.Controller()->close(); // deleted on close
+    QTRY_VERIFY(window.Controller() == nullptr);
+    EXPECT_FALSE(window.Playback().ControllerLoaded());
+    window.OpenControllerClicked();
+    ASSERT_NE(window.Controller(), nullptr);
+    EXPECT_EQ(window.Controller()->pos(),
+              QPoint(window.Layout().ControllerLeft, window.Layout().ControllerTop));
+    EXPECT_TRUE(window.Controller()->StatusText(1).isEmpty());
+}
+
+TEST(PlayerWindow, PlaysToTheEndAndShowsTheLastFrame) {
+    FakeSoundService sound;
+    FakeUiServices ui;
+    PlayerWindow window(StagePayload(100, 80, 4, "WAV", "RIFF...."), sound, ui);
+    window.Start();
+    QTRY_COMPARE_WITH_TIMEOUT(window.State().PlayState, short(PlayPlaying), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.State().CurrentFrame, 5, 5000);
+    EXPECT_EQ(window.State().PlayState, PlayStopped);
+    EXPECT_FALSE(window.PlayTimer().isActive());
+    const QImage& frame = window.BackBuffer();
+    EXPECT_EQ(frame.pixel(20, 20) | 0xFF000000u, 0xFFFF0000u);
+    EXPECT_EQ(frame.pixel(70, 70) | 0xFF000000u, 0xFFFFFFFFu);
+    EXPECT_EQ(window.Controller()->StatusText(1), QStringLiteral("帧：4"));
+    ASSERT_GE(sound.calls.size(), 2u);
+    EXPECT_EQ(sound.calls.front().kind, FakeSoundService::Call::Bytes);
+    EXPECT_EQ(sound.calls.back().kind, FakeSoundService::Call::Stop);
+}
+
+TEST(PlayerWindow, EmptyPayloadOpensTheWindowsSilently) {
+    FakeSoundService sound;
+    FakeUiServices ui;
+    PlayerWindow window(std::string(), sound, ui);
+    window.Start();
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_NE(window.Controller(), nullptr);
+    EXPECT_TRUE(ui.messages.empty());
+    QTRY_COMPARE_WITH_TIMEOUT(window.State().CurrentFrame, 1, 3000); // the first tick ends the run
+    EXPECT_EQ(window.State().PlayState, PlayStopped);
+    window.ExitClicked();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(PlayerWindow, ClosingStopsTheSoundAndRemovesTheMp3File) {
+    QTemporaryDir temp;
+    const QByteArray old = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    FakeSoundService sound;
+    FakeUiServices ui;
+    {
+        PlayerWindow window(StagePayload(100, 80, 50, "MP3", "ID3 bytes"), sound, ui);
+        window.Start();
+        const QString path = window.State().SoundTempPath;
+        ASSERT_TRUE(QFile::exists(path));
+        window.close();
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(sound.calls.back().kind, FakeSoundService::Call::Stop);
+        EXPECT_FALSE(window.PlayTimer().isActive());
+    }
+    EXPECT_TRUE(QDir(temp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    qputenv("TMPDIR", old);
+}
