@@ -1,0 +1,55 @@
+#include "graphics/gdiplus_base.h"
+
+#include "platform/text/gbk.h"
+
+#include <cstring>
+
+GpStatus LastGdiplusStatus = Ok;
+
+std::string GdipAnsiToWide(std::string_view text) {
+    const std::u16string wide = platform::GbkToUtf16(text);
+    std::string bytes((wide.size() + 1) * 2, '\0');
+    std::memcpy(bytes.data(), wide.data(), wide.size() * 2);
+    return bytes;
+}
+
+void GdiplusBase::SetNativeHandle(void* handle) {
+    NativeHandle = handle;
+    SetTypedHandle(handle);
+}
+
+void GdiplusBase::SetTypedHandle(void* handle) {
+    TypedHandle = handle;
+}
+
+void* GdiplusBase::Alloc(size_t size) {
+    return GdipAlloc(size);
+}
+
+void GdiplusBase::Free(void* block) {
+    GdipFree(block);
+}
+
+void GdiplusBase::TakeFrom(GdiplusBase& other) noexcept {
+    NativeHandle = other.NativeHandle;
+    TypedHandle = other.TypedHandle;
+    DerivedHandle = other.DerivedHandle;
+    other.NativeHandle = other.TypedHandle = other.DerivedHandle = nullptr;
+}
+
+namespace graphics_detail {
+
+WideText::WideText(std::string_view gbk) : units(platform::GbkToUtf16(gbk)) {
+    // Like lstrlenW: the text ends at its first 0 code unit.
+    const size_t nul = units.find(u'\0');
+    if (nul != std::u16string::npos) {
+        units.resize(nul);
+    }
+}
+
+int WideText::length() const {
+    const size_t nul = units.find(u'\0');
+    return int(nul == std::u16string::npos ? units.size() : nul);
+}
+
+} // namespace graphics_detail
