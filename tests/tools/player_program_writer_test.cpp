@@ -1,0 +1,104 @@
+// Writing a player program: the payload format, the resource, an atomic executable file.
+
+#include "platform/files/whole_file.h"
+#include "platform/packed/packed_block.h"
+#include "platform/resource/program_resource.h"
+#include "tools/export/player_program_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(PlayerProgramWriter, SoundTagByName) {
+    const struct {
+        const char* name;
+        const char* tag;
+    } cases[] = {{"song.mp3", "MP3"},   {"song.Mp3", "MP3"}, {"SONG.MP3", "MP3"}, {"voice.wav", "WAV"},
+                 {"voice.wave", "WAV"}, {"mp3", "MP3"},      {"x.mp4", "WAV"},    {"", "WAV"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SoundTagForFile(QString::fromUtf8(c.name)), c.tag) << c.name;
+    }
+}
+
+TEST(PlayerProgramWriter, PayloadLayout) {
+    EXPECT_EQ(BuildPlayerPayload("v1000body", "", ""), "v1000body$#@*&$");
+    EXPECT_EQ(BuildPlayerPayload("v1000body", "", "ignored"), "v1000body$#@*&$");
+    EXPECT_EQ(BuildPlayerPayload("v1000body", "WAV", std::string("RI\0FF", 5)),
+              std::string("v1000body$#@*&$WAVRI\0FF", 23));
+    // Nothing is escaped: a marker inside the draft stays as it is.
+    EXPECT_EQ(BuildPlayerPayload("a$#@*&$b", "MP3", "s"), "a$#@*&$b$#@*&$MP3s");
+}
+
+TEST(PlayerProgramWriter, WritesTheImageWithThePayloadAsResource1024) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("anim.exe"));
+    const std::string image = "\x7F"
+                              "ELF fake program image";
+    const std::string payload = BuildPlayerPayload("v1000draft", "WAV", "RIFFdata");
+    const ExportResult result = WritePlayerProgram(path, image, payload);
+    ASSERT_EQ(result.status, ExportResult::Status::Saved) << result.detail;
+    const std::string written = platform::ReadWholeFile(path);
+    // The image comes first, byte for byte.
+    EXPECT_EQ(written.compare(0, image.size(), image), 0);
+    const std::string resource = platform::FindProgramResource(written, 10, 1024);
+    EXPECT_EQ(platform::UnpackBlock(resource), payload);
+    EXPECT_TRUE(QFile::permissions(path) & QFile::ExeOwner);
+
+    // Writing again replaces the payload; there is still exactly one.
+    ASSERT_EQ(WritePlayerProgram(path, image, BuildPlayerPayload("v1000other", "", "")).status,
+              ExportResult::Status::Saved);
+    const std::string again = platform::ReadWholeFile(path);
+    EXPECT_EQ(platform::UnpackBlock(platform::FindProgramResource(again, 10, 1024)), "v1000other$#@*&$");
+    EXPECT_LT(again.size(), written.size());
+}
+
+TEST(PlayerProgramWriter, FailedWriteSaysSaveFailed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.exe")));
+    const QString paths[] = {dir.filePath(QStringLiteral("taken.exe")), // a folder of that name stays
+                             dir.filePath(QStringLiteral("no/such/folder/a.exe"))};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const ExportResult result = WritePlayerProgram(path, "image", "payload");
+        EXPECT_EQ(result.status, ExportResult::Status::Failed);
+        EXPECT_EQ(result.message, QStringLiteral("保存失败"));
+        EXPECT_EQ(result.messageFlags, 16);
+        EXPECT_FALSE(result.detail.empty());
+    }
+    EXPECT_TRUE(QFileInfo(paths[0]).isDir());
+    EXPECT_EQ(WritePlayerProgram(dir.filePath(QStringLiteral("b.exe")), "", "payload").status,
+              ExportResult::Status::Failed); // no image to write
+}
+
+TEST(PlayerProgramWriter, CarriedPlayerImageIsTheBuiltPlayer) {
+    const std::string_view image = PlayerImage();
+    ASSERT_GT(image.size(), 1000u);
+    EXPECT_EQ(image.substr(0, 4), std::string_view("\x7F"
+                                                   "ELF",
+                                                   4));
+    // The image as carried holds no payload.
+    EXPECT_TRUE(platform::FindProgramResource(image, 10, 1024).empty());
+}
+
+TEST(PlayerProgramWriter, WriterWithSoundFile) {
+    QTemporaryDir dir;
+    const QString sound = dir.filePath(QStringLiteral("tune.Mp3"));
+    ASSERT_TRUE(platform::WriteWholeFile(sound, "ID3 tune"));
+    const QString path = dir.filePath(QStringLiteral("anim.exe"));
+    std::vector<int> progress;
+    PlayerProgramWriter writer("v1000draft", sound);
+    EXPECT_EQ(writer.DefaultExtension(), QStringLiteral("exe"));
+    const ExportResult result =
+        writer.Write(FrameCache{}, ExportOptions{}, path, [&](int p) { progress.push_back(p); });
+    ASSERT_EQ(result.status, ExportResult::Status::Saved);
+    EXPECT_EQ(progress, (std::vector<int>{0, 100}));
+    EXPECT_EQ(platform::UnpackBlock(platform::ReadProgramResource(path, 10, 1024)),
+              "v1000draft$#@*&$MP3ID3 tune");
+    // A sound file that has gone is left out.
+    PlayerProgramWriter gone("v1000draft", dir.filePath(QStringLiteral("gone.wav")));
+    ASSERT_EQ(gone.Write(FrameCache{}, ExportOptions{}, path, {}).status, ExportResult::Status::Saved);
+    EXPECT_EQ(platform::UnpackBlock(platform::ReadProgramResource(path, 10, 1024)), "v1000draft$#@*&$");
+}

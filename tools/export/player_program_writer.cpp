@@ -1,0 +1,113 @@
+#include "tools/export/player_program_writer.h"
+
+#include "platform/files/whole_file.h"
+#include "platform/packed/packed_block.h"
+#include "platform/resource/program_resource.h"
+#include "platform/ui/dialog_services.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSaveFailed = QStringLiteral("保存失败");
+
+ExportResult Failed(const QString& path, const QString& detail) {
+    ExportResult result;
+    result.status = ExportResult::Status::Failed;
+    result.path = path;
+    result.message = kSaveFailed;
+    result.messageFlags = platform::MbIconError;
+    result.detail = detail.toStdString();
+    return result;
+}
+
+} // namespace
+
+std::string SoundTagForFile(const QString& fileName) {
+    return fileName.right(3).compare(QStringLiteral("mp3"), Qt::CaseInsensitive) == 0 ? "MP3" : "WAV";
+}
+
+std::string BuildPlayerPayload(std::string_view draftText, std::string_view soundTag,
+                               std::string_view soundBytes) {
+    std::string payload;
+    payload.reserve(draftText.size() + kPlayerPayloadMarker.size() + soundTag.size() + soundBytes.size());
+    payload.append(draftText);
+    payload.append(kPlayerPayloadMarker);
+    if (!soundTag.empty()) {
+        payload.append(soundTag);
+        payload.append(soundBytes);
+    }
+    return payload;
+}
+
+ExportResult WritePlayerProgram(const QString& path, std::string_view playerImage,
+                                std::string_view unpackedPayload) {
+    if (playerImage.empty()) {
+        return Failed(path, QStringLiteral("the designer carries no player image"));
+    }
+    const std::string packed = platform::PackBlock(unpackedPayload);
+    if (packed.empty()) {
+        return Failed(path, QStringLiteral("the payload is too large to pack"));
+    }
+    // Image and resource go to disk in one atomic write: no half-written program is ever left.
+    const std::string program = platform::WithProgramResource(playerImage, platform::kResourceTypeRcData,
+                                                              kPlayerPayloadResourceId, 0, packed);
+    if (!platform::WriteWholeFile(path, program)) {
+        return Failed(path, QStringLiteral("cannot write %1").arg(path));
+    }
+    QFile file(path);
+    const QFile::Permissions executable =
+        QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    QFile::Permissions wanted = file.permissions() | executable;
+    // Execute only where reading is allowed, as a freshly built program is.
+    if (!(wanted & QFile::ReadGroup)) {
+        wanted &= ~QFile::ExeGroup;
+    }
+    if (!(wanted & QFile::ReadOther)) {
+        wanted &= ~QFile::ExeOther;
+    }
+    if (!file.setPermissions(wanted)) {
+        return Failed(path, QStringLiteral("cannot make %1 executable").arg(path));
+    }
+    ExportResult saved;
+    saved.status = ExportResult::Status::Saved;
+    saved.path = path;
+    return saved;
+}
+
+PlayerProgramWriter::PlayerProgramWriter(std::string draftText, QString soundPath)
+    : draftText_(std::move(draftText)), soundPath_(std::move(soundPath)) {}
+
+QString PlayerProgramWriter::Name() const {
+    return QStringLiteral("应用程序");
+}
+
+QString PlayerProgramWriter::DialogFilter() const {
+    return QStringLiteral("应用程序(*.exe)|*.exe");
+}
+
+QString PlayerProgramWriter::DefaultExtension() const {
+    return QStringLiteral("exe");
+}
+
+ExportResult PlayerProgramWriter::Write(const FrameCache&, const ExportOptions&, const QString& path,
+                                        const ExportProgress& progress) {
+    if (progress) {
+        progress(0);
+    }
+    std::string tag;
+    std::string sound;
+    if (!soundPath_.isEmpty()) {
+        // A sound file that cannot be read is left out, as a cancelled choice is.
+        if (std::optional<std::string> bytes = platform::TryReadWholeFile(soundPath_)) {
+            tag = SoundTagForFile(QFileInfo(soundPath_).fileName());
+            sound = std::move(*bytes);
+        }
+    }
+    ExportResult result = WritePlayerProgram(path, PlayerImage(), BuildPlayerPayload(draftText_, tag, sound));
+    if (result.status == ExportResult::Status::Saved && progress) {
+        progress(100);
+    }
+    return result;
+}

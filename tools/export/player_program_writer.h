@@ -1,0 +1,51 @@
+#pragma once
+// The export to a stand-alone player program: the player's complete program image, written
+// out byte for byte, carrying the animation as resource 1024 (type RCDATA, language 0): one
+// packed block of the draft text, the marker "$#@*&$" and, when there is a sound track, the
+// tag "MP3" or "WAV" followed by the sound file's bytes.
+
+#include "tools/export/export_writer.h"
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view kPlayerPayloadMarker = "$#@*&$";
+inline constexpr unsigned kPlayerPayloadResourceId = 1024;
+
+// The sound tag of a chosen sound file: "MP3" when the name's last three characters are "mp3"
+// in any letter case, "WAV" for any other name.
+std::string SoundTagForFile(const QString& fileName);
+
+// The unpacked payload: draft text, marker, then tag and sound when `soundTag` is not empty.
+// Nothing is escaped.
+std::string BuildPlayerPayload(std::string_view draftText, std::string_view soundTag,
+                               std::string_view soundBytes);
+
+// Writes the player program: `playerImage` with the packed payload as resource 1024. The file
+// is replaced atomically (a failed write leaves an existing file as it was) and is executable.
+// A failure says "保存失败" (error icon, no title of its own).
+ExportResult WritePlayerProgram(const QString& path, std::string_view playerImage,
+                                std::string_view unpackedPayload);
+
+// The player program writer, as the export window uses it. It needs no rendered frames: the
+// document goes in as its draft text, with an optional sound file (empty path: none).
+class PlayerProgramWriter : public ExportWriter {
+public:
+    PlayerProgramWriter(std::string draftText, QString soundPath);
+
+    QString Name() const override;             // "应用程序"
+    QString DialogFilter() const override;     // "应用程序(*.exe)|*.exe"
+    QString DefaultExtension() const override; // "exe"
+    // The frames and options are not used. `progress` hears 0 and 100.
+    ExportResult Write(const FrameCache& frames, const ExportOptions& options, const QString& path,
+                       const ExportProgress& progress) override;
+
+private:
+    std::string draftText_;
+    QString soundPath_;
+};
+
+// The built player's complete program image, carried by the designer.
+std::string_view PlayerImage();
