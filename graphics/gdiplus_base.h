@@ -106,4 +106,15 @@ struct WideText {
     int length() const;
 };
 
+// A rotation or scaling about a centre in three steps, each with the given order: with order 0
+// (prepend) translate to the centre, the middle step, translate back; otherwise the reverse
+// translations. Every step records its status; the result is the last step's.
+template <class Translate, class Middle>
+bool AboutCentre(REAL cx, REAL cy, int order, Translate translate, Middle middle) {
+    const REAL first = order == 0 ? 1.0f : -1.0f;
+    Record(translate(first * cx, first * cy));
+    Record(middle());
+    return Record(translate(-first * cx, -first * cy));
+}
+
 } // namespace graphics_detail
