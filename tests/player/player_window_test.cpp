@@ -155,3 +155,29 @@ TEST(PlayerWindow, ClosingStopsTheSoundAndRemovesTheMp3File) {
     EXPECT_TRUE(QDir(temp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     qputenv("TMPDIR", old);
 }
+
+TEST(PlayerWindow, RightButtonOverTheBoardOpensTheMenu) {
+    FakeSoundService sound;
+    FakeUiServices ui;
+    PlayerWindow window(StagePayload(200, 100, 3), sound, ui);
+    window.Start();
+    window.resize(400, 300); // the window now shows its own colour beside the board
+    QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(300, 200));
+    EXPECT_FALSE(window.Menu()->isVisible());
+    QTest::mouseClick(window.Board(), Qt::RightButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(window.Menu()->isVisible());
+    window.Menu()->hide();
+}
+
+TEST(PlayerWindow, BoardFollowsTheWindowOnlyAtFrameOne) {
+    FakeSoundService sound;
+    FakeUiServices ui;
+    PlayerWindow window(StagePayload(200, 100, 3), sound, ui);
+    window.Start();
+    window.State().CurrentFrame = 2;
+    window.resize(500, 400);
+    EXPECT_EQ(window.Board()->size(), QSize(200, 100));
+    window.State().CurrentFrame = 1;
+    window.resize(510, 410);
+    EXPECT_EQ(window.Board()->size(), QSize(510, 410));
+}
