@@ -1,6 +1,927 @@
 #include "mainwindow/main_window.h"
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+#include "document/drawing_switch.h"
+#include "document/element_commands.h"
+#include "document/frame_insertion.h"
+#include "document/frame_table.h"
+#include "document/geometry.h"
+#include "document/gif_import.h"
+#include "document/motion_tween.h"
+#include "document/paste.h"
+#include "document/picture_loading.h"
+#include "document/stage_layout.h"
+#include "mainwindow/pane_frame.h"
+#include "mainwindow/stage_widget.h"
+#include "platform/gdi/gdi.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
+#include "platform/ui/qt_ui_services.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+// The title-bar gradient (window colours) and the pane colour taken from its third stop.
+constexpr int kTitleColours[3] = {0xFFF6ED, 0xFEDCA1, 0xFEDCA1};
+
+QString CssColour(int colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).name();
+}
+
+QString TitleStyle() {
+    return QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:0.5 %2, "
+                          "stop:1 %3); padding-left: 3px;")
+        .arg(CssColour(kTitleColours[0]), CssColour(kTitleColours[1]), CssColour(kTitleColours[2]));
+}
+
+QFrame* MakeBox(QWidget* parent, const QRect& rect) {
+    auto* box = new QFrame(parent);
+    box->setGeometry(rect);
+    return box;
+}
+
+QGroupBox* MakeGroup(const QString& title, QWidget* parent, const QRect& rect) {
+    auto* group = new QGroupBox(title, parent);
+    group->setGeometry(rect);
+    return group;
+}
+
+// A canvas side typed or read from the settings: at least 1, at most what a draft may hold.
+int CanvasSide(const std::string& text) {
+    return std::clamp(platform::IniTextToInt(text), kMinCanvasSide, kDraftMaxCanvasSide);
+}
+
+} // namespace
+
+int ModifierKeys(Qt::KeyboardModifiers modifiers) {
+    int keys = 0;
+    if (modifiers & Qt::ControlModifier) {
+        keys += 1;
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        keys += 2;
+    }
+    if (modifiers & Qt::AltModifier) {
+        keys += 4;
+    }
+    return keys;
+}
+
+// --- TimelineWidget ---
+
+TimelineWidget::TimelineWidget(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TimelineWidget::ShowCells(const QImage& cells) {
+    cells_ = cells.copy();
+    update();
+}
+
+void TimelineWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.drawImage(0, 0, cells_);
+}
+
+void TimelineWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        emit pressed(p.x(), p.y(), ModifierKeys(event->modifiers()));
+    }
+}
+
+void TimelineWidget::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    emit moved(p.x(), p.y(), ModifierKeys(event->modifiers()));
+}
+
+void TimelineWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        emit released(p.x(), p.y(), ModifierKeys(event->modifiers()));
+    } else if (event->button() == Qt::RightButton) {
+        emit rightReleased(event->globalPosition().toPoint());
+    }
+}
+
+// --- MainWindow ---
+
+MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
+    : QMainWindow(parent), services_(std::move(services)) {
     setWindowTitle(QStringLiteral("Ombrix动画设计"));
-    setGeometry(50, 50, 994, 788);
+    setMinimumSize(kMinWindowWidth, kMinWindowHeight);
+    if (services_.Ui != nullptr) {
+        ui_ = services_.Ui;
+    } else {
+        ownUi_ = std::make_unique<platform::QtUiServices>(this);
+        ui_ = ownUi_.get();
+    }
+    TimerService* drawTimer = services_.DrawTimer;
+    if (drawTimer == nullptr) {
+        ownDrawTimer_ = std::make_unique<QtTimerService>();
+        drawTimer = ownDrawTimer_.get();
+    }
+    playTimer_ = services_.PlayTimer;
+    if (playTimer_ == nullptr) {
+        ownPlayTimer_ = std::make_unique<QtTimerService>();
+        playTimer_ = ownPlayTimer_.get();
+    }
+    state_.DrawTimer = drawTimer;
+    drawTimer->SetTick([this] { DrawingTimerTick(); });
+    state_.View = this;
+    playback_ = std::make_unique<Playback>(state_, static_cast<PlaybackHost&>(*this), *playTimer_);
+
+    hintTimer_ = new QTimer(this);
+    hintTimer_->setSingleShot(true);
+    connect(hintTimer_, &QTimer::timeout, this, [this] { TimelineHintTick(); });
+
+    BuildWidgets();
+    BuildMenus();
+    BuildToolbar();
+
+    int screenWidth = services_.ScreenWidth;
+    int screenHeight = services_.ScreenHeight;
+    if (screenWidth <= 0 || screenHeight <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1394, 988);
+        screenWidth = area.width();
+        screenHeight = area.height();
+    }
+    move(50, 50);
+    MainWindowCreated(state_, *this, screenWidth, screenHeight, services_.IniPath);
+}
+
+MainWindow::~MainWindow() {
+    state_.View = nullptr;
+    if (state_.DrawTimer != nullptr) {
+        state_.DrawTimer->SetInterval(0);
+        state_.DrawTimer->SetTick({});
+    }
+    playTimer_->SetInterval(0);
+    playTimer_->SetTick({});
+    ReleaseStageSurfaces();
+}
+
+void MainWindow::BuildWidgets() {
+    desktop_ = new QWidget(this);
+    setCentralWidget(desktop_);
+
+    // Timeline strip 外形框2: the viewport 图片框1 holds the cells and the scroll bar.
+    strip_ = MakeBox(desktop_, QRect(1, 27, 983, 43));
+    strip_->setFrameShape(QFrame::StyledPanel);
+    timelineView_ = new QWidget(strip_);
+    timelineView_->setGeometry(2, 2, 733, 38);
+    timelineBoard_ = new TimelineWidget(timelineView_);
+    timelineBoard_->setGeometry(0, 2, 956, 20);
+    timelineScroll_ = new QScrollBar(Qt::Horizontal, timelineView_);
+    timelineScroll_->setGeometry(0, 22, 461, 16);
+    timelineScroll_->setRange(0, 100);
+    connect(timelineScroll_, &QScrollBar::valueChanged, this, [this] { TimelineScrolled(); });
+    connect(timelineBoard_, &TimelineWidget::pressed, this,
+            [this](int x, int y, int keys) { TimelineMouseDown(state_, timeline_, *this, x, y, keys); });
+    connect(timelineBoard_, &TimelineWidget::moved, this,
+            [this](int x, int y, int keys) { TimelineMouseMove(state_, timeline_, *this, x, y, keys); });
+    connect(timelineBoard_, &TimelineWidget::released, this,
+            [this](int x, int y, int keys) { TimelineMouseUp(state_, timeline_, *this, x, y, keys); });
+    connect(timelineBoard_, &TimelineWidget::rightReleased, this,
+            [this](const QPoint& p) { ShowFrameMenu(p); });
+
+    separator_ = MakeBox(desktop_, QRect(0, 70, 936, 6));
+    separator_->setFrameShape(QFrame::HLine);
+    separator_->setFrameShadow(QFrame::Sunken);
+
+    // Property pane 外形框_属性窗.
+    propertyPane_ = MakeBox(desktop_, QRect(1, 75, 291, 629));
+    propertyPane_->setFrameShape(QFrame::StyledPanel);
+    propertyTitle_ = new PaneTitleLabel(QStringLiteral("属性"), propertyPane_, propertyPane_);
+    propertyTitle_->setGeometry(2, 1, 221, 18);
+    propertyClose_ = new PaneCloseLabel(propertyPane_, [this] { TogglePropertyPane(); });
+    propertyClose_->setGeometry(199, 3, 16, 16);
+    propertyGroup_ = MakeGroup(QStringLiteral("属性"), propertyPane_, QRect(6, 46, 273, 738));
+    propertyContainer_ = MakeBox(propertyGroup_, QRect(6, 15, 267, 600));
+    propertyBox_ = MakeBox(propertyContainer_, QRect(0, 3, 292, 776));
+    propertyScroll_ = new QScrollBar(Qt::Vertical, propertyContainer_);
+    propertyScroll_->setGeometry(242, 0, 20, 540);
+    shapeBox_ = MakeBox(propertyBox_, QRect(75, 209, 184, 385));
+    textBox_ = MakeBox(propertyBox_, QRect(115, 322, 184, 209));
+    propertyFontBox_ = new QComboBox(textBox_);
+    propertyFontBox_->setGeometry(4, 4, 150, 22);
+    // The property box shows an element only while one is selected.
+    propertyBox_->hide();
+    canvasGroup_ = MakeGroup(QStringLiteral("画板"), propertyPane_, QRect(152, 223, 207, 66));
+    auto* widthLabel = new QLabel(QStringLiteral("宽"), canvasGroup_);
+    widthLabel->setGeometry(8, 20, 20, 20);
+    canvasWidth_ = new QLineEdit(canvasGroup_);
+    canvasWidth_->setGeometry(28, 20, 50, 20);
+    auto* heightLabel = new QLabel(QStringLiteral("高"), canvasGroup_);
+    heightLabel->setGeometry(88, 20, 20, 20);
+    canvasHeight_ = new QLineEdit(canvasGroup_);
+    canvasHeight_->setGeometry(108, 20, 50, 20);
+
+    // Tool pane 外形框_工具窗.
+    toolPane_ = MakeBox(desktop_, QRect(774, 71, 202, 557));
+    toolPane_->setFrameShape(QFrame::StyledPanel);
+    toolTitle_ = new PaneTitleLabel(QStringLiteral("工具"), toolPane_, toolPane_);
+    toolTitle_->setGeometry(1, 1, 200, 18);
+    toolClose_ = new PaneCloseLabel(toolPane_, [this] { ToggleToolPane(); });
+    toolClose_->setGeometry(180, 3, 16, 16);
+    toolTabs_ = new QTabWidget(toolPane_);
+    toolTabs_->setGeometry(6, 23, 190, 526);
+    auto* toolPage = new QWidget();
+    toolTabs_->addTab(toolPage, QStringLiteral("工具"));
+    const char* toolNames[] = {"直线", "椭圆", "矩形", "多边", "线条",   "箭头",
+                               "移动", "文字", "路径", "曲线", "长曲线", "图案"};
+    for (int i = 0; i < 12; ++i) {
+        auto* check = new QCheckBox(QString::fromUtf8(toolNames[i]), toolPage);
+        check->setGeometry(8 + (i % 3) * 58, 6 + (i / 3) * 22, 58, 20);
+        // The drawing tools come with the stage editing.
+        check->setEnabled(false);
+        toolChecks_.push_back(check);
+    }
+    auto* rateLabel = new QLabel(QStringLiteral("帧率"), toolPage);
+    rateLabel->setGeometry(8, 100, 30, 22);
+    frameRate_ = new QComboBox(toolPage);
+    frameRate_->setEditable(true);
+    for (const char* item : kFrameRateItems) {
+        frameRate_->addItem(QString::fromUtf8(item));
+    }
+    frameRate_->setEditText(QString::fromUtf8(kDefaultFrameRateText));
+    frameRate_->setGeometry(40, 100, 60, 22);
+    connect(frameRate_, &QComboBox::currentTextChanged, this, [this] { FrameRateTextChanged(); });
+    loop_ = new QCheckBox(QStringLiteral("循环播放"), toolPage);
+    loop_->setGeometry(106, 100, 76, 22);
+    textGroup_ = MakeGroup(QStringLiteral("文本"), toolPage, QRect(9, 245, 170, 140));
+    fontBox_ = new QComboBox(textGroup_);
+    fontBox_->setEditable(true);
+    fontBox_->setGeometry(8, 20, 150, 22);
+    pathGroup_ = MakeGroup(QStringLiteral("路径"), toolPage, QRect(9, 408, 170, 80));
+    minSegmentBox_ = new QLineEdit(pathGroup_);
+    minSegmentBox_->setGeometry(8, 20, 60, 20);
+    patternGroup_ = MakeGroup(QStringLiteral("图案"), toolPage, QRect(1, 398, 170, 100));
+    pathGroup_->hide();
+    patternGroup_->hide();
+
+    // Stage frame 外形框_舞台窗 with its title bar, window buttons and the stage board 画板_绘.
+    stagePane_ = new StageFrame(desktop_);
+    stagePane_->setGeometry(225, 76, 528, 516);
+    stagePane_->setFrameShape(QFrame::StyledPanel);
+    stageTitle_ = new PaneTitleLabel(QStringLiteral("舞台"), stagePane_, stagePane_);
+    stageTitle_->setGeometry(0, 0, 528, 22);
+    for (const char* caption : {"_", "□", "✕"}) {
+        auto* button = new QToolButton(stagePane_);
+        button->setText(QString::fromUtf8(caption));
+        button->setGeometry(0, 2, 18, 18);
+        // Minimising, maximising and closing the stage frame come with its resizing.
+        button->setEnabled(false);
+        stageButtons_.push_back(button);
+    }
+    stage_ = new StageWidget(stagePane_);
+    stage_->setGeometry(5, 22, 518, 422);
+
+    statusBar()->showMessage(QString());
+}
+
+void MainWindow::BuildMenus() {
+    for (const MenuSpec& spec : MainMenuTable()) {
+        QMenu* menu = menuBar()->addMenu(spec.Caption);
+        for (const MenuItemSpec& item : spec.Items) {
+            if (item.Caption.isEmpty()) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(item.Caption);
+            if (!item.Accelerator.isEmpty()) {
+                action->setShortcut(QKeySequence(item.Accelerator));
+            }
+            action->setCheckable(item.Checkable);
+            action->setChecked(item.Checked);
+            action->setEnabled(CommandAvailable(item.Command) || WindowAvailable(item.Command));
+            const MainCommand command = item.Command;
+            // A checkable item's mark is the pane's state, which the toggle sets itself.
+            connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+            menuActions_[command] = action;
+        }
+    }
+}
+
+void MainWindow::BuildToolbar() {
+    toolbar_ = new QToolBar(desktop_);
+    toolbar_->setGeometry(8, 0, 774, 28);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const ToolbarButtonSpec& spec : ToolbarTable()) {
+        if (spec.Separator) {
+            toolbar_->addSeparator();
+            toolbarActions_.push_back(nullptr);
+            continue;
+        }
+        QAction* action = toolbar_->addAction(spec.ToolTip);
+        action->setToolTip(spec.ToolTip);
+        bool enabled = spec.StartsEnabled;
+        if (spec.Index == 2) {
+            enabled = WindowAvailable(MainCommand::GenerateAnimation);
+        } else if (spec.Index == 4) {
+            enabled = CommandAvailable(MainCommand::Copy);
+        }
+        action->setEnabled(enabled);
+        const int index = spec.Index;
+        connect(action, &QAction::triggered, this, [this, index] { ToolbarClicked(index); });
+        toolbarActions_.push_back(action);
+    }
+}
+
+bool MainWindow::WindowAvailable(MainCommand command) const {
+    const auto it = services_.Windows.find(command);
+    return it != services_.Windows.end() && it->second;
+}
+
+void MainWindow::OpenWindow(MainCommand command) {
+    const auto it = services_.Windows.find(command);
+    if (it != services_.Windows.end() && it->second) {
+        it->second(this);
+    }
+}
+
+QAction* MainWindow::MenuAction(MainCommand command) const {
+    const auto it = menuActions_.find(command);
+    return it == menuActions_.end() ? nullptr : it->second;
+}
+
+QAction* MainWindow::ToolbarAction(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= toolbarActions_.size()) {
+        return nullptr;
+    }
+    return toolbarActions_[static_cast<size_t>(index)];
+}
+
+QWidget* MainWindow::PropertyTitle() const {
+    return propertyTitle_;
+}
+QWidget* MainWindow::ToolTitle() const {
+    return toolTitle_;
+}
+QWidget* MainWindow::StageTitle() const {
+    return stageTitle_;
+}
+
+QString MainWindow::StatusText() const {
+    return statusText_;
+}
+
+// --- start-up hooks ---
+
+void MainWindow::ApplyTitleColours() {
+    const QString style = TitleStyle();
+    stageTitle_->setStyleSheet(style);
+    propertyTitle_->setStyleSheet(style);
+    toolTitle_->setStyleSheet(style);
+}
+
+void MainWindow::ApplyPaneColours() {
+    const QString pane = QStringLiteral("QFrame#pane { background: %1; }").arg(CssColour(kTitleColours[2]));
+    for (QFrame* box : {propertyPane_, toolPane_}) {
+        box->setObjectName(QStringLiteral("pane"));
+        box->setStyleSheet(pane);
+    }
+}
+
+void MainWindow::SizeMainWindow(int width, int height) {
+    // A small screen still gets a window the panes fit in.
+    resize(std::max(width, kMinWindowWidth), std::max(height, kMinWindowHeight));
+}
+
+void MainWindow::PlaceStageAndPropertyBox() {
+    stage_->setGeometry(5, 22, 518, 422);
+    propertyBox_->move(0, 3);
+}
+
+int MainWindow::TimelineCanvasWidth() const {
+    return timelineBoard_->width();
+}
+
+int MainWindow::TimelineCanvasHeight() const {
+    return timelineBoard_->height();
+}
+
+namespace {
+// The client area as the layout sees it: the window without menu bar and status bar.
+QSize ClientSize(QMainWindow* window) {
+    const int menu =
+        window->menuBar()->isVisible() || !window->isVisible() ? window->menuBar()->sizeHint().height() : 0;
+    return QSize(window->width(), window->height() - menu - window->statusBar()->sizeHint().height());
+}
+} // namespace
+
+void MainWindow::SizeStagePane() {
+    const QSize client = ClientSize(this);
+    const int width = client.width() - propertyPane_->width() - toolPane_->width() - 9;
+    const int height = propertyPane_->height() - 1;
+    // The stage frame keeps room for its title bar and a board of at least one pixel.
+    stagePane_->resize(std::max(width, 120), std::max(height, 60));
+}
+
+void MainWindow::RegisterHotkeys() {
+    // The routine hands the hotkey's name to the screenshot commands, which come with them.
+    hotkeys_.RegisterHotkey(
+        HotkeyRegistration{QStringLiteral("CTRL+F9"), QStringLiteral("截屏"), {}, false, 0, 0});
+    hotkeys_.RegisterHotkey(
+        HotkeyRegistration{QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), {}, true, 200, 1000});
+}
+
+// --- panes ---
+
+void MainWindow::TogglePropertyPane() {
+    QAction* item = MenuAction(MainCommand::TogglePropertyPane);
+    const bool show = !item->isChecked();
+    item->setChecked(show);
+    propertyPane_->setVisible(show);
+}
+
+void MainWindow::ToggleToolPane() {
+    QAction* item = MenuAction(MainCommand::ToggleToolPane);
+    const bool show = !item->isChecked();
+    item->setChecked(show);
+    toolPane_->setVisible(show);
+}
+
+void MainWindow::LayoutToolPane() {
+    const QSize client = ClientSize(this);
+    toolPane_->move(client.width() - toolPane_->width() - 1, strip_->height() + 32);
+    for (QGroupBox* group : {textGroup_, pathGroup_, patternGroup_}) {
+        group->move(9, 245);
+    }
+}
+
+void MainWindow::LayoutPropertyPane() {
+    const QSize client = ClientSize(this);
+    const int title = propertyTitle_->height();
+    propertyPane_->setGeometry(1, strip_->height() + 32, 220,
+                               std::max(client.height() - strip_->height() - 60, 200));
+    propertyTitle_->resize(propertyPane_->width(), title);
+    propertyClose_->move(propertyPane_->width() - propertyClose_->width() - 5, propertyClose_->y());
+    propertyGroup_->setGeometry(6, 46, propertyPane_->width() - 12,
+                                std::max(propertyPane_->height() - canvasGroup_->height() - 40 - title, 60));
+    propertyContainer_->resize(propertyGroup_->width() - 10, propertyGroup_->height() - 23);
+    propertyBox_->setGeometry(3, 3, propertyContainer_->width() - 23, propertyBox_->height());
+    propertyScroll_->setGeometry(propertyContainer_->width() - propertyScroll_->width(), propertyScroll_->y(),
+                                 propertyScroll_->width(), propertyContainer_->height() - 1);
+    shapeBox_->setGeometry(3, 385, propertyBox_->width(), shapeBox_->height());
+    textBox_->setGeometry(3, 385, 184, 209);
+    canvasGroup_->setGeometry(6, propertyGroup_->y() + propertyGroup_->height() + 6, propertyGroup_->width(),
+                              canvasGroup_->height());
+}
+
+void MainWindow::LayoutStageWindow() {
+    const int titleHeight = stageTitle_->height();
+    const StagePaneLayout layout =
+        ComputeStagePaneLayout(stagePane_->width(), stagePane_->height(), titleHeight,
+                               stageButtons_[0]->width(), stageButtons_[1]->width());
+    stage_->resize(std::max(layout.BoardWidth, 1), std::max(layout.BoardHeight, 1));
+    stageTitle_->resize(layout.TitleWidth, titleHeight);
+    stageButtons_[0]->move(layout.MinimiseLeft, stageButtons_[0]->y());
+    stageButtons_[1]->move(layout.MaximiseLeft, stageButtons_[1]->y());
+    stageButtons_[2]->move(layout.CloseLeft, stageButtons_[2]->y());
+    if (!stageInitialised_) {
+        return;
+    }
+    DrawingOff(state_);
+    CreateStageSurfaces();
+    state_.CanvasSettings.OriginX = CanvasOrigin(state_.StageWidth, state_.CanvasSettings.Width);
+    state_.CanvasSettings.OriginY = CanvasOrigin(state_.StageHeight, state_.CanvasSettings.Height);
+    DrawingOn(state_);
+}
+
+void MainWindow::MainWindowResized() {
+    const QSize client = ClientSize(this);
+    separator_->resize(client.width(), separator_->height());
+    strip_->resize(client.width() - 2, strip_->height());
+    timelineView_->resize(strip_->width() - 3, timelineView_->height());
+    // The cells keep their width when the table grew past the view.
+    timelineBoard_->resize(std::max(timelineView_->width() - 1, state_.TimelineWidth),
+                           timelineBoard_->height());
+    timelineScroll_->resize(timelineView_->width() - 1, timelineScroll_->height());
+    LayoutPropertyPane();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!isMinimized()) {
+        MainWindowResized();
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+        MainWindowResized();
+    }
+}
+
+// --- stage ---
+
+void MainWindow::CreateStageSurfaces() {
+    ReleaseStageSurfaces();
+    const int width = std::max(stage_->width(), 1);
+    const int height = std::max(stage_->height(), 1);
+    state_.StageWidth = width;
+    state_.StageHeight = height;
+    stageCanvasImage_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    stageCanvasImage_.fill(Qt::white);
+    state_.PaintTarget = platform::gdi::RegisterWindow(&stageCanvasImage_);
+    state_.StageCanvasDC = GetDC(state_.PaintTarget);
+    state_.StageMemoryDC = CreateCompatibleDC(state_.StageCanvasDC);
+    state_.BackBufferBitmap = CreateCompatibleBitmap(state_.StageCanvasDC, width, height);
+    SelectObject(state_.StageMemoryDC, state_.BackBufferBitmap);
+    hitTestDC_ = CreateCompatibleDC(state_.StageCanvasDC);
+    hitTestBitmap_ = CreateCompatibleBitmap(state_.StageCanvasDC, width, height);
+    SelectObject(hitTestDC_, hitTestBitmap_);
+}
+
+void MainWindow::ReleaseStageSurfaces() {
+    if (state_.StageMemoryDC != nullptr) {
+        DeleteDC(state_.StageMemoryDC);
+        state_.StageMemoryDC = nullptr;
+    }
+    if (state_.BackBufferBitmap != nullptr) {
+        DeleteObject(state_.BackBufferBitmap);
+        state_.BackBufferBitmap = nullptr;
+    }
+    if (hitTestDC_ != nullptr) {
+        DeleteDC(hitTestDC_);
+        hitTestDC_ = nullptr;
+    }
+    if (hitTestBitmap_ != nullptr) {
+        DeleteObject(hitTestBitmap_);
+        hitTestBitmap_ = nullptr;
+    }
+    if (state_.PaintTarget != nullptr) {
+        if (state_.StageCanvasDC != nullptr) {
+            ReleaseDC(state_.PaintTarget, state_.StageCanvasDC);
+        }
+        platform::gdi::UnregisterWindow(state_.PaintTarget);
+        state_.PaintTarget = nullptr;
+        state_.StageCanvasDC = nullptr;
+    }
+}
+
+void MainWindow::InitialiseStage() {
+    if (stageInitialised_) {
+        return;
+    }
+    stageInitialised_ = true;
+    CreateStageSurfaces();
+    state_.CurrentPointType = 1;
+    minSegmentBox_->setText(QStringLiteral("15"));
+    state_.PathPoints.assign(3, GpPointF{0.0f, 0.0f});
+
+    CanvasSettingsRecord& canvas = state_.CanvasSettings;
+    canvas.BackColour = 0xFFFFFF;
+    canvas.BackArgb = static_cast<int>(MakeArgb(0xFFFFFF));
+    canvas.Width = CanvasSide(platform::ReadIniValue(state_.IniPath, platform::Utf8ToGbk("画板"),
+                                                     platform::Utf8ToGbk("宽 "), "550"));
+    canvas.Height = CanvasSide(platform::ReadIniValue(state_.IniPath, platform::Utf8ToGbk("画板"),
+                                                      platform::Utf8ToGbk("高 "), "400"));
+    // A canvas larger than the board starts off-board, centred.
+    canvas.OriginX = (state_.StageWidth - canvas.Width) / 2;
+    canvas.OriginY = (state_.StageHeight - canvas.Height) / 2;
+
+    state_.DrawStyle.PenThickness = 1;
+    state_.DrawStyle.PenColour = 0;
+    state_.DrawStyle.BrushColour = 0xFF;
+    state_.DrawStyle.BrushColour2 = 0xFFFFFF;
+    state_.TextInProgress = TextInProgressRecord{};
+
+    FillFontCombos();
+    fontBox_->setEditText(QStringLiteral("宋体"));
+
+    MainWindowActivatedDocumentPart(state_);
+    FrameRateChanged(state_, frameRate_->currentText());
+    canvasWidth_->setText(QString::number(canvas.Width));
+    canvasHeight_->setText(QString::number(canvas.Height));
+    // The first tick renders at once and re-arms with the regular interval.
+    state_.DrawTimer->SetInterval(1);
+}
+
+void MainWindow::FillFontCombos() {
+    const QStringList families = QFontDatabase::families();
+    for (QComboBox* box : {propertyFontBox_, fontBox_}) {
+        box->clear();
+        box->addItems(families);
+    }
+}
+
+void MainWindow::PaintStageBackground() {
+    QImage* buffer = platform::gdi::DCImage(state_.StageMemoryDC);
+    if (buffer == nullptr) {
+        return;
+    }
+    QPainter painter(buffer);
+    painter.fillRect(buffer->rect(), palette().color(QPalette::Mid));
+    const CanvasSettingsRecord& canvas = state_.CanvasSettings;
+    painter.fillRect(
+        QRect(canvas.OriginX, canvas.OriginY, canvas.Width, canvas.Height),
+        QColor(canvas.BackColour & 0xFF, (canvas.BackColour >> 8) & 0xFF, (canvas.BackColour >> 16) & 0xFF));
+}
+
+void MainWindow::DrawingTimerTick() {
+    state_.DrawTimer->SetInterval(0);
+    state_.RenderBusy = 1;
+    if (services_.RenderFrame) {
+        services_.RenderFrame(state_, state_.CurrentFrame);
+    } else {
+        PaintStageBackground();
+    }
+    if (const QImage* buffer = platform::gdi::DCImage(state_.StageMemoryDC)) {
+        stage_->ShowFrame(*buffer);
+    }
+    if (state_.DrawingEnabled == 1) {
+        state_.DrawTimer->SetInterval(state_.DrawTimerInterval);
+    }
+    state_.RenderBusy = 0;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    InitialiseStage();
+}
+
+void MainWindow::MainWindowClosing() {
+    if (closingDone_) {
+        return;
+    }
+    closingDone_ = true;
+    const std::string section = platform::Utf8ToGbk("画板");
+    platform::WriteIniValue(state_.IniPath, section, platform::Utf8ToGbk("宽 "),
+                            platform::QStringToGbk(canvasWidth_->text()));
+    platform::WriteIniValue(state_.IniPath, section, platform::Utf8ToGbk("高 "),
+                            platform::QStringToGbk(canvasHeight_->text()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    MainWindowClosing();
+    QMainWindow::closeEvent(event);
+}
+
+// --- commands ---
+
+void MainWindow::RunCommand(MainCommand command) {
+    using C = MainCommand;
+    switch (command) {
+    case C::GenerateAnimation:
+        OpenGenerateWindow();
+        break;
+    case C::OpenDraft:
+        ::OpenDraft(state_, *ui_, *this);
+        break;
+    case C::SaveDraft:
+        ::SaveDraft(state_, *ui_, *this);
+        break;
+    case C::Undo:
+        UndoLastAdd(state_, *ui_);
+        break;
+    case C::Paste:
+        PasteElements(state_);
+        break;
+    case C::PasteFromClipboard:
+        PasteClipboardPicture(state_);
+        break;
+    case C::Delete:
+        DeleteSelection(state_);
+        break;
+    case C::MoveToTop:
+        MoveSelectionToTopLayer(state_, *ui_);
+        break;
+    case C::RecordAnimation:
+        OpenRecordingWindow();
+        break;
+    case C::OpenGif:
+        ImportGifAnimation(state_, *ui_);
+        break;
+    case C::PlayStop:
+        playback_->PlayStopCommand();
+        break;
+    case C::AddFrame:
+        AddFrame(state_);
+        break;
+    case C::AddFrames:
+        AddFramesPrompt(state_, *ui_);
+        break;
+    case C::InsertFrame:
+        InsertFrameCommand(state_, *ui_);
+        break;
+    case C::DeleteFrame:
+        DeleteFrames(state_, *ui_);
+        break;
+    case C::DeleteAllFrames:
+        ::DeleteAllFrames(state_, playback_->State().PlayState);
+        break;
+    case C::MotionTween:
+        CreateMotionTween(state_, *ui_);
+        break;
+    case C::TypingEffect:
+        MakeTypingEffect(state_, *ui_);
+        break;
+    case C::TogglePropertyPane:
+        TogglePropertyPane();
+        break;
+    case C::ToggleToolPane:
+        ToggleToolPane();
+        break;
+    default:
+        OpenWindow(command);
+        break;
+    }
+}
+
+void MainWindow::ToolbarClicked(int index) {
+    switch (index) {
+    case 0:
+        RunCommand(MainCommand::OpenDraft);
+        break;
+    case 1:
+        RunCommand(MainCommand::SaveDraft);
+        break;
+    case 2:
+        OpenGenerateWindow();
+        break;
+    case 4:
+        RunCommand(MainCommand::Copy);
+        break;
+    case 5:
+        RunCommand(MainCommand::Paste);
+        break;
+    case 6:
+        RunCommand(MainCommand::Delete);
+        break;
+    case 8:
+        playback_->PlayClicked();
+        break;
+    case 9:
+        playback_->StopClicked();
+        break;
+    case 10:
+        playback_->PauseClicked();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::OpenGenerateWindow() {
+    if (UsedFrameCount(state_) <= 1) {
+        ui_->MessageBox(QStringLiteral("最少添加2帧才能生成动画"), platform::MbIconInformation,
+                        QStringLiteral("提示："));
+        return;
+    }
+    OpenWindow(MainCommand::GenerateAnimation);
+}
+
+void MainWindow::OpenRecordingWindow() {
+    if (!WindowAvailable(MainCommand::RecordAnimation)) {
+        return;
+    }
+    // The recording window has no parent, so it stays on screen while this one is minimised.
+    services_.Windows[MainCommand::RecordAnimation](nullptr);
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void MainWindow::ShowFrameMenu(const QPoint& globalPos) {
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        if (menu->title() == QStringLiteral("帧编辑(&Z)")) {
+            menu->popup(globalPos);
+            return;
+        }
+    }
+}
+
+void MainWindow::FrameRateTextChanged() {
+    FrameRateChanged(state_, frameRate_->currentText());
+}
+
+// --- timeline host ---
+
+void MainWindow::SetStatusText(const QString& text) {
+    statusText_ = text;
+    statusBar()->showMessage(text);
+}
+
+bool MainWindow::PropertyBoxVisible() const {
+    return propertyBox_->isVisibleTo(propertyPane_);
+}
+
+void MainWindow::HidePropertyBox() {
+    propertyBox_->hide();
+}
+
+void MainWindow::StartHintTimer(int milliseconds) {
+    hintTimer_->start(milliseconds);
+}
+
+void MainWindow::TimelineHintTick() {
+    hintTimer_->stop();
+    const QPoint p = timelineBoard_->mapFromGlobal(QCursor::pos());
+    if (!QRect(0, 0, timelineBoard_->width(), timelineBoard_->height()).contains(p)) {
+        DrawFrameCells(state_);
+    }
+}
+
+void MainWindow::TimelineScrolled() {
+    const double p = timelineScroll_->value();
+    const int left = static_cast<int>(-p / 100.0 * (timelineBoard_->width() - timelineView_->width()));
+    timelineBoard_->move(std::min(left, 0), timelineBoard_->y());
+    DrawFrameCells(state_);
+}
+
+// --- playback host ---
+
+QString MainWindow::FrameRateText() const {
+    return frameRate_->currentText();
+}
+
+bool MainWindow::LoopChecked() const {
+    return loop_->isChecked();
+}
+
+void MainWindow::SetPlayButtons(bool play, bool stop, bool pause) {
+    toolbarActions_[8]->setEnabled(play);
+    toolbarActions_[9]->setEnabled(stop);
+    toolbarActions_[10]->setEnabled(pause);
+}
+
+bool MainWindow::PlayButtonEnabled() const {
+    return toolbarActions_[8]->isEnabled();
+}
+bool MainWindow::StopButtonEnabled() const {
+    return toolbarActions_[9]->isEnabled();
+}
+bool MainWindow::PauseButtonEnabled() const {
+    return toolbarActions_[10]->isEnabled();
+}
+
+void MainWindow::HidePropertyPane() {
+    propertyBox_->hide();
+    selectedElement_ = 0;
+    if (!state_.SelectionList.empty()) {
+        state_.SelectionList.front() = 0;
+    }
+}
+
+// --- drafts ---
+
+DraftWindowValues MainWindow::WindowValues() const {
+    DraftWindowValues values;
+    values.ShapeBoxWidth = shapeBox_->width();
+    values.ShapeBoxHeight = shapeBox_->height();
+    values.BoardWidth = stage_->width();
+    values.BoardHeight = stage_->height();
+    values.FrameRateText = platform::QStringToGbk(frameRate_->currentText());
+    return values;
+}
+
+void MainWindow::ApplyDraftHeader(const DraftHeader& header) {
+    shapeBox_->resize(header.ShapeBoxWidth, header.ShapeBoxHeight);
+    stage_->resize(std::max(header.BoardWidth, 1), std::max(header.BoardHeight, 1));
+    canvasWidth_->setText(platform::GbkToQString(header.WidthText));
+    canvasHeight_->setText(platform::GbkToQString(header.HeightText));
+    if (header.HasFrameRateText) {
+        frameRate_->setEditText(platform::GbkToQString(header.FrameRateText));
+        FrameRateChanged(state_, frameRate_->currentText());
+    }
+}
+
+void MainWindow::LayOutStage() {
+    LayoutStageWindow();
+}
+
+// --- document view ---
+
+void MainWindow::ShowTimeline(const QImage& cells) {
+    timelineBoard_->ShowCells(cells);
+}
+
+void MainWindow::TimelineWidthChanged(int width) {
+    timelineBoard_->resize(width, timelineBoard_->height());
 }

@@ -1,10 +1,262 @@
 #pragma once
+// The designer's start window "Ombrix动画设计": a desktop of floating panes (timeline strip, property
+// pane, stage frame, tool pane) under the toolbar, the menus of every command, the timeline and
+// playback. The handlers are thin: they call the document, timeline and playback routines.
+
+#include "document/designer_state.h"
+#include "document/draft_files.h"
+#include "document/start_up.h"
+#include "document/timer_service.h"
+#include "mainwindow/hotkey_table.h"
+#include "mainwindow/menu_table.h"
+#include "mainwindow/playback.h"
+#include "mainwindow/timeline_panel.h"
+#include "platform/ui/dialog_services.h"
 
 #include <QMainWindow>
 
-// The designer's start window.
-class MainWindow : public QMainWindow {
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QScrollBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class StageFrame;
+class StageWidget;
+class TimelineWidget;
+class PaneTitleLabel;
+
+// Opens one of the windows that the main window starts; `parent` is the main window.
+using WindowOpener = std::function<void(QWidget* parent)>;
+
+// What the window runs with. Null services are made by the window (the real dialogs and Qt
+// timers); tests hand in fakes and drive the timers by hand.
+struct MainWindowServices {
+    platform::UiServices* Ui = nullptr;
+    TimerService* DrawTimer = nullptr; // 时钟_绘图
+    TimerService* PlayTimer = nullptr; // 时钟_播放
+    QString IniPath;                   // empty: dravel.ini beside the program
+    int ScreenWidth = 0;               // 0: the primary screen's
+    int ScreenHeight = 0;
+    // Draws frame `frame` of the document into the stage back buffer (StageMemoryDC). Empty:
+    // the stage background only.
+    std::function<void(DesignerState&, int frame)> RenderFrame;
+    // The windows of later commands; a command whose window is not given stays disabled.
+    std::map<MainCommand, WindowOpener> Windows;
+};
+
+// The smallest stage and canvas side, and the smallest window the layout still works in.
+inline constexpr int kMinCanvasSide = 1;
+inline constexpr int kMinWindowWidth = 640;
+inline constexpr int kMinWindowHeight = 480;
+
+class MainWindow : public QMainWindow,
+                   private MainWindowHooks,
+                   private TimelineHost,
+                   private PlaybackHost,
+                   private DraftWindow,
+                   private DocumentView {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(MainWindowServices services = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    DesignerState& State() { return state_; }
+    const TimelineState& Timeline() const { return timeline_; }
+    Playback& Player() { return *playback_; }
+    const HotkeyTable& Hotkeys() const { return hotkeys_; }
+
+    // The first-activation start-up: stage surfaces, settings, styles, fonts, drawing timer.
+    // Runs once; later calls do nothing.
+    void InitialiseStage();
+    // One tick of the drawing timer: renders CurrentFrame and shows it on the stage.
+    void DrawingTimerTick();
+    // Writes the two stage sizes back to the settings file (also run when the window closes).
+    void MainWindowClosing();
+
+    // Commands as the menus and the toolbar run them.
+    void RunCommand(MainCommand command);
+    void ToolbarClicked(int index);
+    void OpenGenerateWindow();
+    void OpenRecordingWindow();
+    void TogglePropertyPane() override;
+    void ToggleToolPane();
+    void LayoutToolPane() override;
+    void LayoutPropertyPane() override;
+    void LayoutStageWindow() override;
+    void MainWindowResized();
+    void TimelineScrolled();
+    void TimelineHintTick();
+
+    // Widgets, for the layout and for tests.
+    QAction* MenuAction(MainCommand command) const;
+    QAction* ToolbarAction(int index) const; // null for the separators
+    QToolBar* Toolbar() const { return toolbar_; }
+    StageWidget* Stage() const { return stage_; }
+    TimelineWidget* TimelineBoard() const { return timelineBoard_; }
+    QFrame* PropertyPane() const { return propertyPane_; }
+    QFrame* ToolPane() const { return toolPane_; }
+    StageFrame* StagePane() const { return stagePane_; }
+    QFrame* TimelineStrip() const { return strip_; }
+    QWidget* PropertyTitle() const;
+    QWidget* ToolTitle() const;
+    QWidget* StageTitle() const;
+    QWidget* PropertyCloseLabel() const { return propertyClose_; }
+    QWidget* ToolCloseLabel() const { return toolClose_; }
+    QComboBox* FrameRateBox() const { return frameRate_; }
+    QCheckBox* LoopBox() const { return loop_; }
+    QLineEdit* CanvasWidthBox() const { return canvasWidth_; }
+    QLineEdit* CanvasHeightBox() const { return canvasHeight_; }
+    QComboBox* FontBox() const { return fontBox_; }
+    QComboBox* PropertyFontBox() const { return propertyFontBox_; }
+    QString StatusText() const;
+    QScrollBar* TimelineScrollBar() const { return timelineScroll_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // MainWindowHooks
+    void ApplyTitleColours() override;
+    void ApplyPaneColours() override;
+    void SizeMainWindow(int width, int height) override;
+    void PlaceStageAndPropertyBox() override;
+    int TimelineCanvasWidth() const override;
+    int TimelineCanvasHeight() const override;
+    void SizeStagePane() override;
+    void RegisterHotkeys() override;
+    // TimelineHost
+    void SetStatusText(const QString& text) override;
+    bool PropertyBoxVisible() const override;
+    int SelectedElement() const override { return selectedElement_; }
+    void SetSelectedStateIndex(int index) override { selectedStateIndex_ = index; }
+    void HidePropertyBox() override;
+    void StartHintTimer(int milliseconds) override;
+    // PlaybackHost
+    QString FrameRateText() const override;
+    bool LoopChecked() const override;
+    void SetPlayButtons(bool play, bool stop, bool pause) override;
+    bool PlayButtonEnabled() const override;
+    bool StopButtonEnabled() const override;
+    bool PauseButtonEnabled() const override;
+    void HidePropertyPane() override;
+    // DraftWindow
+    DraftWindowValues WindowValues() const override;
+    void ApplyDraftHeader(const DraftHeader& header) override;
+    void LayOutStage() override;
+    // DocumentView
+    void ShowTimeline(const QImage& cells) override;
+    void TimelineWidthChanged(int width) override;
+
+    void BuildWidgets();
+    void BuildMenus();
+    void BuildToolbar();
+    void FillFontCombos();
+    void CreateStageSurfaces();
+    void ReleaseStageSurfaces();
+    void ShowFrameMenu(const QPoint& globalPos);
+    void PaintStageBackground();
+    bool WindowAvailable(MainCommand command) const;
+    void OpenWindow(MainCommand command);
+    void FrameRateTextChanged();
+
+    DesignerState state_;
+    TimelineState timeline_;
+    MainWindowServices services_;
+    std::unique_ptr<platform::UiServices> ownUi_;
+    std::unique_ptr<TimerService> ownDrawTimer_;
+    std::unique_ptr<TimerService> ownPlayTimer_;
+    platform::UiServices* ui_ = nullptr;
+    TimerService* playTimer_ = nullptr;
+    std::unique_ptr<Playback> playback_;
+    HotkeyTable hotkeys_;
+    int selectedElement_ = 0;
+    int selectedStateIndex_ = 0;
+    bool stageInitialised_ = false;
+    bool closingDone_ = false;
+
+    // Stage surfaces.
+    QImage stageCanvasImage_;
+    HDC hitTestDC_ = nullptr;
+    HBITMAP hitTestBitmap_ = nullptr;
+
+    std::map<MainCommand, QAction*> menuActions_;
+    std::vector<QAction*> toolbarActions_;
+    QToolBar* toolbar_ = nullptr;
+    QWidget* desktop_ = nullptr;
+    QFrame* strip_ = nullptr;                 // 外形框2
+    QWidget* timelineView_ = nullptr;         // 图片框1
+    TimelineWidget* timelineBoard_ = nullptr; // 画板_时间轴
+    QScrollBar* timelineScroll_ = nullptr;    // 多功能条1
+    QFrame* separator_ = nullptr;             // 分隔条1
+    QFrame* propertyPane_ = nullptr;          // 外形框_属性窗
+    PaneTitleLabel* propertyTitle_ = nullptr; // 标签_标题栏3
+    QWidget* propertyClose_ = nullptr;        // 标签_标题栏4
+    QGroupBox* propertyGroup_ = nullptr;      // 分组框2
+    QFrame* propertyContainer_ = nullptr;     // 外形框_容器
+    QFrame* propertyBox_ = nullptr;           // 外形框_属性
+    QScrollBar* propertyScroll_ = nullptr;    // 纵向滚动条1
+    QFrame* shapeBox_ = nullptr;              // 外形框_图形
+    QFrame* textBox_ = nullptr;               // 外形框_文本
+    QComboBox* propertyFontBox_ = nullptr;    // 组合框_字体1
+    QGroupBox* canvasGroup_ = nullptr;        // 分组框1
+    QLineEdit* canvasWidth_ = nullptr;        // 画板宽框
+    QLineEdit* canvasHeight_ = nullptr;       // 画板高框
+    QFrame* toolPane_ = nullptr;              // 外形框_工具窗
+    PaneTitleLabel* toolTitle_ = nullptr;     // 标签_标题栏1
+    QWidget* toolClose_ = nullptr;            // 标签_标题栏2
+    QTabWidget* toolTabs_ = nullptr;          // 选择夹1
+    std::vector<QCheckBox*> toolChecks_;      // 选择框_直线 and the tools routed to it
+    QGroupBox* textGroup_ = nullptr;          // 分组框_文本
+    QGroupBox* pathGroup_ = nullptr;          // 分组框_路径
+    QGroupBox* patternGroup_ = nullptr;       // 分组框_图案
+    QComboBox* fontBox_ = nullptr;            // 组合框_字体
+    QLineEdit* minSegmentBox_ = nullptr;      // 编辑框1
+    QComboBox* frameRate_ = nullptr;          // 组合框_帧率
+    QCheckBox* loop_ = nullptr;               // 选择框_循环
+    StageFrame* stagePane_ = nullptr;         // 外形框_舞台窗
+    PaneTitleLabel* stageTitle_ = nullptr;    // 标签_标题栏
+    std::vector<QToolButton*> stageButtons_;  // the stage frame's window buttons
+    StageWidget* stage_ = nullptr;            // 画板_绘
+    QTimer* hintTimer_ = nullptr;             // 时钟1
+    QString statusText_;
 };
+
+// The timeline board 画板_时间轴: shows the cells and hands the mouse to the window.
+class TimelineWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit TimelineWidget(QWidget* parent);
+    void ShowCells(const QImage& cells);
+    const QImage& Cells() const { return cells_; }
+
+signals:
+    void pressed(int x, int y, int keys);
+    void moved(int x, int y, int keys);
+    void released(int x, int y, int keys);
+    void rightReleased(const QPoint& globalPos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage cells_;
+};
+
+// Keys of a mouse event as the handlers take them: 1 Ctrl, 2 Shift, 4 Alt, added.
+int ModifierKeys(Qt::KeyboardModifiers modifiers);

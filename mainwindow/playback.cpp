@@ -1,0 +1,105 @@
+#include "mainwindow/playback.h"
+
+#include "document/frame_table.h"
+#include "document/timer_service.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
+
+int FrameMilliseconds(const QString& rateText) {
+    const int rate = platform::IniTextToInt(platform::QStringToGbk(rateText));
+    if (rate <= 0 || rate > 1000) {
+        return 0;
+    }
+    return static_cast<int>(1000.0 / rate);
+}
+
+bool FrameRateChanged(DesignerState& state, const QString& rateText) {
+    const int ms = FrameMilliseconds(rateText);
+    // The frame time divides elapsed times everywhere; a rate that gives none is not taken.
+    if (ms <= 0) {
+        return false;
+    }
+    state.FrameRate = ms;
+    return true;
+}
+
+Playback::Playback(DesignerState& state, PlaybackHost& host, TimerService& playTimer)
+    : state_(state), host_(host), timer_(playTimer) {
+    timer_.SetTick([this] { PlayTimerTick(); });
+}
+
+void Playback::SelectCell(int frame, short selected) {
+    if (frame >= 1 && static_cast<size_t>(frame) <= state_.FrameTable.size()) {
+        state_.FrameTable[static_cast<size_t>(frame) - 1].Selected = selected;
+    }
+}
+
+void Playback::StartPlayback() {
+    host_.HidePropertyPane();
+    playback_.PlayInterval = FrameMilliseconds(host_.FrameRateText());
+    playback_.PlayFrameCount = UsedFrameCount(state_);
+    ClearFrameCellMarks(state_);
+    state_.CurrentFrame = 1;
+    SelectCell(1, 1);
+    DrawFrameCells(state_);
+    if (playback_.PlayInterval > 0) {
+        playback_.PlayState = 1;
+        timer_.SetInterval(playback_.PlayInterval);
+    }
+}
+
+void Playback::StopPlayback() {
+    playback_.PlayState = 0;
+    timer_.SetInterval(0);
+    host_.SetPlayButtons(true, false, false);
+}
+
+void Playback::PlayTimerTick() {
+    timer_.SetInterval(0);
+    SelectCell(state_.CurrentFrame, 0);
+    if (state_.CurrentFrame < playback_.PlayFrameCount) {
+        ++state_.CurrentFrame;
+    } else if (host_.LoopChecked()) {
+        state_.CurrentFrame = 1;
+    } else {
+        StopPlayback();
+        return;
+    }
+    SelectCell(state_.CurrentFrame, 1);
+    DrawFrameCells(state_);
+    if (playback_.PlayState == 1) {
+        timer_.SetInterval(playback_.PlayInterval);
+    }
+}
+
+void Playback::PlayClicked() {
+    if (playback_.PlayState == 2) {
+        playback_.PlayState = 1;
+        timer_.SetInterval(playback_.PlayInterval);
+        host_.SetPlayButtons(false, host_.StopButtonEnabled(), true);
+        return;
+    }
+    StartPlayback();
+    // A rate that plays nothing leaves the toolbar showing what is true: stopped.
+    if (playback_.PlayState == 1) {
+        host_.SetPlayButtons(false, true, true);
+    }
+}
+
+void Playback::StopClicked() {
+    StopPlayback();
+}
+
+void Playback::PauseClicked() {
+    playback_.PlayState = 2;
+    timer_.SetInterval(0);
+    host_.SetPlayButtons(true, host_.StopButtonEnabled(), false);
+}
+
+void Playback::PlayStopCommand() {
+    if (playback_.PlayState > 0) {
+        StopClicked();
+    } else {
+        PlayClicked();
+    }
+}
