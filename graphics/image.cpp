@@ -102,8 +102,10 @@ bool GdiplusImage::CloneImage(GdiplusImage& target) {
 
 bool GdiplusImage::SaveWith(const char16_t* fileName, const std::string& format,
                             const EncoderParameterList* parameters) {
+    const GpStatus before = LastGdiplusStatus;
     const std::string clsidText = FindEncoderClsid(format);
     if (clsidText.empty()) {
+        LastGdiplusStatus = before; // no encoder: as if nothing was called
         return false;
     }
     const CLSID clsid = GuidOf(clsidText);
@@ -141,8 +143,10 @@ std::string GdiplusImage::SaveToStream(std::string* format, const EncoderParamet
     if (format != nullptr) {
         *format = chosen;
     }
+    const GpStatus before = LastGdiplusStatus;
     const std::string clsidText = FindEncoderClsid(chosen);
     if (clsidText.empty()) {
+        LastGdiplusStatus = before;
         return {};
     }
     const CLSID clsid = GuidOf(clsidText);

@@ -1,0 +1,229 @@
+// The image and bitmap classes: loading, saving to bytes, frames, properties, rotation, blur.
+#include "graphics/effect.h"
+#include "graphics/encoders.h"
+#include "graphics/image.h"
+#include "platform/files/whole_file.h"
+#include "platform/gdiplus/image_encode.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+std::string Fixture(const char* name) {
+    return platform::ReadWholeFile(QString::fromUtf8(OMBRIX_TEST_DATA "/graphics/") +
+                                   QString::fromUtf8(name));
+}
+
+std::string PngOf(const QImage& image) {
+    return platform::EncodePicture(image, platform::EncodeFormat::Png, {});
+}
+
+QImage Gradient(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, qRgba(x * 20 % 256, y * 30 % 256, 90, 255));
+        }
+    }
+    return image;
+}
+
+TEST(Encoders, FindEncoderClsidComparesExactly) {
+    EXPECT_EQ(FindEncoderClsid(kImageFormatPng), "{557CF406-1A04-11D3-9A73-0000F81EF32E}");
+    EXPECT_EQ(FindEncoderClsid(kImageFormatJpeg), "{557CF401-1A04-11D3-9A73-0000F81EF32E}");
+    EXPECT_EQ(FindEncoderClsid("{b96b3caf-0728-11d3-9d7b-0000f81ef32e}"), ""); // lower case
+    EXPECT_EQ(FindEncoderClsid("not a guid"), "");
+    std::vector<ImageEncoderInfo> list;
+    ASSERT_EQ(ListImageEncoders(list), 5);
+    EXPECT_EQ(list[0].MimeType, "image/bmp");
+    EXPECT_EQ(list[4].FormatDescription, "PNG");
+    EXPECT_EQ(list[4].SigPattern, std::string("\x89PNG\r\n\x1A\n", 8));
+    const GUID zero{};
+    EXPECT_EQ(TextToClsid("{oops}"), zero);
+    EXPECT_EQ(GuidToText(TextToClsid(kImageFormatBmp)), kImageFormatBmp);
+}
+
+TEST(ImageClasses, SaveToStreamGivesExactPngBytesThatDecodeToTheSamePixels) {
+    const QImage source = Gradient(7, 5);
+    GdiplusBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmapFromStreamICM(PngOf(source)));
+    std::string format = kImageFormatPng;
+    const std::string bytes = bitmap.SaveToStream(&format);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
+    // Exactly what the encoder wrote: the file ends with the IEND chunk and its checksum.
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("IEND\xAE\x42\x60\x82", 8));
+    QImage back;
+    ASSERT_TRUE(
+        back.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), source);
+
+    std::string unknown = "{00000000-0000-0000-0000-000000000000}";
+    LastGdiplusStatus = Aborted;
+    EXPECT_EQ(bitmap.SaveToStream(&unknown), "");
+    EXPECT_EQ(LastGdiplusStatus, Aborted); // no encoder: nothing was called
+    std::string own;
+    EXPECT_FALSE(bitmap.SaveToStream(&own).empty());
+    EXPECT_EQ(own, kImageFormatPng); // the picture's own format, written back
+}
+
+TEST(ImageClasses, LoadsImagesAndReportsSizesAndFormats) {
+    GdiplusImage image;
+    ASSERT_TRUE(image.LoadImageFromStreamICM(Fixture("tools_44_32bit.bmp")));
+    EXPECT_EQ(image.GetImageWidth(), 3);
+    EXPECT_EQ(image.GetImageHeight(), 2);
+    EXPECT_EQ(image.GetImageRawFormat(), kImageFormatBmp);
+    // Loading again replaces the picture.
+    ASSERT_TRUE(image.LoadImageFromStreamICM(PngOf(Gradient(4, 9))));
+    EXPECT_EQ(image.GetImageHeight(), 9);
+    EXPECT_EQ(image.GetImageRawFormat(), kImageFormatPng);
+    EXPECT_TRUE(image.DisposeImage());
+    LastGdiplusStatus = Aborted;
+    EXPECT_FALSE(image.DisposeImage()); // empty: no call, status untouched
+    EXPECT_EQ(LastGdiplusStatus, Aborted);
+    EXPECT_EQ(image.GetImageWidth(), 0);
+    EXPECT_EQ(LastGdiplusStatus, InvalidParameter);
+}
+
+TEST(ImageClasses, CorruptAndTruncatedBytesGiveAStatus) {
+    const std::string png = PngOf(Gradient(8, 8));
+    const std::string bmp = Fixture("tools_44_24bit.bmp");
+    const std::string cases[] = {"", "xyz", png.substr(0, 20), bmp.substr(0, 60), std::string(100, '\0')};
+    for (const std::string& bytes : cases) {
+        GdiplusBitmap bitmap;
+        EXPECT_FALSE(bitmap.CreateBitmapFromStreamICM(bytes)) << bytes.size();
+        EXPECT_NE(LastGdiplusStatus, Ok);
+        EXPECT_EQ(bitmap.GetNativeHandle(), nullptr);
+    }
+}
+
+TEST(ImageClasses, FrameDelaysOfAGifAndNoneForAJpeg) {
+    GdiplusImage gif;
+    ASSERT_TRUE(gif.LoadImageFromStreamICM(platform::ReadWholeFile(
+        QStringLiteral(OMBRIX_SOURCE_DIR "/fuzz/seeds/picture_bytes/two_frames.gif"))));
+    std::vector<std::string> dimensions;
+    ASSERT_TRUE(gif.ImageGetFrameDimensionsList(dimensions));
+    ASSERT_EQ(dimensions.size(), 1u);
+    EXPECT_EQ(dimensions[0], "{6AEDBD6D-3FB5-418A-83A6-7F45229DC872}");
+    EXPECT_EQ(gif.ImageGetFrameCount(dimensions[0]), 2);
+    std::vector<int> delays;
+    ASSERT_TRUE(gif.GetFrameDelays(delays));
+    EXPECT_EQ(delays, (std::vector<int>{10, 20}));
+    EXPECT_TRUE(gif.ImageSelectActiveFrame(dimensions[0], 1));
+    EXPECT_FALSE(gif.ImageSelectActiveFrame(dimensions[0], 2));
+
+    GdiplusImage jpeg;
+    QImage blue(6, 6, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(jpeg.LoadImageFromStreamICM(platform::EncodePicture(blue, platform::EncodeFormat::Jpeg, {})));
+    std::vector<int> none{7};
+    EXPECT_FALSE(jpeg.GetFrameDelays(none));
+    EXPECT_EQ(none, std::vector<int>{7});
+    EXPECT_EQ(LastGdiplusStatus, PropertyNotFound);
+}
+
+TEST(ImageClasses, PropertyItemsRoundTrip) {
+    GdiplusBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmapFromScan02(2, 2));
+    ImagePropertyItem item;
+    item.Id = 0x010E;
+    item.Type = 2;
+    item.Value = "hello";
+    item.Length = 100; // longer than the value: only the value's bytes are handed over
+    ASSERT_TRUE(bitmap.SetPropertyItem(item));
+    ImagePropertyItem back;
+    ASSERT_TRUE(bitmap.GetPropertyItem(0x010E, back));
+    EXPECT_EQ(back.Value, "hello");
+    EXPECT_EQ(back.Length, 5);
+    std::vector<int> ids;
+    EXPECT_EQ(bitmap.GetPropertyIdList(ids), 1);
+    EXPECT_TRUE(bitmap.RemovePropertyItem(0x010E));
+    EXPECT_FALSE(bitmap.GetPropertyItem(0x010E, back));
+}
+
+TEST(ImageClasses, RotatedCornersAndRotateBitmap) {
+    float w = 0;
+    float h = 0;
+    GdiplusBitmap::RotatedCorners(101, 51, 90, w, h);
+    EXPECT_NEAR(w, 50, 1e-3);
+    EXPECT_NEAR(h, 100, 1e-3);
+    GdiplusBitmap::RotatedCorners(101, 51, 0, w, h);
+    EXPECT_NEAR(w, 100, 1e-3);
+    EXPECT_NEAR(h, 50, 1e-3);
+
+    // A 21 x 11 bitmap, left half red and right half blue, turned by 90 degrees clockwise:
+    // the red half ends up on top.
+    QImage halves(21, 11, QImage::Format_ARGB32);
+    halves.fill(Qt::red);
+    for (int y = 0; y < 11; ++y) {
+        for (int x = 11; x < 21; ++x) {
+            halves.setPixel(x, y, qRgb(0, 0, 255));
+        }
+    }
+    GdiplusBitmap source;
+    ASSERT_TRUE(source.CreateBitmapFromStreamICM(PngOf(halves)));
+    GdiplusBitmap turned;
+    ASSERT_TRUE(source.RotateBitmap(90, turned, std::nullopt, std::nullopt, SizeF{11, 21}));
+    EXPECT_EQ(turned.GetImageWidth(), 11);
+    EXPECT_EQ(turned.GetImageHeight(), 21);
+    const ARGB top = turned.BitmapGetPixel(5, 3);
+    const ARGB bottom = turned.BitmapGetPixel(5, 17);
+    EXPECT_GT((top >> 16) & 0xFF, 200u);
+    EXPECT_LT(top & 0xFF, 50u);
+    EXPECT_GT(bottom & 0xFF, 200u);
+    EXPECT_EQ(source.GetImageWidth(), 21); // the source is unchanged
+}
+
+TEST(ImageClasses, BlurredWhitePixelSpreadsSymmetricallyAndKeepsItsTotal) {
+    GdiplusBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmapFromScan02(31, 31));
+    ASSERT_TRUE(bitmap.BitmapSetPixel(15, 15, 0xFFFFFFFF));
+    GdiplusEffect effect;
+    ASSERT_TRUE(effect.CreateBlurEffect());
+    ASSERT_TRUE(effect.SetEffectParameters(BlurParams{5, 0}));
+    BlurParams back{};
+    ASSERT_TRUE(effect.GetEffectParameters(back));
+    EXPECT_EQ(back.radius, 5);
+    ASSERT_TRUE(bitmap.BitmapApplyEffect(effect));
+    double total = 0;
+    for (int y = 0; y < 31; ++y) {
+        for (int x = 0; x < 31; ++x) {
+            total += bitmap.BitmapGetPixel(x, y) >> 24;
+        }
+    }
+    EXPECT_NEAR(total, 255, 255 * 0.01 + 15);
+    for (int d = 1; d <= 4; ++d) {
+        EXPECT_EQ(bitmap.BitmapGetPixel(15 + d, 15) >> 24, bitmap.BitmapGetPixel(15 - d, 15) >> 24);
+        EXPECT_EQ(bitmap.BitmapGetPixel(15, 15 + d) >> 24, bitmap.BitmapGetPixel(15 + d, 15) >> 24);
+    }
+    EXPECT_GT(bitmap.BitmapGetPixel(17, 15) >> 24, 0u);
+    LastGdiplusStatus = Aborted;
+    GdiplusEffect never;
+    EXPECT_FALSE(never.DeleteEffect());
+    EXPECT_EQ(LastGdiplusStatus, Aborted);
+}
+
+TEST(ImageClasses, LockBitsReadsAndWritesPixels) {
+    GdiplusBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmapFromScan02(4, 3));
+    BitmapData data{};
+    ASSERT_TRUE(bitmap.BitmapLockBits(Rect{1, 1, 2, 2}, ImageLockModeRead | ImageLockModeWrite,
+                                      PixelFormat24bppRGB, data));
+    EXPECT_EQ(data.Width, 2u);
+    EXPECT_EQ(data.Stride, 8);
+    auto* row = static_cast<BYTE*>(data.Scan0);
+    row[0] = 10; // blue
+    row[1] = 20; // green
+    row[2] = 30; // red
+    BitmapData second{};
+    EXPECT_FALSE(bitmap.BitmapLockBits(Rect{0, 0, 1, 1}, ImageLockModeRead, PixelFormat24bppRGB, second));
+    EXPECT_EQ(LastGdiplusStatus, WrongState);
+    ASSERT_TRUE(bitmap.BitmapUnlockBits(data));
+    EXPECT_EQ(bitmap.BitmapGetPixel(1, 1), 0xFF1E140Au);
+    EXPECT_FALSE(bitmap.BitmapLockBits(Rect{3, 2, 5, 5}, ImageLockModeRead, PixelFormat32bppARGB, data));
+}
+
+} // namespace
