@@ -11,6 +11,10 @@
 namespace platform {
 namespace {
 
+// Error diffusion passes on 12/16 of the error: full-strength diffusion adds more noise than it
+// removes banding, and the noise costs the LZW coder bytes.
+constexpr int kDitherStrength = 12;
+
 struct Sample {
     float r, g, b;
     uint32_t count;
@@ -69,7 +73,8 @@ private:
 // A direct-mapped cache in front of NearestColour: pictures repeat their colours a lot.
 class CachedNearest {
 public:
-    explicit CachedNearest(const std::vector<PaletteColour>& palette) : nearest_(palette) { keys_.fill(0); }
+    explicit CachedNearest(const std::vector<PaletteColour>& palette)
+        : nearest_(palette), keys_(kSize, 0), values_(kSize, 0) {}
     uint8_t Find(int r, int g, int b) {
         const uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
         const uint32_t slot = ((rgb * 2654435761u) >> 16) & (kSize - 1);
@@ -84,8 +89,8 @@ public:
 private:
     static constexpr uint32_t kSize = 1u << 16;
     NearestColour nearest_;
-    std::array<uint32_t, kSize> keys_;
-    std::array<uint8_t, kSize> values_{};
+    std::vector<uint32_t> keys_;
+    std::vector<uint8_t> values_;
 };
 
 // Up to `limit` distinct colours of the pixels, or nothing when there are more.
@@ -112,34 +117,6 @@ std::optional<std::vector<PaletteColour>> DistinctColours(const uint32_t* pixels
     for (uint32_t rgb : seen)
         out.push_back({uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
     return out;
-}
-
-// Colour samples: the pixels gathered into 6-bit-per-channel cells, each cell carrying the mean
-// of its pixels, so that the palette is built from true colours rather than cell centres.
-std::vector<Sample> Histogram(const uint32_t* pixels, size_t count, const uint8_t* skip) {
-    struct Cell {
-        uint32_t n, r, g, b;
-    };
-    std::vector<Cell> cells(1u << 18, Cell{0, 0, 0, 0});
-    // Keeps every cell sum inside 32 bits even for very large pictures.
-    const size_t step = std::max<size_t>(1, count / (1u << 24) + 1);
-    for (size_t i = 0; i < count; i += step) {
-        if (skip && skip[i])
-            continue;
-        const uint32_t p = pixels[i];
-        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        Cell& c = cells[((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2)];
-        ++c.n;
-        c.r += r;
-        c.g += g;
-        c.b += b;
-    }
-    std::vector<Sample> samples;
-    for (const Cell& c : cells) {
-        if (c.n)
-            samples.push_back({float(c.r) / c.n, float(c.g) / c.n, float(c.b) / c.n, c.n});
-    }
-    return samples;
 }
 
 struct Box {
@@ -248,15 +225,156 @@ std::vector<PaletteColour> MedianCutKMeans(std::vector<Sample> samples, int maxC
 
 } // namespace
 
+namespace {
+constexpr size_t kMaxExactColours = size_t(1) << 20;
+constexpr uint64_t kCountMask = 0xFFFFFFFFu;
+} // namespace
+
+void ColourHistogram::AddToCells(uint32_t rgb, uint64_t n) {
+    const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    Cell& c = cells_[((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2)];
+    c.n += n;
+    c.r += r * n;
+    c.g += g * n;
+    c.b += b * n;
+}
+
+void ColourHistogram::MakeCoarse() {
+    if (coarse_)
+        return;
+    cells_.assign(size_t(1) << 18, Cell{});
+    for (uint64_t e : exact_)
+        AddToCells(uint32_t(e >> 32), e & kCountMask);
+    exact_.clear();
+    exact_.shrink_to_fit();
+    coarse_ = true;
+}
+
+void ColourHistogram::MergeExact(const std::vector<uint64_t>& sorted) {
+    std::vector<uint64_t> merged;
+    merged.reserve(exact_.size() + sorted.size());
+    size_t i = 0, j = 0;
+    while (i < exact_.size() || j < sorted.size()) {
+        if (j == sorted.size() || (i < exact_.size() && (exact_[i] >> 32) < (sorted[j] >> 32))) {
+            merged.push_back(exact_[i++]);
+        } else if (i == exact_.size() || (sorted[j] >> 32) < (exact_[i] >> 32)) {
+            merged.push_back(sorted[j++]);
+        } else {
+            const uint64_t n =
+                std::min<uint64_t>((exact_[i] & kCountMask) + (sorted[j] & kCountMask), kCountMask);
+            merged.push_back((exact_[i] & ~kCountMask) | n);
+            ++i;
+            ++j;
+        }
+    }
+    exact_ = std::move(merged);
+    if (exact_.size() > kMaxExactColours)
+        MakeCoarse();
+}
+
+void ColourHistogram::Add(const uint32_t* pixels, size_t count, const uint8_t* skip) {
+    if (coarse_) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!(skip && skip[i]))
+                AddToCells(pixels[i] & 0xFFFFFFu, 1);
+        }
+        return;
+    }
+    std::vector<uint32_t> colours;
+    colours.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (!(skip && skip[i]))
+            colours.push_back(pixels[i] & 0xFFFFFFu);
+    }
+    std::sort(colours.begin(), colours.end());
+    std::vector<uint64_t> runs;
+    for (size_t i = 0; i < colours.size();) {
+        size_t j = i;
+        while (j < colours.size() && colours[j] == colours[i])
+            ++j;
+        runs.push_back((uint64_t(colours[i]) << 32) | std::min<uint64_t>(j - i, kCountMask));
+        i = j;
+    }
+    MergeExact(runs);
+}
+
+void ColourHistogram::Merge(const ColourHistogram& other) {
+    if (!coarse_ && !other.coarse_) {
+        MergeExact(other.exact_);
+        return;
+    }
+    MakeCoarse();
+    if (other.coarse_) {
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            cells_[i].n += other.cells_[i].n;
+            cells_[i].r += other.cells_[i].r;
+            cells_[i].g += other.cells_[i].g;
+            cells_[i].b += other.cells_[i].b;
+        }
+    } else {
+        for (uint64_t e : other.exact_)
+            AddToCells(uint32_t(e >> 32), e & kCountMask);
+    }
+}
+
+std::vector<PaletteColour> ColourHistogram::Palette(int maxColours) const {
+    std::vector<Sample> samples;
+    if (coarse_) {
+        uint64_t total = 0;
+        for (const Cell& c : cells_)
+            total += c.n;
+        // Weights stay within 32 bits however many pixels were counted.
+        const uint64_t scale = (total >> 31) + 1;
+        for (const Cell& c : cells_) {
+            if (c.n)
+                samples.push_back({float(double(c.r) / c.n), float(double(c.g) / c.n),
+                                   float(double(c.b) / c.n), uint32_t(std::max<uint64_t>(1, c.n / scale))});
+        }
+    } else {
+        samples.reserve(exact_.size());
+        for (uint64_t e : exact_) {
+            const uint32_t rgb = uint32_t(e >> 32);
+            samples.push_back({float((rgb >> 16) & 0xFF), float((rgb >> 8) & 0xFF), float(rgb & 0xFF),
+                               uint32_t(std::min<uint64_t>(e & kCountMask, 0x7FFFFFFFu))});
+        }
+    }
+    if (samples.empty())
+        return {};
+    maxColours = std::clamp(maxColours, 1, 256);
+    if (!coarse_ && static_cast<int>(samples.size()) <= maxColours) {
+        std::vector<PaletteColour> exact;
+        for (const Sample& x : samples)
+            exact.push_back({uint8_t(x.r), uint8_t(x.g), uint8_t(x.b)});
+        return exact;
+    }
+    return MedianCutKMeans(std::move(samples), maxColours);
+}
+
+double PaletteError(const uint32_t* pixels, size_t count, const uint8_t* skip,
+                    const std::vector<PaletteColour>& palette) {
+    if (palette.empty())
+        return 0;
+    CachedNearest nearest(palette);
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (skip && skip[i])
+            continue;
+        const uint32_t p = pixels[i];
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        const PaletteColour& c = palette[nearest.Find(r, g, b)];
+        sum += double((c.r - r) * (c.r - r) + (c.g - g) * (c.g - g) + (c.b - b) * (c.b - b));
+    }
+    return sum;
+}
+
 std::vector<PaletteColour> BuildPalette(const uint32_t* pixels, size_t count, const uint8_t* skip,
                                         int maxColours) {
     maxColours = std::clamp(maxColours, 1, 256);
     if (auto exact = DistinctColours(pixels, count, skip, maxColours))
         return *exact;
-    std::vector<Sample> samples = Histogram(pixels, count, skip);
-    if (samples.empty())
-        return {};
-    return MedianCutKMeans(std::move(samples), maxColours);
+    ColourHistogram histogram;
+    histogram.Add(pixels, count, skip);
+    return histogram.Palette(maxColours);
 }
 
 void MapToPalette(const uint32_t* pixels, int width, int height, int stride, const uint8_t* skip,
@@ -308,7 +426,7 @@ void MapToPalette(const uint32_t* pixels, int width, int height, int stride, con
             const PaletteColour& c = palette[index];
             const int got[3] = {c.r, c.g, c.b};
             for (int k = 0; k < 3; ++k) {
-                const int err = want[k] - got[k];
+                const int err = (want[k] - got[k]) * kDitherStrength / 16;
                 cur[size_t(x + 1 + dir) * 3 + k] += err * 7;
                 next[size_t(x + 1 - dir) * 3 + k] += err * 3;
                 next[size_t(x + 1) * 3 + k] += err * 5;

@@ -22,6 +22,34 @@ struct PaletteColour {
 std::vector<PaletteColour> BuildPalette(const uint32_t* pixels, size_t count, const uint8_t* skip,
                                         int maxColours);
 
+// Colour statistics gathered over many pictures (or parts of them), for one palette. Colours
+// are counted exactly while there are not too many of them, so that a palette can hit the exact
+// colours of flat artwork; beyond that they are gathered into cells of 6 bits per channel.
+class ColourHistogram {
+public:
+    // Counts the pixels whose `skip` entry is 0 (`skip` may be null).
+    void Add(const uint32_t* pixels, size_t count, const uint8_t* skip);
+    void Merge(const ColourHistogram& other);
+    // At most `maxColours` colours for everything counted; empty when nothing was.
+    std::vector<PaletteColour> Palette(int maxColours) const;
+
+private:
+    struct Cell {
+        uint64_t n = 0, r = 0, g = 0, b = 0;
+    };
+    void MergeExact(const std::vector<uint64_t>& sorted);
+    void MakeCoarse();
+    void AddToCells(uint32_t rgb, uint64_t n);
+    std::vector<uint64_t> exact_; // (rgb << 32) | count, sorted by colour
+    std::vector<Cell> cells_;     // used once there are too many exact colours
+    bool coarse_ = false;
+};
+
+// The sum of squared RGB distances of the pixels (those whose `skip` entry is 0) to their
+// nearest palette colours: how well a palette suits them without dithering.
+double PaletteError(const uint32_t* pixels, size_t count, const uint8_t* skip,
+                    const std::vector<PaletteColour>& palette);
+
 // Writes the palette index of every pixel of a width x height block (rows `stride` pixels apart)
 // to `out` (width x height, row-major). Pixels whose `skip` entry (same layout as `out`) is
 // non-zero get `skipIndex` and neither take nor pass on diffusion error. With `dither` the

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -39,8 +40,7 @@ struct FrameJob {
 struct FrameChunk {
     bool ok = false;
     std::string error;
-    std::string bytes;                // graphic control extension, image descriptor, table, data
-    std::vector<PaletteColour> table; // the colour table (power-of-two size)
+    std::string bytes; // graphic control extension, image descriptor, table, data
 };
 
 int TableSizeFor(int colours) {
@@ -96,9 +96,50 @@ PaletteColour UnusedColour(const std::vector<PaletteColour>& used) {
     }
 }
 
-// Palette, pixel indices and LZW data of one frame. Runs on a worker thread.
-FrameChunk EncodeFrame(const FrameJob& job, const GifAnimationSettings& settings, bool globalTable) {
-    FrameChunk chunk;
+// Mean squared error per pixel (sum over R, G, B) below which a frame keeps the shared table.
+constexpr double kSharedTableMse = 12.0;
+
+// A colour table with a transparent entry of its own after the visible colours, padded to a
+// power-of-two size.
+struct ColourTable {
+    std::vector<PaletteColour> visible;
+    std::vector<PaletteColour> entries;
+    int transparentIndex = -1;
+};
+
+ColourTable MakeTable(std::vector<PaletteColour> visible, bool withTransparent) {
+    ColourTable t;
+    t.visible = std::move(visible);
+    t.entries = t.visible;
+    const int used = int(t.visible.size()) + (withTransparent ? 1 : 0);
+    const int size = TableSizeFor(std::max(used, 1));
+    const PaletteColour pad = t.visible.empty() ? PaletteColour{0, 0, 0} : t.visible.front();
+    if (withTransparent) {
+        std::vector<PaletteColour> taken = t.visible;
+        taken.push_back(pad);
+        t.transparentIndex = static_cast<int>(t.entries.size());
+        t.entries.push_back(UnusedColour(taken));
+    }
+    while (static_cast<int>(t.entries.size()) < size)
+        t.entries.push_back(pad);
+    return t;
+}
+
+// A frame after colour reduction: its rectangle, table and palette indices.
+struct QuantisedFrame {
+    int left = 0, top = 0, width = 1, height = 1;
+    int disposal = 0;
+    int delay = 0;
+    bool useTransparent = false;
+    bool globalTable = false;
+    ColourTable table;
+    std::vector<uint8_t> indices;
+};
+
+// Palette and pixel indices of one frame. Runs on a worker thread. `shared` is the file's
+// global table when there is one; a frame uses it unless a table of its own shows the frame's
+// colours clearly better.
+QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared) {
     const size_t count = size_t(job.width) * job.height;
     bool anyClear = false, anySame = false;
     for (uint8_t s : job.state) {
@@ -107,44 +148,68 @@ FrameChunk EncodeFrame(const FrameJob& job, const GifAnimationSettings& settings
     }
     // Unchanged pixels become transparent only where the table has room for a transparent entry
     // at no or negligible cost; otherwise they are drawn again with their colour.
-    std::vector<uint8_t> skip(count, 0);
-    bool useTransparent = anyClear;
-    std::vector<uint8_t> drawOnly(count);
-    for (size_t i = 0; i < count; ++i)
-        drawOnly[i] = job.state[i] != Draw;
+    bool useTransparent = anyClear || anySame;
     if (!anyClear && anySame && job.tableLimit < 256) {
         // A small table keeps its transparent entry only when the frame leaves one unused.
+        std::vector<uint8_t> drawOnly(count);
+        for (size_t i = 0; i < count; ++i)
+            drawOnly[i] = job.state[i] != Draw;
         const std::vector<PaletteColour> few =
             BuildPalette(job.pixels.data(), count, drawOnly.data(), job.tableLimit);
         useTransparent = static_cast<int>(few.size()) < job.tableLimit;
-    } else if (anySame) {
-        useTransparent = true;
     }
+    std::vector<uint8_t> skip(count, 0);
     for (size_t i = 0; i < count; ++i)
         skip[i] = job.state[i] == Clear || (useTransparent && job.state[i] == Same);
 
-    const int visibleMax = useTransparent ? job.tableLimit - 1 : job.tableLimit;
-    std::vector<PaletteColour> palette = visibleMax > 0
-                                             ? BuildPalette(job.pixels.data(), count, skip.data(), visibleMax)
-                                             : std::vector<PaletteColour>{};
-    const uint8_t transparentIndex = static_cast<uint8_t>(palette.size());
-    std::vector<uint8_t> indices(count);
-    MapToPalette(job.pixels.data(), job.width, job.height, job.width, skip.data(), transparentIndex, palette,
-                 job.dither, indices.data());
-
-    std::vector<PaletteColour> table = palette;
-    const int used = int(palette.size()) + (useTransparent ? 1 : 0);
-    const int size = TableSizeFor(std::max(used, 1));
-    const PaletteColour pad = palette.empty() ? PaletteColour{0, 0, 0} : palette.front();
-    if (useTransparent) {
-        std::vector<PaletteColour> visible = palette;
-        visible.push_back(pad);
-        table.push_back(UnusedColour(visible));
+    const bool mayShare = shared && job.tableLimit >= 256;
+    bool useShared = false;
+    ColourTable own;
+    if (mayShare) {
+        const double sharedError = PaletteError(job.pixels.data(), count, skip.data(), shared->visible);
+        if (sharedError == 0) {
+            useShared = true;
+        } else {
+            own = MakeTable(BuildPalette(job.pixels.data(), count, skip.data(), useTransparent ? 255 : 256),
+                            useTransparent);
+            const double ownError = PaletteError(job.pixels.data(), count, skip.data(), own.visible);
+            // A table of its own costs bytes on every frame; it pays only where the shared
+            // colours are clearly worse, not where they are already close to the picture.
+            size_t drawn = 0;
+            for (uint8_t k : skip)
+                drawn += k == 0;
+            const double closeEnough = kSharedTableMse * double(drawn);
+            useShared = sharedError <= ownError * 1.02 || sharedError <= closeEnough;
+        }
+    } else {
+        const int visibleMax = useTransparent ? job.tableLimit - 1 : job.tableLimit;
+        own = MakeTable(visibleMax > 0 ? BuildPalette(job.pixels.data(), count, skip.data(), visibleMax)
+                                       : std::vector<PaletteColour>{},
+                        useTransparent);
     }
-    while (static_cast<int>(table.size()) < size)
-        table.push_back(pad);
-    chunk.table = table;
+    QuantisedFrame q;
+    q.left = job.left;
+    q.top = job.top;
+    q.width = job.width;
+    q.height = job.height;
+    q.disposal = job.disposal;
+    q.delay = job.delay;
+    q.useTransparent = useTransparent;
+    q.globalTable = useShared;
+    q.table = useShared ? *shared : std::move(own);
+    const uint8_t transparentIndex = static_cast<uint8_t>(std::max(q.table.transparentIndex, 0));
+    q.indices.resize(count);
+    MapToPalette(job.pixels.data(), job.width, job.height, job.width, skip.data(), transparentIndex,
+                 q.table.visible, job.dither, q.indices.data());
+    return q;
+}
 
+// The LZW data of one frame with its control block and descriptor. Runs on a worker thread.
+FrameChunk CodeFrame(QuantisedFrame& q, const GifAnimationSettings& settings) {
+    FrameChunk chunk;
+    std::vector<uint8_t>& indices = q.indices;
+    const std::vector<PaletteColour>& table = q.table.entries;
+    const bool globalTable = q.globalTable;
     auto map = MakeMap(table);
     if (!map) {
         chunk.error = "no colour table could be made";
@@ -165,30 +230,30 @@ FrameChunk EncodeFrame(const FrameJob& job, const GifAnimationSettings& settings
     }
     const size_t start = out.bytes.size();
     GraphicsControlBlock gcb;
-    gcb.DisposalMode = job.disposal;
+    gcb.DisposalMode = q.disposal;
     gcb.UserInputFlag = false;
-    gcb.DelayTime = job.delay;
-    gcb.TransparentColor = useTransparent ? transparentIndex : NO_TRANSPARENT_COLOR;
+    gcb.DelayTime = q.delay;
+    gcb.TransparentColor = q.useTransparent ? q.table.transparentIndex : NO_TRANSPARENT_COLOR;
     GifByteType gcbBytes[4];
     const size_t gcbLength = EGifGCBToExtension(&gcb, gcbBytes);
     if (EGifPutExtension(file.get(), GRAPHICS_EXT_FUNC_CODE, int(gcbLength), gcbBytes) == GIF_ERROR ||
-        EGifPutImageDesc(file.get(), job.left, job.top, job.width, job.height, settings.interlaced,
+        EGifPutImageDesc(file.get(), q.left, q.top, q.width, q.height, settings.interlaced,
                          globalTable ? nullptr : map.get()) == GIF_ERROR) {
         chunk.error = GiflibError("cannot write a frame header", file->Error);
         return chunk;
     }
     auto putRow = [&](int row) {
-        return EGifPutLine(file.get(), indices.data() + size_t(row) * job.width, job.width) != GIF_ERROR;
+        return EGifPutLine(file.get(), indices.data() + size_t(row) * q.width, q.width) != GIF_ERROR;
     };
     bool ok = true;
     if (settings.interlaced) {
         static constexpr int first[4] = {0, 4, 2, 1};
         static constexpr int step[4] = {8, 8, 4, 2};
         for (int pass = 0; pass < 4 && ok; ++pass)
-            for (int row = first[pass]; row < job.height && ok; row += step[pass])
+            for (int row = first[pass]; row < q.height && ok; row += step[pass])
                 ok = putRow(row);
     } else {
-        for (int row = 0; row < job.height && ok; ++row)
+        for (int row = 0; row < q.height && ok; ++row)
             ok = putRow(row);
     }
     if (!ok) {
@@ -354,17 +419,57 @@ GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)
         }
     }
 
+    // What each frame changes follows from the frames before it, so planning goes in order.
     CanvasModel canvas(settings_.width, settings_.height);
     const int total = static_cast<int>(frames_.size());
+    std::vector<FrameJob> jobs;
+    jobs.reserve(total);
+    bool allFullTables = true;
+    for (int i = 0; i < total; ++i) {
+        jobs.push_back(canvas.Plan(i, frames_[i].settings, frames_[i].picture, settings_.optimize));
+        allFullTables &= jobs.back().tableLimit >= 256;
+    }
+
+    // One global table for the frames it suits: it keeps colours steady from frame to frame and
+    // saves a table per frame. It is built from every picture as shown, so that what stays on
+    // the screen for long counts for as much as it is seen.
+    std::optional<ColourTable> shared;
+    if (allFullTables) {
+        const int workers = std::clamp<int>(int(std::thread::hardware_concurrency()), 1, total);
+        std::vector<ColourHistogram> parts(workers);
+        ParallelFor(workers, [&](int w) {
+            std::vector<uint32_t> shown;
+            for (int i = w; i < total; i += workers) {
+                const QImage picture = frames_[i].picture.convertToFormat(QImage::Format_ARGB32);
+                const bool transparent = frames_[i].settings.transparent;
+                shown.clear();
+                for (int y = 0; y < picture.height(); ++y) {
+                    const auto* line = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
+                    for (int x = 0; x < picture.width(); ++x) {
+                        if (!transparent || qAlpha(line[x]) >= 128)
+                            shown.push_back(line[x]);
+                    }
+                }
+                parts[w].Add(shown.data(), shown.size(), nullptr);
+            }
+        });
+        for (int w = 1; w < workers; ++w)
+            parts[0].Merge(parts[w]);
+        std::vector<PaletteColour> palette = parts[0].Palette(255);
+        if (!palette.empty())
+            shared = MakeTable(std::move(palette), true);
+    }
+
     const int batch = std::max(2, int(std::thread::hardware_concurrency()) * 2);
     std::vector<FrameChunk> chunks(total);
     for (int first = 0; first < total; first += batch) {
         const int n = std::min(batch, total - first);
-        std::vector<FrameJob> jobs;
-        jobs.reserve(n);
-        for (int i = first; i < first + n; ++i)
-            jobs.push_back(canvas.Plan(i, frames_[i].settings, frames_[i].picture, settings_.optimize));
-        ParallelFor(n, [&](int k) { chunks[first + k] = EncodeFrame(jobs[k], settings_, first + k == 0); });
+        std::vector<QuantisedFrame> quantised(n);
+        ParallelFor(n, [&](int k) {
+            quantised[k] = QuantiseFrame(jobs[first + k], shared ? &*shared : nullptr);
+            jobs[first + k] = FrameJob{}; // its pixels are no longer needed
+        });
+        ParallelFor(n, [&](int k) { chunks[first + k] = CodeFrame(quantised[k], settings_); });
         for (int k = 0; k < n; ++k) {
             if (!chunks[first + k].ok) {
                 result.error = chunks[first + k].error;
@@ -383,8 +488,10 @@ GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)
         return result;
     }
     EGifSetGifVersion(file.get(), true);
-    auto global = MakeMap(chunks.front().table);
-    if (!global ||
+    std::unique_ptr<ColorMapObject, MapFree> global;
+    if (shared)
+        global = MakeMap(shared->entries);
+    if ((shared && !global) ||
         EGifPutScreenDesc(file.get(), settings_.width, settings_.height, 8, 0, global.get()) == GIF_ERROR) {
         result.error = GiflibError("cannot write the screen descriptor", file->Error);
         return result;

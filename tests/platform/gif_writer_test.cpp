@@ -378,3 +378,45 @@ TEST(GifWriter, ComposedViewMatchesFfmpegOnAnOptimisedAnimation) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GifWriter, FramesShareTheGlobalTableUnlessTheirColoursDiffer) {
+    GifAnimationSettings s;
+    s.width = 24;
+    s.height = 16;
+    s.optimize = false;
+    GifEncoder encoder(s);
+    // Two frames in the same four colours, then one in a wholly different colour range with more
+    // colours than the shared table can give it.
+    auto stripes = [](int phase) {
+        QImage img(24, 16, QImage::Format_RGB32);
+        const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x)
+                img.setPixel(x, y, colours[(x / 3 + phase) % 4]);
+        return img;
+    };
+    encoder.AddFrame({}, stripes(0));
+    encoder.AddFrame({}, stripes(1));
+    QImage greys(24, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            greys.setPixel(x, y, qRgb(100 + x, 100 + y, 100 + x + y));
+    encoder.AddFrame({}, greys);
+    const platform::GifAnimation anim = ReadBack(encoder.Encode().bytes);
+    ASSERT_EQ(anim.frames.size(), 3u);
+    EXPECT_FALSE(anim.globalPalette.empty());
+    EXPECT_FALSE(anim.frames[0].localPalette);
+    EXPECT_FALSE(anim.frames[1].localPalette);
+    const std::vector<QImage> shown = platform::ComposeGifFrames(anim);
+    EXPECT_EQ(shown[1].convertToFormat(QImage::Format_RGB32), stripes(1));
+    // The grey frame is shown within a small error whichever table it takes.
+    int worst = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            worst = std::max(worst, MaxChannelDifference(shown[2].pixel(x, y), greys.pixel(x, y)));
+    EXPECT_LE(worst, 6);
+}
+
+} // namespace
