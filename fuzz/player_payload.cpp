@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
-// Text elements need fonts, which need an application object.
+// Pictures and painting want an application object.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
@@ -47,6 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         if (state.CanvasSettings.Width <= 64 && state.CanvasSettings.Height <= 64) {
+            // Text goes through the font engine, whose caches live for the process: not drawn here.
+            for (ElementRecord& e : state.ElementList) {
+                if (e.Kind == KindText || e.Kind == KindControlText) {
+                    e.Hidden = 1;
+                }
+            }
             PlayerRenderer renderer(state);
             QImage image;
             renderer.Render(state, 1, image);
