@@ -2,6 +2,7 @@
 
 #include "document/picture_loading.h"
 #include "document/render_timing.h"
+#include "platform/gdiplus/font_aliases.h"
 #include "platform/text/gbk.h"
 #include "player/player_payload.h"
 
@@ -163,7 +164,9 @@ void DrawText(QPainter& painter, const ElementRecord& e, const FrameState& s, in
     if (e.Text.TypingEffect != 0 && stateIndex <= e.Text.TypingFrames) {
         text = TypedText(text, s.VisibleChars);
     }
-    QFont font(platform::GbkToQString(e.Text.FontName));
+    // Windows faces ("宋体", "Arial") resolve to installed fonts; an unknown one falls back.
+    const QString face = platform::GbkToQString(e.Text.FontName);
+    QFont font(platform::ResolveFontFamily(face).value_or(platform::GenericFontFamily(0)));
     font.setPixelSize(std::max(1, s.FontSize));
     font.setBold((e.Text.FontStyle & 1) != 0);
     font.setItalic((e.Text.FontStyle & 2) != 0);

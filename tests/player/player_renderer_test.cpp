@@ -179,3 +179,43 @@ TEST(PlayerRenderer, PointInDirectionCompass) {
         EXPECT_EQ(y, c.y) << c.angle;
     }
 }
+
+TEST(PlayerRenderer, TextWithTypingEffect) {
+    PlayerState state;
+    Stage(state, 120, 40);
+    state.CanvasSettings.BackArgb = PlayerArgb(0xFFFFFF);
+    ElementRecord e;
+    e.Kind = KindText;
+    e.FirstFrame = 1;
+    e.LastFrame = 2;
+    e.Text.Text = "MMMMMMMM";
+    e.Text.FontName = "\xCB\xCE\xCC\xE5"; // 宋体, drawn with an installed face
+    e.Text.TypingEffect = 1;
+    e.Text.TypingFrames = 2;
+    e.States.clear();
+    for (int visible : {0, 8}) {
+        FrameState s;
+        s.Width = 120;
+        s.Height = 40;
+        s.FontSize = 24;
+        s.TextColour = 0x000000;
+        s.VisibleChars = visible;
+        e.States.push_back(s);
+    }
+    Add(state, std::move(e));
+    PlayerRenderer renderer(state);
+    QImage image;
+    const auto ink = [&] {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                dark += qRed(image.pixel(x, y)) < 100 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    renderer.Render(state, 1, image); // nothing typed yet
+    EXPECT_EQ(ink(), 0);
+    renderer.Render(state, 2, image);
+    EXPECT_GT(ink(), 50);
+}
