@@ -1230,8 +1230,9 @@ GpStatus GdipRestoreGraphics(GpGraphics* graphics, GraphicsState state) {
 
 GpStatus GdipBeginContainer(GpGraphics* graphics, const GpRectF* dstrect, const GpRectF* srcrect, GpUnit unit,
                             GraphicsContainer* state) {
+    // World and display units count as pixels here.
     if (dstrect == nullptr || srcrect == nullptr || unit < UnitWorld || unit > UnitMillimeter ||
-        unit == UnitWorld || srcrect->Width == 0 || srcrect->Height == 0) {
+        srcrect->Width == 0 || srcrect->Height == 0) {
         return InvalidParameter;
     }
     GpGraphics* g = Find<GpGraphics>(graphics);
