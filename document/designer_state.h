@@ -35,8 +35,8 @@ struct CanvasSettingsRecord {
     int Height = 0;
     int OriginX = 0; // canvas corner on the stage back buffer
     int OriginY = 0;
-    // BackBrush (GdiplusSolidBrush) and BackPicture (GdiplusImage) join here with the graphics
-    // classes.
+    GdiplusSolidBrush BackBrush;
+    GdiplusImage BackPicture;
     std::string BackPictureBytes;
     int ShownWidth = 0;
     int ShownHeight = 0;
@@ -47,8 +47,9 @@ struct CanvasSettingsRecord {
 
 // The drawing tools' style.
 struct DrawStyleRecord {
-    // Pen (GdiplusPen), Brush (GdiplusSolidBrush) and GradientBrush (GdiplusLinearGradientBrush)
-    // join here with the graphics classes.
+    GdiplusPen Pen;
+    GdiplusSolidBrush Brush;
+    GdiplusLinearGradientBrush GradientBrush;
     short BrushType = 0; // 0 no fill, 1 colour, 2 gradient
     int PenThickness = 0;
     int PenColour = 0;
@@ -61,8 +62,9 @@ struct TextInProgressRecord {
     GpRectF Rect{0.0f, 0.0f, 0.0f, 0.0f};
     std::string Text;
     std::vector<int> Glyphs{0};
-    // FontFamily (GdiplusFontFamily), Font (GdiplusFont) and Brush (GdiplusSolidBrush) join here
-    // with the graphics classes.
+    GdiplusFontFamily FontFamily;
+    GdiplusFont Font;
+    GdiplusSolidBrush Brush;
     POINT Caret{0, 0};
 };
 
@@ -165,8 +167,10 @@ struct DesignerState {
     HandlePoint RotateHandlePoint;
     HandlePoint RotateCentrePoint;
     HandleRect CentreHandleRect;
-    // HandlePen, FramePen (GdiplusPen), StageGraphics (GdiplusGraphics) and DraftPath
-    // (GdiplusGraphicsPath) join here with the graphics classes.
+    GdiplusPen HandlePen;
+    GdiplusPen FramePen;
+    // StageGraphics (GdiplusGraphics) and DraftPath (GdiplusGraphicsPath) join here with the
+    // graphics classes.
     HDC StageCanvasDC = nullptr;
     HDC StageMemoryDC = nullptr;
     HBITMAP BackBufferBitmap = nullptr;

@@ -21,4 +21,4 @@ void ReleaseElementGraphics(ElementRecord& record);
 // copy's own bytes with fresh picture attributes (colour matrix and colour key), for texts the
 // font family by name, the font and the text brush, for shapes the pen (colour, width, unit,
 // dash style) and, with a fill, the brush.
-void CopyElementGraphics(const ElementRecord& source, ElementRecord& copy);
+void CopyElementGraphics(ElementRecord& source, ElementRecord& copy);

@@ -8,6 +8,11 @@
 // record is States[i - 1]). Texts are GBK byte strings. A record owns its graphics objects, which
 // are move-only, so records move but never copy; deep copies of states are plain copies.
 
+#include "graphics/brush.h"
+#include "graphics/font.h"
+#include "graphics/image.h"
+#include "graphics/image_attributes.h"
+#include "graphics/pen.h"
 #include "platform/gdiplus/gdiplus_types.h"
 
 #include <array>
@@ -67,12 +72,13 @@ struct TextStyle {
 
     GpRectF TextRect{0.0f, 0.0f, 0.0f, 0.0f};
     std::string Text;
-    // FontFamily (GdiplusFontFamily) and Font (GdiplusFont) join here with the graphics classes.
+    GdiplusFontFamily FontFamily;
+    GdiplusFont Font;
     int FontSize = 0; // size last applied to Font
     std::string FontName;
     int FontStyle = 0; // GDI+ font style: 0, 1, 2, 3, 4 or 8
     std::string Text2;
-    // TextBrush (GdiplusSolidBrush) joins here with the graphics classes.
+    GdiplusSolidBrush TextBrush;
     int TextColour = 0; // colour last applied to TextBrush
     int TypingEffect = 0;
     int TypingFrames = 0;
@@ -86,7 +92,8 @@ struct AnimationFrame {
     AnimationFrame(const AnimationFrame&) = delete;
     AnimationFrame& operator=(const AnimationFrame&) = delete;
 
-    // Image (GdiplusImage) and Bitmap (GdiplusBitmap) join here with the graphics classes.
+    GdiplusImage Image;
+    GdiplusBitmap Bitmap;
     int OffsetX = 0;
     int OffsetY = 0;
     int Delay = 0; // ms
@@ -122,9 +129,13 @@ struct ElementRecord {
     int Id = 0;
     int NoHitTest = 0; // 1 = released
     std::vector<FrameState> States{FrameState{}};
-    // Pen (GdiplusPen), Brush (GdiplusSolidBrush), Image (GdiplusImage), Bitmap (GdiplusBitmap),
-    // ImageAttributes (GdiplusImageAttributes), GradientBrush (GdiplusLinearGradientBrush) and
-    // Path (GdiplusGraphicsPath) join here with the graphics classes.
+    GdiplusPen Pen;
+    GdiplusSolidBrush Brush;
+    GdiplusImage Image;
+    GdiplusBitmap Bitmap;
+    GdiplusImageAttributes ImageAttributes;
+    GdiplusLinearGradientBrush GradientBrush;
+    // Path (GdiplusGraphicsPath) joins here with the graphics classes.
     short BrushType = 0; // 0 no fill, 1 colour, 2 gradient
     int PenType = 0;     // dash style 0..4
     std::string PictureBytes;

@@ -5,7 +5,7 @@
 #include "document/helpers.h"
 #include "document/layers.h"
 
-void CopyElementInto(const ElementRecord& s, ElementRecord& c, int firstFrame) {
+void CopyElementInto(ElementRecord& s, ElementRecord& c, int firstFrame) {
     c.CentreX = s.CentreX;
     c.CentreY = s.CentreY;
     c.NaturalWidth = s.NaturalWidth;

@@ -9,4 +9,4 @@ void PasteElements(DesignerState& state);
 
 // Element `copy` made a copy of element `source` (every field a copy carries, its own states
 // and picture bytes, its own drawing objects), shown from `firstFrame` on. Kind is set too.
-void CopyElementInto(const ElementRecord& source, ElementRecord& copy, int firstFrame);
+void CopyElementInto(ElementRecord& source, ElementRecord& copy, int firstFrame);
