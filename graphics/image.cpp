@@ -590,6 +590,10 @@ bool GdiplusBitmap::BitmapApplyEffect(GdiplusEffect& effect, const RECT* region)
         GdipFree(effect.AuxData());
         effect.AuxData(nullptr);
     }
+    // An empty rectangle stands for the whole bitmap, as the callers pass it.
+    if (region != nullptr && (region->right <= region->left || region->bottom <= region->top)) {
+        region = nullptr;
+    }
     RECT area{};
     if (region != nullptr) {
         area = *region;

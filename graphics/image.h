@@ -120,7 +120,8 @@ public:
     ARGB BitmapGetPixel(int x, int y);
     bool BitmapSetPixel(int x, int y, ARGB colour);
     bool BitmapSetResolution(float dpiX, float dpiY);
-    // Applies the effect to the whole bitmap, or to `region` (left, top, right, bottom).
+    // Applies the effect to the whole bitmap, or to `region` (left, top, right, bottom); an empty
+    // region means the whole bitmap.
     bool BitmapApplyEffect(GdiplusEffect& effect, const RECT* region = nullptr);
     // Draws the bitmap turned by `angle` degrees about its centre into a new bitmap for the
     // target, of the given size or the size RotatedCorners gives.
