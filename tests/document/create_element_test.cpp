@@ -87,6 +87,8 @@ TEST(CreateElement, AZeroFrameIntervalGivesOneFramePerPicture) {
 TEST(CreateElement, SizeComesFromTheFirstPictureWhenNotGiven) {
     DocFixture f(1);
     CreateElement(f.state, {PngBytes(12, 7)});
+    EXPECT_FALSE(f.state.Element(1).Image.IsEmpty());
+    EXPECT_FALSE(f.state.Element(1).Bitmap.IsEmpty());
     EXPECT_EQ(f.state.Element(1).States[0].Width, 12);
     EXPECT_EQ(f.state.Element(1).States[0].Height, 7);
     EXPECT_EQ(f.state.Element(1).States[0].Transparency, 100);
@@ -94,6 +96,12 @@ TEST(CreateElement, SizeComesFromTheFirstPictureWhenNotGiven) {
     CreateElement(f.state, {"not a picture"});
     EXPECT_EQ(f.state.Element(2).States[0].Width, 0);
     EXPECT_EQ(f.state.Element(2).Kind, KindPicture);
+    EXPECT_TRUE(f.state.Element(2).Image.IsEmpty());
+    // Releasing disposes the pictures and empties the bytes.
+    ReleaseElementSlot(f.state, 1);
+    EXPECT_TRUE(f.state.Element(1).Image.IsEmpty());
+    EXPECT_TRUE(f.state.Element(1).Bitmap.IsEmpty());
+    EXPECT_TRUE(f.state.Element(1).PictureBytes.empty());
 }
 
 TEST(CreateElement, SegmentHoldsEveryPictureToTheLastFrame) {
