@@ -86,6 +86,10 @@ void ApplyHeader(DesignerState& state, const DraftDocument& document, DraftWindo
     c.FitMode = h.FitMode;
     c.BackArgb = static_cast<int>(MakeArgb(c.BackColour));
     c.BackPictureBytes = document.BackPictureBytes;
+    if (c.BackBrush.IsEmpty())
+        c.BackBrush.CreateSolidFill(static_cast<ARGB>(c.BackArgb));
+    else
+        c.BackBrush.SetSolidFillColor(static_cast<ARGB>(c.BackArgb));
     if (window != nullptr)
         window->ApplyDraftHeader(h);
     RebuildFrameTable(state, h.FrameCount);
@@ -104,7 +108,12 @@ QString FolderOfPath(const QString& path) {
 
 void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
     const short kind = record.Kind;
-    if (kind == KindPicture) {
+    if (kind == KindText || kind == KindControlText) {
+        TextStyle& text = record.Text;
+        text.FontFamily.CreateFontFamilyFromName(text.FontName);
+        text.Font.CreateFont(text.FontFamily, static_cast<float>(text.FontSize), text.FontStyle, UnitPixel);
+        text.TextBrush.CreateSolidFill(MakeArgb(text.TextColour));
+    } else if (kind == KindPicture) {
         LoadElementPicture(record);
     } else if (kind == KindSegment) {
         for (AnimationFrame& frame : record.SegmentFrames)
@@ -116,9 +125,19 @@ void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
         if (k >= record.States.size())
             k = 0;
         const FrameState& state = record.States[k];
+        record.Pen.CreatePen1(MakeArgb(state.PenColour), static_cast<float>(state.PenWidth), UnitWorld);
         // The renderer re-applies a colour only when a state asks for another one.
         record.RenderCache.AppliedPenColour = state.PenColour;
         record.RenderCache.AppliedBrushColour = state.BrushColour;
+        record.Pen.SetPenDashStyle(record.PenType);
+        if (record.BrushType == 1) {
+            record.Brush.CreateSolidFill(MakeArgb(state.BrushColour));
+        } else if (record.BrushType == 2 && record.States[0].Points.size() >= 2) {
+            // The second colour is not stored in drafts: it reads as 0, opaque black.
+            const PointList& ends = record.States[0].Points;
+            record.GradientBrush.CreateLineBrush(ends[0], ends[1], MakeArgb(state.BrushColour),
+                                                 MakeArgb(state.BrushColour2));
+        }
     }
 }
 
