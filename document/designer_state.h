@@ -5,6 +5,8 @@
 
 #include "document/element_record.h"
 #include "document/handles.h"
+#include "graphics/graphics_surface.h"
+#include "graphics/path.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdiplus/gdiplus_types.h"
 
@@ -169,8 +171,8 @@ struct DesignerState {
     HandleRect CentreHandleRect;
     GdiplusPen HandlePen;
     GdiplusPen FramePen;
-    // StageGraphics (GdiplusGraphics) and DraftPath (GdiplusGraphicsPath) join here with the
-    // graphics classes.
+    GdiplusGraphics StageGraphics; // on StageMemoryDC, made by the stage view
+    GdiplusGraphicsPath DraftPath;  // scratch path of path elements and the path preview
     HDC StageCanvasDC = nullptr;
     HDC StageMemoryDC = nullptr;
     HBITMAP BackBufferBitmap = nullptr;

@@ -1,0 +1,22 @@
+#pragma once
+// The working values of one RenderFrame call, handed to the drawing of each kind.
+
+#include "document/behaviours.h"
+#include "document/designer_state.h"
+
+struct RenderPass {
+    RenderPass(DesignerState& s, GdiplusGraphics& graphics) : state(s), g(graphics) {}
+
+    DesignerState& state;
+    GdiplusGraphics& g;
+    int frame = 0;
+    int frameMs = 0;
+    bool player = false;
+    MotionPoints motion;
+    // The rotated picture of the element being drawn and where it lies (canvas coordinates).
+    GdiplusBitmap rotated;
+    GpRectF rotatedRect{0, 0, 0, 0};
+
+    float OriginX() const { return static_cast<float>(state.CanvasSettings.OriginX); }
+    float OriginY() const { return static_cast<float>(state.CanvasSettings.OriginY); }
+};

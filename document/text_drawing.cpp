@@ -1,0 +1,65 @@
+#include "document/text_drawing.h"
+
+#include "document/geometry.h"
+#include "document/render_pass.h"
+#include "document/render_timing.h"
+#include "document/shape_drawing.h"
+#include "platform/text/gbk.h"
+
+std::string ShownText(const ElementRecord& e, int stateIndex) {
+    const FrameState& s = e.States[static_cast<size_t>(stateIndex - 1)];
+    if (e.Text.TypingEffect == 1 && stateIndex <= e.Text.TypingFrames) {
+        return TypedText(e.Text.Text, s.VisibleChars);
+    }
+    return e.Text.Text;
+}
+
+std::u16string ControlTextCharacters(const std::string& gbkText, size_t positions) {
+    std::u16string text = platform::GbkToUtf16(gbkText);
+    while (!text.empty() && text.back() == u'\0') {
+        text.pop_back();
+    }
+    if (text.size() > positions) {
+        text.resize(positions);
+    }
+    return text;
+}
+
+void DrawTextElement(RenderPass& pass, ElementRecord& e, int stateIndex) {
+    const FrameState& s = e.States[static_cast<size_t>(stateIndex - 1)];
+    const CanvasSettingsRecord& c = pass.state.CanvasSettings;
+    TextStyle& t = e.Text;
+    if (e.Kind == KindText) {
+        t.TextRect = {static_cast<float>(c.OriginX + s.Left), static_cast<float>(c.OriginY + s.Top),
+                      static_cast<float>(s.Width), static_cast<float>(s.Height)};
+        if (t.TextColour != s.TextColour) {
+            t.TextColour = s.TextColour;
+            t.TextBrush.SetSolidFillColor(MakeArgb(s.TextColour));
+        }
+        if (t.FontSize != s.FontSize) {
+            t.FontSize = s.FontSize;
+            t.Font.DeleteFont();
+            t.Font.CreateFont(t.FontFamily, static_cast<float>(s.FontSize), t.FontStyle, UnitPixel);
+        }
+        const std::string shown = ShownText(e, stateIndex);
+        if (!shown.empty()) {
+            pass.g.DrawString(shown, t.Font, t.TextBrush, t.TextRect);
+        }
+        return;
+    }
+    // Control text: one position per character, rebuilt with the state (see the shapes' stage
+    // point list for why it is not keyed on Left and Top alone).
+    e.StagePoints.resize(s.Points.size());
+    for (size_t i = 0; i < s.Points.size(); ++i) {
+        e.StagePoints[i] = StagePoint(c.OriginX, c.OriginY, s.Left, s.Top, s.Points[i]);
+    }
+    e.RenderCache.CachedLeft = s.Left;
+    e.RenderCache.CachedTop = s.Top;
+    const std::u16string characters = ControlTextCharacters(t.Text, e.StagePoints.size());
+    if (characters.empty()) {
+        return;
+    }
+    const std::vector<GpPointF> positions(e.StagePoints.begin(),
+                                          e.StagePoints.begin() + static_cast<long>(characters.size()));
+    pass.g.DrawDriverString2(characters, t.Font, t.TextBrush, positions);
+}
