@@ -226,7 +226,6 @@ std::vector<PaletteColour> MedianCutKMeans(std::vector<Sample> samples, int maxC
 } // namespace
 
 namespace {
-constexpr size_t kMaxExactColours = size_t(1) << 20;
 constexpr uint64_t kCountMask = 0xFFFFFFFFu;
 } // namespace
 
@@ -268,11 +267,25 @@ void ColourHistogram::MergeExact(const std::vector<uint64_t>& sorted) {
         }
     }
     exact_ = std::move(merged);
-    if (exact_.size() > kMaxExactColours)
+    if (exact_.size() > maxExact_)
         MakeCoarse();
 }
 
 void ColourHistogram::Add(const uint32_t* pixels, size_t count, const uint8_t* skip) {
+    if (!coarse_ && count > 4096) {
+        // A sample tells a photograph or noise (nearly every pixel its own colour) from flat
+        // artwork before sorting all of it.
+        std::vector<uint32_t> sample;
+        const size_t step = count / 4096 + 1;
+        for (size_t i = 0; i < count; i += step) {
+            if (!(skip && skip[i]))
+                sample.push_back(pixels[i] & 0xFFFFFFu);
+        }
+        std::sort(sample.begin(), sample.end());
+        const size_t distinct = size_t(std::unique(sample.begin(), sample.end()) - sample.begin());
+        if (distinct * 2 > sample.size() && sample.size() >= 1024)
+            MakeCoarse();
+    }
     if (coarse_) {
         for (size_t i = 0; i < count; ++i) {
             if (!(skip && skip[i]))
@@ -356,7 +369,9 @@ double PaletteError(const uint32_t* pixels, size_t count, const uint8_t* skip,
         return 0;
     CachedNearest nearest(palette);
     double sum = 0;
-    for (size_t i = 0; i < count; ++i) {
+    // An estimate is enough to compare palettes: at most about 32 K pixels are looked at.
+    const size_t step = count / 32768 + 1;
+    for (size_t i = 0; i < count; i += step) {
         if (skip && skip[i])
             continue;
         const uint32_t p = pixels[i];
@@ -364,7 +379,7 @@ double PaletteError(const uint32_t* pixels, size_t count, const uint8_t* skip,
         const PaletteColour& c = palette[nearest.Find(r, g, b)];
         sum += double((c.r - r) * (c.r - r) + (c.g - g) * (c.g - g) + (c.b - b) * (c.b - b));
     }
-    return sum;
+    return sum * double(step);
 }
 
 std::vector<PaletteColour> BuildPalette(const uint32_t* pixels, size_t count, const uint8_t* skip,
@@ -372,7 +387,9 @@ std::vector<PaletteColour> BuildPalette(const uint32_t* pixels, size_t count, co
     maxColours = std::clamp(maxColours, 1, 256);
     if (auto exact = DistinctColours(pixels, count, skip, maxColours))
         return *exact;
-    ColourHistogram histogram;
+    // A picture with very many colours (photographs, noise) is served as well by cells, and
+    // much faster.
+    ColourHistogram histogram(size_t(1) << 15);
     histogram.Add(pixels, count, skip);
     return histogram.Palette(maxColours);
 }

@@ -27,6 +27,9 @@ std::vector<PaletteColour> BuildPalette(const uint32_t* pixels, size_t count, co
 // colours of flat artwork; beyond that they are gathered into cells of 6 bits per channel.
 class ColourHistogram {
 public:
+    // `maxExact`: how many distinct colours are counted exactly before cells take over.
+    explicit ColourHistogram(size_t maxExact = size_t(1) << 20) : maxExact_(maxExact) {}
+
     // Counts the pixels whose `skip` entry is 0 (`skip` may be null).
     void Add(const uint32_t* pixels, size_t count, const uint8_t* skip);
     void Merge(const ColourHistogram& other);
@@ -43,10 +46,12 @@ private:
     std::vector<uint64_t> exact_; // (rgb << 32) | count, sorted by colour
     std::vector<Cell> cells_;     // used once there are too many exact colours
     bool coarse_ = false;
+    size_t maxExact_;
 };
 
 // The sum of squared RGB distances of the pixels (those whose `skip` entry is 0) to their
-// nearest palette colours: how well a palette suits them without dithering.
+// nearest palette colours: how well a palette suits them without dithering. Large pictures are
+// sampled (about 32 K pixels) and the sum scaled up.
 double PaletteError(const uint32_t* pixels, size_t count, const uint8_t* skip,
                     const std::vector<PaletteColour>& palette);
 
