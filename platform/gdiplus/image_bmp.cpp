@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -164,7 +165,9 @@ QImage DecodeBmp(std::string_view bytes, BmpInfo* info) {
     if (bpp <= 8) {
         const uint32_t maxColors = 1u << bpp;
         uint32_t count = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
-        const size_t paletteEnd = pixelOffset != 0 && pixelOffset >= paletteAt ? pixelOffset : bytes.size();
+        // The table ends where the pixels start, and never past the bytes we have.
+        const size_t paletteEnd = std::min<size_t>(
+            pixelOffset != 0 && pixelOffset >= paletteAt ? pixelOffset : bytes.size(), bytes.size());
         const size_t room =
             paletteEnd > paletteAt ? (paletteEnd - paletteAt) / static_cast<size_t>(paletteEntrySize) : 0;
         if (count > room) {

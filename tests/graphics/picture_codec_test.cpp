@@ -79,6 +79,9 @@ TEST(BmpReader, BrokenBytesGiveNoPicture) {
         {"jpeg signature only", std::string("\xFF\xD8\xFF\xE0", 4)},
         {"gif header only", "GIF89a"},
         {"text", "not a picture"},
+        {"palette reaching past the bytes",
+         platform::ReadWholeFile(
+             QStringLiteral(OMBRIX_SOURCE_DIR "/fuzz/seeds/picture_bytes/bmp_palette_past_end.bmp"))},
     };
     for (const Case& c : cases) {
         platform::DecodedPicture picture;
