@@ -1,6 +1,7 @@
 // Font families through the alias table, and text drawn and measured on a surface.
 #include "platform/gdiplus/flat_font.h"
 #include "platform/gdiplus/flat_image.h"
+#include "platform/gdiplus/flat_path.h"
 #include "platform/gdiplus/flat_text.h"
 #include "platform/gdiplus/font_objects.h"
 #include "platform/gdiplus/handle_registry.h"
@@ -304,6 +305,35 @@ TEST(StringFormats, TabStopsRoundTrip) {
     EXPECT_EQ(back[2], 30);
     EXPECT_EQ(GdipSetStringFormatAlign(format, static_cast<GpStringAlignment>(7)), InvalidParameter);
     GdipDeleteStringFormat(format);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AddPathString, AddsClosedOutlinesInsideTheLayout) {
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+    const GpRectF layout{10, 20, 200, 60};
+    ASSERT_EQ(GdipAddPathString(path, u"Ao", -1, family, 0, 40, &layout, nullptr), Ok);
+    int count = 0;
+    ASSERT_EQ(GdipGetPointCount(path, &count), Ok);
+    EXPECT_GT(count, 8);
+    GpRectF bounds{};
+    ASSERT_EQ(GdipGetPathWorldBounds(path, &bounds, nullptr, nullptr), Ok);
+    EXPECT_GE(bounds.X, 10);
+    EXPECT_GE(bounds.Y, 20);
+    EXPECT_LE(bounds.X + bounds.Width, 210);
+    EXPECT_LE(bounds.Y + bounds.Height, 80);
+    const GpPath* native = Find<GpPath>(path);
+    ASSERT_FALSE(native->types.empty());
+    EXPECT_EQ(native->types.front(), PathPointTypeStart);
+    EXPECT_NE(native->types.back() & PathPointTypeCloseSubpath, 0);
+    EXPECT_EQ(GdipAddPathString(path, u"x", -1, nullptr, 0, 40, &layout, nullptr), InvalidParameter);
+    GdipDeletePath(path);
+    GdipDeleteFontFamily(family);
 }
 
 } // namespace
