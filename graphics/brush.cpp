@@ -47,7 +47,8 @@ bool GdiplusSolidBrush::Adopt(GpStatus status, GpBrush* made) {
 
 bool GdiplusSolidBrush::CloneBrush(GdiplusSolidBrush& target) const {
     GpBrush* made = nullptr;
-    return target.Adopt(GdipCloneBrush(B(), &made), made);
+    const GpStatus created = GdipCloneBrush(B(), &made);
+    return target.Adopt(created, made);
 }
 
 int GdiplusSolidBrush::GetBrushType() const {
@@ -57,7 +58,8 @@ int GdiplusSolidBrush::GetBrushType() const {
 
 bool GdiplusSolidBrush::CreateSolidFill(ARGB colour) {
     GpSolidFill* made = nullptr;
-    return Adopt(GdipCreateSolidFill(colour, &made), reinterpret_cast<GpBrush*>(made));
+    const GpStatus created = GdipCreateSolidFill(colour, &made);
+    return Adopt(created, reinterpret_cast<GpBrush*>(made));
 }
 
 bool GdiplusSolidBrush::SetSolidFillColor(ARGB colour) {
@@ -85,49 +87,49 @@ void GdiplusLinearGradientBrush::SetDerivedHandle(void* handle) {
 bool GdiplusLinearGradientBrush::CreateLineBrush(const PointF& point1, const PointF& point2, ARGB colour1,
                                                  ARGB colour2) {
     GpLineGradient* made = nullptr;
-    return Adopt(GdipCreateLineBrush(&point1, &point2, colour1, colour2, WrapModeTile, &made),
-                 reinterpret_cast<GpBrush*>(made));
+    const GpStatus created = GdipCreateLineBrush(&point1, &point2, colour1, colour2, WrapModeTile, &made);
+    return Adopt(created, reinterpret_cast<GpBrush*>(made));
 }
 
 bool GdiplusLinearGradientBrush::CreateLineBrushI(const Point& point1, const Point& point2, ARGB colour1,
                                                   ARGB colour2) {
     GpLineGradient* made = nullptr;
-    return Adopt(GdipCreateLineBrushI(&point1, &point2, colour1, colour2, WrapModeTile, &made),
-                 reinterpret_cast<GpBrush*>(made));
+    const GpStatus created = GdipCreateLineBrushI(&point1, &point2, colour1, colour2, WrapModeTile, &made);
+    return Adopt(created, reinterpret_cast<GpBrush*>(made));
 }
 
 bool GdiplusLinearGradientBrush::CreateLineBrushFromRect(const RectF& rect, ARGB colour1, ARGB colour2,
                                                          std::optional<int> mode) {
     GpLineGradient* made = nullptr;
-    return Adopt(GdipCreateLineBrushFromRect(&rect, colour1, colour2, GpLinearGradientMode(mode.value_or(0)),
-                                             WrapModeTile, &made),
-                 reinterpret_cast<GpBrush*>(made));
+    const GpStatus created = GdipCreateLineBrushFromRect(
+        &rect, colour1, colour2, GpLinearGradientMode(mode.value_or(0)), WrapModeTile, &made);
+    return Adopt(created, reinterpret_cast<GpBrush*>(made));
 }
 
 bool GdiplusLinearGradientBrush::CreateLineBrushFromRectI(const Rect& rect, ARGB colour1, ARGB colour2,
                                                           std::optional<int> mode) {
     GpLineGradient* made = nullptr;
-    return Adopt(GdipCreateLineBrushFromRectI(&rect, colour1, colour2, GpLinearGradientMode(mode.value_or(0)),
-                                              WrapModeTile, &made),
-                 reinterpret_cast<GpBrush*>(made));
+    const GpStatus created = GdipCreateLineBrushFromRectI(
+        &rect, colour1, colour2, GpLinearGradientMode(mode.value_or(0)), WrapModeTile, &made);
+    return Adopt(created, reinterpret_cast<GpBrush*>(made));
 }
 
 bool GdiplusLinearGradientBrush::CreateLineBrushFromRectWithAngle(const RectF& rect, ARGB colour1,
                                                                   ARGB colour2, REAL angle,
                                                                   std::optional<bool> isAngleScalable) {
     GpLineGradient* made = nullptr;
-    return Adopt(GdipCreateLineBrushFromRectWithAngle(&rect, colour1, colour2, angle,
-                                                      isAngleScalable.value_or(false), WrapModeTile, &made),
-                 reinterpret_cast<GpBrush*>(made));
+    const GpStatus created = GdipCreateLineBrushFromRectWithAngle(
+        &rect, colour1, colour2, angle, isAngleScalable.value_or(false), WrapModeTile, &made);
+    return Adopt(created, reinterpret_cast<GpBrush*>(made));
 }
 
 bool GdiplusLinearGradientBrush::CreateLineBrushFromRectWithAngleI(const Rect& rect, ARGB colour1,
                                                                    ARGB colour2, REAL angle,
                                                                    std::optional<bool> isAngleScalable) {
     GpLineGradient* made = nullptr;
-    return Adopt(GdipCreateLineBrushFromRectWithAngleI(&rect, colour1, colour2, angle,
-                                                       isAngleScalable.value_or(false), WrapModeTile, &made),
-                 reinterpret_cast<GpBrush*>(made));
+    const GpStatus created = GdipCreateLineBrushFromRectWithAngleI(
+        &rect, colour1, colour2, angle, isAngleScalable.value_or(false), WrapModeTile, &made);
+    return Adopt(created, reinterpret_cast<GpBrush*>(made));
 }
 
 bool GdiplusLinearGradientBrush::GetLineColors(ARGB& colour1, ARGB& colour2) const {

@@ -7,9 +7,9 @@
 GpStatus LastGdiplusStatus = Ok;
 
 std::string GdipAnsiToWide(std::string_view text) {
-    const std::u16string wide = platform::GbkToUtf16(text);
-    std::string bytes((wide.size() + 1) * 2, '\0');
-    std::memcpy(bytes.data(), wide.data(), wide.size() * 2);
+    const graphics_detail::WideText wide(text);
+    std::string bytes((size_t(wide.length()) + 1) * 2, '\0');
+    std::memcpy(bytes.data(), wide.data(), size_t(wide.length()) * 2);
     return bytes;
 }
 

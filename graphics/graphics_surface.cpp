@@ -89,7 +89,8 @@ bool GdiplusGraphics::CreateFromHDC(HDC hdc, std::optional<void*> device) {
 
 bool GdiplusGraphics::GetImageGraphicsContext(const GdiplusBase& image) {
     GpGraphics* made = nullptr;
-    return Adopt(GdipGetImageGraphicsContext(Handle<GpImage>(image), &made), made);
+    const GpStatus created = GdipGetImageGraphicsContext(Handle<GpImage>(image), &made);
+    return Adopt(created, made);
 }
 
 HDC GdiplusGraphics::GetDC() {

@@ -55,12 +55,14 @@ bool GdiplusImageAttributes::Adopt(GpStatus status, GpImageAttributes* made) {
 
 bool GdiplusImageAttributes::CreateImageAttributes() {
     GpImageAttributes* made = nullptr;
-    return Adopt(GdipCreateImageAttributes(&made), made);
+    const GpStatus created = GdipCreateImageAttributes(&made);
+    return Adopt(created, made);
 }
 
 bool GdiplusImageAttributes::CloneImageAttributes(GdiplusImageAttributes& target) const {
     GpImageAttributes* made = nullptr;
-    return target.Adopt(GdipCloneImageAttributes(A(), &made), made);
+    const GpStatus created = GdipCloneImageAttributes(A(), &made);
+    return target.Adopt(created, made);
 }
 
 bool GdiplusImageAttributes::SetImageAttributesToIdentity(int type) {

@@ -35,29 +35,34 @@ bool GdiplusMatrix::Adopt(GpStatus status, GpMatrix* made) {
 
 bool GdiplusMatrix::CreateMatrix() {
     GpMatrix* made = nullptr;
-    return Adopt(GdipCreateMatrix(&made), made);
+    const GpStatus created = GdipCreateMatrix(&made);
+    return Adopt(created, made);
 }
 
 bool GdiplusMatrix::CreateMatrix2(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) {
     GpMatrix* made = nullptr;
-    return Adopt(GdipCreateMatrix2(m11, m12, m21, m22, dx, dy, &made), made);
+    const GpStatus created = GdipCreateMatrix2(m11, m12, m21, m22, dx, dy, &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusMatrix::CreateMatrix3(const RectF& rect, const std::array<REAL, 6>& plg) {
     const GpPointF pts[3] = {{plg[0], plg[1]}, {plg[2], plg[3]}, {plg[4], plg[5]}};
     GpMatrix* made = nullptr;
-    return Adopt(GdipCreateMatrix3(&rect, pts, &made), made);
+    const GpStatus created = GdipCreateMatrix3(&rect, pts, &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusMatrix::CreateMatrix3I(const Rect& rect, const std::array<int, 6>& plg) {
     const GpPoint pts[3] = {{plg[0], plg[1]}, {plg[2], plg[3]}, {plg[4], plg[5]}};
     GpMatrix* made = nullptr;
-    return Adopt(GdipCreateMatrix3I(&rect, pts, &made), made);
+    const GpStatus created = GdipCreateMatrix3I(&rect, pts, &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusMatrix::CloneMatrix(GdiplusMatrix& target) const {
     GpMatrix* made = nullptr;
-    return target.Adopt(GdipCloneMatrix(M(), &made), made);
+    const GpStatus created = GdipCloneMatrix(M(), &made);
+    return target.Adopt(created, made);
 }
 
 bool GdiplusMatrix::SetMatrixElements(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) {

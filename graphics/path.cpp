@@ -43,7 +43,8 @@ bool GdiplusGraphicsPath::Adopt(GpStatus status, GpPath* made) {
 
 bool GdiplusGraphicsPath::CreatePath(std::optional<int> fillMode) {
     GpPath* made = nullptr;
-    return Adopt(GdipCreatePath(GpFillMode(fillMode.value_or(0)), &made), made);
+    const GpStatus created = GdipCreatePath(GpFillMode(fillMode.value_or(0)), &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusGraphicsPath::CreatePath2(const std::vector<PointF>& points, const std::vector<BYTE>& types,
@@ -52,9 +53,9 @@ bool GdiplusGraphicsPath::CreatePath2(const std::vector<PointF>& points, const s
         return Record(InvalidParameter); // a count from one array would read past the other
     }
     GpPath* made = nullptr;
-    return Adopt(GdipCreatePath2(points.data(), types.data(), int(types.size()),
-                                 GpFillMode(fillMode.value_or(0)), &made),
-                 made);
+    const GpStatus created = GdipCreatePath2(points.data(), types.data(), int(types.size()),
+                                             GpFillMode(fillMode.value_or(0)), &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusGraphicsPath::CreatePath2I(const std::vector<Point>& points, const std::vector<BYTE>& types,
@@ -63,14 +64,15 @@ bool GdiplusGraphicsPath::CreatePath2I(const std::vector<Point>& points, const s
         return Record(InvalidParameter);
     }
     GpPath* made = nullptr;
-    return Adopt(GdipCreatePath2I(points.data(), types.data(), int(points.size()),
-                                  GpFillMode(fillMode.value_or(0)), &made),
-                 made);
+    const GpStatus created = GdipCreatePath2I(points.data(), types.data(), int(points.size()),
+                                              GpFillMode(fillMode.value_or(0)), &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusGraphicsPath::ClonePath(GdiplusGraphicsPath& target) const {
     GpPath* made = nullptr;
-    return target.Adopt(GdipClonePath(P(), &made), made);
+    const GpStatus created = GdipClonePath(P(), &made);
+    return target.Adopt(created, made);
 }
 
 bool GdiplusGraphicsPath::ResetPath() {

@@ -41,17 +41,20 @@ bool GdiplusPen::Adopt(GpStatus status, GpPen* made) {
 
 bool GdiplusPen::CreatePen1(ARGB colour, REAL width, std::optional<int> unit) {
     GpPen* made = nullptr;
-    return Adopt(GdipCreatePen1(colour, width, GpUnit(unit.value_or(0)), &made), made);
+    const GpStatus created = GdipCreatePen1(colour, width, GpUnit(unit.value_or(0)), &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusPen::CreatePen2(const GdiplusSolidBrush& brush, REAL width, std::optional<int> unit) {
     GpPen* made = nullptr;
-    return Adopt(GdipCreatePen2(Handle<GpBrush>(brush), width, GpUnit(unit.value_or(0)), &made), made);
+    const GpStatus created = GdipCreatePen2(Handle<GpBrush>(brush), width, GpUnit(unit.value_or(0)), &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusPen::ClonePen(GdiplusPen& target) const {
     GpPen* made = nullptr;
-    return target.Adopt(GdipClonePen(P(), &made), made);
+    const GpStatus created = GdipClonePen(P(), &made);
+    return target.Adopt(created, made);
 }
 
 REAL GdiplusPen::GetPenWidth() const {

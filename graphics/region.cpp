@@ -40,27 +40,32 @@ bool GdiplusRegion::Adopt(GpStatus status, GpRegion* made) {
 
 bool GdiplusRegion::CreateRegion() {
     GpRegion* made = nullptr;
-    return Adopt(GdipCreateRegion(&made), made);
+    const GpStatus created = GdipCreateRegion(&made);
+    return Adopt(created, made);
 }
 
 bool GdiplusRegion::CreateRegionRect(const RectF& rect) {
     GpRegion* made = nullptr;
-    return Adopt(GdipCreateRegionRect(&rect, &made), made);
+    const GpStatus created = GdipCreateRegionRect(&rect, &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusRegion::CreateRegionRectI(const Rect& rect) {
     GpRegion* made = nullptr;
-    return Adopt(GdipCreateRegionRectI(&rect, &made), made);
+    const GpStatus created = GdipCreateRegionRectI(&rect, &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusRegion::CreateRegionPath(const GdiplusGraphicsPath& path) {
     GpRegion* made = nullptr;
-    return Adopt(GdipCreateRegionPath(Handle<GpPath>(path), &made), made);
+    const GpStatus created = GdipCreateRegionPath(Handle<GpPath>(path), &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusRegion::CreateRegionHrgn(HRGN hrgn) {
     GpRegion* made = nullptr;
-    return Adopt(GdipCreateRegionHrgn(hrgn, &made), made);
+    const GpStatus created = GdipCreateRegionHrgn(hrgn, &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusRegion::CreateRegionRgnData(const std::string& data, int size) {
@@ -68,12 +73,14 @@ bool GdiplusRegion::CreateRegionRgnData(const std::string& data, int size) {
         return Record(InvalidParameter); // the size must not reach past the bytes given
     }
     GpRegion* made = nullptr;
-    return Adopt(GdipCreateRegionRgnData(reinterpret_cast<const BYTE*>(data.data()), size, &made), made);
+    const GpStatus created = GdipCreateRegionRgnData(reinterpret_cast<const BYTE*>(data.data()), size, &made);
+    return Adopt(created, made);
 }
 
 bool GdiplusRegion::CloneRegion(GdiplusRegion& target) const {
     GpRegion* made = nullptr;
-    return target.Adopt(GdipCloneRegion(R(), &made), made);
+    const GpStatus created = GdipCloneRegion(R(), &made);
+    return target.Adopt(created, made);
 }
 
 bool GdiplusRegion::SetInfinite() {

@@ -341,7 +341,8 @@ GpStatus GdipAddPathLineI(GpPath* path, int x1, int y1, int x2, int y2) {
 
 GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
                         REAL sweepAngle) {
-    if (width <= 0 || height <= 0) {
+    // A flat arc (a corner ellipse of zero height) still adds its end points.
+    if (width < 0 || height < 0) {
         return InvalidParameter;
     }
     return WithPath(path, [&](GpPath& p) {

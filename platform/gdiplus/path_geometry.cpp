@@ -18,14 +18,11 @@ double Parametric(double degrees, double rx, double ry) {
     if (rx == 0 || ry == 0) {
         return a;
     }
-    // Keep whole turns so that sweeps of 360 degrees stay whole.
-    const double turns = std::floor(a / (2 * kPi));
-    double t = std::atan2(std::sin(a) / ry, std::cos(a) / rx);
-    if (t < 0) {
-        t += 2 * kPi;
-    }
-    // atan2 keeps the quadrant of the true angle, so t stays in the same turn.
-    return t + turns * 2 * kPi;
+    // The point at true angle a has parametric angle t with tan t = (rx / ry) tan a, in the same
+    // quadrant; take the t of the same turn as a, so that whole turns stay whole.
+    double t = std::atan2(rx * std::sin(a), ry * std::cos(a));
+    t += 2 * kPi * std::round((a - t) / (2 * kPi));
+    return t;
 }
 
 } // namespace
