@@ -1,9 +1,11 @@
 #include "platform/gdiplus/font_aliases.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 #include <array>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -76,14 +78,28 @@ constexpr std::array kAliases{
     Alias{"Marlett", "DejaVu Sans|Liberation Sans", false},
 };
 
-std::optional<QString> InstalledFamily(const QString& name) {
-    const QStringList families = QFontDatabase::families();
-    for (const QString& family : families) {
-        if (family.compare(name, Qt::CaseInsensitive) == 0) {
-            return family;
+// The installed families by their case-folded names, read once (looking a name up happens for
+// every font the renderer makes); read again while empty, as before the application exists.
+const QHash<QString, QString>& InstalledFamilies() {
+    static QHash<QString, QString> families;
+    if (families.isEmpty()) {
+        const QStringList list = QFontDatabase::families();
+        for (const QString& family : list) {
+            families.insert(family.toCaseFolded(), family);
         }
     }
-    return std::nullopt;
+    return families;
+}
+
+std::optional<QString> InstalledFamily(const QString& name) {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    const QHash<QString, QString>& families = InstalledFamilies();
+    const auto it = families.find(name.toCaseFolded());
+    if (it == families.end()) {
+        return std::nullopt;
+    }
+    return it.value();
 }
 
 const Alias* FindAlias(const QString& name) {
