@@ -13,6 +13,7 @@
 #include "mainwindow/pane_frame.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdiplus/flat_startup.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/qt_ui_services.h"
@@ -74,6 +75,14 @@ int CanvasSide(const std::string& text) {
 }
 
 } // namespace
+
+ULONG_PTR GdiplusStart(int version) {
+    GdiplusStartupInput input;
+    input.GdiplusVersion = static_cast<UINT>(version);
+    ULONG_PTR token = 0;
+    GdiplusStartup(&token, &input, nullptr);
+    return token;
+}
 
 int ModifierKeys(Qt::KeyboardModifiers modifiers) {
     int keys = 0;
@@ -151,7 +160,8 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
         playTimer_ = ownPlayTimer_.get();
     }
     state_.DrawTimer = drawTimer;
-    drawTimer->SetTick([this] { DrawingTimerTick(); });
+    stageView_ = std::make_unique<StageView>(state_);
+    stageView_->ConnectTimer();
     state_.View = this;
     playback_ = std::make_unique<Playback>(state_, static_cast<PlaybackHost&>(*this), *playTimer_);
 
@@ -160,6 +170,9 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     connect(hintTimer_, &QTimer::timeout, this, [this] { TimelineHintTick(); });
 
     BuildWidgets();
+    stageView_->Present = [this](const QImage& frame, int width, int height) {
+        stage_->ShowFrame(frame, width, height);
+    };
     BuildMenus();
     BuildToolbar();
 
@@ -177,13 +190,11 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
 
 MainWindow::~MainWindow() {
     state_.View = nullptr;
-    if (state_.DrawTimer != nullptr) {
-        state_.DrawTimer->SetInterval(0);
-        state_.DrawTimer->SetTick({});
-    }
+    state_.DrawTimer->SetInterval(0);
     playTimer_->SetInterval(0);
     playTimer_->SetTick({});
-    ReleaseStageSurfaces();
+    stageView_.reset();
+    ReleaseStageBoard();
 }
 
 void MainWindow::BuildWidgets() {
@@ -321,8 +332,14 @@ void MainWindow::BuildMenus() {
             action->setChecked(item.Checked);
             action->setEnabled(CommandAvailable(item.Command) || WindowAvailable(item.Command));
             const MainCommand command = item.Command;
-            // A checkable item's mark is the pane's state, which the toggle sets itself.
-            connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+            // A checkable item's mark is the pane's state, which the toggle sets itself: the mark
+            // Qt has already flipped is put back first.
+            connect(action, &QAction::triggered, this, [this, action, command] {
+                if (action->isCheckable()) {
+                    action->setChecked(!action->isChecked());
+                }
+                RunCommand(command);
+            });
             menuActions_[command] = action;
         }
     }
@@ -508,9 +525,8 @@ void MainWindow::LayoutStageWindow() {
         return;
     }
     DrawingOff(state_);
-    CreateStageSurfaces();
-    state_.CanvasSettings.OriginX = CanvasOrigin(state_.StageWidth, state_.CanvasSettings.Width);
-    state_.CanvasSettings.OriginY = CanvasOrigin(state_.StageHeight, state_.CanvasSettings.Height);
+    RegisterStageBoard();
+    stageView_->RecreateBackBuffer(stage_->width(), stage_->height());
     DrawingOn(state_);
 }
 
@@ -542,49 +558,25 @@ void MainWindow::changeEvent(QEvent* event) {
 
 // --- stage ---
 
-void MainWindow::CreateStageSurfaces() {
-    ReleaseStageSurfaces();
-    const int width = std::max(stage_->width(), 1);
-    const int height = std::max(stage_->height(), 1);
-    state_.StageWidth = width;
-    state_.StageHeight = height;
-    stageCanvasImage_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+void MainWindow::RegisterStageBoard() {
+    ReleaseStageBoard();
+    stageCanvasImage_ = QImage(std::max(stage_->width(), 1), std::max(stage_->height(), 1),
+                               QImage::Format_ARGB32_Premultiplied);
     stageCanvasImage_.fill(Qt::white);
     state_.PaintTarget = platform::gdi::RegisterWindow(&stageCanvasImage_);
     state_.StageCanvasDC = GetDC(state_.PaintTarget);
-    state_.StageMemoryDC = CreateCompatibleDC(state_.StageCanvasDC);
-    state_.BackBufferBitmap = CreateCompatibleBitmap(state_.StageCanvasDC, width, height);
-    SelectObject(state_.StageMemoryDC, state_.BackBufferBitmap);
-    hitTestDC_ = CreateCompatibleDC(state_.StageCanvasDC);
-    hitTestBitmap_ = CreateCompatibleBitmap(state_.StageCanvasDC, width, height);
-    SelectObject(hitTestDC_, hitTestBitmap_);
 }
 
-void MainWindow::ReleaseStageSurfaces() {
-    if (state_.StageMemoryDC != nullptr) {
-        DeleteDC(state_.StageMemoryDC);
-        state_.StageMemoryDC = nullptr;
+void MainWindow::ReleaseStageBoard() {
+    if (state_.PaintTarget == nullptr) {
+        return;
     }
-    if (state_.BackBufferBitmap != nullptr) {
-        DeleteObject(state_.BackBufferBitmap);
-        state_.BackBufferBitmap = nullptr;
+    if (state_.StageCanvasDC != nullptr) {
+        ReleaseDC(state_.PaintTarget, state_.StageCanvasDC);
     }
-    if (hitTestDC_ != nullptr) {
-        DeleteDC(hitTestDC_);
-        hitTestDC_ = nullptr;
-    }
-    if (hitTestBitmap_ != nullptr) {
-        DeleteObject(hitTestBitmap_);
-        hitTestBitmap_ = nullptr;
-    }
-    if (state_.PaintTarget != nullptr) {
-        if (state_.StageCanvasDC != nullptr) {
-            ReleaseDC(state_.PaintTarget, state_.StageCanvasDC);
-        }
-        platform::gdi::UnregisterWindow(state_.PaintTarget);
-        state_.PaintTarget = nullptr;
-        state_.StageCanvasDC = nullptr;
-    }
+    platform::gdi::UnregisterWindow(state_.PaintTarget);
+    state_.PaintTarget = nullptr;
+    state_.StageCanvasDC = nullptr;
 }
 
 void MainWindow::InitialiseStage() {
@@ -592,7 +584,9 @@ void MainWindow::InitialiseStage() {
         return;
     }
     stageInitialised_ = true;
-    CreateStageSurfaces();
+    GdiplusStart();
+    RegisterStageBoard();
+    stageView_->RecreateBackBuffer(stage_->width(), stage_->height());
     state_.CurrentPointType = 1;
     minSegmentBox_->setText(QStringLiteral("15"));
     state_.PathPoints.assign(3, GpPointF{0.0f, 0.0f});
@@ -608,11 +602,26 @@ void MainWindow::InitialiseStage() {
     canvas.OriginX = (state_.StageWidth - canvas.Width) / 2;
     canvas.OriginY = (state_.StageHeight - canvas.Height) / 2;
 
-    state_.DrawStyle.PenThickness = 1;
-    state_.DrawStyle.PenColour = 0;
-    state_.DrawStyle.BrushColour = 0xFF;
-    state_.DrawStyle.BrushColour2 = 0xFFFFFF;
-    state_.TextInProgress = TextInProgressRecord{};
+    canvas.BackBrush.CreateSolidFill(MakeArgb(canvas.BackColour));
+
+    // The stage draws in pixels.
+    constexpr int kUnitPixel = 2;
+    state_.FramePen.CreatePen1(MakeArgb(0x0000FF), 1.0f, kUnitPixel);
+    state_.FramePen.SetPenDashArray({3.0f, 1.0f});
+    state_.HandlePen.CreatePen1(MakeArgb(0xC56A31), 1.0f, kUnitPixel);
+    DrawStyleRecord& style = state_.DrawStyle;
+    style.PenThickness = 1;
+    style.PenColour = 0;
+    style.BrushColour = 0xFF;
+    style.BrushColour2 = 0xFFFFFF;
+    style.Pen.CreatePen1(MakeArgb(style.PenColour), static_cast<float>(style.PenThickness), kUnitPixel);
+    style.Pen.SetPenDashStyle(0);
+    style.Brush.CreateSolidFill(MakeArgb(style.BrushColour));
+
+    TextInProgressRecord& text = state_.TextInProgress;
+    text.Brush.CreateSolidFill(MakeArgb(0));
+    text.FontFamily.CreateFontFamilyFromName(platform::Utf8ToGbk("宋体"));
+    text.Font.CreateFont(text.FontFamily, 12.0f, 0, kUnitPixel);
 
     FillFontCombos();
     fontBox_->setEditText(QStringLiteral("宋体"));
@@ -633,34 +642,8 @@ void MainWindow::FillFontCombos() {
     }
 }
 
-void MainWindow::PaintStageBackground() {
-    QImage* buffer = platform::gdi::DCImage(state_.StageMemoryDC);
-    if (buffer == nullptr) {
-        return;
-    }
-    QPainter painter(buffer);
-    painter.fillRect(buffer->rect(), palette().color(QPalette::Mid));
-    const CanvasSettingsRecord& canvas = state_.CanvasSettings;
-    painter.fillRect(
-        QRect(canvas.OriginX, canvas.OriginY, canvas.Width, canvas.Height),
-        QColor(canvas.BackColour & 0xFF, (canvas.BackColour >> 8) & 0xFF, (canvas.BackColour >> 16) & 0xFF));
-}
-
 void MainWindow::DrawingTimerTick() {
-    state_.DrawTimer->SetInterval(0);
-    state_.RenderBusy = 1;
-    if (services_.RenderFrame) {
-        services_.RenderFrame(state_, state_.CurrentFrame);
-    } else {
-        PaintStageBackground();
-    }
-    if (const QImage* buffer = platform::gdi::DCImage(state_.StageMemoryDC)) {
-        stage_->ShowFrame(*buffer);
-    }
-    if (state_.DrawingEnabled == 1) {
-        state_.DrawTimer->SetInterval(state_.DrawTimerInterval);
-    }
-    state_.RenderBusy = 0;
+    stageView_->DrawingTimerTick();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

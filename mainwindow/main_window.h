@@ -5,12 +5,14 @@
 
 #include "document/designer_state.h"
 #include "document/draft_files.h"
+#include "document/stage_view.h"
 #include "document/start_up.h"
 #include "document/timer_service.h"
 #include "mainwindow/hotkey_table.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/playback.h"
 #include "mainwindow/timeline_panel.h"
+#include "platform/gdiplus/flat_startup.h"
 #include "platform/ui/dialog_services.h"
 
 #include <QMainWindow>
@@ -47,9 +49,6 @@ struct MainWindowServices {
     QString IniPath;                   // empty: dravel.ini beside the program
     int ScreenWidth = 0;               // 0: the primary screen's
     int ScreenHeight = 0;
-    // Draws frame `frame` of the document into the stage back buffer (StageMemoryDC). Empty:
-    // the stage background only.
-    std::function<void(DesignerState&, int frame)> RenderFrame;
     // The windows of later commands; a command whose window is not given stays disabled.
     std::map<MainCommand, WindowOpener> Windows;
 };
@@ -164,10 +163,9 @@ private:
     void BuildMenus();
     void BuildToolbar();
     void FillFontCombos();
-    void CreateStageSurfaces();
-    void ReleaseStageSurfaces();
+    void RegisterStageBoard();
+    void ReleaseStageBoard();
     void ShowFrameMenu(const QPoint& globalPos);
-    void PaintStageBackground();
     bool WindowAvailable(MainCommand command) const;
     void OpenWindow(MainCommand command);
     void FrameRateTextChanged();
@@ -187,10 +185,10 @@ private:
     bool stageInitialised_ = false;
     bool closingDone_ = false;
 
-    // Stage surfaces.
+    // The stage: the back buffers and the drawing tick, and the board's own image that GetDC of
+    // PaintTarget draws on.
+    std::unique_ptr<StageView> stageView_;
     QImage stageCanvasImage_;
-    HDC hitTestDC_ = nullptr;
-    HBITMAP hitTestBitmap_ = nullptr;
 
     std::map<MainCommand, QAction*> menuActions_;
     std::vector<QAction*> toolbarActions_;
@@ -257,6 +255,9 @@ protected:
 private:
     QImage cells_;
 };
+
+// Starts GDI+ (never shut down explicitly) and returns its token.
+ULONG_PTR GdiplusStart(int version = 1);
 
 // Keys of a mouse event as the handlers take them: 1 Ctrl, 2 Shift, 4 Alt, added.
 int ModifierKeys(Qt::KeyboardModifiers modifiers);

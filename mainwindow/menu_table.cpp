@@ -55,7 +55,6 @@ const std::vector<MenuSpec>& MainMenuTable() {
 
 bool CommandAvailable(MainCommand command) {
     switch (command) {
-    case MainCommand::GenerateAnimation:
     case MainCommand::OpenDraft:
     case MainCommand::SaveDraft:
     case MainCommand::Undo:
@@ -63,7 +62,6 @@ bool CommandAvailable(MainCommand command) {
     case MainCommand::PasteFromClipboard:
     case MainCommand::Delete:
     case MainCommand::MoveToTop:
-    case MainCommand::RecordAnimation:
     case MainCommand::OpenGif:
     case MainCommand::PlayStop:
     case MainCommand::AddFrame:

@@ -68,7 +68,8 @@ struct MenuSpec {
 // The menu bar, menus in order.
 const std::vector<MenuSpec>& MainMenuTable();
 
-// Whether the command is available in this build; the others stay visible and disabled.
+// Whether the command runs without a window of its own; the commands that open a window are
+// available once the window is given, the others stay visible and disabled.
 bool CommandAvailable(MainCommand command);
 
 struct ToolbarButtonSpec {

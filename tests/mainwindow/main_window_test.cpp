@@ -1,0 +1,622 @@
+// The main window on the offscreen platform: start-up, menus and toolbar, closing, panes, the
+// timeline under the mouse, playback through the toolbar and drafts through the menu.
+#include "mainwindow/main_window.h"
+
+#include "document/frame_table.h"
+#include "mainwindow/pane_frame.h"
+#include "mainwindow/stage_widget.h"
+#include "platform/files/whole_file.h"
+#include "platform/packed/packed_block.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
+#include "platform/ui/fake_ui_services.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::string Gbk(const char* utf8) {
+    return platform::Utf8ToGbk(utf8);
+}
+
+struct WindowFixture {
+    WindowFixture() { EXPECT_TRUE(dir.isValid()); }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString IniPath() const { return Path(QStringLiteral("dravel.ini")); }
+
+    void WriteSetting(const char* section, const char* key, const char* value) {
+        ASSERT_TRUE(platform::WriteIniValue(IniPath(), Gbk(section), Gbk(key), Gbk(value)));
+    }
+    std::string ReadSetting(const char* section, const char* key) const {
+        return platform::ReadIniValue(IniPath(), Gbk(section), Gbk(key), "<none>");
+    }
+
+    MainWindow& Open(int screenWidth = 1600, int screenHeight = 1200) {
+        MainWindowServices services;
+        services.Ui = &ui;
+        services.DrawTimer = &drawTimer;
+        services.PlayTimer = &playTimer;
+        services.IniPath = IniPath();
+        services.ScreenWidth = screenWidth;
+        services.ScreenHeight = screenHeight;
+        services.Windows = windows;
+        window = std::make_unique<MainWindow>(services);
+        window->show();
+        return *window;
+    }
+
+    QTemporaryDir dir;
+    platform::FakeUiServices ui;
+    ManualTimerService drawTimer;
+    ManualTimerService playTimer;
+    std::map<MainCommand, WindowOpener> windows;
+    std::unique_ptr<MainWindow> window;
+};
+
+int MidX(int frame) {
+    return 9 * (frame - 1) + 5;
+}
+
+QColor CellColour(MainWindow& w, int frame) {
+    return w.TimelineBoard()->Cells().pixelColor(MidX(frame), 8);
+}
+
+} // namespace
+
+TEST(MainWindowStartUp, WithoutSettingsFileOneFrameAndTheDefaultStage) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    DesignerState& s = w.State();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Ombrix动画设计"));
+    EXPECT_EQ(s.CanvasSettings.Width, 550);
+    EXPECT_EQ(s.CanvasSettings.Height, 400);
+    EXPECT_EQ(w.CanvasWidthBox()->text(), QStringLiteral("550"));
+    EXPECT_EQ(w.CanvasHeightBox()->text(), QStringLiteral("400"));
+    EXPECT_EQ(UsedFrameCount(s), 1);
+    EXPECT_EQ(s.CurrentFrame, 1);
+    EXPECT_EQ(CellColour(w, 1), QColor(Qt::black));
+    EXPECT_EQ(CellColour(w, 2), QColor(Qt::white));
+    EXPECT_EQ(s.FrameRate, 333);
+    EXPECT_EQ(w.FrameRateBox()->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(w.FrameRateBox()->count(), 12);
+    EXPECT_EQ(w.FontBox()->currentText(), QStringLiteral("宋体"));
+    EXPECT_GT(w.PropertyFontBox()->count(), 0);
+    EXPECT_EQ(s.ElementSerial, 1);
+    EXPECT_EQ(s.LayerCount, 1);
+    EXPECT_EQ(s.CurrentPointType, 1);
+    EXPECT_EQ(s.DrawTimerInterval, 50);
+    EXPECT_EQ(s.DrawingEnabled, 1);
+    EXPECT_EQ(s.PathPoints.size(), 3u);
+    EXPECT_EQ(s.DrawStyle.BrushColour, 0xFF);
+    EXPECT_EQ(s.DrawStyle.BrushColour2, 0xFFFFFF);
+    // The window is 400 narrower and 200 lower than the screen; both panes start visible.
+    EXPECT_EQ(w.size(), QSize(1200, 1000));
+    EXPECT_TRUE(w.PropertyPane()->isVisible());
+    EXPECT_TRUE(w.ToolPane()->isVisible());
+    EXPECT_TRUE(w.MenuAction(MainCommand::TogglePropertyPane)->isChecked());
+    // The canvas is centred on the board: the origin is half the difference.
+    EXPECT_EQ(s.StageWidth, w.Stage()->width());
+    EXPECT_EQ(s.CanvasSettings.OriginX, (s.StageWidth - 550) / 2);
+    EXPECT_EQ(s.CanvasSettings.OriginY, (s.StageHeight - 400) / 2);
+}
+
+TEST(MainWindowStartUp, DefaultFrameCountFromTheSettings) {
+    struct Case {
+        const char* value;
+        int frames;
+    };
+    for (const Case& c : {Case{"5", 5}, Case{"abc", 0}, Case{"0", 0}, Case{"-3", 0}}) {
+        WindowFixture f;
+        f.WriteSetting("设定", "默认帧数", c.value);
+        MainWindow& w = f.Open();
+        EXPECT_EQ(UsedFrameCount(w.State()), c.frames) << c.value;
+        EXPECT_EQ(w.State().CurrentFrame, 1) << c.value;
+        if (c.frames > 0) {
+            EXPECT_EQ(CellColour(w, 1), QColor(Qt::black));
+            EXPECT_EQ(CellColour(w, c.frames), QColor(0xEC, 0xEC, 0xEC));
+        }
+    }
+}
+
+TEST(MainWindowStartUp, CanvasSizesFromTheSettingsAreAtLeastOne) {
+    struct Case {
+        const char* width;
+        const char* height;
+        int w;
+        int h;
+    };
+    for (const Case& c : {Case{"640", "480", 640, 480}, Case{"0", "abc", 1, 1}, Case{"-20", "7", 1, 7}}) {
+        WindowFixture f;
+        f.WriteSetting("画板", "宽 ", c.width);
+        f.WriteSetting("画板", "高 ", c.height);
+        MainWindow& w = f.Open();
+        EXPECT_EQ(w.State().CanvasSettings.Width, c.w) << c.width;
+        EXPECT_EQ(w.State().CanvasSettings.Height, c.h) << c.height;
+        EXPECT_EQ(w.CanvasWidthBox()->text(), QString::number(c.w));
+    }
+}
+
+TEST(MainWindowStartUp, SmallScreenKeepsAUsableWindow) {
+    WindowFixture f;
+    MainWindow& w = f.Open(700, 500);
+    EXPECT_GE(w.width(), kMinWindowWidth);
+    EXPECT_GE(w.height(), kMinWindowHeight);
+    EXPECT_GT(w.Stage()->width(), 0);
+    EXPECT_GT(w.Stage()->height(), 0);
+    EXPECT_GT(w.State().StageWidth, 0);
+}
+
+TEST(MainWindowStartUp, HotkeysAreRegistered) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    const auto& records = w.Hotkeys().Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Combination, QStringLiteral("CTRL+F9"));
+    EXPECT_EQ(records[0].Name, QStringLiteral("截屏"));
+    EXPECT_FALSE(records[0].StartWatching);
+    EXPECT_EQ(records[1].Combination, QStringLiteral("CTRL+F10"));
+    EXPECT_EQ(records[1].Name, QStringLiteral("截窗口"));
+    EXPECT_TRUE(records[1].StartWatching);
+    EXPECT_EQ(records[1].PollInterval, 200);
+    EXPECT_EQ(records[1].RepeatInterval, 1000);
+}
+
+TEST(MainWindowStartUp, FirstDrawingTickRendersTheStageAndReArms) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    EXPECT_EQ(f.drawTimer.Interval(), 1);
+    ASSERT_TRUE(f.drawTimer.Fire());
+    EXPECT_EQ(f.drawTimer.Interval(), 50);
+    EXPECT_EQ(w.State().RenderBusy, 0);
+    const QImage& shown = w.Stage()->ShownFrame();
+    ASSERT_EQ(shown.size(), w.Stage()->size());
+    const auto& canvas = w.State().CanvasSettings;
+    // Inside the canvas the background colour, outside it the stage's.
+    EXPECT_EQ(QColor(shown.pixel(canvas.OriginX + 10, canvas.OriginY + 10)), QColor(Qt::white));
+    EXPECT_NE(QColor(shown.pixel(canvas.OriginX - 3, canvas.OriginY + 10)), QColor(Qt::white));
+}
+
+TEST(MainWindowMenus, CaptionsAcceleratorsAndCheckMarks) {
+    struct Row {
+        const char* menu;
+        const char* caption; // "-" for a separator
+        const char* shortcut;
+        bool checked;
+    };
+    const Row rows[] = {
+        {"文件(&W)", "生成动画(&B)", "Ctrl+B", false},
+        {"文件(&W)", "-", "", false},
+        {"文件(&W)", "打开草稿(&D)", "Ctrl+D", false},
+        {"文件(&W)", "保存草稿(&C)", "Ctrl+G", false},
+        {"文件(&W)", "-", "", false},
+        {"文件(&W)", "保存图片(&T)", "", false},
+        {"编辑(&T)", "撤消(&Z)", "Ctrl+Z", false},
+        {"编辑(&T)", "复制(&C)", "Ctrl+C", false},
+        {"编辑(&T)", "剪切(&X)", "Ctrl+X", false},
+        {"编辑(&T)", "粘贴(&V)", "Ctrl+V", false},
+        {"编辑(&T)", "复制到剪贴板", "", false},
+        {"编辑(&T)", "从剪贴板粘贴", "", false},
+        {"编辑(&T)", "删除(&D)", "Del", false},
+        {"编辑(&T)", "-", "", false},
+        {"编辑(&T)", "上移一层(&S)", "", false},
+        {"编辑(&T)", "下移一层(&X)", "", false},
+        {"编辑(&T)", "移至顶层(&D)", "", false},
+        {"编辑(&T)", "移至底层(&Z)", "", false},
+        {"编辑(&T)", "-", "", false},
+        {"编辑(&T)", "文本附加到路径", "", false},
+        {"编辑(&T)", "合并为位图", "", false},
+        {"编辑(&T)", "复制画板至到剪贴板", "", false},
+        {"动画(&D)", "新建元素(&X)", "Ctrl+J", false},
+        {"动画(&D)", "绘制元素", "", false},
+        {"动画(&D)", "-", "", false},
+        {"动画(&D)", "录制动画(&L)", "Ctrl+L", false},
+        {"动画(&D)", "打开GIF动画(&D)", "", false},
+        {"动画(&D)", "分解GIF动画(&F)", "", false},
+        {"动画(&D)", "-", "", false},
+        {"动画(&D)", "播放/停止(&B)", "F5", false},
+        {"帧编辑(&Z)", "添加帧(&T)", "F6", false},
+        {"帧编辑(&Z)", "添加指定帧数…", "", false},
+        {"帧编辑(&Z)", "插入帧(&C)", "", false},
+        {"帧编辑(&Z)", "删除帧(&S)", "", false},
+        {"帧编辑(&Z)", "全部删除(&Q)", "", false},
+        {"帧编辑(&Z)", "-", "", false},
+        {"帧编辑(&Z)", "创建位移补间(&Y)", "", false},
+        {"帧编辑(&Z)", "创建大小补间(&D)", "", false},
+        {"帧编辑(&Z)", "生成打字效果", "", false},
+        {"工具(&G)", "移动与绘图切换(&Q)", "F8", false},
+        {"工具(&G)", "背景清除…", "", false},
+        {"工具(&G)", "-", "", false},
+        {"工具(&G)", "截屏     Ctrl+F9", "", false},
+        {"工具(&G)", "截窗口     Ctrl+F10", "", false},
+        {"工具(&G)", "-", "", false},
+        {"工具(&G)", "设置", "", false},
+        {"窗口(&C)", "属性(&S)", "", true}, // start-up toggled it on
+        {"窗口(&C)", "工具(&T)", "", true},
+        {"窗口(&C)", "特效文本(&T)", "", false},
+        {"帮助(&B)", "说明(&S)", "", false},
+        {"帮助(&B)", "关于(&G)", "", false},
+    };
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    std::vector<Row> shown;
+    std::vector<std::string> keep;
+    keep.reserve(400);
+    for (QAction* top : w.menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        ASSERT_NE(menu, nullptr);
+        for (QAction* item : menu->actions()) {
+            keep.push_back(top->text().toStdString());
+            const char* m = keep.back().c_str();
+            keep.push_back(item->isSeparator() ? std::string("-") : item->text().toStdString());
+            const char* c = keep.back().c_str();
+            keep.push_back(item->shortcut().toString().toStdString());
+            shown.push_back(Row{m, c, keep.back().c_str(), item->isChecked()});
+        }
+    }
+    ASSERT_EQ(shown.size(), std::size(rows));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(rows[i].caption);
+        EXPECT_STREQ(shown[i].menu, rows[i].menu);
+        EXPECT_STREQ(shown[i].caption, rows[i].caption);
+        EXPECT_STREQ(shown[i].shortcut, rows[i].shortcut);
+        EXPECT_EQ(shown[i].checked, rows[i].checked);
+    }
+}
+
+TEST(MainWindowMenus, CommandsOfLaterWindowsAreDisabledUntilTheirWindowIsGiven) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    for (MainCommand c : {MainCommand::OpenDraft, MainCommand::SaveDraft, MainCommand::AddFrame,
+                          MainCommand::DeleteFrame, MainCommand::PlayStop, MainCommand::Undo}) {
+        EXPECT_TRUE(w.MenuAction(c)->isEnabled()) << w.MenuAction(c)->text().toStdString();
+    }
+    for (MainCommand c :
+         {MainCommand::GenerateAnimation, MainCommand::NewElement, MainCommand::RecordAnimation,
+          MainCommand::Settings, MainCommand::Copy, MainCommand::SizeTween}) {
+        EXPECT_FALSE(w.MenuAction(c)->isEnabled()) << w.MenuAction(c)->text().toStdString();
+    }
+    WindowFixture g;
+    g.windows[MainCommand::Settings] = [](QWidget*) {
+    };
+    EXPECT_TRUE(g.Open().MenuAction(MainCommand::Settings)->isEnabled());
+}
+
+TEST(MainWindowMenus, ToolbarTooltipsIndexesAndStartStates) {
+    struct Row {
+        int index;
+        const char* tip; // nullptr: separator
+        bool enabled;
+    };
+    const Row rows[] = {{0, "打开草稿", true}, {1, "保存草稿", true}, {2, "保存动画", false},
+                        {3, nullptr, false},   {4, "复制", false},    {5, "粘贴", true},
+                        {6, "删除", true},     {7, nullptr, false},   {8, "播放", true},
+                        {9, "停止", false},    {10, "暂停", false}};
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    const QList<QAction*> actions = w.Toolbar()->actions();
+    ASSERT_EQ(actions.size(), 11);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.index);
+        QAction* a = actions[r.index];
+        if (r.tip == nullptr) {
+            EXPECT_TRUE(a->isSeparator());
+            EXPECT_EQ(w.ToolbarAction(r.index), nullptr);
+            w.ToolbarClicked(r.index); // does nothing
+            continue;
+        }
+        EXPECT_EQ(w.ToolbarAction(r.index), a);
+        EXPECT_EQ(a->toolTip(), QString::fromUtf8(r.tip));
+        EXPECT_EQ(a->isEnabled(), r.enabled);
+    }
+    WindowFixture g;
+    g.windows[MainCommand::GenerateAnimation] = [](QWidget*) {
+    };
+    EXPECT_TRUE(g.Open().ToolbarAction(2)->isEnabled());
+}
+
+TEST(MainWindowCommands, GenerateNeedsTwoFrames) {
+    WindowFixture f;
+    int opened = 0;
+    f.windows[MainCommand::GenerateAnimation] = [&](QWidget* parent) {
+        ++opened;
+        EXPECT_NE(parent, nullptr);
+    };
+    MainWindow& w = f.Open();
+    w.MenuAction(MainCommand::GenerateAnimation)->trigger();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text, QStringLiteral("最少添加2帧才能生成动画"));
+    EXPECT_EQ(f.ui.messages[0].title, QStringLiteral("提示："));
+    EXPECT_EQ(f.ui.messages[0].flags, 64);
+    EXPECT_EQ(opened, 0);
+    w.MenuAction(MainCommand::AddFrame)->trigger();
+    w.ToolbarClicked(2);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(f.ui.messages.size(), 1u);
+}
+
+TEST(MainWindowCommands, RecordingWindowMinimisesTheMainWindow) {
+    WindowFixture f;
+    QWidget* parentSeen = reinterpret_cast<QWidget*>(1);
+    f.windows[MainCommand::RecordAnimation] = [&](QWidget* parent) {
+        parentSeen = parent;
+    };
+    MainWindow& w = f.Open();
+    w.MenuAction(MainCommand::RecordAnimation)->trigger();
+    EXPECT_EQ(parentSeen, nullptr);
+    EXPECT_TRUE(w.windowState() & Qt::WindowMinimized);
+}
+
+TEST(MainWindowClose, WritesExactlyWhatTheSizeBoxesShow) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    w.CanvasWidthBox()->setText(QStringLiteral("640"));
+    w.CanvasHeightBox()->setText(QStringLiteral("12a"));
+    w.close();
+    EXPECT_EQ(f.ReadSetting("画板", "宽 "), "640");
+    EXPECT_EQ(f.ReadSetting("画板", "高 "), "12a");
+    // The next start reads the text as far as it is a number.
+    f.window.reset();
+    MainWindow& next = f.Open();
+    EXPECT_EQ(next.State().CanvasSettings.Width, 640);
+    EXPECT_EQ(next.State().CanvasSettings.Height, 12);
+}
+
+TEST(MainWindowPanes, CloseLabelsAndMenuToggleThePanes) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    QTest::mouseClick(w.PropertyCloseLabel(), Qt::LeftButton);
+    EXPECT_FALSE(w.PropertyPane()->isVisible());
+    EXPECT_FALSE(w.MenuAction(MainCommand::TogglePropertyPane)->isChecked());
+    w.PropertyPane()->move(40, 200); // the place is kept while hidden
+    w.MenuAction(MainCommand::TogglePropertyPane)->trigger();
+    EXPECT_TRUE(w.PropertyPane()->isVisible());
+    EXPECT_EQ(w.PropertyPane()->pos(), QPoint(40, 200));
+
+    QTest::mouseClick(w.ToolCloseLabel(), Qt::LeftButton);
+    EXPECT_FALSE(w.ToolPane()->isVisible());
+    EXPECT_FALSE(w.MenuAction(MainCommand::ToggleToolPane)->isChecked());
+    w.MenuAction(MainCommand::ToggleToolPane)->trigger();
+    EXPECT_TRUE(w.ToolPane()->isVisible());
+}
+
+TEST(MainWindowPanes, TitlesDragTheirPanesAndAResizeMovesOnlyThePropertyPane) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    struct Drag {
+        QWidget* title;
+        QWidget* pane;
+    };
+    for (const Drag& d : {Drag{w.PropertyTitle(), w.PropertyPane()}, Drag{w.ToolTitle(), w.ToolPane()},
+                          Drag{w.StageTitle(), w.StagePane()}}) {
+        const QPoint start = d.pane->pos();
+        QTest::mousePress(d.title, Qt::LeftButton, {}, QPoint(10, 5));
+        QTest::mouseMove(d.title, QPoint(40, 25));
+        // The title moved with its pane: the same screen point is the pressed one again.
+        QTest::mouseRelease(d.title, Qt::LeftButton, {}, QPoint(10, 5));
+        EXPECT_EQ(d.pane->pos(), start + QPoint(30, 20));
+    }
+    const QPoint tool = w.ToolPane()->pos();
+    const QPoint stage = w.StagePane()->pos();
+    w.resize(w.width() - 40, w.height() - 30);
+    EXPECT_EQ(w.PropertyPane()->pos(), QPoint(1, w.TimelineStrip()->height() + 32));
+    EXPECT_EQ(w.ToolPane()->pos(), tool);
+    EXPECT_EQ(w.StagePane()->pos(), stage);
+}
+
+TEST(MainWindowPanes, StageFrameEdgeCursors) {
+    struct Case {
+        int x;
+        int y;
+        Qt::CursorShape shape;
+    };
+    const int w = 528;
+    const int h = 516;
+    const Case cases[] = {
+        {5, h - 4, Qt::SizeBDiagCursor},     {0, h - 1, Qt::SizeBDiagCursor},
+        {w - 4, h - 4, Qt::SizeFDiagCursor}, {3, 100, Qt::SizeHorCursor},
+        {6, 100, Qt::ArrowCursor},           {w - 5, 100, Qt::ArrowCursor},
+        {w - 4, 100, Qt::SizeHorCursor},     {200, h - 4, Qt::SizeVerCursor},
+        {200, h - 5, Qt::ArrowCursor},       {w - 5, h - 4, Qt::SizeVerCursor},
+        {200, 200, Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StageFrameCursor(c.x, c.y, w, h), c.shape) << c.x << "," << c.y;
+    }
+}
+
+TEST(MainWindowTimeline, MouseOnTheBoardPicksFramesAndShowsTheStatus) {
+    WindowFixture f;
+    f.WriteSetting("设定", "默认帧数", "8");
+    MainWindow& w = f.Open();
+    QTest::mouseClick(w.TimelineBoard(), Qt::LeftButton, {}, QPoint(10, 5));
+    EXPECT_EQ(w.State().CurrentFrame, 2);
+    EXPECT_EQ(w.StatusText(), QStringLiteral("帧：2"));
+    EXPECT_EQ(CellColour(w, 2), QColor(Qt::black));
+    EXPECT_EQ(CellColour(w, 1), QColor(0xEC, 0xEC, 0xEC));
+
+    QTest::mousePress(w.TimelineBoard(), Qt::LeftButton, {}, QPoint(MidX(3), 5));
+    for (int frame = 4; frame <= 6; ++frame) {
+        QTest::mouseMove(w.TimelineBoard(), QPoint(MidX(frame), 5));
+    }
+    QTest::mouseRelease(w.TimelineBoard(), Qt::LeftButton, {}, QPoint(MidX(6), 5));
+    EXPECT_EQ(w.StatusText(), QStringLiteral("帧：3-5"));
+    EXPECT_EQ(w.State().TimelineDragList, (std::vector<int>{3, 4, 5, 6}));
+    DrawFrameCells(w.State());
+    EXPECT_EQ(CellColour(w, 5), QColor(Qt::black));
+}
+
+TEST(MainWindowTimeline, FrameMenuCommandsChangeTheTimeline) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    w.MenuAction(MainCommand::AddFrame)->trigger();
+    EXPECT_EQ(UsedFrameCount(w.State()), 2);
+    EXPECT_EQ(w.State().CurrentFrame, 2);
+    f.ui.inputAnswers = {QStringLiteral("4")};
+    w.MenuAction(MainCommand::AddFrames)->trigger();
+    EXPECT_EQ(UsedFrameCount(w.State()), 6);
+    EXPECT_EQ(CellColour(w, 6), QColor(0xEC, 0xEC, 0xEC));
+    w.MenuAction(MainCommand::DeleteFrame)->trigger();
+    EXPECT_EQ(UsedFrameCount(w.State()), 5);
+    w.MenuAction(MainCommand::DeleteAllFrames)->trigger();
+    EXPECT_EQ(UsedFrameCount(w.State()), 1);
+}
+
+TEST(MainWindowPlayback, ToolbarStatesAndFramesThroughExplicitTicks) {
+    using B = std::tuple<bool, bool, bool>;
+    WindowFixture f;
+    f.WriteSetting("设定", "默认帧数", "3");
+    MainWindow& w = f.Open();
+    auto buttons = [&] {
+        return B(w.ToolbarAction(8)->isEnabled(), w.ToolbarAction(9)->isEnabled(),
+                 w.ToolbarAction(10)->isEnabled());
+    };
+    EXPECT_EQ(buttons(), B(true, false, false));
+    w.ToolbarAction(8)->trigger();
+    EXPECT_EQ(buttons(), B(false, true, true));
+    EXPECT_EQ(f.playTimer.Interval(), 333);
+    ASSERT_TRUE(f.playTimer.Fire());
+    EXPECT_EQ(w.State().CurrentFrame, 2);
+    EXPECT_EQ(CellColour(w, 2), QColor(Qt::black));
+
+    w.ToolbarAction(10)->trigger(); // pause
+    EXPECT_EQ(buttons(), B(true, true, false));
+    EXPECT_FALSE(f.playTimer.Fire());
+    w.MenuAction(MainCommand::DeleteAllFrames)->trigger(); // not while paused
+    EXPECT_EQ(UsedFrameCount(w.State()), 3);
+
+    w.ToolbarAction(8)->trigger(); // resume
+    EXPECT_EQ(buttons(), B(false, true, true));
+    ASSERT_TRUE(f.playTimer.Fire());
+    EXPECT_EQ(w.State().CurrentFrame, 3);
+
+    w.ToolbarAction(9)->trigger(); // stop
+    EXPECT_EQ(buttons(), B(true, false, false));
+    EXPECT_EQ(w.State().CurrentFrame, 3);
+    EXPECT_FALSE(f.playTimer.Running());
+
+    w.MenuAction(MainCommand::PlayStop)->trigger(); // F5 plays
+    EXPECT_EQ(buttons(), B(false, true, true));
+    EXPECT_EQ(w.State().CurrentFrame, 1);
+    w.MenuAction(MainCommand::PlayStop)->trigger(); // and stops
+    EXPECT_EQ(buttons(), B(true, false, false));
+}
+
+TEST(MainWindowPlayback, UnusableFrameRateKeepsTheRateAndTheToolbar) {
+    using B = std::tuple<bool, bool, bool>;
+    for (const char* text : {"0", "abc"}) {
+        WindowFixture f;
+        MainWindow& w = f.Open();
+        w.FrameRateBox()->setEditText(QStringLiteral("10"));
+        EXPECT_EQ(w.State().FrameRate, 100);
+        w.FrameRateBox()->setEditText(QString::fromUtf8(text));
+        EXPECT_EQ(w.State().FrameRate, 100) << text;
+        w.ToolbarAction(8)->trigger();
+        EXPECT_EQ(B(w.ToolbarAction(8)->isEnabled(), w.ToolbarAction(9)->isEnabled(),
+                    w.ToolbarAction(10)->isEnabled()),
+                  B(true, false, false))
+            << text;
+        EXPECT_FALSE(f.playTimer.Running()) << text;
+    }
+}
+
+TEST(MainWindowDrafts, OpenFromTheMenuAndSaveGivesTheSameBytes) {
+    WindowFixture f;
+    const std::string text =
+        platform::ReadWholeFile(QStringLiteral(OMBRIX_TEST_DATA "/mainwindow/two_rectangles.txt"));
+    ASSERT_FALSE(text.empty());
+    const std::string fileBytes = platform::PackBlock(text);
+    const QString draft = f.Path(QStringLiteral("two.dcg"));
+    ASSERT_TRUE(platform::WriteWholeFile(draft, fileBytes));
+
+    MainWindow& w = f.Open();
+    f.ui.fileDialogAnswers = {draft};
+    w.MenuAction(MainCommand::OpenDraft)->trigger();
+    ASSERT_TRUE(f.ui.messages.empty()) << f.ui.messages[0].text.toStdString();
+    DesignerState& s = w.State();
+    EXPECT_EQ(UsedFrameCount(s), 3);
+    EXPECT_EQ(s.CurrentFrame, 1);
+    EXPECT_EQ(CellColour(w, 1), QColor(Qt::black));
+    EXPECT_EQ(CellColour(w, 3), QColor(0xEC, 0xEC, 0xEC));
+    EXPECT_EQ(CellColour(w, 4), QColor(Qt::white));
+    ASSERT_EQ(s.ElementList.size(), 2u);
+    EXPECT_TRUE(s.IsLiveElement(1));
+    EXPECT_TRUE(s.IsLiveElement(2));
+    EXPECT_EQ(w.FrameRateBox()->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(s.FrameRate, 200);
+    EXPECT_EQ(w.CanvasWidthBox()->text(), QStringLiteral("550"));
+
+    // The stage shows the elements of the current frame: the red rectangle at (20, 30) in frame
+    // 1, the blue one at (200, 100) from frame 2 on.
+    auto pixel = [&](int x, int y) {
+        const QImage& shown = w.Stage()->ShownFrame();
+        return QColor(shown.pixel(s.CanvasSettings.OriginX + x, s.CanvasSettings.OriginY + y));
+    };
+    ASSERT_TRUE(f.drawTimer.Fire());
+    ASSERT_EQ(w.Stage()->ShownFrame().size(), w.Stage()->size());
+    EXPECT_EQ(pixel(5, 5), QColor(Qt::white));
+    EXPECT_EQ(pixel(70, 55), QColor(Qt::red));
+    EXPECT_EQ(pixel(250, 125), QColor(Qt::white));
+    QTest::mouseClick(w.TimelineBoard(), Qt::LeftButton, {}, QPoint(MidX(3), 5));
+    ASSERT_TRUE(f.drawTimer.Fire());
+    EXPECT_EQ(pixel(70, 55), QColor(Qt::white));
+    EXPECT_EQ(pixel(250, 125), QColor(Qt::blue));
+    QTest::mouseClick(w.TimelineBoard(), Qt::LeftButton, {}, QPoint(MidX(1), 5));
+
+    // Saved again, the elements and the rest of the header come back byte for byte; the board
+    // size and the canvas origin (header fields 3 to 6) are this window's.
+    const QString copy = f.Path(QStringLiteral("copy.dcg"));
+    f.ui.fileDialogAnswers = {copy};
+    w.ToolbarAction(1)->trigger();
+    const std::string copyBytes = platform::ReadWholeFile(copy);
+    const std::string saved = platform::UnpackBlock(copyBytes);
+    const std::string section = "|*&$!#*|";
+    ASSERT_NE(saved.find(section), std::string::npos);
+    EXPECT_EQ(saved.substr(saved.find(section)), text.substr(text.find(section)));
+    const QStringList savedHeader = QString::fromLatin1(saved.substr(5, saved.find('|') - 5)).split(',');
+    const QStringList fixtureHeader = QString::fromLatin1(text.substr(5, text.find('|') - 5)).split(',');
+    ASSERT_EQ(savedHeader.size(), 14);
+    for (int i : {0, 1, 6, 7, 8, 9, 10, 11, 12, 13}) {
+        EXPECT_EQ(savedHeader[i], fixtureHeader[i]) << "field " << i + 1;
+    }
+    EXPECT_EQ(savedHeader[2].toInt(), w.Stage()->width());
+    EXPECT_EQ(savedHeader[3].toInt(), w.Stage()->height());
+    EXPECT_EQ(savedHeader[4].toInt(), s.CanvasSettings.OriginX);
+    EXPECT_EQ(saved.substr(saved.find('|'), saved.find(section) - saved.find('|')),
+              text.substr(text.find('|'), text.find(section) - text.find('|')));
+
+    // What this window saved it opens and saves to the same bytes.
+    const QString again = f.Path(QStringLiteral("again.dcg"));
+    f.ui.fileDialogAnswers = {copy, again};
+    w.MenuAction(MainCommand::OpenDraft)->trigger();
+    w.MenuAction(MainCommand::SaveDraft)->trigger();
+    EXPECT_EQ(platform::ReadWholeFile(again), copyBytes);
+    ASSERT_EQ(f.ui.messages.size(), 2u);
+    for (const auto& message : f.ui.messages) {
+        EXPECT_EQ(message.text, QStringLiteral("保存成功！"));
+    }
+}
+
+TEST(MainWindowDrafts, BrokenDraftLeavesTheDocument) {
+    WindowFixture f;
+    const QString draft = f.Path(QStringLiteral("broken.dcg"));
+    ASSERT_TRUE(platform::WriteWholeFile(draft, "not a draft"));
+    f.WriteSetting("设定", "默认帧数", "4");
+    MainWindow& w = f.Open();
+    f.ui.fileDialogAnswers = {draft};
+    w.ToolbarAction(0)->trigger();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(UsedFrameCount(w.State()), 4);
+}
