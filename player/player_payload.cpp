@@ -222,6 +222,8 @@ void StartSound(PlayerState& state, const PayloadPieces& pieces, platform::Sound
         auto folder =
             std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ombrix-player-XXXXXX"));
         if (!folder->isValid()) {
+            // No place for the file: the track still sounds, from memory.
+            sound.PlayBytes(state.SoundTrack, true);
             return;
         }
         state.SoundTempPath = folder->filePath(QString::fromUtf8(kSoundFileName));

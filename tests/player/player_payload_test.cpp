@@ -120,6 +120,19 @@ TEST(PlayerPayload, SoundTrackByTag) {
     }
 }
 
+TEST(PlayerPayload, Mp3WithoutATemporaryFolderPlaysFromMemory) {
+    const QByteArray old = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/nonexistent/ombrix-no-such-folder");
+    PlayerState state;
+    FakeSoundService sound;
+    FakeUiServices ui;
+    ParsePlayerPayload(Payload(SmallDraft(), "MP3", "ID3x"), state, sound, ui);
+    qputenv("TMPDIR", old);
+    EXPECT_TRUE(state.SoundTempPath.isEmpty());
+    ASSERT_EQ(sound.calls.size(), 1u);
+    EXPECT_EQ(sound.calls[0], (FakeSoundService::Call{FakeSoundService::Call::Bytes, {}, 0, "ID3x", true}));
+}
+
 TEST(PlayerPayload, MarkerInsideTheSoundCutsIt) {
     PlayerState state;
     FakeSoundService sound;
