@@ -50,6 +50,11 @@ public:
                            const EncoderParameterList* parameters = nullptr);
     // Exactly the encoded bytes; empty bytes when no encoder matched or encoding failed.
     std::string SaveToStream(std::string* format = nullptr, const EncoderParameterList* parameters = nullptr);
+    // The same with a format that is always given (a text such as kImageFormatPng).
+    std::string SaveToStream(const std::string& format, const EncoderParameterList* parameters = nullptr) {
+        std::string chosen = format;
+        return SaveToStream(&chosen, parameters);
+    }
     bool SaveAdd(const EncoderParameterList& parameters);
     bool SaveAddImage(const GdiplusImage& image, const EncoderParameterList& parameters);
     bool GetEncoderParameterList(const std::string& format, EncoderParameterList& parameters);
