@@ -5,6 +5,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/gdiplus/image_encode.h"
 
+#include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -224,6 +225,74 @@ TEST(ImageClasses, LockBitsReadsAndWritesPixels) {
     ASSERT_TRUE(bitmap.BitmapUnlockBits(data));
     EXPECT_EQ(bitmap.BitmapGetPixel(1, 1), 0xFF1E140Au);
     EXPECT_FALSE(bitmap.BitmapLockBits(Rect{3, 2, 5, 5}, ImageLockModeRead, PixelFormat32bppARGB, data));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ImageClasses, RotateByZeroWithoutASizeIsOnePixelSmaller) {
+    GdiplusBitmap source;
+    ASSERT_TRUE(source.CreateBitmapFromScan02(10, 8));
+    GdiplusBitmap turned;
+    ASSERT_TRUE(source.RotateBitmap(0, turned));
+    EXPECT_EQ(turned.GetImageWidth(), 9);
+    EXPECT_EQ(turned.GetImageHeight(), 7);
+}
+
+TEST(ImageClasses, SavingToFilesKeepsTheFormatAndNeverHalfWrites) {
+    const QString folder = QDir::tempPath() + QStringLiteral("/h6_image_save_test");
+    QDir().mkpath(folder);
+    const std::string jpegPath = (folder + QStringLiteral("/a.jpg")).toStdString();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    GdiplusImage image;
+    ASSERT_TRUE(
+        image.LoadImageFromStreamICM(platform::EncodePicture(picture, platform::EncodeFormat::Jpeg, {})));
+    std::string format;
+    ASSERT_TRUE(image.SaveToFile(jpegPath, &format));
+    EXPECT_EQ(format, kImageFormatJpeg);
+    EXPECT_EQ(platform::ReadWholeFile(QString::fromStdString(jpegPath)).substr(0, 3), "\xFF\xD8\xFF");
+
+    const std::u16string bmpName = (folder + QStringLiteral("/b.bmp")).toStdU16String();
+    const std::string utf16(reinterpret_cast<const char*>(bmpName.c_str()), (bmpName.size() + 1) * 2);
+    std::string defaulted;
+    ASSERT_TRUE(image.SaveToFileDefault(utf16, &defaulted));
+    EXPECT_EQ(defaulted, kImageFormatBmp);
+    EXPECT_EQ(platform::ReadWholeFile(folder + QStringLiteral("/b.bmp")).substr(0, 2), "BM");
+
+    // A format without an encoder leaves the old file as it was.
+    std::string nothing = "{00000000-0000-0000-0000-000000000001}";
+    const std::string before = platform::ReadWholeFile(QString::fromStdString(jpegPath));
+    EXPECT_FALSE(image.SaveToFile(jpegPath, &nothing));
+    EXPECT_EQ(platform::ReadWholeFile(QString::fromStdString(jpegPath)), before);
+    QDir(folder).removeRecursively();
+}
+
+TEST(ImageClasses, JpegParameterListHoldsTheQuality) {
+    GdiplusBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmapFromScan02(4, 4));
+    EncoderParameterList list;
+    ASSERT_TRUE(bitmap.GetEncoderParameterList(kImageFormatJpeg, list));
+    bool quality = false;
+    for (const EncoderParameterRecord& p : list.Parameters) {
+        if (p.Guid == "{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB}") {
+            quality = true;
+            EXPECT_EQ(p.Type, 4);
+            EXPECT_EQ(p.Value.size(), 4u * static_cast<size_t>(p.NumberOfValues));
+        }
+    }
+    EXPECT_TRUE(quality);
+    // Saving with a quality of 10 gives a smaller file than with 100.
+    EncoderParameterList low;
+    low.Count = 1;
+    low.Parameters.push_back({"{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB}", 1, 4, std::string("\x0A\0\0\0", 4)});
+    EncoderParameterList high = low;
+    high.Parameters[0].Value = std::string("\x64\0\0\0", 4);
+    GdiplusBitmap noisy;
+    ASSERT_TRUE(noisy.CreateBitmapFromStreamICM(PngOf(Gradient(64, 64))));
+    EXPECT_LT(noisy.SaveToStream(kImageFormatJpeg, &low).size(),
+              noisy.SaveToStream(kImageFormatJpeg, &high).size());
 }
 
 } // namespace
