@@ -12,6 +12,7 @@
 #include "graphics/font.h"
 #include "graphics/image.h"
 #include "graphics/image_attributes.h"
+#include "graphics/path.h"
 #include "graphics/pen.h"
 #include "platform/gdiplus/gdiplus_types.h"
 
@@ -135,7 +136,7 @@ struct ElementRecord {
     GdiplusBitmap Bitmap;
     GdiplusImageAttributes ImageAttributes;
     GdiplusLinearGradientBrush GradientBrush;
-    // Path (GdiplusGraphicsPath) joins here with the graphics classes.
+    GdiplusGraphicsPath Path;
     short BrushType = 0; // 0 no fill, 1 colour, 2 gradient
     int PenType = 0;     // dash style 0..4
     std::string PictureBytes;
