@@ -121,8 +121,14 @@ TEST(PlayerPayload, SoundTrackByTag) {
 }
 
 TEST(PlayerPayload, Mp3WithoutATemporaryFolderPlaysFromMemory) {
+    // A temporary "folder" that is a file: nothing can be made inside it.
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath(QStringLiteral("file"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
     const QByteArray old = qgetenv("TMPDIR");
-    qputenv("TMPDIR", "/nonexistent/ombrix-no-such-folder");
+    qputenv("TMPDIR", notAFolder.toLocal8Bit());
     PlayerState state;
     FakeSoundService sound;
     FakeUiServices ui;
