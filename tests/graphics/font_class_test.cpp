@@ -4,11 +4,14 @@
 #include "graphics/hglobal_stream.h"
 #include "graphics/quick_draw.h"
 #include "graphics/string_format.h"
+#include "platform/files/whole_file.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/image_encode.h"
 #include "platform/gdiplus/objects.h"
 #include "platform/text/gbk.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -144,6 +147,27 @@ TEST(QuickDraw, DrawPictureBytesDrawsThePictureInItsOwnSize) {
     EXPECT_FALSE(quick.DrawPictureBytes(dc, "not a picture", 0, 0));
     EXPECT_EQ(quick.DrawTextEx(dc, "Hi", 2, 2, 0, "Arial", 12, 0), 0); // a status, 0 = Ok
     DeleteDC(dc);
+}
+
+TEST(QuickDraw, DrawPictureFileScalesIntoItsRectangleAndDrawsNothingWithoutASize) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString file = QDir::tempPath() + QStringLiteral("/h6_quick_draw.png");
+    ASSERT_TRUE(
+        platform::WriteWholeFile(file, platform::EncodePicture(picture, platform::EncodeFormat::Png, {})));
+    QImage target(40, 40, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::white);
+    HDC dc = platform::gdi::CreateDCOnImage(&target);
+    GdiplusQuickDraw quick;
+    const std::string name = platform::QStringToGbk(file);
+    ASSERT_TRUE(quick.DrawPictureFile(dc, name, 2, 2));
+    EXPECT_EQ(target.pixel(5, 5), qRgb(255, 255, 255));
+    ASSERT_TRUE(quick.DrawPictureFile(dc, name, 2, 2, 30, 30));
+    EXPECT_EQ(target.pixel(30, 30), qRgb(0, 0, 255));
+    EXPECT_EQ(target.pixel(33, 33), qRgb(255, 255, 255));
+    EXPECT_FALSE(quick.DrawPictureFile(dc, name + "-missing", 0, 0, 10, 10));
+    DeleteDC(dc);
+    QFile::remove(file);
 }
 
 TEST(HGlobalStreamClass, EmptyStreamTakesEncodedBytesExactly) {
