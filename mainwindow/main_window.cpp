@@ -252,6 +252,11 @@ void MainWindow::BuildWidgets() {
     heightLabel->setGeometry(88, 20, 20, 20);
     canvasHeight_ = new QLineEdit(canvasGroup_);
     canvasHeight_->setGeometry(108, 20, 50, 20);
+    // Enter takes the size and lays the stage out again; leaving the box only takes it.
+    connect(canvasWidth_, &QLineEdit::returnPressed, this, [this] { CanvasSizeTyped(true); });
+    connect(canvasHeight_, &QLineEdit::returnPressed, this, [this] { CanvasSizeTyped(true); });
+    connect(canvasWidth_, &QLineEdit::editingFinished, this, [this] { CanvasSizeTyped(false); });
+    connect(canvasHeight_, &QLineEdit::editingFinished, this, [this] { CanvasSizeTyped(false); });
 
     // Tool pane 外形框_工具窗.
     toolPane_ = MakeBox(desktop_, QRect(774, 71, 202, 557));
@@ -632,6 +637,15 @@ void MainWindow::InitialiseStage() {
     canvasHeight_->setText(QString::number(canvas.Height));
     // The first tick renders at once and re-arms with the regular interval.
     state_.DrawTimer->SetInterval(1);
+}
+
+void MainWindow::CanvasSizeTyped(bool relayout) {
+    CanvasSettingsRecord& canvas = state_.CanvasSettings;
+    canvas.Width = CanvasSide(platform::QStringToGbk(canvasWidth_->text()));
+    canvas.Height = CanvasSide(platform::QStringToGbk(canvasHeight_->text()));
+    if (relayout) {
+        LayoutStageWindow();
+    }
 }
 
 void MainWindow::FillFontCombos() {

@@ -169,6 +169,8 @@ private:
     bool WindowAvailable(MainCommand command) const;
     void OpenWindow(MainCommand command);
     void FrameRateTextChanged();
+    // The canvas size boxes: a typed size is taken as at least 1.
+    void CanvasSizeTyped(bool relayout);
 
     DesignerState state_;
     TimelineState timeline_;

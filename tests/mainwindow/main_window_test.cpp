@@ -620,3 +620,23 @@ TEST(MainWindowDrafts, BrokenDraftLeavesTheDocument) {
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(UsedFrameCount(w.State()), 4);
 }
+
+TEST(MainWindowStartUp, TypedCanvasSizesAreAtLeastOne) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    struct Case {
+        const char* width;
+        const char* height;
+        int w;
+        int h;
+    };
+    for (const Case& c : {Case{"300", "200", 300, 200}, Case{"0", "-7", 1, 1}, Case{"abc", "12x", 1, 12}}) {
+        w.CanvasWidthBox()->setText(QString::fromUtf8(c.width));
+        w.CanvasHeightBox()->setText(QString::fromUtf8(c.height));
+        QTest::keyClick(w.CanvasWidthBox(), Qt::Key_Return);
+        EXPECT_EQ(w.State().CanvasSettings.Width, c.w) << c.width;
+        EXPECT_EQ(w.State().CanvasSettings.Height, c.h) << c.height;
+        // Enter lays the stage out again: the canvas is centred on the board.
+        EXPECT_EQ(w.State().CanvasSettings.OriginX, (w.State().StageWidth - c.w) / 2);
+    }
+}
