@@ -315,6 +315,29 @@ TEST(GifWriter, QuantiserKeepsFewColoursExactAndSpreadsManyColours) {
     EXPECT_GE(two[redFirst ? 1 : 0].g, 240);
 }
 
+TEST(GifWriter, QuantiserFindsTheCentresOfNoisyClusters) {
+    // Many pixels, nearly all of a colour of their own: the statistics go to colour cells.
+    const QRgb centres[4] = {qRgb(40, 40, 200), qRgb(220, 60, 60), qRgb(60, 200, 80), qRgb(230, 230, 230)};
+    std::vector<uint32_t> pixels;
+    uint32_t seed = 7;
+    for (int i = 0; i < 65536; ++i) {
+        auto jitter = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 24) % 21) - 10;
+        };
+        const QRgb c = centres[i % 4];
+        pixels.push_back(qRgb(qRed(c) + jitter(), qGreen(c) + jitter(), qBlue(c) + jitter()));
+    }
+    const auto palette = platform::BuildPalette(pixels.data(), pixels.size(), nullptr, 4);
+    ASSERT_EQ(palette.size(), 4u);
+    for (const QRgb c : centres) {
+        int best = 255;
+        for (const auto& p : palette)
+            best = std::min(best, MaxChannelDifference(c, qRgb(p.r, p.g, p.b)));
+        EXPECT_LE(best, 3) << std::hex << c;
+    }
+}
+
 // The composed frames of a GIF as ffmpeg decodes them (RGBA), or nothing when it is absent.
 std::vector<QImage> FfmpegFrames(const QString& path, int w, int h) {
     QProcess p;
