@@ -344,7 +344,45 @@ TEST_F(DraftFiles, ShapeObjectsTakeTheColoursOfTheRestoredFramesState) {
                        nullptr);
     EXPECT_EQ(state.Element(1).RenderCache.AppliedPenColour, 10);
     EXPECT_EQ(state.Element(1).RenderCache.AppliedBrushColour, 110);
+    EXPECT_EQ(state.Element(1).Pen.GetPenColor(), 0xFF0A0000u);
     EXPECT_EQ(state.Element(2).RenderCache.AppliedPenColour, 12);
+}
+
+TEST_F(DraftFiles, OpenedElementsGetTheirDrawingObjects) {
+    LoadGolden(state); // current frame 2
+    const ElementRecord& rect = state.Element(1);
+    ASSERT_FALSE(rect.Pen.IsEmpty());
+    EXPECT_EQ(rect.Pen.GetPenColor(), 0xFFFF0000u); // 255 is red
+    EXPECT_FLOAT_EQ(rect.Pen.GetPenWidth(), 2.0f);
+    EXPECT_EQ(rect.Pen.GetPenUnit(), UnitWorld);
+    EXPECT_EQ(rect.Pen.GetPenDashStyle(), 3);
+    ASSERT_FALSE(rect.Brush.IsEmpty());
+    EXPECT_EQ(rect.Brush.GetSolidFillColor(), 0xFF00FF00u);
+    EXPECT_TRUE(rect.GradientBrush.IsEmpty());
+    // The path has no fill; the released slot gets nothing at all.
+    EXPECT_FALSE(state.Element(2).Pen.IsEmpty());
+    EXPECT_TRUE(state.Element(2).Brush.IsEmpty());
+    EXPECT_TRUE(state.Element(3).Pen.IsEmpty());
+    EXPECT_TRUE(state.Element(3).GradientBrush.IsEmpty());
+    const TextStyle& text = state.Element(6).Text;
+    ASSERT_FALSE(text.TextBrush.IsEmpty());
+    EXPECT_EQ(text.TextBrush.GetSolidFillColor(), 0xFFFF0000u);
+    EXPECT_FALSE(text.Font.IsEmpty());
+    EXPECT_FALSE(state.Element(7).Text.Font.IsEmpty()); // Arial
+    EXPECT_EQ(state.CanvasSettings.BackBrush.GetSolidFillColor(), 0xFFFFFFFFu);
+
+    // A gradient runs between the first state's first two points and ends in opaque black.
+    const std::string gradient = "g;1;0;0;0;1;0;0;0;0;1;1;0;0;0;200;2;0;1;;0;0;;0;;;;;\\*&|*/"
+                                 "0;0;9;9;0;16711680;1;0,0 9,9 |\\/2,0";
+    ApplyDraftDocument(
+        state, Parse(HeaderOnly(1, 1).substr(0, HeaderOnly(1, 1).size()) + gradient + "|*&$!#*|"), nullptr);
+    const ElementRecord& shaded = state.Element(1);
+    ASSERT_FALSE(shaded.GradientBrush.IsEmpty());
+    ARGB first = 0;
+    ARGB second = 0;
+    ASSERT_TRUE(shaded.GradientBrush.GetLineColors(first, second));
+    EXPECT_EQ(first, 0xFF0000FFu);
+    EXPECT_EQ(second, 0xFF000000u);
 }
 
 TEST(DraftFolder, IsTheTextBeforeTheLastSlash) {
