@@ -86,6 +86,11 @@ void ApplyHeader(DesignerState& state, const DraftDocument& document, DraftWindo
     c.FitMode = h.FitMode;
     c.BackArgb = static_cast<int>(MakeArgb(c.BackColour));
     c.BackPictureBytes = document.BackPictureBytes;
+    // The open picture belongs to the document being replaced.
+    if (!c.BackPicture.IsEmpty())
+        c.BackPicture.DisposeImage();
+    if (c.FitMode > 0)
+        c.BackPicture.LoadImageFromStreamICM(c.BackPictureBytes);
     if (c.BackBrush.IsEmpty())
         c.BackBrush.CreateSolidFill(static_cast<ARGB>(c.BackArgb));
     else

@@ -370,6 +370,12 @@ TEST_F(DraftFiles, OpenedElementsGetTheirDrawingObjects) {
     EXPECT_FALSE(text.Font.IsEmpty());
     EXPECT_FALSE(state.Element(7).Text.Font.IsEmpty()); // Arial
     EXPECT_EQ(state.CanvasSettings.BackBrush.GetSolidFillColor(), 0xFFFFFFFFu);
+    // Pictures are decoded: the background (fit mode 1), the picture and each segment picture.
+    EXPECT_FALSE(state.CanvasSettings.BackPicture.IsEmpty());
+    EXPECT_FALSE(state.Element(4).Image.IsEmpty());
+    EXPECT_FALSE(state.Element(4).Bitmap.IsEmpty());
+    EXPECT_FALSE(state.Element(5).SegmentFrames.at(1).Image.IsEmpty());
+    EXPECT_TRUE(state.Element(5).Image.IsEmpty());
 
     // A gradient runs between the first state's first two points and ends in opaque black.
     const std::string gradient = "g;1;0;0;0;1;0;0;0;0;1;1;0;0;0;200;2;0;1;;0;0;;0;;;;;\\*&|*/"
