@@ -5,7 +5,7 @@
 #include "platform/packed/packed_block.h"
 #include "platform/sound/fake_sound_service.h"
 #include "platform/ui/fake_ui_services.h"
-#include "player/player_renderer.h"
+#include "player/player_stage.h"
 
 #include <QGuiApplication>
 
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::FakeUiServices ui;
     PayloadPieces pieces;
     if (SplitPayload(bytes, pieces)) {
-        LoadPlayerDraft(pieces.DraftText, state, ui);
+        const PlayerDraftResult read = LoadPlayerDraft(pieces.DraftText, state, ui);
         // Every layer entry names an element or is below 1; the counts stay within the lists.
         for (const LayerRecord& layer : state.LayerTable) {
             if (layer.Count > static_cast<int>(layer.Elements.size())) {
@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     e.Hidden = 1;
                 }
             }
-            PlayerRenderer renderer(state);
-            QImage image;
-            renderer.Render(state, 1, image);
+            PlayerStage stage(state, read.SavedCurrentFrame);
+            stage.Render(state, 1);
+            stage.Render(state, 5);
         }
     }
     return 0;

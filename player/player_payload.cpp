@@ -334,18 +334,18 @@ PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state
     return result;
 }
 
-void ParsePlayerPayload(std::string_view payload, PlayerState& state, platform::SoundService& sound,
-                        platform::UiServices& ui) {
+PlayerDraftResult ParsePlayerPayload(std::string_view payload, PlayerState& state,
+                                     platform::SoundService& sound, platform::UiServices& ui) {
     // UnpackBlock refuses a declared length beyond its cap before allocating anything.
     const std::string unpacked = platform::UnpackBlock(payload);
     PayloadPieces pieces;
     if (!SplitPayload(unpacked, pieces)) {
-        return;
+        return {};
     }
     if (pieces.HasSound) {
         StartSound(state, pieces, sound);
     }
-    LoadPlayerDraft(pieces.DraftText, state, ui);
+    return LoadPlayerDraft(pieces.DraftText, state, ui);
 }
 
 void ReleaseSoundTrack(PlayerState& state, platform::SoundService& sound) {

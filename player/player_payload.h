@@ -59,9 +59,9 @@ PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state
 // The player's first reading step: unpacks the payload, starts the sound track in a loop (an
 // MP3 track from a file in a private temporary folder, any other track from memory), then
 // reads the draft text. An empty, short, foreign or damaged payload does nothing and shows
-// nothing.
-void ParsePlayerPayload(std::string_view payload, PlayerState& state, platform::SoundService& sound,
-                        platform::UiServices& ui);
+// nothing. Returns what the draft reading found (nothing read for such a payload).
+PlayerDraftResult ParsePlayerPayload(std::string_view payload, PlayerState& state,
+                                     platform::SoundService& sound, platform::UiServices& ui);
 
 // Puts element `number` on `layer` (0 = first) as the player's loading does: the layer table
 // grows when the layer is new, and a number already on the layer is not added again.

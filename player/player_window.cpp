@@ -1,5 +1,6 @@
 #include "player/player_window.h"
 
+#include "platform/gdiplus/flat_startup.h"
 #include "platform/sound/sound_service.h"
 #include "platform/ui/dialog_services.h"
 #include "player/player_payload.h"
@@ -237,10 +238,15 @@ PlayerWindow::~PlayerWindow() {
 }
 
 void PlayerWindow::Start() {
-    ParsePlayerPayload(payload_, state_, sound_, ui_);
+    // GDI+ before the payload: reading it already makes brushes, pictures and fonts. It stays
+    // started until the process ends.
+    GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    GdiplusStartup(&token, &input, nullptr);
+    const PlayerDraftResult read = ParsePlayerPayload(payload_, state_, sound_, ui_);
     payload_.clear();
     payload_.shrink_to_fit();
-    renderer_ = std::make_unique<PlayerRenderer>(state_);
+    stage_ = std::make_unique<PlayerStage>(state_, read.SavedCurrentFrame);
     SetUpStage();
 }
 
@@ -350,7 +356,7 @@ void PlayerWindow::changeEvent(QEvent* event) {
 }
 
 void PlayerWindow::FirstActivation() {
-    if (activated_ || renderer_ == nullptr) {
+    if (activated_ || stage_ == nullptr) {
         return;
     }
     activated_ = true;
@@ -376,10 +382,11 @@ void PlayerWindow::SetTimerInterval(int ms) {
 }
 
 void PlayerWindow::DrawFrame(int frame) {
-    if (renderer_ == nullptr) {
+    if (stage_ == nullptr) {
         return;
     }
-    renderer_->Render(state_, frame, backBuffer_);
+    stage_->Render(state_, frame);
+    backBuffer_ = stage_->Frame();
     board_->ShowFrame(backBuffer_);
 }
 

@@ -6,7 +6,7 @@
 
 #include "player/playback_controller.h"
 #include "player/player_layout.h"
-#include "player/player_renderer.h"
+#include "player/player_stage.h"
 #include "player/player_state.h"
 
 #include <QDialog>
@@ -127,7 +127,7 @@ private:
     std::string payload_;
     platform::SoundService& sound_;
     platform::UiServices& ui_;
-    std::unique_ptr<PlayerRenderer> renderer_;
+    std::unique_ptr<PlayerStage> stage_;
     std::unique_ptr<PlaybackController> playback_;
     QImage backBuffer_;
     StageBoard* board_ = nullptr;

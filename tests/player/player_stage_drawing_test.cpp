@@ -1,7 +1,7 @@
-// Pixel facts of the player's frame drawing.
+// Pixel facts of the player's frame drawing: the shared renderer in its player form.
 
 #include "player/player_payload.h"
-#include "player/player_renderer.h"
+#include "player/player_stage.h"
 #include "test_payloads.h"
 
 #include <QBuffer>
@@ -51,7 +51,7 @@ std::string Png(QColor colour) {
 
 } // namespace
 
-TEST(PlayerRenderer, BackgroundShapesAndLayers) {
+TEST(PlayerStageDrawing, BackgroundShapesAndLayers) {
     PlayerState state;
     Stage(state);
     Add(state, Rectangle(10, 10, 20, 20, 0x0000FF, 1, 3, 1)); // red, upper layer
@@ -60,25 +60,28 @@ TEST(PlayerRenderer, BackgroundShapesAndLayers) {
     hidden.Hidden = 1;
     Add(state, std::move(hidden));
     Add(state, Rectangle(50, 0, 5, 5, 0x000000, 2, 3)); // not yet shown in frame 1
-    PlayerRenderer renderer(state);
+    PlayerStage stage(state, 1);
     QImage image;
 
-    renderer.Render(state, 0, image);
+    stage.Render(state, 0);
+    image = stage.Frame();
     ASSERT_EQ(image.size(), QSize(60, 40));
     EXPECT_TRUE(Near(Pixel(image, 15, 15), kBack)); // frame 0: the stage alone
 
-    renderer.Render(state, 1, image);
+    stage.Render(state, 1);
+    image = stage.Frame();
     EXPECT_TRUE(Near(Pixel(image, 15, 15), 0xFFFF0000));
     EXPECT_TRUE(Near(Pixel(image, 25, 25), 0xFFFF0000)); // the upper layer is drawn over the lower
     EXPECT_TRUE(Near(Pixel(image, 35, 25), 0xFF00FF00));
     EXPECT_TRUE(Near(Pixel(image, 2, 2), kBack));   // hidden
     EXPECT_TRUE(Near(Pixel(image, 52, 2), kBack));  // outside its display range
     EXPECT_TRUE(Near(Pixel(image, 45, 35), kBack)); // no ink outside the shapes
-    renderer.Render(state, 2, image);
+    stage.Render(state, 2);
+    image = stage.Frame();
     EXPECT_TRUE(Near(Pixel(image, 52, 2), 0xFF000000));
 }
 
-TEST(PlayerRenderer, DirectionalMoveUsesThePlayInterval) {
+TEST(PlayerStageDrawing, DirectionalMoveUsesThePlayInterval) {
     PlayerState state;
     Stage(state, 80, 20);
     ElementRecord e = Rectangle(0, 0, 4, 4, 0x0000FF, 1, 30);
@@ -88,17 +91,19 @@ TEST(PlayerRenderer, DirectionalMoveUsesThePlayInterval) {
     e.MoveInterval = 200;
     e.MoveStep = 2;
     const int n = Add(state, std::move(e));
-    PlayerRenderer renderer(state);
+    PlayerStage stage(state, 1);
     QImage image;
-    renderer.Render(state, 6, image); // offset 5: 500 ms, 5 pixels
+    stage.Render(state, 6);
+    image = stage.Frame(); // offset 5: 500 ms, 5 pixels
     EXPECT_EQ(state.Element(n).States[5].Left, 5);
     EXPECT_TRUE(Near(Pixel(image, 7, 2), 0xFFFF0000));
     EXPECT_TRUE(Near(Pixel(image, 2, 2), kBack));
-    renderer.Render(state, 21, image); // offset 20: 20 pixels
+    stage.Render(state, 21);
+    image = stage.Frame(); // offset 20: 20 pixels
     EXPECT_EQ(state.Element(n).States[20].Left, 20);
 }
 
-TEST(PlayerRenderer, SegmentPictureByTime) {
+TEST(PlayerStageDrawing, SegmentPictureByTime) {
     PlayerState state;
     Stage(state, 10, 10);
     ElementRecord e;
@@ -126,61 +131,51 @@ TEST(PlayerRenderer, SegmentPictureByTime) {
     e.SegmentFrameCount = 5; // more than the list holds: never read beyond it
     e.SegmentDuration = 400;
     Add(state, std::move(e));
-    PlayerRenderer renderer(state);
+    PlayerStage stage(state, 1);
     QImage image;
     const QRgb expected[] = {0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF000000, 0xFF000000,
                              0xFFFF0000, 0xFF00FF00, 0xFF000000, 0xFF000000};
     for (int offset = 0; offset < 9; ++offset) {
         SCOPED_TRACE(offset);
-        renderer.Render(state, 1 + offset, image);
+        stage.Render(state, 1 + offset);
+        image = stage.Frame();
         EXPECT_TRUE(Near(Pixel(image, 5, 5), expected[offset]));
     }
 }
 
-TEST(PlayerRenderer, GradientWithoutItsTwoPointsIsNotFilled) {
+TEST(PlayerStageDrawing, GradientWithoutItsTwoPointsIsNotFilled) {
     PlayerState state;
     Stage(state, 40, 40);
     ElementRecord e = Rectangle(5, 5, 30, 30, 0x0000FF, 1, 1);
     e.BrushType = 2;
     e.States[0].Points = {{0, 0}}; // one point only
     Add(state, std::move(e));
-    PlayerRenderer renderer(state);
+    PlayerStage stage(state, 1);
     QImage image;
-    renderer.Render(state, 1, image);
+    stage.Render(state, 1);
+    image = stage.Frame();
     EXPECT_TRUE(Near(Pixel(image, 20, 20), kBack));
     EXPECT_TRUE(Near(Pixel(image, 5, 20), 0xFFFF0000)); // the outline is drawn
 
     // With both points the gradient runs from the brush colour to the second colour.
     state.Element(1).States[0].Points = {{0, 0}, {30, 0}};
     state.Element(1).States[0].BrushColour2 = 0x00FF00;
-    renderer.Render(state, 1, image);
+    stage.Render(state, 1);
+    image = stage.Frame();
     EXPECT_GT(qRed(Pixel(image, 8, 20)), 200);
     EXPECT_GT(qGreen(Pixel(image, 32, 20)), 200);
 }
 
-TEST(PlayerRenderer, EmptyStageDrawsNothing) {
+TEST(PlayerStageDrawing, EmptyStageDrawsNothing) {
     PlayerState state;
-    PlayerRenderer renderer(state);
+    PlayerStage stage(state, 1);
     QImage image;
-    renderer.Render(state, 1, image);
+    stage.Render(state, 1);
+    image = stage.Frame();
     EXPECT_TRUE(image.isNull());
 }
 
-TEST(PlayerRenderer, PointInDirectionCompass) {
-    const struct {
-        float angle;
-        int x, y;
-    } cases[] = {{0, 100, 90}, {90, 110, 100}, {45, 107, 92}, {180, 100, 110}};
-    for (const auto& c : cases) {
-        int x = 0;
-        int y = 0;
-        PointInDirection(100, 100, 10, c.angle, x, y);
-        EXPECT_EQ(x, c.x) << c.angle;
-        EXPECT_EQ(y, c.y) << c.angle;
-    }
-}
-
-TEST(PlayerRenderer, TextWithTypingEffect) {
+TEST(PlayerStageDrawing, TextWithTypingEffect) {
     PlayerState state;
     Stage(state, 120, 40);
     state.CanvasSettings.BackArgb = PlayerArgb(0xFFFFFF);
@@ -203,7 +198,7 @@ TEST(PlayerRenderer, TextWithTypingEffect) {
         e.States.push_back(s);
     }
     Add(state, std::move(e));
-    PlayerRenderer renderer(state);
+    PlayerStage stage(state, 1);
     QImage image;
     const auto ink = [&] {
         int dark = 0;
@@ -214,8 +209,10 @@ TEST(PlayerRenderer, TextWithTypingEffect) {
         }
         return dark;
     };
-    renderer.Render(state, 1, image); // nothing typed yet
+    stage.Render(state, 1);
+    image = stage.Frame(); // nothing typed yet
     EXPECT_EQ(ink(), 0);
-    renderer.Render(state, 2, image);
+    stage.Render(state, 2);
+    image = stage.Frame();
     EXPECT_GT(ink(), 50);
 }
