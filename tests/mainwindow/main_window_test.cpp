@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -639,4 +640,20 @@ TEST(MainWindowStartUp, TypedCanvasSizesAreAtLeastOne) {
         // Enter lays the stage out again: the canvas is centred on the board.
         EXPECT_EQ(w.State().CanvasSettings.OriginX, (w.State().StageWidth - c.w) / 2);
     }
+}
+
+TEST(MainWindowTimeline, ScrollBarMovesTheCellsAcrossTheView) {
+    WindowFixture f;
+    f.WriteSetting("设定", "默认帧数", "300");
+    MainWindow& w = f.Open();
+    QWidget* board = w.TimelineBoard();
+    const int viewWidth = board->parentWidget()->width();
+    ASSERT_GT(board->width(), viewWidth);
+    EXPECT_EQ(board->width(), w.State().TimelineWidth);
+    w.TimelineScrollBar()->setValue(100);
+    EXPECT_EQ(board->x(), -(board->width() - viewWidth));
+    w.TimelineScrollBar()->setValue(50);
+    EXPECT_EQ(board->x(), static_cast<int>(-0.5 * (board->width() - viewWidth)));
+    w.TimelineScrollBar()->setValue(0);
+    EXPECT_EQ(board->x(), 0);
 }

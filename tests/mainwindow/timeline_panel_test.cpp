@@ -313,3 +313,15 @@ TEST(TimelineFrames, MarkFrameRangeMarksOnlyUsedFrames) {
     }
     EXPECT_EQ(doc.state.TimelineCanvasRef.pixelColor(MidX(4), 8), QColor(0x80, 0x80, 0x80));
 }
+
+TEST_F(TimelineFixture, CtrlDragNeverActsOnAReleasedSlot) {
+    const int e = doc.AddShape(5, 9);
+    doc.state.SelectionList = {e};
+    Drag(5, 9);
+    ReleaseElementSlot(doc.state, e);
+    doc.state.SelectionList = {e}; // a stale selection still naming the slot
+    Drag(7, 10, 1);
+    EXPECT_EQ(timeline.TimelineDragging, 0);
+    EXPECT_EQ(doc.state.FreeSlots, std::vector<int>{e});
+    EXPECT_EQ(SelectedCells(doc.state), Frames(7, 10));
+}
