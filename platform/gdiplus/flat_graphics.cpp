@@ -411,7 +411,7 @@ GpStatus TransformAll(GpGraphics* graphics, GpCoordinateSpace dest, GpCoordinate
         for (int i = 0; i < count; ++i) {
             const QPointF q = t.map(QPointF(points[i].X, points[i].Y));
             if constexpr (std::is_same_v<Pt, GpPoint>) {
-                points[i] = {int(std::lround(q.x())), int(std::lround(q.y()))};
+                points[i] = {RoundToInt((q.x())), RoundToInt((q.y()))};
             } else {
                 points[i] = {REAL(q.x()), REAL(q.y())};
             }
@@ -1023,8 +1023,9 @@ QRectF WorldClipBounds(const GpGraphics& g, bool visibleOnly) {
 }
 
 GpRect ToRectI(const QRectF& r) {
-    const int x = int(std::floor(r.left())), y = int(std::floor(r.top()));
-    return {x, y, int(std::ceil(r.right())) - x, int(std::ceil(r.bottom())) - y};
+    const int x = RoundToInt(std::floor(r.left())), y = RoundToInt(std::floor(r.top()));
+    return {x, y, RoundToInt(std::ceil(r.right()) - std::floor(r.left())),
+            RoundToInt(std::ceil(r.bottom()) - std::floor(r.top()))};
 }
 
 } // namespace

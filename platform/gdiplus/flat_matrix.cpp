@@ -168,7 +168,7 @@ template <class Pt> GpStatus MapAll(GpMatrix* matrix, Pt* points, int count, boo
         for (int i = 0; i < count; ++i) {
             const QPointF q = t.map(QPointF(points[i].X, points[i].Y));
             if constexpr (std::is_same_v<Pt, GpPoint>) {
-                points[i] = {int(std::lround(q.x())), int(std::lround(q.y()))};
+                points[i] = {RoundToInt((q.x())), RoundToInt((q.y()))};
             } else {
                 points[i] = {REAL(q.x()), REAL(q.y())};
             }

@@ -178,7 +178,7 @@ GpStatus GdipGetPathPointsI(GpPath* path, GpPoint* points, int count) {
             return count < int(p.points.size()) && points != nullptr ? InsufficientBuffer : InvalidParameter;
         }
         for (size_t i = 0; i < p.points.size(); ++i) {
-            points[i] = {int(std::lround(p.points[i].X)), int(std::lround(p.points[i].Y))};
+            points[i] = {RoundToInt((p.points[i].X)), RoundToInt((p.points[i].Y))};
         }
         return Ok;
     });
@@ -663,8 +663,9 @@ GpStatus GdipGetPathWorldBoundsI(GpPath* path, GpRect* bounds, const GpMatrix* m
     GpRectF f{};
     const GpStatus status = GdipGetPathWorldBounds(path, &f, matrix, pen);
     if (status == Ok) {
-        const int x = int(std::floor(f.X)), y = int(std::floor(f.Y));
-        *bounds = {x, y, int(std::ceil(f.X + f.Width)) - x, int(std::ceil(f.Y + f.Height)) - y};
+        const int x = RoundToInt(std::floor(f.X)), y = RoundToInt(std::floor(f.Y));
+        *bounds = {x, y, RoundToInt(std::ceil(double(f.X) + f.Width) - std::floor(f.X)),
+                   RoundToInt(std::ceil(double(f.Y) + f.Height) - std::floor(f.Y))};
     }
     return status;
 }

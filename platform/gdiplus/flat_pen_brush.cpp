@@ -739,8 +739,8 @@ GpStatus GdipGetLineRectI(GpLineGradient* brush, GpRect* rect) {
         return InvalidParameter;
     }
     return With<GpLineGradient>(brush, [&](GpLineGradient& b) {
-        *rect = {int(std::lround(b.rect.X)), int(std::lround(b.rect.Y)), int(std::lround(b.rect.Width)),
-                 int(std::lround(b.rect.Height))};
+        *rect = {RoundToInt((b.rect.X)), RoundToInt((b.rect.Y)), RoundToInt((b.rect.Width)),
+                 RoundToInt((b.rect.Height))};
         return Ok;
     });
 }

@@ -3,6 +3,7 @@
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/gdiplus/path_geometry.h"
 #include "platform/gdiplus/region_ops.h"
+#include "platform/gdiplus/surface_painter.h"
 
 #include <cmath>
 #include <cstring>
@@ -143,7 +144,7 @@ bool Parse(const BYTE* data, size_t size, GpRegion& r) {
         const quint32 x = Get(p + 12 + i * 8), y = Get(p + 16 + i * 8);
         std::memcpy(&pt.X, &x, 4);
         std::memcpy(&pt.Y, &y, 4);
-        if (!std::isfinite(pt.X) || !std::isfinite(pt.Y)) {
+        if (!(std::abs(pt.X) <= 1e9f) || !(std::abs(pt.Y) <= 1e9f)) { // finite and of a sane size
             return false;
         }
         path.points.push_back(pt);
@@ -322,8 +323,9 @@ GpStatus GdipGetRegionBoundsI(GpRegion* region, GpGraphics* graphics, GpRect* re
     GpRectF f{};
     const GpStatus s = GdipGetRegionBounds(region, graphics, &f);
     if (s == Ok) {
-        const int x = int(std::floor(f.X)), y = int(std::floor(f.Y));
-        *rect = {x, y, int(std::ceil(f.X + f.Width)) - x, int(std::ceil(f.Y + f.Height)) - y};
+        const int x = RoundToInt(std::floor(f.X)), y = RoundToInt(std::floor(f.Y));
+        *rect = {x, y, RoundToInt(std::ceil(double(f.X) + f.Width) - std::floor(f.X)),
+                 RoundToInt(std::ceil(double(f.Y) + f.Height) - std::floor(f.Y))};
     }
     return s;
 }

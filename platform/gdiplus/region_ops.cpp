@@ -1,5 +1,7 @@
 #include "platform/gdiplus/region_ops.h"
 
+#include "platform/gdiplus/surface_painter.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -58,6 +60,12 @@ namespace {
 // Rasterises the area (pixel centres) within its bounds; null for areas too big to hold.
 QImage Mask(const QPainterPath& area, QRect& bounds) {
     const QRectF r = area.boundingRect();
+    // Areas reaching beyond what a mask can hold are answered from their bounds instead.
+    if (!(std::abs(r.left()) < 1e8 && std::abs(r.right()) < 1e8 && std::abs(r.top()) < 1e8 &&
+          std::abs(r.bottom()) < 1e8)) {
+        bounds = QRect();
+        return QImage();
+    }
     bounds = QRect(QPoint(int(std::floor(r.left())), int(std::floor(r.top()))),
                    QPoint(int(std::ceil(r.right())), int(std::ceil(r.bottom()))));
     if (bounds.width() <= 0 || bounds.height() <= 0 ||
@@ -104,8 +112,12 @@ std::vector<QRect> RegionScans(const QPainterPath& area) {
     QRect bounds;
     const QImage mask = Mask(area, bounds);
     if (mask.isNull()) {
-        if (!area.isEmpty() && !area.boundingRect().isEmpty()) {
-            out.push_back(area.boundingRect().toAlignedRect());
+        const QRectF r = area.boundingRect();
+        if (!area.isEmpty() && !r.isEmpty()) {
+            const int left = RoundToInt(std::floor(r.left())), top = RoundToInt(std::floor(r.top()));
+            const int right = RoundToInt(std::ceil(r.right())), bottom = RoundToInt(std::ceil(r.bottom()));
+            out.push_back(QRect(left, top, int(std::min<qint64>(qint64(right) - left, INT32_MAX)),
+                                int(std::min<qint64>(qint64(bottom) - top, INT32_MAX))));
         }
         return out;
     }

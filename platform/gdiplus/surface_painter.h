@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace platform::gdiplus {
@@ -54,6 +56,19 @@ QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& i
 
 // Changes colours (non-premultiplied ARGB) as one set of image adjustments says.
 void AdjustColors(const GpImageAdjust& adjust, QRgb* pixels, size_t count);
+
+// A coordinate as a whole number, rounded or floored/ceiled by `f`, held inside the int range
+// (coordinates far outside any surface must not overflow the conversion).
+template <class F> int ToInt(double value, F&& f) {
+    if (!(value == value)) {
+        return 0;
+    }
+    const double v = f(value);
+    return v <= -2147483648.0 ? INT32_MIN : v >= 2147483647.0 ? INT32_MAX : int(v);
+}
+inline int RoundToInt(double value) {
+    return ToInt(value, [](double v) { return std::round(v); });
+}
 
 // Applies `step` to `m` in GDI+'s order (prepend: step first); false for an unknown order.
 bool Compose(QTransform& m, const QTransform& step, GpMatrixOrder order);
