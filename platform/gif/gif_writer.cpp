@@ -284,6 +284,14 @@ template <typename Fn> void ParallelFor(int n, Fn fn) {
         t.join();
 }
 
+// An indexed picture keeps to its table's size (a picture reduced to 4 bits gives 16 entries).
+int TableLimitOf(const QImage& picture) {
+    if (picture.format() == QImage::Format_Indexed8 || picture.format() == QImage::Format_Mono ||
+        picture.format() == QImage::Format_MonoLSB)
+        return std::min(256, TableSizeFor(std::max<int>(int(picture.colorCount()), 2)));
+    return 256;
+}
+
 // Keeps track of what the screen shows, in source colours, so that unchanged pixels are found.
 class CanvasModel {
 public:
@@ -296,10 +304,7 @@ public:
         job.disposal = s.disposal;
         job.delay = s.delay;
         job.dither = s.dither;
-        job.tableLimit = 256;
-        if (picture.format() == QImage::Format_Indexed8 || picture.format() == QImage::Format_Mono ||
-            picture.format() == QImage::Format_MonoLSB)
-            job.tableLimit = std::min(256, TableSizeFor(std::max<int>(int(picture.colorCount()), 2)));
+        job.tableLimit = TableLimitOf(picture);
         const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
 
         // The picture's part that lies on the screen.
@@ -419,16 +424,10 @@ GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)
         }
     }
 
-    // What each frame changes follows from the frames before it, so planning goes in order.
-    CanvasModel canvas(settings_.width, settings_.height);
     const int total = static_cast<int>(frames_.size());
-    std::vector<FrameJob> jobs;
-    jobs.reserve(total);
     bool allFullTables = true;
-    for (int i = 0; i < total; ++i) {
-        jobs.push_back(canvas.Plan(i, frames_[i].settings, frames_[i].picture, settings_.optimize));
-        allFullTables &= jobs.back().tableLimit >= 256;
-    }
+    for (const Frame& f : frames_)
+        allFullTables &= TableLimitOf(f.picture) >= 256;
 
     // One global table for the frames it suits: it keeps colours steady from frame to frame and
     // saves a table per frame. It is built from every picture as shown, so that what stays on
@@ -460,15 +459,20 @@ GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)
             shared = MakeTable(std::move(palette), true);
     }
 
+    // What each frame changes follows from the frames before it, so planning goes in order; the
+    // frames of a batch are then reduced and coded side by side.
+    CanvasModel canvas(settings_.width, settings_.height);
     const int batch = std::max(2, int(std::thread::hardware_concurrency()) * 2);
     std::vector<FrameChunk> chunks(total);
     for (int first = 0; first < total; first += batch) {
         const int n = std::min(batch, total - first);
+        std::vector<FrameJob> jobs;
+        jobs.reserve(n);
+        for (int i = first; i < first + n; ++i)
+            jobs.push_back(canvas.Plan(i, frames_[i].settings, frames_[i].picture, settings_.optimize));
         std::vector<QuantisedFrame> quantised(n);
-        ParallelFor(n, [&](int k) {
-            quantised[k] = QuantiseFrame(jobs[first + k], shared ? &*shared : nullptr);
-            jobs[first + k] = FrameJob{}; // its pixels are no longer needed
-        });
+        ParallelFor(n, [&](int k) { quantised[k] = QuantiseFrame(jobs[k], shared ? &*shared : nullptr); });
+        jobs.clear();
         ParallelFor(n, [&](int k) { chunks[first + k] = CodeFrame(quantised[k], settings_); });
         for (int k = 0; k < n; ++k) {
             if (!chunks[first + k].ok) {
