@@ -517,8 +517,12 @@ bool MeasureRanges(GpGraphics* g, const WideText& text, const GdiplusBase& font,
 
 bool DrawDriver(GpGraphics* g, const WideText& text, const GdiplusBase& font, const GdiplusSolidBrush& brush,
                 const std::vector<PointF>& positions, std::optional<int> flags, const GdiplusMatrix* matrix) {
-    // One position a character: a text longer than its positions is drawn as far as they go.
-    const int length = std::min<int>(text.length(), int(positions.size()));
+    // One position a character (only the first with realized advance): a text longer than its
+    // positions is drawn as far as they go, never past the array.
+    const int mode = flags.value_or(DriverStringOptionsCmapLookup);
+    const int length = (mode & DriverStringOptionsRealizedAdvance) && !positions.empty()
+                           ? text.length()
+                           : std::min<int>(text.length(), int(positions.size()));
     return Record(GdipDrawDriverString(g, reinterpret_cast<const std::uint16_t*>(text.data()), length,
                                        Handle<GpFont>(font), Handle<GpBrush>(brush), positions.data(),
                                        flags.value_or(DriverStringOptionsCmapLookup),
