@@ -104,10 +104,11 @@ void ReleaseElementSlot(DesignerState& state, int n) {
     state.FreeSlots.push_back(n);
 
     // Nothing may keep naming a released slot: once reused, the number means another element.
-    if (record.Layer >= 0 && static_cast<size_t>(record.Layer) < state.LayerTable.size()) {
-        LayerRecord& layer = state.LayerTable[static_cast<size_t>(record.Layer)];
-        const auto found = std::find(layer.Elements.begin(), layer.Elements.end(), n);
-        if (found != layer.Elements.end()) {
+    // Every layer is searched, in case an element was placed twice without being moved.
+    for (LayerRecord& layer : state.LayerTable) {
+        for (auto found = std::find(layer.Elements.begin(), layer.Elements.end(), n);
+             found != layer.Elements.end();
+             found = std::find(layer.Elements.begin(), layer.Elements.end(), n)) {
             const bool counted = found - layer.Elements.begin() < layer.Count;
             layer.Elements.erase(found);
             if (counted) {

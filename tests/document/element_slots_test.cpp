@@ -73,6 +73,17 @@ TEST(ElementSlots, ReleaseTakesTheNumberOutOfLayerSelectionUndoAndClipboard) {
     EXPECT_EQ(f.state.SelectionList, std::vector<int>{0});
 }
 
+TEST(ElementSlots, ReleaseFindsTheNumberInEveryLayer) {
+    DocFixture f;
+    const int a = f.AddShape(1, 1, 0);
+    AddElementToLayer(f.state, a, 2); // placed again elsewhere without a move
+    ReleaseElementSlot(f.state, a);
+    EXPECT_EQ(f.state.LayerTable[0].Elements, std::vector<int>{0});
+    EXPECT_EQ(f.state.LayerTable[0].Count, 1);
+    EXPECT_EQ(f.state.LayerTable[2].Elements, std::vector<int>{});
+    EXPECT_EQ(f.state.LayerTable[2].Count, 0);
+}
+
 TEST(ElementSlots, IdentifierCarriesTheSerialAndStopsMatchingAfterReuse) {
     DocFixture f;
     for (int i = 0; i < 4; ++i) {
