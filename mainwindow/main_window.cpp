@@ -380,11 +380,12 @@ bool MainWindow::WindowAvailable(MainCommand command) const {
     return it != services_.Windows.end() && it->second;
 }
 
-void MainWindow::OpenWindow(MainCommand command) {
+QWidget* MainWindow::OpenWindow(MainCommand command, QWidget* parent) {
     const auto it = services_.Windows.find(command);
     if (it != services_.Windows.end() && it->second) {
-        it->second(this);
+        return it->second(parent);
     }
+    return nullptr;
 }
 
 QAction* MainWindow::MenuAction(MainCommand command) const {
@@ -670,6 +671,8 @@ void MainWindow::MainWindowClosing() {
         return;
     }
     closingDone_ = true;
+    // The recording window has no parent; it goes with the main window.
+    delete recordingWindow_.data();
     const std::string section = platform::Utf8ToGbk("画板");
     platform::WriteIniValue(state_.IniPath, section, platform::Utf8ToGbk("宽 "),
                             platform::QStringToGbk(canvasWidth_->text()));
@@ -748,7 +751,7 @@ void MainWindow::RunCommand(MainCommand command) {
         ToggleToolPane();
         break;
     default:
-        OpenWindow(command);
+        OpenWindow(command, this);
         break;
     }
 }
@@ -793,7 +796,7 @@ void MainWindow::OpenGenerateWindow() {
                         QStringLiteral("提示："));
         return;
     }
-    OpenWindow(MainCommand::GenerateAnimation);
+    OpenWindow(MainCommand::GenerateAnimation, this);
 }
 
 void MainWindow::OpenRecordingWindow() {
@@ -801,7 +804,7 @@ void MainWindow::OpenRecordingWindow() {
         return;
     }
     // The recording window has no parent, so it stays on screen while this one is minimised.
-    services_.Windows[MainCommand::RecordAnimation](nullptr);
+    recordingWindow_ = OpenWindow(MainCommand::RecordAnimation, nullptr);
     setWindowState(windowState() | Qt::WindowMinimized);
 }
 

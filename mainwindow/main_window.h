@@ -16,6 +16,7 @@
 #include "platform/ui/dialog_services.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -37,8 +38,9 @@ class StageWidget;
 class TimelineWidget;
 class PaneTitleLabel;
 
-// Opens one of the windows that the main window starts; `parent` is the main window.
-using WindowOpener = std::function<void(QWidget* parent)>;
+// Opens one of the windows that the main window starts (`parent` is the main window, or null for
+// a window without parent) and returns it; a modal window returns null once it has closed.
+using WindowOpener = std::function<QWidget*(QWidget* parent)>;
 
 // What the window runs with. Null services are made by the window (the real dialogs and Qt
 // timers); tests hand in fakes and drive the timers by hand.
@@ -167,7 +169,7 @@ private:
     void ReleaseStageBoard();
     void ShowFrameMenu(const QPoint& globalPos);
     bool WindowAvailable(MainCommand command) const;
-    void OpenWindow(MainCommand command);
+    QWidget* OpenWindow(MainCommand command, QWidget* parent);
     void FrameRateTextChanged();
     // The canvas size boxes: a typed size is taken as at least 1.
     void CanvasSizeTyped(bool relayout);
@@ -232,6 +234,7 @@ private:
     StageWidget* stage_ = nullptr;            // 画板_绘
     QTimer* hintTimer_ = nullptr;             // 时钟1
     QString statusText_;
+    QPointer<QWidget> recordingWindow_; // 动画录制, while it is open
 };
 
 // The timeline board 画板_时间轴: shows the cells and hands the mouse to the window.

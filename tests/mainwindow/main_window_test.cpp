@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -290,7 +291,8 @@ TEST(MainWindowMenus, CommandsOfLaterWindowsAreDisabledUntilTheirWindowIsGiven) 
         EXPECT_FALSE(w.MenuAction(c)->isEnabled()) << w.MenuAction(c)->text().toStdString();
     }
     WindowFixture g;
-    g.windows[MainCommand::Settings] = [](QWidget*) {
+    g.windows[MainCommand::Settings] = [](QWidget*) -> QWidget* {
+        return nullptr;
     };
     EXPECT_TRUE(g.Open().MenuAction(MainCommand::Settings)->isEnabled());
 }
@@ -323,7 +325,8 @@ TEST(MainWindowMenus, ToolbarTooltipsIndexesAndStartStates) {
         EXPECT_EQ(a->isEnabled(), r.enabled);
     }
     WindowFixture g;
-    g.windows[MainCommand::GenerateAnimation] = [](QWidget*) {
+    g.windows[MainCommand::GenerateAnimation] = [](QWidget*) -> QWidget* {
+        return nullptr;
     };
     EXPECT_TRUE(g.Open().ToolbarAction(2)->isEnabled());
 }
@@ -331,9 +334,10 @@ TEST(MainWindowMenus, ToolbarTooltipsIndexesAndStartStates) {
 TEST(MainWindowCommands, GenerateNeedsTwoFrames) {
     WindowFixture f;
     int opened = 0;
-    f.windows[MainCommand::GenerateAnimation] = [&](QWidget* parent) {
+    f.windows[MainCommand::GenerateAnimation] = [&](QWidget* parent) -> QWidget* {
         ++opened;
         EXPECT_NE(parent, nullptr);
+        return nullptr;
     };
     MainWindow& w = f.Open();
     w.MenuAction(MainCommand::GenerateAnimation)->trigger();
@@ -348,16 +352,24 @@ TEST(MainWindowCommands, GenerateNeedsTwoFrames) {
     EXPECT_EQ(f.ui.messages.size(), 1u);
 }
 
-TEST(MainWindowCommands, RecordingWindowMinimisesTheMainWindow) {
+TEST(MainWindowCommands, RecordingWindowMinimisesTheMainWindowAndClosesWithIt) {
     WindowFixture f;
     QWidget* parentSeen = reinterpret_cast<QWidget*>(1);
-    f.windows[MainCommand::RecordAnimation] = [&](QWidget* parent) {
+    QPointer<QWidget> recording;
+    f.windows[MainCommand::RecordAnimation] = [&](QWidget* parent) -> QWidget* {
         parentSeen = parent;
+        recording = new QWidget(parent);
+        recording->show();
+        return recording;
     };
     MainWindow& w = f.Open();
     w.MenuAction(MainCommand::RecordAnimation)->trigger();
     EXPECT_EQ(parentSeen, nullptr);
     EXPECT_TRUE(w.windowState() & Qt::WindowMinimized);
+    ASSERT_FALSE(recording.isNull());
+    EXPECT_TRUE(recording->isVisible());
+    w.close();
+    EXPECT_TRUE(recording.isNull());
 }
 
 TEST(MainWindowClose, WritesExactlyWhatTheSizeBoxesShow) {
