@@ -139,6 +139,13 @@ protected:
 
 TEST_F(DraftFiles, SavedAndReopenedDocumentKeepsNumbersStatesLayersAndReleasedSlots) {
     LoadGolden(state);
+    // What drafts do not hold.
+    state.Element(1).States[0].Angle = 30.0f;
+    state.Element(1).States[0].BrushColour2 = 0x123456;
+    state.Element(1).MotionPath = {{1, 1}, {50, 50}};
+    state.Element(1).MotionPathLength = 69;
+    state.Element(1).MoveCount = 5;
+    ui.FileDialog().title = QString::fromUtf8("选择声音文件"); // left there by another command
     ui.answers = {Path("film.dcg")};
     ASSERT_EQ(SaveDraft(state, ui, window), DraftFileOutcome::Saved);
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -150,6 +157,7 @@ TEST_F(DraftFiles, SavedAndReopenedDocumentKeepsNumbersStatesLayersAndReleasedSl
     EXPECT_EQ(shown.defaultExtension, "dcg");
     EXPECT_EQ(shown.filter, QString::fromUtf8("草稿文件(*.dcg)|*.dcg"));
     EXPECT_EQ(shown.initialFolder, platform::RunFolder());
+    EXPECT_EQ(shown.title, QString::fromUtf8("选择声音文件"));
     EXPECT_EQ(IniFolder(), platform::QStringToGbk(dir.path()));
     EXPECT_EQ(platform::UnpackBlock(platform::ReadWholeFile(Path("film.dcg"))),
               DraftWriter(state, window.values));
@@ -179,6 +187,10 @@ TEST_F(DraftFiles, SavedAndReopenedDocumentKeepsNumbersStatesLayersAndReleasedSl
     EXPECT_EQ(other.Element(7).Id, MakeElementId(8, 7));
     EXPECT_EQ(other.ElementSerial, 8);
     EXPECT_EQ(other.Element(1).MoveCount, 1);
+    EXPECT_EQ(other.Element(1).States[0].Angle, 0.0f);
+    EXPECT_EQ(other.Element(1).States[0].BrushColour2, 0);
+    EXPECT_EQ(other.Element(1).MotionPath.size(), 1u);
+    EXPECT_EQ(other.Element(1).MotionPathLength, 0);
     EXPECT_EQ(other.Element(2).Layer, 1);
     EXPECT_EQ(other.LayerTable.at(1).Elements, (std::vector<int>{2}));
     EXPECT_EQ(other.LayerTable.at(0).Elements, (std::vector<int>{0, 1, 4, 5, 6, 7}));
