@@ -1,0 +1,208 @@
+// Pictures, animation segments and texts rendered off-screen.
+#include "render_test_fixture.h"
+
+#include "document/handles.h"
+#include "document/text_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+constexpr QRgb kWhite = 0xFFFFFF;
+constexpr QRgb kRed = 0xFF0000;
+constexpr QRgb kGreen = 0x00FF00;
+constexpr QRgb kBlue = 0x0000FF;
+
+bool Near(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+} // namespace
+
+TEST(RenderPicture, StretchedToItsRectangle) {
+    RenderFixture f;
+    f.AddPicture(RenderFixture::Solid(4, 4, qRgb(255, 0, 0)), 10, 10, 30, 20);
+    f.Render(1);
+    EXPECT_EQ(f.Px(10, 10), kRed);
+    EXPECT_EQ(f.Px(39, 29), kRed);
+    EXPECT_EQ(f.Px(40, 20), kWhite);
+    EXPECT_EQ(f.Px(20, 30), kWhite);
+}
+
+TEST(RenderPicture, HalfOpacityOverAKnownColour) {
+    RenderFixture f;
+    const int n = f.AddPicture(RenderFixture::Solid(4, 4, qRgb(255, 0, 0)), 10, 10, 20, 20);
+    ElementRecord& e = f.state.Element(n);
+    e.States[0].Transparency = 50;
+    e.ColourMatrix = TransparencyMatrix(100);
+    e.AppliedTransparency = 100;
+    ApplyPictureAttributes(e);
+    f.Render(1);
+    EXPECT_TRUE(Near(f.Px(20, 20), qRgb(255, 128, 128), 1)) << std::hex << f.Px(20, 20);
+    EXPECT_EQ(e.AppliedTransparency, 50);
+    EXPECT_FLOAT_EQ(e.ColourMatrix[3][3], 0.5f);
+}
+
+TEST(RenderPicture, ColourKeyLetsTheCanvasShowThrough) {
+    RenderFixture f;
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(qRgb(0, 0, 255));
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    image.setPixel(1, 0, qRgb(255, 0, 0));
+    image.setPixel(0, 1, qRgb(255, 0, 0));
+    image.setPixel(1, 1, qRgb(255, 0, 0));
+    const int n = f.AddPicture(image, 10, 10, 40, 20);
+    ElementRecord& e = f.state.Element(n);
+    e.TransparentColour = 0x0000FF; // red
+    e.ColourMatrix = TransparencyMatrix(100);
+    e.AppliedTransparency = 100;
+    ApplyPictureAttributes(e);
+    f.Render(1);
+    EXPECT_EQ(f.Px(15, 20), kWhite);
+    EXPECT_EQ(f.Px(45, 20), kBlue);
+}
+
+TEST(RenderPicture, TurnedPictureLiesWhereRotatedCornersSay) {
+    RenderFixture f;
+    const int n = f.AddPicture(RenderFixture::Solid(8, 4, qRgb(0, 255, 0)), 30, 30, 40, 20);
+    ElementRecord& e = f.state.Element(n);
+    e.CentreX = 20;
+    e.CentreY = 10;
+    e.States[0].Angle = 90.0f;
+    f.Render(1);
+    const HandlePoint corner = RotatedElementCorners({30, 30, 70, 50}, {50, 40}, 90.0f);
+    EXPECT_FLOAT_EQ(e.Bounds.X, static_cast<float>(corner.x));
+    EXPECT_FLOAT_EQ(e.Bounds.Y, static_cast<float>(corner.y));
+    EXPECT_NEAR(e.Bounds.Width, 20, 1);
+    EXPECT_NEAR(e.Bounds.Height, 40, 1);
+    EXPECT_FLOAT_EQ(e.Angle, 90.0f);
+    // Standing upright now: green above and below the old rectangle, white beside it.
+    EXPECT_EQ(f.Px(50, 25), kGreen);
+    EXPECT_EQ(f.Px(50, 55), kGreen);
+    EXPECT_EQ(f.Px(35, 40), kWhite);
+    // The selection frame of a turned picture is its drawn bounds.
+    f.state.CurrentTool = 20;
+    f.state.CurrentFrame = 1;
+    f.state.SelectionList = {n};
+    f.Render(1);
+    EXPECT_EQ(f.state.SelectionFrameRect.left, corner.x);
+    EXPECT_EQ(f.state.SelectionFrameRect.top, corner.y);
+}
+
+TEST(RenderPicture, TurnedPictureCountsItsTurnedBounds) {
+    RenderFixture f;
+    const int n = f.AddPicture(RenderFixture::Solid(8, 4, qRgb(0, 255, 0)), 30, 30, 40, 20);
+    ElementRecord& e = f.state.Element(n);
+    e.CentreX = 20;
+    e.CentreY = 10;
+    e.States[0].Angle = 90.0f;
+    RenderOptions track;
+    track.CaptureOnly = 1;
+    track.TrackBounds = 1;
+    f.Render(1, track);
+    EXPECT_LE(f.state.DrawnBounds.top, 21);
+    EXPECT_GE(f.state.DrawnBounds.bottom, 59);
+    EXPECT_GE(f.state.DrawnBounds.left, 39);
+}
+
+TEST(RenderSegment, PictureChosenByTime) {
+    RenderFixture f; // FrameRate 100
+    const int n = f.AddShape(KindSegment, 10, 10, 10, 10, {}, 1, 13);
+    ElementRecord& e = f.state.Element(n);
+    const QRgb colours[3] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+    const int delays[3] = {100, 200, 300};
+    e.SegmentFrames.clear();
+    for (int i = 0; i < 3; ++i) {
+        AnimationFrame frame;
+        frame.Delay = delays[i];
+        frame.PictureBytes = RenderFixture::Png(RenderFixture::Solid(2, 2, colours[i]));
+        LoadFramePicture(frame);
+        e.SegmentFrames.push_back(std::move(frame));
+    }
+    e.SegmentFrameCount = 3;
+    e.SegmentDuration = 600;
+    e.TransparentColour = -1;
+    const QRgb expected[] = {kRed, kRed,   kGreen, kGreen, kBlue, kBlue, kBlue,
+                             kRed, kGreen, kGreen, kBlue,  kBlue, kBlue};
+    for (int frame = 1; frame <= 13; ++frame) {
+        f.Render(frame);
+        EXPECT_EQ(f.Px(15, 15), expected[frame - 1]) << "frame " << frame;
+    }
+    // The player chooses among the stored count, never beyond the list.
+    e.SegmentFrameCount = 9;
+    RenderForm player;
+    player.Player = true;
+    player.FrameMs = 100;
+    f.Render(6, {}, player);
+    EXPECT_EQ(f.Px(15, 15), kBlue);
+}
+
+TEST(RenderSegment, NoDurationOrNoPicturesIsSafe) {
+    RenderFixture f;
+    const int n = f.AddShape(KindSegment, 10, 10, 10, 10, {}, 1, 5);
+    ElementRecord& e = f.state.Element(n);
+    e.SegmentFrames.clear();
+    e.SegmentDuration = 0;
+    e.TimedRotation = 1;
+    e.RotationInterval = 0;
+    e.RotationStep = 10;
+    f.Render(4);
+    EXPECT_EQ(f.Px(15, 15), kWhite);
+    AnimationFrame frame;
+    frame.Delay = 0;
+    frame.PictureBytes = RenderFixture::Png(RenderFixture::Solid(2, 2, qRgb(255, 0, 0)));
+    LoadFramePicture(frame);
+    e.SegmentFrames.push_back(std::move(frame));
+    e.TransparentColour = -1;
+    f.Render(4);
+    EXPECT_EQ(f.Px(15, 15), kRed);
+}
+
+TEST(RenderText, TypingEffectShowsTheTypedBytesAndTheCursor) {
+    RenderFixture f;
+    const int n = f.AddShape(KindText, 10, 10, 80, 40, {}, 1, 3);
+    ElementRecord& e = f.state.Element(n);
+    e.Text.Text = "ab";
+    e.Text.TypingEffect = 1;
+    e.Text.TypingFrames = 2;
+    e.States[0].VisibleChars = 0;
+    e.States[1].VisibleChars = 1;
+    for (FrameState& s : e.States) {
+        s.FontSize = 20;
+        s.TextColour = 0;
+    }
+    e.Text.FontFamily.CreateFontFamilyFromName("Arial");
+    e.Text.TextBrush.CreateSolidFill(MakeArgb(0x0000FF));
+    e.Text.TextColour = 0x0000FF;
+    EXPECT_EQ(ShownText(e, 1), "");
+    EXPECT_EQ(ShownText(e, 2), "a_");
+    EXPECT_EQ(ShownText(e, 3), "ab");
+    f.Render(1);
+    EXPECT_EQ(f.Ink(10, 10, 90, 50), 0); // nothing typed yet
+    f.Render(2);
+    const int typed = f.Ink(10, 10, 90, 50);
+    EXPECT_GT(typed, 0);
+    EXPECT_EQ(e.Text.TextColour, 0); // the frame's colour was applied
+    EXPECT_EQ(e.Text.FontSize, 20);
+    f.Render(3);
+    EXPECT_GT(f.Ink(10, 10, 90, 50), 0);
+}
+
+TEST(RenderText, ControlTextWithFewerPointsThanCharacters) {
+    EXPECT_EQ(ControlTextCharacters("ABCD", 2), u"AB");
+    EXPECT_EQ(ControlTextCharacters("AB", 5), u"AB");
+    EXPECT_EQ(ControlTextCharacters("\xCE\xC4\xD7\xD6", 1), u"\u6587");
+    RenderFixture f;
+    const int n = f.AddShape(KindControlText, 10, 10, 80, 60, {GpPointF{0, 20}, GpPointF{20, 20}});
+    ElementRecord& e = f.state.Element(n);
+    e.Text.Text = "ABCDEFGH";
+    e.Text.FontFamily.CreateFontFamilyFromName("Arial");
+    e.Text.Font.CreateFont(e.Text.FontFamily, 16.0f, 0, UnitPixel);
+    e.Text.TextBrush.CreateSolidFill(MakeArgb(0));
+    f.Render(1);
+    EXPECT_GT(f.Ink(10, 10, 50, 35), 0);
+    EXPECT_EQ(f.Ink(52, 0, 100, 80), 0); // no third character
+    ASSERT_EQ(e.StagePoints.size(), 2u);
+    EXPECT_FLOAT_EQ(e.StagePoints[1].X, 20 + 10 + 20);
+}
