@@ -172,6 +172,7 @@ void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindo
     const int wanted = document.HasHeader ? document.Header.CurrentFrame : state.CurrentFrame;
     const int current = std::clamp(wanted, 1, std::max(frames, 1));
 
+    state.ElementList.reserve(document.Elements.size());
     std::vector<int> released;
     for (ElementRecord& read : document.Elements) {
         const int n = AllocateElementSlot(state);
