@@ -189,6 +189,12 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // Child widgets still signal while they are torn down (a box losing focus finishes its
+    // editing); by then this window is no longer whole.
+    for (QObject* child : std::initializer_list<QObject*>{canvasWidth_, canvasHeight_, frameRate_,
+                                                          timelineScroll_, timelineBoard_, hintTimer_}) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+    }
     state_.View = nullptr;
     state_.DrawTimer->SetInterval(0);
     playTimer_->SetInterval(0);

@@ -12,6 +12,7 @@
 #include "platform/ui/fake_ui_services.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -668,4 +669,17 @@ TEST(MainWindowTimeline, ScrollBarMovesTheCellsAcrossTheView) {
     EXPECT_EQ(board->x(), static_cast<int>(-0.5 * (board->width() - viewWidth)));
     w.TimelineScrollBar()->setValue(0);
     EXPECT_EQ(board->x(), 0);
+}
+
+TEST(MainWindowPanes, MinimisingDoesNotRelayoutRestoringDoes) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    const QPoint home(1, w.TimelineStrip()->height() + 32);
+    w.PropertyPane()->move(60, 300);
+    w.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_EQ(w.PropertyPane()->pos(), QPoint(60, 300));
+    w.setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_EQ(w.PropertyPane()->pos(), home);
 }
