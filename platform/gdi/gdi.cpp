@@ -286,6 +286,8 @@ bool Blit(HDC target, int x, int y, int w, int h, HDC source, int sx, int sy, in
         copy = src->copy();
         src = &copy;
     }
+    // An opaque target format keeps its fourth byte 0xFF whatever the source held there.
+    const quint32 opaque = dst->hasAlphaChannel() ? 0u : 0xFF000000u;
     const int x0 = std::max(0, ax.target), x1 = std::min(dst->width(), ax.target + ax.targetCount);
     const int y0 = std::max(0, ay.target), y1 = std::min(dst->height(), ay.target + ay.targetCount);
     for (int ty = y0; ty < y1; ++ty) {
@@ -305,6 +307,7 @@ bool Blit(HDC target, int x, int y, int w, int h, HDC source, int sx, int sy, in
             } else {
                 combine(0, d[tx]);
             }
+            d[tx] |= opaque;
         }
     }
     return true;
