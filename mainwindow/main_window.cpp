@@ -669,7 +669,7 @@ void MainWindow::DrawingTimerTick() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    InitialiseStage();
+    MainWindowActivated();
 }
 
 void MainWindow::MainWindowClosing() {

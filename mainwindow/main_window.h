@@ -76,6 +76,8 @@ public:
     Playback& Player() { return *playback_; }
     const HotkeyTable& Hotkeys() const { return hotkeys_; }
 
+    // The first activation (the first show): InitialiseStage and nothing else.
+    void MainWindowActivated() { InitialiseStage(); }
     // The first-activation start-up: stage surfaces, settings, styles, fonts, drawing timer.
     // Runs once; later calls do nothing.
     void InitialiseStage();

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -682,4 +683,26 @@ TEST(MainWindowPanes, MinimisingDoesNotRelayoutRestoringDoes) {
     w.setWindowState(Qt::WindowNoState);
     QApplication::processEvents();
     EXPECT_EQ(w.PropertyPane()->pos(), home);
+}
+
+TEST(MainWindowTimeline, FrameNumberHintAppearsAndGoesWhenThePointerLeaves) {
+    WindowFixture f;
+    f.WriteSetting("设定", "默认帧数", "20");
+    MainWindow& w = f.Open();
+    auto inkInHintArea = [&] {
+        const QImage& cells = w.TimelineBoard()->Cells();
+        int dark = 0;
+        for (int x = MidX(2) + 15; x < MidX(2) + 35; ++x) {
+            for (int y = 2; y < 19; ++y) {
+                dark += qGray(cells.pixel(x, y)) < 100 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    EXPECT_EQ(inkInHintArea(), 0);
+    QTest::mouseMove(w.TimelineBoard(), QPoint(MidX(2), 5));
+    EXPECT_GT(inkInHintArea(), 0); // "2" written beside the pointer
+    QCursor::setPos(w.mapToGlobal(QPoint(w.width() / 2, w.height() - 5)));
+    w.TimelineHintTick();
+    EXPECT_EQ(inkInHintArea(), 0);
 }
