@@ -334,6 +334,9 @@ void PlayerWindow::OpenControllerClicked() {
 
 void PlayerWindow::AboutClicked() {
     PlayerAboutWindow about(this);
+    // Centred on the screen, not over the main window.
+    const QSize screen = ScreenSize();
+    about.move((screen.width() - about.width()) / 2, (screen.height() - about.height()) / 2);
     about.exec();
 }
 

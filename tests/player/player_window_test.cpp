@@ -6,12 +6,15 @@
 #include "test_payloads.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -180,4 +183,32 @@ TEST(PlayerWindow, BoardFollowsTheWindowOnlyAtFrameOne) {
     window.State().CurrentFrame = 1;
     window.resize(510, 410);
     EXPECT_EQ(window.Board()->size(), QSize(510, 410));
+}
+
+TEST(PlayerWindow, AboutOpensCentredAndClosesWithOk) {
+    FakeSoundService sound;
+    FakeUiServices ui;
+    PlayerWindow window(StagePayload(200, 100, 3), sound, ui);
+    window.Start();
+    QString title;
+    QPoint centre;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* about = QApplication::activeModalWidget();
+        if (about == nullptr) {
+            return;
+        }
+        title = about->windowTitle();
+        centre = about->frameGeometry().center();
+        for (QPushButton* button : about->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("确定")) {
+                button->click();
+                closed = true;
+            }
+        }
+    });
+    window.AboutClicked(); // returns when the window has closed
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(title, QStringLiteral("关于"));
+    EXPECT_LE((centre - QPoint(800, 600)).manhattanLength(), 4);
 }
