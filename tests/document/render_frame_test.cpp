@@ -338,3 +338,40 @@ TEST(RenderFrameForms, PlayerFormIgnoresOptionsAndOverlays) {
     f.Render(1, selected, player);
     EXPECT_EQ(f.Px(10, 30), kBlack); // drawn although not selected
 }
+
+TEST(RenderFrameStage, BackgroundPictureByFitMode) {
+    RenderFixture f;
+    CanvasSettingsRecord& c = f.state.CanvasSettings;
+    ASSERT_TRUE(c.BackPicture.LoadImageFromStreamICM(
+        RenderFixture::Png(RenderFixture::Solid(10, 10, qRgb(0, 0, 255)))));
+    c.FitMode = 0;
+    f.Render(1);
+    EXPECT_EQ(f.Px(5, 5), kWhite);
+    c.FitMode = 1; // own size
+    f.Render(1);
+    EXPECT_EQ(f.Px(5, 5), kBlue);
+    EXPECT_EQ(f.Px(15, 5), kWhite);
+    c.FitMode = 2; // scaled to the shown size
+    c.ShownWidth = 40;
+    c.ShownHeight = 30;
+    f.Render(1);
+    EXPECT_EQ(f.Px(35, 25), kBlue);
+    EXPECT_EQ(f.Px(45, 25), kWhite);
+    RenderForm player;
+    player.Player = true;
+    f.Render(1, {}, player); // the player draws no background picture
+    EXPECT_EQ(f.Px(5, 5), kWhite);
+}
+
+TEST(RenderFrameShapes, ControlTextFollowsNewPointsAtTheSamePlace) {
+    RenderFixture f;
+    const int n = f.AddShape(KindControlText, 10, 10, 80, 60, {GpPointF{0, 20}});
+    ElementRecord& e = f.state.Element(n);
+    e.Text.Text = "A";
+    f.Render(1);
+    ASSERT_EQ(e.StagePoints.size(), 1u);
+    EXPECT_FLOAT_EQ(e.StagePoints[0].Y, 10 + 10 + 20);
+    e.States[0].Points = {GpPointF{0, 40}};
+    f.Render(1);
+    EXPECT_FLOAT_EQ(e.StagePoints[0].Y, 10 + 10 + 40);
+}
