@@ -59,8 +59,103 @@ GpStatus NewGraphics(std::unique_ptr<GpGraphics> g, GpGraphics** out) {
     return Ok;
 }
 
-// Strokes with the pen: `draw` gets the painter with the pen set and no brush.
-template <class F> GpStatus Stroke(GpGraphics* graphics, GpPen* pen, F&& draw) {
+// True when the pen's line-end caps are more than Qt's one cap style can draw: different start and
+// end caps, triangles or anchors. Dashed lines end in their dash cap, which Qt draws itself.
+bool NeedsOwnCaps(const GpPen& pen) {
+    if (pen.dashStyle != DashStyleSolid) {
+        return false;
+    }
+    auto plain = [](GpLineCap c) {
+        return c == LineCapFlat || c == LineCapSquare || c == LineCapRound;
+    };
+    return pen.startCap != pen.endCap || !plain(pen.startCap);
+}
+
+// The cap shape at an end point `at` of a line running outwards along the unit vector `out`, for a
+// pen `width` wide, as GDI+ draws it (anchors are twice the width across).
+QPainterPath CapShape(GpLineCap cap, QPointF at, QPointF out, double width) {
+    const QPointF normal(-out.y(), out.x());
+    const double h = width / 2;
+    QPainterPath shape;
+    switch (cap) {
+    case LineCapSquare:
+        shape.addPolygon(QPolygonF{at + normal * h, at + normal * h + out * h, at - normal * h + out * h,
+                                   at - normal * h});
+        break;
+    case LineCapRound:
+        shape.addEllipse(at, h, h);
+        break;
+    case LineCapTriangle:
+        shape.addPolygon(QPolygonF{at + normal * h, at + out * h, at - normal * h});
+        break;
+    case LineCapSquareAnchor:
+        shape.addPolygon(QPolygonF{at + (normal + out) * width, at + (out - normal) * width,
+                                   at - (normal + out) * width, at + (normal - out) * width});
+        break;
+    case LineCapRoundAnchor:
+        shape.addEllipse(at, width, width);
+        break;
+    case LineCapDiamondAnchor:
+        shape.addPolygon(
+            QPolygonF{at + out * width, at + normal * width, at - out * width, at - normal * width});
+        break;
+    case LineCapArrowAnchor:
+        shape.addPolygon(
+            QPolygonF{at, at - out * (2 * width) + normal * width, at - out * (2 * width) - normal * width});
+        break;
+    default:
+        break; // flat, no anchor, custom: nothing beyond the line's end
+    }
+    shape.closeSubpath();
+    return shape;
+}
+
+// Draws the line-end caps of every open figure of `shape`.
+void DrawCaps(QPainter& painter, const QPainterPath& shape, const GpPen& pen, const QBrush& brush) {
+    const double width = std::max<double>(pen.width, 1.0);
+    const int n = shape.elementCount();
+    auto point = [&](int i) {
+        return QPointF(shape.elementAt(i).x, shape.elementAt(i).y);
+    };
+    auto unit = [](QPointF v) {
+        const double len = std::hypot(v.x(), v.y());
+        return len > 0 ? v / len : QPointF();
+    };
+    QPainterPath caps;
+    int first = 0;
+    while (first < n) {
+        int last = first + 1;
+        while (last < n && shape.elementAt(last).type != QPainterPath::MoveToElement) {
+            ++last;
+        }
+        --last;
+        const QPointF start = point(first), end = point(last);
+        if (last > first && start != end) {
+            int k = first + 1;
+            while (k < last && point(k) == start) {
+                ++k;
+            }
+            int j = last - 1;
+            while (j > first && point(j) == end) {
+                --j;
+            }
+            caps.addPath(CapShape(pen.startCap, start, unit(start - point(k)), width));
+            caps.addPath(CapShape(pen.endCap, end, unit(end - point(j)), width));
+        }
+        first = last + 1;
+    }
+    caps.setFillRule(Qt::WindingFill);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawPath(caps);
+    painter.restore();
+}
+
+// Strokes with the pen: `draw` gets the painter with the pen set and no brush. `openShape`, when
+// the figure may be open, lets caps that Qt cannot draw be added at its ends.
+template <class F>
+GpStatus Stroke(GpGraphics* graphics, GpPen* pen, F&& draw, const QPainterPath* openShape = nullptr) {
     GpGraphics* g = Find<GpGraphics>(graphics);
     GpPen* p = Find<GpPen>(pen);
     if (g == nullptr || p == nullptr) {
@@ -71,9 +166,17 @@ template <class F> GpStatus Stroke(GpGraphics* graphics, GpPen* pen, F&& draw) {
         return sp.status();
     }
     QPainter& painter = sp.painter();
-    painter.setPen(ToQPen(*p, painter.transform(), g->dpiX));
+    QPen qpen = ToQPen(*p, painter.transform(), g->dpiX);
+    const bool ownCaps = openShape != nullptr && NeedsOwnCaps(*p);
+    if (ownCaps) {
+        qpen.setCapStyle(Qt::FlatCap);
+    }
+    painter.setPen(qpen);
     painter.setBrush(Qt::NoBrush);
     draw(painter);
+    if (ownCaps) {
+        DrawCaps(painter, *openShape, *p, qpen.brush());
+    }
     return Ok;
 }
 
@@ -95,7 +198,9 @@ template <class F> GpStatus Fill(GpGraphics* graphics, GpBrush* brush, F&& draw)
 }
 
 GpStatus StrokePath(GpGraphics* graphics, GpPen* pen, const GpPath& path) {
-    return Stroke(graphics, pen, [&](QPainter& p) { p.drawPath(path.ToPainterPath()); });
+    const QPainterPath shape = path.ToPainterPath();
+    return Stroke(
+        graphics, pen, [&](QPainter& p) { p.drawPath(shape); }, &shape);
 }
 
 GpStatus FillGpPath(GpGraphics* graphics, GpBrush* brush, const GpPath& path) {
@@ -435,7 +540,10 @@ GpStatus GdipTransformPointsI(GpGraphics* graphics, GpCoordinateSpace destSpace,
 // --- drawing ---
 
 GpStatus GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
-    return Stroke(graphics, pen, [&](QPainter& p) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); });
+    QPainterPath shape(QPointF(x1, y1));
+    shape.lineTo(x2, y2);
+    return Stroke(
+        graphics, pen, [&](QPainter& p) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); }, &shape);
 }
 
 GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, int x1, int y1, int x2, int y2) {
@@ -446,7 +554,11 @@ GpStatus GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points,
     if (points == nullptr || count < 2) {
         return InvalidParameter;
     }
-    return Stroke(graphics, pen, [&](QPainter& p) { p.drawPolyline(ToPolygon(points, count)); });
+    const QPolygonF poly = ToPolygon(points, count);
+    QPainterPath shape;
+    shape.addPolygon(poly);
+    return Stroke(
+        graphics, pen, [&](QPainter& p) { p.drawPolyline(poly); }, &shape);
 }
 
 GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count) {

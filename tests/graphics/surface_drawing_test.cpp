@@ -148,6 +148,17 @@ TEST(SurfaceDrawing, PenDefaultsAreGdiplusOnes) {
     EXPECT_EQ(pen.GetPenUnit(), UnitPixel);
 }
 
+TEST(SurfaceDrawing, StartAndEndCapsAreDrawnEachAtItsEnd) {
+    Stage s(60, 21);
+    GdiplusPen pen = Pen(kBlack, 8);
+    ASSERT_TRUE(pen.SetPenLineCap(LineCapFlat, LineCapRound, DashCapFlat));
+    ASSERT_TRUE(s.canvas.DrawLine(pen, 10, 10, 40, 10));
+    EXPECT_FALSE(s.Ink(8, 10)); // a flat start ends at the start point
+    EXPECT_TRUE(s.Ink(42, 10)); // a round end reaches half the width past the end
+    EXPECT_FALSE(s.Ink(46, 10));
+    EXPECT_FALSE(s.Ink(43, 6)); // and is round, not square
+}
+
 TEST(SurfaceDrawing, CardinalCurvePassesThroughItsPoints) {
     Stage s(100, 100);
     const std::vector<PointF> points{{10, 50}, {30, 20}, {60, 80}, {90, 40}};
