@@ -147,6 +147,26 @@ TEST(MemoryCanvasTest, BlitsFromTheCanvasLeaveTheTargetDrawable) {
     EXPECT_TRUE(target.ReleaseDC(dc));
 }
 
+TEST(MemoryCanvasTest, LayeredWindowGetsTheCanvasWithItsAlphaScaled) {
+    QImage back(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QImage shown;
+    QPoint where;
+    HWND window = platform::gdi::RegisterWindow(&back, [&](const QImage& picture, QPoint at) {
+        shown = picture;
+        where = at;
+    });
+    MemoryCanvas canvas;
+    ASSERT_TRUE(canvas.CreateMemoryCanvas(3, 2));
+    ASSERT_TRUE(canvas.GraphicsClear(0xFFFF0000));
+    EXPECT_EQ(canvas.UpdateLayeredWindow(window, 5, 6, 2, 1, 128, 1, 1), 1);
+    EXPECT_EQ(where, QPoint(5, 6));
+    ASSERT_EQ(shown.size(), QSize(2, 1));
+    EXPECT_NEAR(qAlpha(shown.pixel(0, 0)), 128, 1);
+    EXPECT_EQ(canvas.UpdateLayeredWindow(window, 0, 0, 4, 4), 0); // larger than the canvas
+    platform::gdi::UnregisterWindow(window);
+    EXPECT_EQ(canvas.UpdateLayeredWindow(window, 0, 0, 1, 1), 0); // a window that is gone
+}
+
 TEST(GdiDeviceContexts, RasterOperationsOnWholePixels) {
     struct Case {
         DWORD rop;
