@@ -331,12 +331,8 @@ GpStatus GdipGetCompositingQuality(GpGraphics* graphics, GpCompositingQuality* q
 }
 
 GpStatus GdipSetSmoothingMode(GpGraphics* graphics, GpSmoothingMode mode) {
-    // Default and high speed draw aliased, as GDI+ does.
-    const GpSmoothingMode stored = mode == SmoothingModeDefault || mode == SmoothingModeHighSpeed
-                                       ? SmoothingModeNone
-                                   : mode == SmoothingModeHighQuality ? SmoothingModeAntiAlias
-                                                                      : mode;
-    return SetMode(graphics, &GpGraphics::smoothing, stored,
+    // Default and high speed draw aliased, as GDI+ does (see SurfacePainter).
+    return SetMode(graphics, &GpGraphics::smoothing, mode,
                    mode >= SmoothingModeDefault && mode <= SmoothingModeAntiAlias8x8);
 }
 

@@ -103,6 +103,20 @@ TEST(GdiplusHandles, DisposingFreshImageAttributesRecordsGdiplusAnswer) {
     EXPECT_EQ(LastGdiplusStatus, InvalidParameter);
 }
 
+TEST(GdiplusHandles, MeasuringNoCharacterRangesFailsBeforeAnyFlatCall) {
+    MemoryCanvas canvas;
+    ASSERT_TRUE(canvas.CreateMemoryCanvas(4, 4));
+    GdiplusBase font, format; // never reached
+    std::vector<GdiplusRegion> regions(2);
+    ASSERT_TRUE(regions[0].CreateRegion());
+    void* kept = regions[0].GetNativeHandle();
+    LastGdiplusStatus = Ok;
+    EXPECT_FALSE(canvas.MeasureCharacterRanges("abc", font, RectF{0, 0, 10, 10}, format, 0, regions));
+    EXPECT_EQ(LastGdiplusStatus, InvalidParameter);
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[0].GetNativeHandle(), kept);
+}
+
 TEST(GdiplusText, AnsiToWideEndsInAZeroCodeUnit) {
     EXPECT_EQ(GdipAnsiToWide("abc"), std::string("a\0b\0c\0\0\0", 8));
     EXPECT_EQ(GdipAnsiToWide(""), std::string("\0\0", 2));
