@@ -582,7 +582,9 @@ GpStatus GdipWidenPath(GpPath* path, GpPen* pen, GpMatrix* matrix, REAL) {
             return OutOfMemory; // GDI+'s answer for widening an empty path
         }
         QPainterPath outline = Stroke(p, *pn);
-        outline = MatrixOf(matrix).map(outline);
+        outline.setFillRule(Qt::WindingFill);
+        // Merged into non-overlapping outlines, so that either fill mode fills the whole stroke.
+        outline = MatrixOf(matrix).map(outline).simplified();
         const GpFillMode mode = p.fillMode;
         SetFromPainterPath(p, outline);
         p.fillMode = mode;
