@@ -4,7 +4,6 @@
 #include "document/handles.h"
 #include "document/render_pass.h"
 #include "document/render_timing.h"
-#include "graphics/memory_canvas.h"
 
 #include <cmath>
 #include <vector>
@@ -57,15 +56,19 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
     }
     const ARGB key = e.TransparentColour > -1 ? MakeArgb(e.TransparentColour)
                                               : MakeArgb(pass.state.CanvasSettings.BackColour);
-    MemoryCanvas canvas;
-    if (!canvas.CreateMemoryCanvas(s.Width, s.Height)) {
-        return false;
-    }
-    canvas.DrawImageRectRect(*source, 0, 0, static_cast<float>(s.Width), static_cast<float>(s.Height));
-    const HandleRect r{s.Left, s.Top, s.Left + s.Width, s.Top + s.Height};
+    // The picture at its displayed size, drawn into a 32-bit ARGB bitmap. (Going through the
+    // memory canvas's BMP bytes would drop the alpha and turn the picture's see-through parts
+    // black; here they take the key colour like the corners the turn uncovers.)
     GdiplusBitmap flat;
     GdiplusBitmap turned;
-    bool ok = flat.CreateBitmapFromStreamICM(canvas.GetPixels());
+    bool ok = flat.CreateBitmapFromScan02(s.Width, s.Height, PixelFormat32bppARGB);
+    if (ok) {
+        GdiplusGraphics onFlat;
+        ok = onFlat.GetImageGraphicsContext(flat) &&
+             onFlat.DrawImageRectRect(*source, 0, 0, static_cast<float>(s.Width),
+                                      static_cast<float>(s.Height));
+    }
+    const HandleRect r{s.Left, s.Top, s.Left + s.Width, s.Top + s.Height};
     ok = ok && flat.RotateBitmap(angle, turned, key);
     if (ok) {
         int unit = UnitPixel;
@@ -84,7 +87,6 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
     }
     turned.DisposeImage();
     flat.DisposeImage();
-    canvas.DeleteCanvas();
     return ok;
 }
 

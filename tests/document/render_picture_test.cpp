@@ -206,3 +206,25 @@ TEST(RenderText, ControlTextWithFewerPointsThanCharacters) {
     ASSERT_EQ(e.StagePoints.size(), 2u);
     EXPECT_FLOAT_EQ(e.StagePoints[1].X, 20 + 10 + 20);
 }
+
+TEST(RenderPicture, TurnedPictureKeepsItsSeeThroughPartsOutOfBlack) {
+    RenderFixture f;
+    QImage image(8, 4, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 0, 0));
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            image.setPixel(x, y, qRgba(0, 255, 0, 255));
+        }
+    }
+    const int n = f.AddPicture(image, 30, 30, 40, 20);
+    ElementRecord& e = f.state.Element(n);
+    e.CentreX = 20;
+    e.CentreY = 10;
+    f.Render(1);
+    EXPECT_EQ(f.Px(35, 40), kGreen);
+    EXPECT_EQ(f.Px(65, 40), kWhite);
+    e.States[0].Angle = 180.0f; // the green half turns to the right
+    f.Render(1);
+    EXPECT_EQ(f.Px(65, 40), kGreen);
+    EXPECT_EQ(f.Px(35, 40), kWhite); // the canvas colour, not black
+}
