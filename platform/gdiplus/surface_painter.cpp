@@ -145,6 +145,32 @@ QBrush ToQBrush(const GpBrush& brush) {
         } else {
             stops = {{0.0, ToQColor(line->colors[0])}, {1.0, ToQColor(line->colors[1])}};
         }
+        if (line->gammaCorrection) {
+            // Blend in linear light (gamma 2.2), approximated by extra stops between each pair.
+            QGradientStops corrected;
+            auto toLinear = [](double c) {
+                return std::pow(c, 2.2);
+            };
+            auto toGamma = [](double c) {
+                return std::pow(std::clamp(c, 0.0, 1.0), 1 / 2.2);
+            };
+            for (int i = 0; i + 1 < stops.size(); ++i) {
+                const auto& [p0, c0] = stops[i];
+                const auto& [p1, c1] = stops[i + 1];
+                constexpr int kSteps = 8;
+                for (int k = 0; k < kSteps; ++k) {
+                    const double t = double(k) / kSteps;
+                    QColor c;
+                    c.setRgbF(float(toGamma(toLinear(c0.redF()) * (1 - t) + toLinear(c1.redF()) * t)),
+                              float(toGamma(toLinear(c0.greenF()) * (1 - t) + toLinear(c1.greenF()) * t)),
+                              float(toGamma(toLinear(c0.blueF()) * (1 - t) + toLinear(c1.blueF()) * t)),
+                              float(c0.alphaF() * (1 - t) + c1.alphaF() * t));
+                    corrected.append({p0 + (p1 - p0) * t, c});
+                }
+            }
+            corrected.append(stops.back());
+            stops = corrected;
+        }
         gradient.setStops(stops);
         switch (line->wrap) {
         case WrapModeTile:

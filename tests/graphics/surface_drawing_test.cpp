@@ -210,6 +210,18 @@ TEST(SurfaceDrawing, LinearGradientEndsAndTiling) {
     EXPECT_TRUE(near(s.At(100, 1), qRgb(255, 0, 0), 6)); // the tile starts again
 }
 
+TEST(SurfaceDrawing, GammaCorrectedGradientBlendsInLinearLight) {
+    Stage plain(100, 2), corrected(100, 2);
+    for (Stage* s : {&plain, &corrected}) {
+        GdiplusLinearGradientBrush brush;
+        ASSERT_TRUE(brush.CreateLineBrushFromRect(RectF{0, 0, 100, 2}, kBlack, kWhite));
+        ASSERT_TRUE(brush.SetLineGammaCorrection(s == &corrected));
+        ASSERT_TRUE(s->canvas.FillRectangle(brush, 0, 0, 100, 2));
+    }
+    EXPECT_NEAR(qRed(plain.At(50, 0)), 128, 4);
+    EXPECT_NEAR(qRed(corrected.At(50, 0)), 186, 6); // 0.5 in linear light is 0.73 in gamma 2.2
+}
+
 TEST(SurfaceDrawing, WorldTransformRotatesAboutACentre) {
     Stage s(30, 30);
     ASSERT_TRUE(s.canvas.RotateWorldTransformAt(90, PointF{10, 10}));
