@@ -12,6 +12,7 @@
 
 class StageView {
 public:
+    // The view keeps a reference to the state and must not outlive it.
     explicit StageView(DesignerState& state);
     ~StageView();
     StageView(const StageView&) = delete;
