@@ -6,6 +6,8 @@
 #include "platform/gdiplus/region_ops.h"
 #include "platform/gdiplus/surface_painter.h"
 
+#include <QPainterPathStroker>
+
 #include <cmath>
 
 using namespace platform::gdiplus;
@@ -110,8 +112,8 @@ QPainterPath CapShape(GpLineCap cap, QPointF at, QPointF out, double width) {
     return shape;
 }
 
-// Draws the line-end caps of every open figure of `shape`.
-void DrawCaps(QPainter& painter, const QPainterPath& shape, const GpPen& pen, const QBrush& brush) {
+// The line-end caps of every open figure of `shape`.
+QPainterPath CapsPath(const QPainterPath& shape, const GpPen& pen) {
     const double width = std::max<double>(pen.width, 1.0);
     const int n = shape.elementCount();
     auto point = [&](int i) {
@@ -145,17 +147,14 @@ void DrawCaps(QPainter& painter, const QPainterPath& shape, const GpPen& pen, co
         first = last + 1;
     }
     caps.setFillRule(Qt::WindingFill);
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brush);
-    painter.drawPath(caps);
-    painter.restore();
+    return caps;
 }
 
-// Strokes with the pen: `draw` gets the painter with the pen set and no brush. `openShape`, when
-// the figure may be open, lets caps that Qt cannot draw be added at its ends.
-template <class F>
-GpStatus Stroke(GpGraphics* graphics, GpPen* pen, F&& draw, const QPainterPath* openShape = nullptr) {
+// Strokes with the pen: `draw` draws the figure with the painter's pen (no brush); `shapeOf` gives
+// the same figure as a path, asked for only when Qt's pen cannot draw it alone: caps Qt does not have
+// (for figures that may be `open`), or a pen transform, which shapes the pen's nib as GDI+ does.
+template <class F, class S>
+GpStatus Stroke(GpGraphics* graphics, GpPen* pen, F&& draw, S&& shapeOf, bool open) {
     GpGraphics* g = Find<GpGraphics>(graphics);
     GpPen* p = Find<GpPen>(pen);
     if (g == nullptr || p == nullptr) {
@@ -167,15 +166,33 @@ GpStatus Stroke(GpGraphics* graphics, GpPen* pen, F&& draw, const QPainterPath* 
     }
     QPainter& painter = sp.painter();
     QPen qpen = ToQPen(*p, painter.transform(), g->dpiX);
-    const bool ownCaps = openShape != nullptr && NeedsOwnCaps(*p);
+    const bool ownCaps = open && NeedsOwnCaps(*p);
     if (ownCaps) {
         qpen.setCapStyle(Qt::FlatCap);
+    }
+    const QTransform& t = p->transform;
+    const QTransform nib(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
+    if (!nib.isIdentity() && nib.isInvertible() && p->unit == UnitWorld) {
+        // Stroke where the nib is round, then shape the outline by the pen transform.
+        const QTransform back = nib.inverted();
+        const QPainterPath shape = back.map(shapeOf());
+        QPen nibPen = qpen;
+        nibPen.setCosmetic(false);
+        nibPen.setWidthF(std::max<double>(p->width, 1e-3));
+        QPainterPathStroker stroker(nibPen);
+        QPainterPath outline = stroker.createStroke(shape);
+        if (ownCaps) {
+            outline.addPath(CapsPath(shape, *p));
+        }
+        outline.setFillRule(Qt::WindingFill);
+        painter.fillPath(nib.map(outline), qpen.brush());
+        return Ok;
     }
     painter.setPen(qpen);
     painter.setBrush(Qt::NoBrush);
     draw(painter);
     if (ownCaps) {
-        DrawCaps(painter, *openShape, *p, qpen.brush());
+        painter.fillPath(CapsPath(shapeOf(), *p), qpen.brush());
     }
     return Ok;
 }
@@ -200,7 +217,7 @@ template <class F> GpStatus Fill(GpGraphics* graphics, GpBrush* brush, F&& draw)
 GpStatus StrokePath(GpGraphics* graphics, GpPen* pen, const GpPath& path) {
     const QPainterPath shape = path.ToPainterPath();
     return Stroke(
-        graphics, pen, [&](QPainter& p) { p.drawPath(shape); }, &shape);
+        graphics, pen, [&](QPainter& p) { p.drawPath(shape); }, [&] { return shape; }, true);
 }
 
 GpStatus FillGpPath(GpGraphics* graphics, GpBrush* brush, const GpPath& path) {
@@ -536,10 +553,14 @@ GpStatus GdipTransformPointsI(GpGraphics* graphics, GpCoordinateSpace destSpace,
 // --- drawing ---
 
 GpStatus GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
-    QPainterPath shape(QPointF(x1, y1));
-    shape.lineTo(x2, y2);
     return Stroke(
-        graphics, pen, [&](QPainter& p) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); }, &shape);
+        graphics, pen, [&](QPainter& p) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); },
+        [&] {
+            QPainterPath shape(QPointF(x1, y1));
+            shape.lineTo(x2, y2);
+            return shape;
+        },
+        true);
 }
 
 GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, int x1, int y1, int x2, int y2) {
@@ -551,10 +572,14 @@ GpStatus GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points,
         return InvalidParameter;
     }
     const QPolygonF poly = ToPolygon(points, count);
-    QPainterPath shape;
-    shape.addPolygon(poly);
     return Stroke(
-        graphics, pen, [&](QPainter& p) { p.drawPolyline(poly); }, &shape);
+        graphics, pen, [&](QPainter& p) { p.drawPolyline(poly); },
+        [&] {
+            QPainterPath shape;
+            shape.addPolygon(poly);
+            return shape;
+        },
+        true);
 }
 
 GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count) {
@@ -613,14 +638,29 @@ GpStatus GdipDrawRectangles(GpGraphics* graphics, GpPen* pen, const GpRectF* rec
     if (rects == nullptr || count <= 0) {
         return InvalidParameter;
     }
-    return Stroke(graphics, pen, [&](QPainter& p) {
-        for (int i = 0; i < count; ++i) {
-            // GDI+ leaves out rectangles with a negative width or height.
-            if (rects[i].Width >= 0 && rects[i].Height >= 0) {
-                p.drawRect(QRectF(rects[i].X, rects[i].Y, rects[i].Width, rects[i].Height));
+    // GDI+ leaves out rectangles with a negative width or height.
+    auto drawn = [&](int i) {
+        return rects[i].Width >= 0 && rects[i].Height >= 0;
+    };
+    return Stroke(
+        graphics, pen,
+        [&](QPainter& p) {
+            for (int i = 0; i < count; ++i) {
+                if (drawn(i)) {
+                    p.drawRect(QRectF(rects[i].X, rects[i].Y, rects[i].Width, rects[i].Height));
+                }
             }
-        }
-    });
+        },
+        [&] {
+            QPainterPath shape;
+            for (int i = 0; i < count; ++i) {
+                if (drawn(i)) {
+                    shape.addRect(QRectF(rects[i].X, rects[i].Y, rects[i].Width, rects[i].Height));
+                }
+            }
+            return shape;
+        },
+        false);
 }
 
 GpStatus GdipDrawRectanglesI(GpGraphics* graphics, GpPen* pen, const GpRect* rects, int count) {
@@ -645,8 +685,15 @@ GpStatus GdipDrawRectangleI(GpGraphics* graphics, GpPen* pen, int x, int y, int 
 
 GpStatus GdipDrawEllipse(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height) {
     // An ellipse with a negative size is the same ellipse as its mirror image.
-    return Stroke(graphics, pen,
-                  [&](QPainter& p) { p.drawEllipse(QRectF(x, y, width, height).normalized()); });
+    const QRectF box = QRectF(x, y, width, height).normalized();
+    return Stroke(
+        graphics, pen, [&](QPainter& p) { p.drawEllipse(box); },
+        [&] {
+            QPainterPath shape;
+            shape.addEllipse(box);
+            return shape;
+        },
+        false);
 }
 
 GpStatus GdipDrawEllipseI(GpGraphics* graphics, GpPen* pen, int x, int y, int width, int height) {
@@ -672,7 +719,16 @@ GpStatus GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF* point
     if (points == nullptr || count < 2) {
         return InvalidParameter;
     }
-    return Stroke(graphics, pen, [&](QPainter& p) { p.drawPolygon(ToPolygon(points, count)); });
+    const QPolygonF poly = ToPolygon(points, count);
+    return Stroke(
+        graphics, pen, [&](QPainter& p) { p.drawPolygon(poly); },
+        [&] {
+            QPainterPath shape;
+            shape.addPolygon(poly);
+            shape.closeSubpath();
+            return shape;
+        },
+        false);
 }
 
 GpStatus GdipDrawPolygonI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count) {

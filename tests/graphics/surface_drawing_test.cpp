@@ -159,6 +159,23 @@ TEST(SurfaceDrawing, StartAndEndCapsAreDrawnEachAtItsEnd) {
     EXPECT_FALSE(s.Ink(43, 6)); // and is round, not square
 }
 
+TEST(SurfaceDrawing, PenTransformShapesTheNib) {
+    Stage s(40, 40);
+    GdiplusPen pen = Pen(kBlack, 2);
+    ASSERT_TRUE(pen.ScalePenTransform(1, 4)); // the nib is 2 wide and 8 high
+    ASSERT_TRUE(s.canvas.DrawLine(pen, 5, 10, 35, 10));
+    ASSERT_TRUE(s.canvas.DrawLine(pen, 20, 20, 20, 38));
+    int rows = 0, columns = 0;
+    for (int y = 0; y < 20; ++y) {
+        rows += s.Ink(15, y);
+    }
+    for (int x = 10; x < 30; ++x) {
+        columns += s.Ink(x, 30);
+    }
+    EXPECT_NEAR(rows, 8, 1);
+    EXPECT_NEAR(columns, 2, 1);
+}
+
 TEST(SurfaceDrawing, CardinalCurvePassesThroughItsPoints) {
     Stage s(100, 100);
     const std::vector<PointF> points{{10, 50}, {30, 20}, {60, 80}, {90, 40}};
