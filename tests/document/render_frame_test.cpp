@@ -375,3 +375,55 @@ TEST(RenderFrameShapes, ControlTextFollowsNewPointsAtTheSamePlace) {
     f.Render(1);
     EXPECT_FLOAT_EQ(e.StagePoints[0].Y, 10 + 10 + 40);
 }
+
+TEST(RenderFramePreview, ToolTable) {
+    RenderFixture f;
+    f.state.DrawStyle.Pen.CreatePen1(MakeArgb(0), 1.0f, UnitPixel);
+    f.state.DrawStyle.Brush.CreateSolidFill(MakeArgb(0xFF0000));
+    f.state.MouseStagePoint = {10, 10};
+    f.state.MouseLastPoint = {50, 10};
+    const QRgb frameRed = 0xFF0000;
+    const QRgb handle = 0x316AC5;
+    // Straight line: the rubber line.
+    f.state.CurrentTool = 3;
+    f.state.RubberBandState = 1;
+    f.Render(1);
+    EXPECT_EQ(f.Px(30, 10), kBlack) << "line";
+    // Arrow: the line and a head at its end.
+    f.state.CurrentTool = 9;
+    f.Render(1);
+    EXPECT_EQ(f.Px(46, 9), kBlue) << "arrow head filled with the style's brush";
+    // Curve: nothing while the second point lies at x 0, a Bezier once it is placed.
+    f.state.CurrentTool = 10;
+    f.state.PolygonPoints = {GpPointF{10, 40}, GpPointF{0, 0}, GpPointF{0, 0}, GpPointF{0, 0}};
+    f.Render(1);
+    EXPECT_EQ(f.Ink(0, 20, 100, 80), 0) << "curve not yet placed";
+    f.state.PolygonPoints = {GpPointF{10, 40}, GpPointF{20, 70}, GpPointF{60, 70}, GpPointF{70, 40}};
+    f.Render(1);
+    EXPECT_GT(f.Ink(0, 20, 100, 80), 20) << "curve";
+    // Text box: the dashed frame while dragging, handles once typing.
+    f.state.CurrentTool = 15;
+    f.state.TextInProgress.Rect = {20, 30, 40, 20};
+    f.Render(1);
+    EXPECT_GT(f.Count(frameRed, 19, 29, 62, 52), 10) << "text frame";
+    f.state.RubberBandState = 2;
+    f.Render(1);
+    EXPECT_EQ(f.state.HandleRects[7], (HandleRect{13, 23, 19, 29}));
+    EXPECT_EQ(f.Px(13, 23), handle);
+    f.state.TextInProgress.Rect = {20, 30, 0, 20};
+    f.state.HandleRects = {};
+    f.Render(1);
+    EXPECT_EQ(f.state.HandleRects[7], (HandleRect{})) << "a box of width 0 shows nothing";
+    // Select tool: the dashed band while nothing is selected.
+    f.state.CurrentTool = 20;
+    f.state.RubberBandState = 1;
+    f.state.SelectionList = {0};
+    f.state.DragRect = {30, 40, 70, 60};
+    f.Render(1);
+    EXPECT_GT(f.Count(frameRed, 29, 39, 72, 62), 10) << "rubber band";
+    // No preview at all while nothing is in progress.
+    f.state.RubberBandState = 0;
+    f.state.CurrentTool = 3;
+    f.Render(1);
+    EXPECT_EQ(f.Ink(0, 0, 100, 80), 0);
+}
