@@ -238,16 +238,17 @@ bool RopUsesSource(DWORD rop) {
 // Maps target column/row i (0 .. count-1) of a stretched blit onto the source, GDI's
 // nearest-pixel way; negative sizes on either side mirror.
 struct Axis {
-    int target;      // first target coordinate (left/top edge)
-    int targetCount; // pixels, > 0
+    qint64 target;      // first target coordinate (left/top edge)
+    qint64 targetCount; // pixels, > 0
     bool targetFlip;
-    int source;      // source coordinate of the first source pixel
-    int sourceCount; // > 0
+    qint64 source;      // source coordinate of the first source pixel
+    qint64 sourceCount; // > 0
     bool sourceFlip;
 
-    int SourceAt(int i) const {
-        int t = targetFlip ? targetCount - 1 - i : i;
-        int s = int((qint64(t) * sourceCount) / targetCount);
+    // In 64 bits: sizes and positions from callers may be anywhere in the int range.
+    qint64 SourceAt(qint64 i) const {
+        const qint64 t = targetFlip ? targetCount - 1 - i : i;
+        const qint64 s = (t * sourceCount) / targetCount;
         return sourceFlip ? source - s : source + s;
     }
 };
@@ -257,10 +258,10 @@ bool MakeAxis(int t, int tCount, int s, int sCount, Axis& a) {
         return false;
     }
     a.targetFlip = tCount < 0;
-    a.targetCount = std::abs(tCount);
-    a.target = tCount < 0 ? t + tCount + 1 : t;
+    a.targetCount = std::abs(qint64(tCount));
+    a.target = tCount < 0 ? qint64(t) + tCount + 1 : t;
     a.sourceFlip = sCount < 0;
-    a.sourceCount = std::abs(sCount);
+    a.sourceCount = std::abs(qint64(sCount));
     a.source = s;
     return true;
 }
@@ -288,18 +289,20 @@ bool Blit(HDC target, int x, int y, int w, int h, HDC source, int sx, int sy, in
     }
     // An opaque target format keeps its fourth byte 0xFF whatever the source held there.
     const quint32 opaque = dst->hasAlphaChannel() ? 0u : 0xFF000000u;
-    const int x0 = std::max(0, ax.target), x1 = std::min(dst->width(), ax.target + ax.targetCount);
-    const int y0 = std::max(0, ay.target), y1 = std::min(dst->height(), ay.target + ay.targetCount);
+    const int x0 = int(std::max<qint64>(0, ax.target));
+    const int x1 = int(std::min<qint64>(dst->width(), ax.target + ax.targetCount));
+    const int y0 = int(std::max<qint64>(0, ay.target));
+    const int y1 = int(std::min<qint64>(dst->height(), ay.target + ay.targetCount));
     for (int ty = y0; ty < y1; ++ty) {
-        const int syy = needSource ? ay.SourceAt(ty - ay.target) : 0;
+        const qint64 syy = needSource ? ay.SourceAt(ty - ay.target) : 0;
         if (needSource && (syy < 0 || syy >= src->height())) {
             continue;
         }
         QRgb* d = Pixel(*dst, 0, ty);
-        const QRgb* s = needSource ? reinterpret_cast<const QRgb*>(src->constScanLine(syy)) : nullptr;
+        const QRgb* s = needSource ? reinterpret_cast<const QRgb*>(src->constScanLine(int(syy))) : nullptr;
         for (int tx = x0; tx < x1; ++tx) {
             if (needSource) {
-                const int sxx = ax.SourceAt(tx - ax.target);
+                const qint64 sxx = ax.SourceAt(tx - ax.target);
                 if (sxx < 0 || sxx >= src->width()) {
                     continue;
                 }
@@ -694,12 +697,12 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourc
         if (dibY < 0 || dibY >= dibHeight || scan < startScan || scan >= qint64(startScan) + lines) {
             continue;
         }
-        const int ty = int(y + row);
+        const qint64 ty = y + row;
         if (ty < 0 || ty >= image->height()) {
             continue;
         }
         const unsigned char* src = in + (scan - startScan) * stride;
-        QRgb* d = Pixel(*image, 0, ty);
+        QRgb* d = Pixel(*image, 0, int(ty));
         for (qint64 col = 0; col < qint64(width); ++col) {
             const qint64 sx = sourceX + col;
             const qint64 tx = x + col;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 namespace {
 
 QImage& Pixels(MemoryCanvas& c) {
@@ -179,6 +182,16 @@ TEST(GdiDeviceContexts, RasterOperationsOnWholePixels) {
         EXPECT_EQ(BitBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, c.rop), 1);
         EXPECT_EQ(platform::gdi::DCImage(dst.dc)->pixel(0, 0), c.expected) << std::hex << c.rop;
     }
+}
+
+TEST(GdiDeviceContexts, ExtremeCoordinatesAreClippedWithoutOverflow) {
+    Source src(Picture({0xFF00FF00, 0xFF00FF00}));
+    Source dst(Picture({0xFF0000FF, 0xFF0000FF}));
+    const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    EXPECT_EQ(BitBlt(dst.dc, small + 1, small + 1, big, big, src.dc, big - 1, big - 1, SRCCOPY), 1);
+    EXPECT_EQ(StretchBlt(dst.dc, small, 0, -big, 1, src.dc, 0, 0, small + 1, 1, SRCCOPY), 1);
+    EXPECT_EQ(GdiTransparentBlt(dst.dc, big, big, big, big, src.dc, 0, 0, 2, 1, 0), 1);
+    EXPECT_EQ(platform::gdi::DCImage(dst.dc)->pixel(0, 0), 0xFF0000FFu); // nothing landed on the picture
 }
 
 TEST(GdiDeviceContexts, DibBitsAndDeadHandles) {
