@@ -228,3 +228,34 @@ TEST(RenderPicture, TurnedPictureKeepsItsSeeThroughPartsOutOfBlack) {
     EXPECT_EQ(f.Px(65, 40), kGreen);
     EXPECT_EQ(f.Px(35, 40), kWhite); // the canvas colour, not black
 }
+
+TEST(RenderPicture, FollowingThePathTurnsWithTheDirectionOfTravel) {
+    RenderFixture f; // FrameRate 100
+    const int n = f.AddPicture(RenderFixture::Solid(8, 4, qRgb(0, 255, 0)), 0, 0, 20, 10, 1, 10);
+    ElementRecord& e = f.state.Element(n);
+    e.Moving = 1;
+    e.FollowPath = 1;
+    e.MoveInterval = 100;
+    e.MoveStep = 1;
+    e.MoveCount = 1;
+    e.CentreX = 10;
+    e.CentreY = 5;
+    e.MotionPath = {GpPointF{20, 40}, GpPointF{80, 40}}; // to the right
+    e.MotionPathLength = 60;
+    e.MotionPathStart = 1;
+    for (FrameState& s : e.States) {
+        s.Angle = 30.0f;
+    }
+    f.Render(5);
+    EXPECT_EQ(e.States[4].Left + e.CentreX, 24);
+    EXPECT_FLOAT_EQ(e.Angle, 90.0f);
+    EXPECT_FLOAT_EQ(e.States[4].Angle, 90.0f);
+    // Straight up: bearing 0, drawn unturned whatever the state's angle.
+    e.MotionPath = {GpPointF{40, 70}, GpPointF{40, 10}};
+    e.Angle = 0.0f;
+    e.Bounds = {0, 0, 0, 0};
+    f.Render(6);
+    EXPECT_FLOAT_EQ(e.Angle, 0.0f);
+    EXPECT_FLOAT_EQ(e.Bounds.Width, 0.0f);
+    EXPECT_EQ(f.Px(40, 60), kGreen); // centre (40, 65): the picture spans 30..50 across, 60..70 down
+}
