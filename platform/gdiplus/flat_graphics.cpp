@@ -188,6 +188,12 @@ GpStatus Stroke(GpGraphics* graphics, GpPen* pen, F&& draw, S&& shapeOf, bool op
         painter.fillPath(nib.map(outline), qpen.brush());
         return Ok;
     }
+    if (p->alignment == PenAlignmentInset && !open && qpen.widthF() > 1) {
+        // An inset pen lies wholly inside the closed shape: twice as wide, cut at the outline.
+        const QPainterPath shape = shapeOf();
+        painter.setClipPath(shape, Qt::IntersectClip);
+        qpen.setWidthF(qpen.widthF() * 2);
+    }
     painter.setPen(qpen);
     painter.setBrush(Qt::NoBrush);
     draw(painter);

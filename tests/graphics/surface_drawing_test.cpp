@@ -159,6 +159,19 @@ TEST(SurfaceDrawing, StartAndEndCapsAreDrawnEachAtItsEnd) {
     EXPECT_FALSE(s.Ink(43, 6)); // and is round, not square
 }
 
+TEST(SurfaceDrawing, InsetPenStaysInsideTheShape) {
+    Stage centred(30, 30), inset(30, 30);
+    GdiplusPen pen = Pen(kBlack, 6);
+    GdiplusPen insetPen = Pen(kBlack, 6);
+    ASSERT_TRUE(insetPen.SetPenMode(PenAlignmentInset));
+    ASSERT_TRUE(centred.canvas.DrawRectangle(pen, 10, 10, 10, 10));
+    ASSERT_TRUE(inset.canvas.DrawRectangle(insetPen, 10, 10, 10, 10));
+    EXPECT_TRUE(centred.Ink(8, 15));
+    EXPECT_FALSE(inset.Ink(8, 15));
+    EXPECT_TRUE(inset.Ink(10, 15));
+    EXPECT_TRUE(inset.Ink(15, 12));
+}
+
 TEST(SurfaceDrawing, PenTransformShapesTheNib) {
     Stage s(40, 40);
     GdiplusPen pen = Pen(kBlack, 2);
