@@ -216,6 +216,12 @@ template <class F> GpStatus Fill(GpGraphics* graphics, GpBrush* brush, F&& draw)
     QPainter& painter = sp.painter();
     painter.setPen(Qt::NoPen);
     painter.setBrush(ToQBrush(*b));
+    if (auto* texture = dynamic_cast<GpTexture*>(b); texture != nullptr && texture->wrap == WrapModeClamp) {
+        // A clamped texture paints its picture once and nothing around it.
+        QPainterPath once;
+        once.addRect(QRectF(texture->image.rect()));
+        painter.setClipPath(texture->transform.map(once), Qt::IntersectClip);
+    }
     draw(painter);
     return Ok;
 }

@@ -188,7 +188,28 @@ QBrush ToQBrush(const GpBrush& brush) {
         return result;
     }
     if (auto* texture = dynamic_cast<const GpTexture*>(&brush)) {
-        QBrush result(texture->image);
+        // Flipping wrap modes tile a block of the picture and its mirror images.
+        const QImage& image = texture->image;
+        QImage tile = image;
+        const bool flipX = texture->wrap == WrapModeTileFlipX || texture->wrap == WrapModeTileFlipXY;
+        const bool flipY = texture->wrap == WrapModeTileFlipY || texture->wrap == WrapModeTileFlipXY;
+        if ((flipX || flipY) && !image.isNull()) {
+            tile = QImage(image.width() * (flipX ? 2 : 1), image.height() * (flipY ? 2 : 1),
+                          QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&tile);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, image);
+            if (flipX) {
+                p.drawImage(image.width(), 0, image.mirrored(true, false));
+            }
+            if (flipY) {
+                p.drawImage(0, image.height(), image.mirrored(false, true));
+            }
+            if (flipX && flipY) {
+                p.drawImage(image.width(), image.height(), image.mirrored(true, true));
+            }
+        }
+        QBrush result(tile);
         result.setTransform(texture->transform);
         return result;
     }

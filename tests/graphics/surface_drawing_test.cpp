@@ -8,6 +8,7 @@
 #include "graphics/path.h"
 #include "graphics/pen.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdiplus/flat_image.h"
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/gdiplus/surface_painter.h"
 
@@ -250,6 +251,33 @@ TEST(SurfaceDrawing, GammaCorrectedGradientBlendsInLinearLight) {
     }
     EXPECT_NEAR(qRed(plain.At(50, 0)), 128, 4);
     EXPECT_NEAR(qRed(corrected.At(50, 0)), 186, 6); // 0.5 in linear light is 0.73 in gamma 2.2
+}
+
+TEST(SurfaceDrawing, TextureWrapModes) {
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 1, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    ASSERT_EQ(GdipBitmapSetPixel(bitmap, 0, 0, 0xFFFF0000), Ok);
+    ASSERT_EQ(GdipBitmapSetPixel(bitmap, 1, 0, 0xFF00FF00), Ok);
+    struct Case {
+        GpWrapMode wrap;
+        const char* expected; // r red, g green, w white, along the row
+    };
+    for (const Case& c : {Case{WrapModeTile, "rgrgrgrg"}, Case{WrapModeTileFlipX, "rggrrggr"},
+                          Case{WrapModeClamp, "rgwwwwww"}}) {
+        GpTexture* texture = nullptr;
+        ASSERT_EQ(GdipCreateTexture(reinterpret_cast<GpImage*>(bitmap), c.wrap, &texture), Ok);
+        GdiplusSolidBrush brush;
+        brush.SetNativeHandle(texture);
+        Stage s(8, 1);
+        ASSERT_TRUE(s.canvas.FillRectangle(brush, 0, 0, 8, 1));
+        std::string row;
+        for (int x = 0; x < 8; ++x) {
+            const QRgb p = s.At(x, 0);
+            row += qRed(p) > 128 && qGreen(p) > 128 ? 'w' : qRed(p) > 128 ? 'r' : qGreen(p) > 128 ? 'g' : '?';
+        }
+        EXPECT_EQ(row, c.expected) << "wrap " << c.wrap;
+    }
+    GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
 }
 
 TEST(SurfaceDrawing, WorldTransformRotatesAboutACentre) {
