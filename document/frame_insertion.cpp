@@ -1,6 +1,7 @@
 #include "document/frame_insertion.h"
 
 #include "document/frame_table.h"
+#include "platform/text/gbk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +40,8 @@ std::vector<std::string> SplitCharacters(std::string_view text) {
     std::vector<std::string> characters;
     size_t i = 0;
     while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const size_t length = byte >= 0x80 && i + 1 < text.size() ? 2 : 1;
+        // The same character rule as the renderer's, so that the counts agree with what it shows.
+        const size_t length = platform::IsGbkLeadByteAt(text, i) ? 2 : 1;
         characters.emplace_back(text.substr(i, length));
         i += length;
     }

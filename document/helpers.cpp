@@ -1,5 +1,7 @@
 #include "document/helpers.h"
 
+#include "platform/text/gbk.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -35,35 +37,34 @@ void ComputeSelectionBounds(DesignerState& state) {
     }
 }
 
+namespace {
+
+// Position of the last byte of `chars` in `text`, scanning whole GBK characters: a "\" may be
+// the second byte of a two-byte character.
+size_t FindLastOf(std::string_view text, std::string_view chars) {
+    size_t found = std::string_view::npos;
+    for (size_t i = 0; i < text.size();) {
+        if (platform::IsGbkLeadByteAt(text, i)) {
+            i += 2;
+            continue;
+        }
+        if (chars.find(text[i]) != std::string_view::npos) {
+            found = i;
+        }
+        ++i;
+    }
+    return found;
+}
+
+} // namespace
+
 std::string FileTitleFromPath(std::string_view path, std::string& fileName, std::string& folder,
                               std::string* extension) {
-    // Positions counted on whole characters: a "\" may be the second byte of a GBK character.
-    size_t separatorEnd = 0;
-    for (size_t i = 0; i < path.size();) {
-        const auto byte = static_cast<unsigned char>(path[i]);
-        if (byte >= 0x80 && i + 1 < path.size()) {
-            i += 2;
-            continue;
-        }
-        if (path[i] == '\\' || path[i] == '/') {
-            separatorEnd = i + 1;
-        }
-        ++i;
-    }
+    const size_t separator = FindLastOf(path, "\\/");
+    const size_t separatorEnd = separator == std::string_view::npos ? 0 : separator + 1;
     folder = std::string(path.substr(0, separatorEnd));
     fileName = std::string(path.substr(separatorEnd));
-    size_t dot = std::string::npos;
-    for (size_t i = 0; i < fileName.size();) {
-        const auto byte = static_cast<unsigned char>(fileName[i]);
-        if (byte >= 0x80 && i + 1 < fileName.size()) {
-            i += 2;
-            continue;
-        }
-        if (fileName[i] == '.') {
-            dot = i;
-        }
-        ++i;
-    }
+    const size_t dot = FindLastOf(fileName, ".");
     if (dot == std::string::npos) {
         if (extension != nullptr) {
             *extension = fileName;

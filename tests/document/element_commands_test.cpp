@@ -156,6 +156,13 @@ TEST(SplitCharacters, GbkCharactersTakeTwoBytes) {
     EXPECT_EQ(chars[2], "a");
     // A lead byte at the very end stands alone.
     EXPECT_EQ(SplitCharacters("a\xD6").size(), 2u);
+    // 0x80 is a character of its own, and a lead byte before a byte that cannot trail stands
+    // alone, as the renderer counts them.
+    EXPECT_EQ(SplitCharacters("\x80"
+                              "A")
+                  .size(),
+              2u);
+    EXPECT_EQ(SplitCharacters("\xD6\x7F").size(), 2u);
     EXPECT_TRUE(SplitCharacters("").empty());
 }
 

@@ -48,6 +48,9 @@ TEST(Helpers, FileTitleFromPath) {
     std::string folder;
     EXPECT_EQ(FileTitleFromPath("d\\\xD5\x5C.gif", name, folder), "\xD5\x5C");
     EXPECT_EQ(folder, "d\\");
+    // A byte that cannot trail a lead byte is a character of its own, here a separator.
+    EXPECT_EQ(FileTitleFromPath("d\x81/x.gif", name, folder), "x");
+    EXPECT_EQ(folder, "d\x81/");
 }
 
 TEST(Helpers, ColoursSplitAndDistance) {
