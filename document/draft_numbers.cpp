@@ -1,5 +1,6 @@
 #include "document/draft_numbers.h"
 
+#include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
 #include <algorithm>
@@ -128,21 +129,8 @@ std::string FormatDraftFloat(float value) {
 }
 
 int32_t ReadDraftWhole(std::string_view text) {
-    const std::string folded = platform::FoldFullWidthAscii(text);
-    size_t i = 0;
-    while (i < folded.size() && IsWhite(folded[i]))
-        ++i;
-    bool negative = false;
-    if (i < folded.size() && (folded[i] == '+' || folded[i] == '-')) {
-        negative = folded[i] == '-';
-        ++i;
-    }
-    uint32_t value = 0; // unsigned arithmetic wraps around as the format's readers do
-    for (; i < folded.size() && IsDigit(folded[i]); ++i)
-        value = value * 10u + static_cast<uint32_t>(folded[i] - '0');
-    if (negative)
-        value = 0u - value;
-    return static_cast<int32_t>(value);
+    // The draft's whole numbers read exactly as the settings files' numbers do.
+    return platform::IniTextToInt(text);
 }
 
 float ReadDraftFloat(std::string_view text) {
