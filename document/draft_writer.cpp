@@ -1,6 +1,7 @@
 #include "document/draft_writer.h"
 
 #include "document/draft_numbers.h"
+#include "document/frame_table.h"
 
 namespace {
 
@@ -191,16 +192,6 @@ size_t PictureSize(const std::vector<ElementRecord>& elements) {
     return total;
 }
 
-int CountUsedFrames(const std::vector<FrameCell>& table) {
-    int count = 0;
-    for (const FrameCell& cell : table) {
-        if (cell.HasContent == 0)
-            break;
-        ++count;
-    }
-    return count;
-}
-
 } // namespace
 
 std::string WriteDraftText(const DraftHeader& h, std::string_view backPictureBytes,
@@ -248,7 +239,7 @@ std::string DraftWriter(const DesignerState& state, const DraftWindowValues& win
     h.ShownHeight = c.ShownHeight;
     h.FitMode = c.FitMode;
     h.CurrentFrame = state.CurrentFrame;
-    h.FrameCount = CountUsedFrames(state.FrameTable);
+    h.FrameCount = UsedFrameCount(state);
     h.FrameRateText = window.FrameRateText;
     return WriteDraftText(h, c.BackPictureBytes, state.ElementList);
 }
