@@ -17,21 +17,17 @@
 
 namespace {
 
-const QString& IniPathOf(const DesignerState& state) {
-    return state.IniPath;
-}
-
 std::string Gbk(const char* utf8) {
     return platform::Utf8ToGbk(utf8);
 }
 
 QString DraftFolder(const DesignerState& state) {
-    const std::string folder = platform::ReadIniValue(IniPathOf(state), Gbk("记录"), Gbk("草稿目录"), "");
+    const std::string folder = platform::ReadIniValue(state.IniPath, Gbk("记录"), Gbk("草稿目录"), "");
     return folder.empty() ? platform::RunFolder() : platform::GbkToQString(folder);
 }
 
 void RememberDraftFolder(const DesignerState& state, const QString& file) {
-    platform::WriteIniValue(IniPathOf(state), Gbk("记录"), Gbk("草稿目录"),
+    platform::WriteIniValue(state.IniPath, Gbk("记录"), Gbk("草稿目录"),
                             platform::QStringToGbk(FolderOfPath(file)));
 }
 
