@@ -7,10 +7,8 @@ void DrawingOff(DesignerState& state) {
     if (state.DrawTimer != nullptr) {
         state.DrawTimer->SetInterval(0);
     }
-    // A render can only be seen in progress from code running inside it; the check is bounded
-    // so that such code cannot hang here.
-    for (int counter = 0; state.RenderBusy == 1 && counter <= 5000; counter += 10) {
-    }
+    // Rendering runs on this thread, so no render can be in progress here except one that called
+    // this itself; waiting for it would never end, and there is nothing else to wait for.
 }
 
 void DrawingOn(DesignerState& state) {

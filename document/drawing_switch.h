@@ -4,8 +4,7 @@
 
 #include "document/designer_state.h"
 
-// Stops the drawing timer and keeps it from re-arming; waits (boundedly, without sleeping) for a
-// render in progress to end.
+// Stops the drawing timer and keeps it from re-arming.
 void DrawingOff(DesignerState& state);
 
 // Allows drawing and starts the timer at once (interval 1); the next tick sets the regular one.
