@@ -1,24 +1,15 @@
 #include "mainwindow/simulate_click.h"
 
+#include "document/helpers.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
 #include <QWidget>
 
 namespace {
-
-void Wait(int delay) {
-    if (delay <= 0) {
-        return;
-    }
-    QDeadlineTimer deadline(delay);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(deadline.remainingTime()));
-    }
-}
 
 void Post(QWidget* widget, QEvent::Type type, const QPointF& point, Qt::MouseButton button,
           Qt::MouseButtons buttons) {
@@ -65,7 +56,7 @@ void SimulateWindowClick(QWidget* widget, int x, int y, int button, int action, 
     switch (action) {
     case 0:
         press();
-        Wait(delay);
+        WaitMilliseconds(delay);
         if (target != nullptr) {
             release();
         }
@@ -74,7 +65,7 @@ void SimulateWindowClick(QWidget* widget, int x, int y, int button, int action, 
         press();
         release();
         if (button == 0) {
-            Wait(delay);
+            WaitMilliseconds(delay);
             if (target != nullptr) {
                 press();
                 release();
