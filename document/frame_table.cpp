@@ -112,6 +112,15 @@ int FrameCellColour(const FrameCell& cell) {
     return 0xECECEC;
 }
 
+void PaintFrameCell(QPainter& painter, const FrameCell& cell, int colour) {
+    painter.setPen(QColor(0x99, 0x99, 0x99));
+    painter.setBrush(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    // A GDI rectangle (left, top, right, bottom) covers right - left pixels across, outline
+    // included.
+    painter.drawRect(cell.Rect.left, cell.Rect.top, cell.Rect.right - cell.Rect.left - 1,
+                     cell.Rect.bottom - cell.Rect.top - 1);
+}
+
 void DrawFrameCells(DesignerState& state) {
     const int width = std::max(1, state.TimelineWidth);
     const int height = std::max(1, state.TimelineCellHeight);
@@ -122,17 +131,11 @@ void DrawFrameCells(DesignerState& state) {
     canvas.fill(Qt::white);
     {
         QPainter painter(&canvas);
-        painter.setPen(QColor(0x99, 0x99, 0x99));
         for (const FrameCell& cell : state.FrameTable) {
             const int colour = FrameCellColour(cell);
-            if (colour < 0) {
-                continue;
+            if (colour >= 0) {
+                PaintFrameCell(painter, cell, colour);
             }
-            painter.setBrush(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-            // A GDI rectangle (left, top, right, bottom) covers right - left pixels across,
-            // outline included.
-            painter.drawRect(cell.Rect.left, cell.Rect.top, cell.Rect.right - cell.Rect.left - 1,
-                             cell.Rect.bottom - cell.Rect.top - 1);
         }
     }
     if (state.View != nullptr) {

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class QPainter;
+
 // Builds the empty table of a timeline canvas `canvasWidth` wide: one cell for every x from 0 to
 // the width in steps of TimelineCellWidth - 1 (cells overlap by one pixel column). Sets
 // TimelineWidth and draws nothing.
@@ -32,6 +34,9 @@ void ClearFrameCellMarks(DesignerState& state);
 
 // Fill colour (0x00BBGGRR) of a cell; -1 for a cell that is not drawn.
 int FrameCellColour(const FrameCell& cell);
+
+// Draws one cell filled with `colour` (0x00BBGGRR) inside the timeline's grey outline.
+void PaintFrameCell(QPainter& painter, const FrameCell& cell, int colour);
 
 // Draws every cell into TimelineCanvasRef and hands it to the view.
 void DrawFrameCells(DesignerState& state);

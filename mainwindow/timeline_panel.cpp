@@ -3,6 +3,7 @@
 #include "document/drawing_switch.h"
 #include "document/element_slots.h"
 #include "document/frame_table.h"
+#include "document/geometry.h"
 #include "document/layers.h"
 
 #include <QColor>
@@ -14,25 +15,14 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-7;
-
-QColor WindowColour(int colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-// Draws one cell in `colour` the way DrawFrameCells draws it and shows the timeline.
+// Draws one cell in `colour` the way DrawFrameCells draws it.
 void PaintCell(DesignerState& state, const FrameCell& cell, int colour) {
     QImage& canvas = state.TimelineCanvasRef;
     if (canvas.isNull()) {
         return;
     }
-    {
-        QPainter painter(&canvas);
-        painter.setPen(QColor(0x99, 0x99, 0x99));
-        painter.setBrush(WindowColour(colour));
-        painter.drawRect(cell.Rect.left, cell.Rect.top, cell.Rect.right - cell.Rect.left - 1,
-                         cell.Rect.bottom - cell.Rect.top - 1);
-    }
+    QPainter painter(&canvas);
+    PaintFrameCell(painter, cell, colour);
 }
 
 void ShowCanvas(DesignerState& state) {
@@ -44,7 +34,7 @@ void ShowCanvas(DesignerState& state) {
 // A used cell that is neither current nor covered: dark grey inside the element's range.
 void UnselectCell(DesignerState& state, FrameCell& cell) {
     cell.Selected = 0;
-    PaintCell(state, cell, cell.Mark == 1 ? 0x808080 : 0xECECEC);
+    PaintCell(state, cell, FrameCellColour(cell));
 }
 
 QString FrameText(int frame) {
