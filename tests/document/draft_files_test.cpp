@@ -6,6 +6,7 @@
 #include "platform/packed/packed_block.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
+#include "platform/ui/fake_ui_services.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <fstream>
 #include <iterator>
 
@@ -23,35 +23,6 @@ std::string ReadFixture(const char* name) {
     std::ifstream in(std::string(OMBRIX_TEST_DATA) + "/document/draft/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// Records messages and dialogs; answers file dialogs from a queue (an empty name cancels).
-class ScriptedUi : public platform::UiServices {
-public:
-    struct Message {
-        QString text;
-        int flags;
-        QString title;
-    };
-    int MessageBox(const QString& text, int flags, const QString& title) override {
-        messages.push_back({text, flags, title});
-        return platform::IdOk;
-    }
-    bool InputBox(const QString&, const QString&, const QString&, QString&) override { return false; }
-    bool ShowFileDialog() override {
-        dialogs.push_back(FileDialog());
-        if (answers.empty() || answers.front().isEmpty()) {
-            if (!answers.empty())
-                answers.pop_front();
-            return false;
-        }
-        FileDialog().fileName = answers.front();
-        answers.pop_front();
-        return true;
-    }
-    std::vector<Message> messages;
-    std::vector<platform::FileDialogState> dialogs;
-    std::deque<QString> answers;
-};
 
 class RecordingWindow : public DraftWindow {
 public:
@@ -133,7 +104,7 @@ protected:
 
     QTemporaryDir dir;
     DesignerState state;
-    ScriptedUi ui;
+    platform::FakeUiServices ui;
     RecordingWindow window;
 };
 
@@ -146,13 +117,13 @@ TEST_F(DraftFiles, SavedAndReopenedDocumentKeepsNumbersStatesLayersAndReleasedSl
     state.Element(1).MotionPathLength = 69;
     state.Element(1).MoveCount = 5;
     ui.FileDialog().title = QString::fromUtf8("选择声音文件"); // left there by another command
-    ui.answers = {Path("film.dcg")};
+    ui.fileDialogAnswers = {Path("film.dcg")};
     ASSERT_EQ(SaveDraft(state, ui, window), DraftFileOutcome::Saved);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, QString::fromUtf8("保存成功！"));
     EXPECT_EQ(ui.messages[0].flags, 64);
     EXPECT_TRUE(ui.messages[0].title.isEmpty());
-    const platform::FileDialogState& shown = ui.dialogs.at(0);
+    const platform::FileDialogState& shown = ui.fileDialogs.at(0);
     EXPECT_EQ(shown.kind, 1);
     EXPECT_EQ(shown.defaultExtension, "dcg");
     EXPECT_EQ(shown.filter, QString::fromUtf8("草稿文件(*.dcg)|*.dcg"));
@@ -165,10 +136,10 @@ TEST_F(DraftFiles, SavedAndReopenedDocumentKeepsNumbersStatesLayersAndReleasedSl
     QTemporaryDir otherDir;
     DesignerState other;
     StartUp(other, state.IniPath);
-    ui.answers = {Path("film.dcg")};
+    ui.fileDialogAnswers = {Path("film.dcg")};
     ASSERT_EQ(OpenDraft(other, ui, window), DraftFileOutcome::Opened);
-    EXPECT_EQ(ui.dialogs.at(1).kind, 0);
-    EXPECT_EQ(ui.dialogs.at(1).initialFolder, dir.path());
+    EXPECT_EQ(ui.fileDialogs.at(1).kind, 0);
+    EXPECT_EQ(ui.fileDialogs.at(1).initialFolder, dir.path());
     ASSERT_EQ(window.headers.size(), 1u);
     EXPECT_EQ(window.headers[0].WidthText, "550");
     EXPECT_EQ(window.headers[0].FrameRateText, "12.5");
@@ -206,7 +177,7 @@ TEST_F(DraftFiles, SavedAndReopenedDocumentKeepsNumbersStatesLayersAndReleasedSl
 TEST_F(DraftFiles, CancellingEitherDialogChangesNothingNotEvenTheSettings) {
     LoadGolden(state);
     const Snapshot before = Take(state);
-    ui.answers = {QString(), QString()};
+    ui.fileDialogAnswers = {QString(), QString()};
     EXPECT_EQ(SaveDraft(state, ui, window), DraftFileOutcome::Cancelled);
     EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::Cancelled);
     EXPECT_TRUE(ui.messages.empty());
@@ -217,7 +188,7 @@ TEST_F(DraftFiles, CancellingEitherDialogChangesNothingNotEvenTheSettings) {
 TEST_F(DraftFiles, FailedSaveSaysSoAndLeavesWhatWasThere) {
     LoadGolden(state);
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken.dcg"));
-    ui.answers = {Path("taken.dcg"), Path("missing/film.dcg")};
+    ui.fileDialogAnswers = {Path("taken.dcg"), Path("missing/film.dcg")};
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_EQ(SaveDraft(state, ui, window), DraftFileOutcome::SaveFailed);
         ASSERT_EQ(ui.messages.size(), static_cast<size_t>(attempt + 1));
@@ -260,7 +231,7 @@ TEST_F(DraftFiles, AFileThatCannotBeUsedIsReportedAndTheOpenDocumentStaysAsItWas
     for (const auto& problem : problems) {
         SCOPED_TRACE(problem.name);
         ASSERT_TRUE(platform::WriteWholeFile(Path("bad.dcg"), problem.fileBytes));
-        ui.answers = {Path("bad.dcg")};
+        ui.fileDialogAnswers = {Path("bad.dcg")};
         ui.messages.clear();
         EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
         ASSERT_EQ(ui.messages.size(), 1u);
@@ -269,7 +240,7 @@ TEST_F(DraftFiles, AFileThatCannotBeUsedIsReportedAndTheOpenDocumentStaysAsItWas
         EXPECT_EQ(ui.messages[0].flags, 16);
         EXPECT_TRUE(Take(state) == before);
     }
-    ui.answers = {Path("no such file.dcg")};
+    ui.fileDialogAnswers = {Path("no such file.dcg")};
     ui.messages.clear();
     EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
     ASSERT_EQ(ui.messages.size(), 1u);
