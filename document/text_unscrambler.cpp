@@ -43,14 +43,8 @@ std::string TextUnscrambler(std::string_view stored) {
 }
 
 std::string TextScrambler(std::string_view reading) {
-    std::string stored;
-    stored.reserve(reading.size());
-    for (size_t i = 1; i < reading.size(); i += 2) {
-        stored.push_back(reading[i]);
-    }
-    for (size_t k = (reading.size() + 1) / 2; k > 0; --k) {
-        stored.push_back(reading[2 * (k - 1)]);
-    }
+    std::string stored(reading.size(), '\0');
+    ScrambleInto(reading, stored.data());
     return stored;
 }
 

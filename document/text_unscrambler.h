@@ -16,17 +16,21 @@ std::string TextUnscrambler(std::string_view stored);
 // The inverse: the stored form of a text in reading order.
 std::string TextScrambler(std::string_view reading);
 
-// The same shuffle at compile time, so that only the stored form is in the program data.
-template <size_t N> constexpr std::array<char, N - 1> ScrambleLiteral(const char (&reading)[N]) {
-    constexpr size_t length = N - 1;
-    std::array<char, length> stored{};
+// The shuffle itself: writes the stored form of `reading` to `stored` (reading.size() bytes).
+constexpr void ScrambleInto(std::string_view reading, char* stored) {
     size_t out = 0;
-    for (size_t i = 1; i < length; i += 2) {
+    for (size_t i = 1; i < reading.size(); i += 2) {
         stored[out++] = reading[i];
     }
-    for (size_t k = (length + 1) / 2; k > 0; --k) {
+    for (size_t k = (reading.size() + 1) / 2; k > 0; --k) {
         stored[out++] = reading[2 * (k - 1)];
     }
+}
+
+// The same shuffle at compile time, so that only the stored form is in the program data.
+template <size_t N> constexpr std::array<char, N - 1> ScrambleLiteral(const char (&reading)[N]) {
+    std::array<char, N - 1> stored{};
+    ScrambleInto(std::string_view(reading, N - 1), stored.data());
     return stored;
 }
 
