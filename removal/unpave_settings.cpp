@@ -2,7 +2,6 @@
 
 #include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
-#include "platform/text/gbk.h"
 
 #include <QFileInfo>
 
@@ -27,11 +26,6 @@ QString SkipLeadingControls(const QString& text) {
     return text.mid(i);
 }
 
-// The profile reader hands back a C string: nothing after a zero byte reaches the caller.
-std::string Finished(std::string value) {
-    return platform::TextUpToNul(value);
-}
-
 } // namespace
 
 std::string ReadConfigValue(const QString& configPath, std::string_view section, std::string_view key) {
@@ -41,7 +35,7 @@ std::string ReadConfigValue(const QString& configPath, std::string_view section,
     if (path.isEmpty() || section.empty() || key.empty()) {
         return std::string();
     }
-    return Finished(platform::ReadIniValue(path, section, key, "", kConfigValueMaxBytes));
+    return platform::ReadIniValue(path, section, key, "", kConfigValueMaxBytes);
 }
 
 std::string ReadConfigValueFromBytes(std::string_view fileBytes, std::string_view section,
@@ -51,7 +45,7 @@ std::string ReadConfigValueFromBytes(std::string_view fileBytes, std::string_vie
     if (section.empty() || key.empty()) {
         return std::string();
     }
-    return Finished(platform::ReadIniValueFromBytes(fileBytes, section, key, "", kConfigValueMaxBytes));
+    return platform::ReadIniValueFromBytes(fileBytes, section, key, "", kConfigValueMaxBytes);
 }
 
 bool ConfigFileExists(const QString& configPath) {

@@ -125,8 +125,9 @@ std::optional<size_t> FindKeyLine(const std::vector<Line>& lines, std::string_vi
     return std::nullopt;
 }
 
+// The profile API hands back a C string: nothing after a zero byte reaches the caller.
 std::string Capped(std::string_view text, size_t maxBytes) {
-    return std::string(text.substr(0, maxBytes));
+    return TextUpToNul(text.substr(0, maxBytes));
 }
 
 bool HasLineBreak(std::string_view text) {

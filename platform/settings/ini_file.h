@@ -6,7 +6,8 @@
 //   character always matches exactly); blanks around names take no part in matching, so the
 //   key "宽 " finds a line "宽 =550" as well as "宽=550";
 // - reading gives the default text for a missing file, section or key; values come without the
-//   blanks around them and without a pair of enclosing quotes ("..." or '...');
+//   blanks around them and without a pair of enclosing quotes ("..." or '...'), and end at a
+//   zero byte (the profile API returns a C string);
 // - lines starting with ';' are comments; lines may end in CR LF or LF;
 // - keys are written exactly as given, blanks included ("宽 " keeps its trailing blank), and
 //   values as given;

@@ -91,6 +91,9 @@ TEST(IniBytes, ValueIsCutAtMaxBytes) {
     const std::string file = "[Info]\r\ntitle=" + longValue + "\r\n";
     EXPECT_EQ(ReadIniValueFromBytes(file, "Info", "title", "", 10239), std::string(10239, 'v'));
     EXPECT_EQ(ReadIniValueFromBytes(file, "Info", "none", "defaultText", 3), "def");
+    // Values and defaults end at a zero byte, as the profile API's C strings do.
+    EXPECT_EQ(ReadIniValueFromBytes(std::string("[a]\r\nk=x\0y\r\n", 12), "a", "k", ""), "x");
+    EXPECT_EQ(ReadIniValueFromBytes("", "a", "k", std::string_view("d\0e", 3)), "d");
 }
 
 TEST(IniBytes, WritingKeepsTheRestOfTheFile) {
