@@ -815,11 +815,10 @@ void MainWindow::OpenRecordingWindow() {
 }
 
 void MainWindow::ShowFrameMenu(const QPoint& globalPos) {
-    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
-        if (menu->title() == QStringLiteral("帧编辑(&Z)")) {
-            menu->popup(globalPos);
-            return;
-        }
+    // The frame menu is the one holding "添加帧"; its actions belong to it.
+    QAction* addFrame = MenuAction(MainCommand::AddFrame);
+    if (auto* menu = addFrame != nullptr ? qobject_cast<QMenu*>(addFrame->parent()) : nullptr) {
+        menu->popup(globalPos);
     }
 }
 

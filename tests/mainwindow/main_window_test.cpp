@@ -489,6 +489,17 @@ TEST(MainWindowTimeline, FrameMenuCommandsChangeTheTimeline) {
     EXPECT_EQ(UsedFrameCount(w.State()), 1);
 }
 
+TEST(MainWindowTimeline, RightButtonOnTheBoardPopsUpTheFrameMenu) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    QTest::mouseRelease(w.TimelineBoard(), Qt::RightButton, {}, QPoint(MidX(1), 5));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("帧编辑(&Z)"));
+    EXPECT_TRUE(menu->actions().contains(w.MenuAction(MainCommand::TypingEffect)));
+    menu->close();
+}
+
 TEST(MainWindowPlayback, ToolbarStatesAndFramesThroughExplicitTicks) {
     using B = std::tuple<bool, bool, bool>;
     WindowFixture f;
