@@ -85,11 +85,35 @@ struct DraftReadResult {
     const char* Message() const;
 };
 
+// How strictly a text is read. The defaults are the designer's: opening rebuilds the whole
+// document, the window's panels and the frame table from the text, so every piece has to be
+// there and within range. A program that only plays what it finds (the player) loosens them.
+// The splitting, the conversions, the released slots, the layer clamp and the cap on states
+// are the same under every set of rules.
+struct DraftReadRules {
+    // Values the header's first group needs; fewer fail the header. A value the group lacks
+    // beyond these reads as 0.
+    int MinHeaderValues = 14;
+    // The smallest canvas side accepted; the largest is kDraftMaxCanvasSide.
+    int MinCanvasSide = 1;
+    // The header values that only the designer uses have to be there and in range: the panel
+    // sizes, and the current frame and frame count (the frame count within 0..kDraftMaxFrames).
+    // Otherwise a missing current frame or frame count reads as 0 and the frame count is taken
+    // as written.
+    bool CheckDesignerHeader = true;
+    // An element section that lacks a block, a part or a value fails; otherwise what is missing
+    // reads as 0 or empty. The 28 properties are needed under every set of rules.
+    bool RequireEveryPiece = true;
+    // A live element's display range has to lie within the frames that can exist and be
+    // covered by its states, and a segment's picture count within its pictures.
+    bool CheckDisplayRange = true;
+};
+
 // Reads a whole draft text; its first five bytes (the version) are dropped unseen.
-DraftReadResult ReadDraftText(std::string_view text);
+DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules = {});
 
 // Reads the sections of a draft body (the text after the version).
-DraftReadResult ReadDraftBody(std::string_view body);
+DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules = {});
 
 // The pieces of `bytes` between the occurrences of `separator`: empty pieces between separators
 // kept, an empty last piece dropped, no piece from empty input. Views into `bytes`.

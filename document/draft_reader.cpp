@@ -16,6 +16,22 @@ struct Failure {
     bool failed() const { return !detail.empty(); }
 };
 
+// Value i, or the empty text when the list is shorter (it then reads as 0).
+const std::string& At(const Texts& values, size_t i) {
+    static const std::string empty;
+    return i < values.size() ? values[i] : empty;
+}
+
+// True when `values` may be read: it holds `needed` values, or the rules let missing ones
+// read as 0 or empty. Otherwise records `detail` as the failure.
+bool Enough(const Texts& values, size_t needed, const DraftReadRules& rules, Failure& failure,
+            const char* detail) {
+    if (values.size() >= needed || !rules.RequireEveryPiece)
+        return true;
+    failure.detail = detail;
+    return false;
+}
+
 Texts SplitTextAt(std::string_view text, std::string_view separator) {
     return platform::SplitText(text, separator);
 }
@@ -30,7 +46,7 @@ short Whole16(std::string_view text) {
 
 // A point list "x,y x,y ": every point needs both coordinates. An empty list keeps the one
 // point (0, 0) a fresh state holds.
-bool ReadPointList(std::string_view text, PointList& points, Failure& failure) {
+bool ReadPointList(std::string_view text, PointList& points, const DraftReadRules& rules, Failure& failure) {
     if (text.empty())
         return true;
     const Texts pieces = SplitTextAt(text, " ");
@@ -38,11 +54,9 @@ bool ReadPointList(std::string_view text, PointList& points, Failure& failure) {
     read.reserve(pieces.size());
     for (const auto& piece : pieces) {
         const Texts xy = SplitTextAt(piece, ",");
-        if (xy.size() < 2) {
-            failure.detail = "a point without both coordinates";
+        if (!Enough(xy, 2, rules, failure, "a point without both coordinates"))
             return false;
-        }
-        read.push_back(GpPointF{ReadDraftFloat(xy[0]), ReadDraftFloat(xy[1])});
+        read.push_back(GpPointF{ReadDraftFloat(At(xy, 0)), ReadDraftFloat(At(xy, 1))});
     }
     points = std::move(read);
     return true;
@@ -79,7 +93,7 @@ void ReadProperties(const Texts& values, ElementRecord& e) {
     e.DestroyAtEdge = ReadDraftTruth(values[27]);
 }
 
-bool ReadStates(const std::string& list, ElementRecord& e, Failure& failure) {
+bool ReadStates(const std::string& list, ElementRecord& e, const DraftReadRules& rules, Failure& failure) {
     const Texts entries = SplitTextAt(list, "|");
     if (entries.size() > static_cast<size_t>(kDraftMaxFrames)) {
         failure.detail = "more states than frames can exist";
@@ -92,76 +106,73 @@ bool ReadStates(const std::string& list, ElementRecord& e, Failure& failure) {
     e.States.assign(entries.size(), FrameState{});
     for (size_t j = 0; j < entries.size(); ++j) {
         const Texts values = SplitTextAt(entries[j], ";");
-        if (values.size() < needed) {
-            failure.detail = "a state with too few values";
+        if (!Enough(values, needed, rules, failure, "a state with too few values"))
             return false;
-        }
         FrameState& state = e.States[j];
-        state.Left = ReadDraftWhole(values[0]);
-        state.Top = ReadDraftWhole(values[1]);
-        state.Width = ReadDraftWhole(values[2]);
-        state.Height = ReadDraftWhole(values[3]);
+        state.Left = ReadDraftWhole(At(values, 0));
+        state.Top = ReadDraftWhole(At(values, 1));
+        state.Width = ReadDraftWhole(At(values, 2));
+        state.Height = ReadDraftWhole(At(values, 3));
         if (shape) {
-            state.PenColour = ReadDraftWhole(values[4]);
-            state.BrushColour = ReadDraftWhole(values[5]);
-            state.PenWidth = ReadDraftWhole(values[6]);
+            state.PenColour = ReadDraftWhole(At(values, 4));
+            state.BrushColour = ReadDraftWhole(At(values, 5));
+            state.PenWidth = ReadDraftWhole(At(values, 6));
         } else if (text) {
-            state.TextColour = ReadDraftWhole(values[4]);
-            state.FontSize = ReadDraftWhole(values[5]);
-            state.VisibleChars = ReadDraftWhole(values[6]);
+            state.TextColour = ReadDraftWhole(At(values, 4));
+            state.FontSize = ReadDraftWhole(At(values, 5));
+            state.VisibleChars = ReadDraftWhole(At(values, 6));
         } else {
-            state.Transparency = ReadDraftWhole(values[4]);
+            state.Transparency = ReadDraftWhole(At(values, 4));
         }
         if ((shape || kind == KindControlText) && values.size() >= 8 &&
-            !ReadPointList(values[7], state.Points, failure))
+            !ReadPointList(values[7], state.Points, rules, failure))
             return false;
     }
     return true;
 }
 
-bool ReadTextStyle(const Texts& settings, const Texts& parts, ElementRecord& e, Failure& failure) {
-    if (settings.size() < 11) {
-        failure.detail = "a text style with too few values";
+bool ReadTextStyle(const Texts& settings, const Texts& parts, ElementRecord& e, const DraftReadRules& rules,
+                   Failure& failure) {
+    if (!Enough(settings, 11, rules, failure, "a text style with too few values"))
         return false;
-    }
     TextStyle& style = e.Text;
-    style.Text = parts.size() >= 3 ? parts[2] : std::string();
-    style.FontName = settings[0];
-    style.FontSize = ReadDraftWhole(settings[1]);
-    style.Text2 = settings[2];
-    style.FontStyle = ReadDraftWhole(settings[3]);
-    style.TextColour = ReadDraftWhole(settings[4]);
-    style.TextRect = GpRectF{ReadDraftFloat(settings[5]), ReadDraftFloat(settings[6]),
-                             ReadDraftFloat(settings[7]), ReadDraftFloat(settings[8])};
-    style.TypingEffect = ReadDraftTruth(settings[9]);
-    style.TypingFrames = ReadDraftWhole(settings[10]);
+    style.Text = At(parts, 2);
+    style.FontName = At(settings, 0);
+    style.FontSize = ReadDraftWhole(At(settings, 1));
+    style.Text2 = At(settings, 2);
+    style.FontStyle = ReadDraftWhole(At(settings, 3));
+    style.TextColour = ReadDraftWhole(At(settings, 4));
+    style.TextRect = GpRectF{ReadDraftFloat(At(settings, 5)), ReadDraftFloat(At(settings, 6)),
+                             ReadDraftFloat(At(settings, 7)), ReadDraftFloat(At(settings, 8))};
+    style.TypingEffect = ReadDraftTruth(At(settings, 9));
+    style.TypingFrames = ReadDraftWhole(At(settings, 10));
     return true;
 }
 
-bool ReadSegmentFrames(std::string_view block, ElementRecord& e, Failure& failure) {
+bool ReadSegmentFrames(std::string_view block, ElementRecord& e, const DraftReadRules& rules,
+                       Failure& failure) {
     const auto entries = SplitDraftBytes(block, kDraftSegmentFrameTerminator);
     std::vector<AnimationFrame> frames(entries.size());
     for (size_t k = 0; k < entries.size(); ++k) {
         const auto parts = SplitDraftBytes(entries[k], kDraftPicturePropertySeparator);
-        if (parts.size() < 2) {
+        if (parts.size() < 2 && rules.RequireEveryPiece) {
             failure.detail = "a segment picture without its properties";
             return false;
         }
-        const Texts values = SplitTextAt(BlockText(parts[1]), ",");
-        if (values.size() < 3) {
-            failure.detail = "a segment picture with too few properties";
+        const Texts values = SplitTextAt(parts.size() >= 2 ? BlockText(parts[1]) : std::string(), ",");
+        if (!Enough(values, 3, rules, failure, "a segment picture with too few properties"))
             return false;
-        }
-        frames[k].PictureBytes.assign(parts[0]);
-        frames[k].OffsetX = ReadDraftWhole(values[0]);
-        frames[k].OffsetY = ReadDraftWhole(values[1]);
-        frames[k].Delay = ReadDraftWhole(values[2]);
+        if (!parts.empty())
+            frames[k].PictureBytes.assign(parts[0]);
+        frames[k].OffsetX = ReadDraftWhole(At(values, 0));
+        frames[k].OffsetY = ReadDraftWhole(At(values, 1));
+        frames[k].Delay = ReadDraftWhole(At(values, 2));
     }
     e.SegmentFrames = std::move(frames);
     return true;
 }
 
-bool ReadPathPoints(const Texts& parts, ElementRecord& e, Failure& failure) {
+bool ReadPathPoints(const Texts& parts, ElementRecord& e, const DraftReadRules& rules, Failure& failure) {
     const Texts entries = parts.size() >= 3 ? SplitTextAt(parts[2], ";") : Texts();
     PointList points;
     std::vector<std::uint8_t> types;
@@ -169,12 +180,10 @@ bool ReadPathPoints(const Texts& parts, ElementRecord& e, Failure& failure) {
     types.reserve(entries.size());
     for (const auto& entry : entries) {
         const Texts values = SplitTextAt(entry, ",");
-        if (values.size() < 3) {
-            failure.detail = "a path point with too few values";
+        if (!Enough(values, 3, rules, failure, "a path point with too few values"))
             return false;
-        }
-        points.push_back(GpPointF{ReadDraftFloat(values[0]), ReadDraftFloat(values[1])});
-        types.push_back(static_cast<std::uint8_t>(ReadDraftWhole(values[2])));
+        points.push_back(GpPointF{ReadDraftFloat(At(values, 0)), ReadDraftFloat(At(values, 1))});
+        types.push_back(static_cast<std::uint8_t>(ReadDraftWhole(At(values, 2))));
     }
     e.PathPoints = std::move(points);
     e.PathPointTypes = std::move(types);
@@ -200,7 +209,8 @@ bool CheckLiveElement(const ElementRecord& e, Failure& failure) {
     return true;
 }
 
-bool ReadElementSection(std::string_view section, ElementRecord& e, Failure& failure) {
+bool ReadElementSection(std::string_view section, ElementRecord& e, const DraftReadRules& rules,
+                        Failure& failure) {
     const auto blocks = SplitDraftBytes(section, kDraftBlockSeparator);
     const Texts properties = blocks.empty() ? Texts() : SplitTextAt(BlockText(blocks[0]), ";");
     if (properties.size() < 28) {
@@ -208,45 +218,40 @@ bool ReadElementSection(std::string_view section, ElementRecord& e, Failure& fai
         return false;
     }
     ReadProperties(properties, e);
-    if (blocks.size() < 2) {
+    if (blocks.size() < 2 && rules.RequireEveryPiece) {
         failure.detail = "no geometry block";
         return false;
     }
-    const Texts parts = SplitTextAt(BlockText(blocks[1]), kDraftPartSeparator);
-    if (parts.size() < 2) {
-        failure.detail = "a geometry block without settings";
+    const Texts parts =
+        SplitTextAt(blocks.size() >= 2 ? BlockText(blocks[1]) : std::string(), kDraftPartSeparator);
+    if (!Enough(parts, 2, rules, failure, "a geometry block without settings"))
         return false;
-    }
-    if (!ReadStates(parts[0], e, failure))
+    if (!ReadStates(At(parts, 0), e, rules, failure))
         return false;
-    const Texts settings = SplitTextAt(parts[1], ",");
+    const Texts settings = SplitTextAt(At(parts, 1), ",");
     const short kind = e.Kind;
     if (kind == KindText || kind == KindControlText) {
-        if (!ReadTextStyle(settings, parts, e, failure))
+        if (!ReadTextStyle(settings, parts, e, rules, failure))
             return false;
     } else if (kind == KindPicture || kind == KindSegment) {
-        if (settings.size() < 5) {
-            failure.detail = "picture settings with too few values";
+        if (!Enough(settings, 5, rules, failure, "picture settings with too few values"))
             return false;
-        }
-        e.TransparentColour = ReadDraftWhole(settings[0]);
-        e.Bounds = GpRectF{ReadDraftFloat(settings[1]), ReadDraftFloat(settings[2]),
-                           ReadDraftFloat(settings[3]), ReadDraftFloat(settings[4])};
+        e.TransparentColour = ReadDraftWhole(At(settings, 0));
+        e.Bounds = GpRectF{ReadDraftFloat(At(settings, 1)), ReadDraftFloat(At(settings, 2)),
+                           ReadDraftFloat(At(settings, 3)), ReadDraftFloat(At(settings, 4))};
         // An empty picture or a segment without pictures leaves no third block.
         const std::string_view data = blocks.size() >= 3 ? blocks[2] : std::string_view();
         if (kind == KindPicture)
             e.PictureBytes.assign(data);
-        else if (!ReadSegmentFrames(data, e, failure))
+        else if (!ReadSegmentFrames(data, e, rules, failure))
             return false;
     } else if (kind < KindPicture) {
-        if (kind == KindPath && !ReadPathPoints(parts, e, failure))
+        if (kind == KindPath && !ReadPathPoints(parts, e, rules, failure))
             return false;
-        if (settings.size() < 2) {
-            failure.detail = "a shape style with too few values";
+        if (!Enough(settings, 2, rules, failure, "a shape style with too few values"))
             return false;
-        }
-        e.BrushType = Whole16(settings[0]);
-        e.PenType = ReadDraftWhole(settings[1]);
+        e.BrushType = Whole16(At(settings, 0));
+        e.PenType = ReadDraftWhole(At(settings, 1));
     }
 
     if (e.Kind == KindNone || e.NoHitTest != 0) {
@@ -256,7 +261,7 @@ bool ReadElementSection(std::string_view section, ElementRecord& e, Failure& fai
         return true;
     }
     e.Layer = std::clamp(e.Layer, 0, kDraftMaxLayer);
-    return CheckLiveElement(e, failure);
+    return !rules.CheckDisplayRange || CheckLiveElement(e, failure);
 }
 
 bool InRange(int value, int low, int high) {
@@ -264,55 +269,59 @@ bool InRange(int value, int low, int high) {
 }
 
 // The header section. Returns false (with the failure) when the header check fails.
-bool ReadHeader(std::string_view section, DraftDocument& document, Failure& failure) {
+bool ReadHeader(std::string_view section, DraftDocument& document, const DraftReadRules& rules,
+                Failure& failure) {
     const auto blocks = SplitDraftBytes(section, kDraftBlockSeparator);
     const Texts groups = blocks.empty() ? Texts() : SplitTextAt(BlockText(blocks[0]), "|");
     if (groups.size() < 2)
         return true; // no stage settings in this draft; the elements are still read
     const Texts first = SplitTextAt(groups[0], ",");
-    if (first.size() < 14) {
-        failure.detail = "fewer than 14 header values";
+    if (static_cast<long long>(first.size()) < rules.MinHeaderValues) {
+        failure.detail = "fewer than " + std::to_string(rules.MinHeaderValues) + " header values";
         return false;
     }
     const Texts second = SplitTextAt(groups[1], ",");
-    if (second.size() < 2) {
+    if (second.size() < 2 && rules.CheckDesignerHeader) {
         failure.detail = "no frame count in the header";
         return false;
     }
     DraftHeader& h = document.Header;
-    h.ShapeBoxWidth = ReadDraftWhole(first[0]);
-    h.ShapeBoxHeight = ReadDraftWhole(first[1]);
-    h.BoardWidth = ReadDraftWhole(first[2]);
-    h.BoardHeight = ReadDraftWhole(first[3]);
-    h.OriginX = ReadDraftWhole(first[4]);
-    h.OriginY = ReadDraftWhole(first[5]);
-    h.Width = ReadDraftWhole(first[6]);
-    h.WidthText = first[6];
-    h.Height = ReadDraftWhole(first[7]);
-    h.HeightText = first[7];
-    h.BackColour = ReadDraftWhole(first[8]);
-    h.PictureWidth = ReadDraftWhole(first[9]);
-    h.PictureHeight = ReadDraftWhole(first[10]);
-    h.ShownWidth = ReadDraftWhole(first[11]);
-    h.ShownHeight = ReadDraftWhole(first[12]);
-    h.FitMode = Whole16(first[13]);
-    h.CurrentFrame = ReadDraftWhole(second[0]);
-    h.FrameCount = ReadDraftWhole(second[1]);
+    h.ShapeBoxWidth = ReadDraftWhole(At(first, 0));
+    h.ShapeBoxHeight = ReadDraftWhole(At(first, 1));
+    h.BoardWidth = ReadDraftWhole(At(first, 2));
+    h.BoardHeight = ReadDraftWhole(At(first, 3));
+    h.OriginX = ReadDraftWhole(At(first, 4));
+    h.OriginY = ReadDraftWhole(At(first, 5));
+    h.Width = ReadDraftWhole(At(first, 6));
+    h.WidthText = At(first, 6);
+    h.Height = ReadDraftWhole(At(first, 7));
+    h.HeightText = At(first, 7);
+    h.BackColour = ReadDraftWhole(At(first, 8));
+    h.PictureWidth = ReadDraftWhole(At(first, 9));
+    h.PictureHeight = ReadDraftWhole(At(first, 10));
+    h.ShownWidth = ReadDraftWhole(At(first, 11));
+    h.ShownHeight = ReadDraftWhole(At(first, 12));
+    h.FitMode = Whole16(At(first, 13));
+    h.CurrentFrame = ReadDraftWhole(At(second, 0));
+    h.FrameCount = ReadDraftWhole(At(second, 1));
     h.HasFrameRateText = second.size() >= 3;
-    h.FrameRateText = h.HasFrameRateText ? second[2] : std::string();
+    h.FrameRateText = At(second, 2);
 
-    if (!InRange(h.Width, 1, kDraftMaxCanvasSide) || !InRange(h.Height, 1, kDraftMaxCanvasSide)) {
+    if (!InRange(h.Width, rules.MinCanvasSide, kDraftMaxCanvasSide) ||
+        !InRange(h.Height, rules.MinCanvasSide, kDraftMaxCanvasSide)) {
         failure.detail = "a canvas size out of range";
         return false;
     }
-    for (int side : {h.ShapeBoxWidth, h.ShapeBoxHeight, h.BoardWidth, h.BoardHeight})
-        if (!InRange(side, 0, kDraftMaxControlSide)) {
-            failure.detail = "a panel size out of range";
+    if (rules.CheckDesignerHeader) {
+        for (int side : {h.ShapeBoxWidth, h.ShapeBoxHeight, h.BoardWidth, h.BoardHeight})
+            if (!InRange(side, 0, kDraftMaxControlSide)) {
+                failure.detail = "a panel size out of range";
+                return false;
+            }
+        if (!InRange(h.FrameCount, 0, kDraftMaxFrames)) {
+            failure.detail = "a frame count out of range";
             return false;
         }
-    if (!InRange(h.FrameCount, 0, kDraftMaxFrames)) {
-        failure.detail = "a frame count out of range";
-        return false;
     }
     document.HasHeader = true;
     // A draft without a background picture has none, whatever was open before.
@@ -356,12 +365,12 @@ const char* DraftReadResult::Message() const {
     return "";
 }
 
-DraftReadResult ReadDraftText(std::string_view text) {
-    return ReadDraftBody(text.size() > kDraftVersion.size() ? text.substr(kDraftVersion.size())
-                                                            : std::string_view());
+DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules) {
+    return ReadDraftBody(
+        text.size() > kDraftVersion.size() ? text.substr(kDraftVersion.size()) : std::string_view(), rules);
 }
 
-DraftReadResult ReadDraftBody(std::string_view body) {
+DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules) {
     DraftReadResult result;
     const auto sections = SplitDraftBytes(body, kDraftSectionSeparator);
     if (sections.empty()) {
@@ -370,7 +379,7 @@ DraftReadResult ReadDraftBody(std::string_view body) {
         return result;
     }
     Failure failure;
-    if (!ReadHeader(sections[0], result.Document, failure)) {
+    if (!ReadHeader(sections[0], result.Document, rules, failure)) {
         result.Problem = DraftProblem::Header;
         result.FailedSection = 1;
         result.Detail = failure.detail;
@@ -380,7 +389,7 @@ DraftReadResult ReadDraftBody(std::string_view body) {
     result.Document.Elements.reserve(sections.size() - 1);
     for (size_t i = 1; i < sections.size(); ++i) {
         ElementRecord record;
-        if (!ReadElementSection(sections[i], record, failure)) {
+        if (!ReadElementSection(sections[i], record, rules, failure)) {
             result.Problem = DraftProblem::Element;
             result.FailedSection = static_cast<int>(i) + 1;
             result.Detail = "element " + std::to_string(i) + ": " + failure.detail;

@@ -2,9 +2,11 @@
 // Reading the animation an exported player carries: the payload (resource 1024 of the
 // player's own file) is a packed block holding the draft text, the marker "$#@*&$" and an
 // optional sound track ("MP3" or "WAV" followed by the sound file's bytes). The draft text is
-// read with the player's rules: the stage header gives size, colour, frame count and frame
-// rate; every element section becomes one element at the end of the element list.
+// read by the document's draft reader under the player's rules; the stage header then gives
+// size, colour, frame count and frame rate, and every element section becomes one element at
+// the end of the element list.
 
+#include "document/draft_document.h"
 #include "player/player_state.h"
 
 #include <cstdint>
@@ -20,10 +22,26 @@ inline constexpr uint32_t kPlayerPayloadId = 1024;
 inline constexpr std::string_view kPayloadMarker = "$#@*&$";
 // The name of the MP3 file written for an MP3 track, inside a private temporary folder.
 inline constexpr const char* kSoundFileName = "伴音文件.MP3";
-// Stage sides beyond this are refused as a damaged header: the back buffer is stage-sized.
-inline constexpr int kPlayerMaxStageSide = 16384;
 // Layer numbers are clamped to 0..this, so a damaged number cannot grow the layer table.
 inline constexpr int kPlayerMaxLayer = 999;
+
+// The player plays what it finds, so it reads the draft text more loosely than the designer,
+// which rebuilds its panels and frame table from it:
+// - the header's first group needs 9 values, up to the background colour, as the player reads
+//   no later one;
+// - a stage of 0 x 0 is no damage (nothing is shown); a side beyond kDraftMaxCanvasSide or
+//   below 0 still is, as the back buffer is stage-sized;
+// - the panel sizes are not checked, a missing current frame or frame count reads as 0 and the
+//   frame count is taken as written;
+// - an element section needs its 28 properties, and anything missing after them reads as 0 or
+//   empty; a display range is taken as written (the renderer draws only states it has).
+inline constexpr DraftReadRules kPlayerDraftRules{
+    .MinHeaderValues = 9,
+    .MinCanvasSide = 0,
+    .CheckDesignerHeader = false,
+    .RequireEveryPiece = false,
+    .CheckDisplayRange = false,
+};
 
 // The parts of an unpacked payload.
 struct PayloadPieces {
@@ -51,9 +69,10 @@ struct PlayerDraftResult {
     int ElementsRead = 0; // elements loaded into their layers
 };
 
-// Reads the stage header and the element sections of a draft text into `state`, with the
-// player's rules. Shows "草稿文件读入错误" or "读取动画信息错误！" (title "错误：", error
-// icon) through `ui` when a section is damaged; what was read before it stays.
+// Reads the stage header and the element sections of a draft text into `state`, with
+// kPlayerDraftRules. Shows "草稿文件读入错误" or "读取动画信息错误！" (title "错误：", error
+// icon) through `ui` when a section is damaged; what was read before it stays, and the slot
+// taken for a damaged element section stays as an empty record in no layer.
 PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state, platform::UiServices& ui);
 
 // The player's first reading step: unpacks the payload, starts the sound track in a loop (an
