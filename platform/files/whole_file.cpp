@@ -52,7 +52,9 @@ std::string ReadWholeFile(const QString& path) {
     return bytes ? std::move(*bytes) : std::string();
 }
 
-bool WriteWholeFile(const QString& path, std::string_view bytes) {
+namespace {
+
+bool WriteAtomically(const QString& path, std::string_view bytes, bool executable) {
     if (path.isEmpty()) {
         return false;
     }
@@ -73,11 +75,36 @@ bool WriteWholeFile(const QString& path, std::string_view bytes) {
         }
         written += n;
     }
-    if (QFileInfo(target).exists()) {
-        // QSaveFile makes the temporary file with default permissions; keep the old ones.
-        file.setPermissions(QFileInfo(target).permissions());
+    // QSaveFile makes the temporary file with default permissions; keep the old ones.
+    const bool exists = QFileInfo(target).exists();
+    QFileDevice::Permissions permissions = exists ? QFileInfo(target).permissions() : file.permissions();
+    if (executable) {
+        // Execute only where reading is allowed, as a freshly built program is.
+        permissions |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
+        if (permissions & QFileDevice::ReadGroup) {
+            permissions |= QFileDevice::ExeGroup;
+        }
+        if (permissions & QFileDevice::ReadOther) {
+            permissions |= QFileDevice::ExeOther;
+        }
+    }
+    // The permissions are set before the rename, so a program that cannot be made executable
+    // leaves the old file in place.
+    if ((exists || executable) && !file.setPermissions(permissions) && executable) {
+        file.cancelWriting();
+        return false;
     }
     return file.commit();
+}
+
+} // namespace
+
+bool WriteWholeFile(const QString& path, std::string_view bytes) {
+    return WriteAtomically(path, bytes, false);
+}
+
+bool WriteProgramFile(const QString& path, std::string_view bytes) {
+    return WriteAtomically(path, bytes, true);
 }
 
 QString RunProgramPath() {

@@ -22,6 +22,10 @@ std::optional<std::string> TryReadWholeFile(const QString& path);
 // through to its target.
 bool WriteWholeFile(const QString& path, std::string_view bytes);
 
+// WriteWholeFile for a program: the file is also executable wherever it is readable. Returns
+// false, with the old file untouched, when it cannot be made executable either.
+bool WriteProgramFile(const QString& path, std::string_view bytes);
+
 // The path of the running program's file (/proc/self/exe resolved).
 QString RunProgramPath();
 

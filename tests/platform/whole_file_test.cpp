@@ -69,6 +69,26 @@ TEST(WholeFile, KeepsPermissionsAndWritesThroughLinks) {
     EXPECT_EQ(ReadWholeFile(path), "three");
 }
 
+TEST(WholeFile, ProgramFilesAreExecutableWhereReadable) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prog");
+    ASSERT_TRUE(WriteProgramFile(path, "one"));
+    const auto fresh = QFileInfo(path).permissions();
+    EXPECT_TRUE(fresh & QFileDevice::ExeOwner);
+    EXPECT_EQ(bool(fresh & QFileDevice::ExeGroup), bool(fresh & QFileDevice::ReadGroup));
+    EXPECT_EQ(bool(fresh & QFileDevice::ExeOther), bool(fresh & QFileDevice::ReadOther));
+
+    // An existing file keeps its rights and gains execution where reading is allowed.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup));
+    ASSERT_TRUE(WriteProgramFile(path, "two"));
+    EXPECT_EQ(ReadWholeFile(path), "two");
+    EXPECT_EQ(QFileInfo(path).permissions() &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                  QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+}
+
 TEST(WholeFile, RunFolderHoldsThisProgram) {
     const QString program = RunProgramPath();
     EXPECT_TRUE(QFileInfo(program).isFile());

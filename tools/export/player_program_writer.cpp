@@ -5,7 +5,6 @@
 #include "platform/resource/program_resource.h"
 #include "platform/ui/dialog_services.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -53,22 +52,8 @@ ExportResult WritePlayerProgram(const QString& path, std::string_view playerImag
     // Image and resource go to disk in one atomic write: no half-written program is ever left.
     const std::string program = platform::WithProgramResource(playerImage, platform::kResourceTypeRcData,
                                                               kPlayerPayloadResourceId, 0, packed);
-    if (!platform::WriteWholeFile(path, program)) {
-        return Failed(path, QStringLiteral("cannot write %1").arg(path));
-    }
-    QFile file(path);
-    const QFile::Permissions executable =
-        QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
-    QFile::Permissions wanted = file.permissions() | executable;
-    // Execute only where reading is allowed, as a freshly built program is.
-    if (!(wanted & QFile::ReadGroup)) {
-        wanted &= ~QFile::ExeGroup;
-    }
-    if (!(wanted & QFile::ReadOther)) {
-        wanted &= ~QFile::ExeOther;
-    }
-    if (!file.setPermissions(wanted)) {
-        return Failed(path, QStringLiteral("cannot make %1 executable").arg(path));
+    if (!platform::WriteProgramFile(path, program)) {
+        return Failed(path, QStringLiteral("cannot write %1 as an executable program").arg(path));
     }
     ExportResult saved;
     saved.status = ExportResult::Status::Saved;
