@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::QtSoundService sound;
     platform::QtUiServices ui;
-    PlayerWindow window(platform::ReadOwnResource(platform::kResourceTypeRcData, kPlayerPayloadId), sound,
-                        ui);
+    PlayerWindow window(platform::ReadOwnResource(platform::kResourceTypeRcData, kPlayerPayloadResourceId),
+                        sound, ui);
     window.Start();
     app.exec();
     // The run ends with exit code 0 however the main window was closed.

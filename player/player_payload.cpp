@@ -114,7 +114,7 @@ int PlayerArgb(int colour) {
 }
 
 bool SplitPayload(std::string_view unpacked, PayloadPieces& pieces) {
-    const std::vector<std::string> parts = platform::SplitBytes(unpacked, kPayloadMarker);
+    const std::vector<std::string> parts = platform::SplitBytes(unpacked, kPlayerPayloadMarker);
     if (parts.empty()) {
         return false;
     }

@@ -7,6 +7,7 @@
 // the end of the element list.
 
 #include "document/draft_document.h"
+#include "document/player_payload_format.h"
 #include "player/player_state.h"
 
 #include <cstdint>
@@ -18,8 +19,6 @@ class SoundService;
 class UiServices;
 } // namespace platform
 
-inline constexpr uint32_t kPlayerPayloadId = 1024;
-inline constexpr std::string_view kPayloadMarker = "$#@*&$";
 // The name of the MP3 file written for an MP3 track, inside a private temporary folder.
 inline constexpr const char* kSoundFileName = "伴音文件.MP3";
 // Layer numbers are clamped to 0..this, so a damaged number cannot grow the layer table.

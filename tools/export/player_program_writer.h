@@ -4,15 +4,13 @@
 // packed block of the draft text, the marker "$#@*&$" and, when there is a sound track, the
 // tag "MP3" or "WAV" followed by the sound file's bytes.
 
+#include "document/player_payload_format.h"
 #include "tools/export/export_writer.h"
 
 #include <QString>
 
 #include <string>
 #include <string_view>
-
-inline constexpr std::string_view kPlayerPayloadMarker = "$#@*&$";
-inline constexpr unsigned kPlayerPayloadResourceId = 1024;
 
 // The sound tag of a chosen sound file: "MP3" when the name's last three characters are "mp3"
 // in any letter case, "WAV" for any other name.
