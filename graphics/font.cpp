@@ -13,25 +13,6 @@ GpStatus Record(GpStatus status) {
     return status;
 }
 
-// UTF-16 bytes to a terminated UTF-16 text.
-std::u16string Utf16OfBytes(const std::string& bytes) {
-    std::u16string text(bytes.size() / 2, u'\0');
-    std::memcpy(text.data(), bytes.data(), text.size() * 2);
-    const size_t end = text.find(u'\0');
-    if (end != std::u16string::npos) {
-        text.resize(end);
-    }
-    return text;
-}
-
-std::u16string Utf16OfGbk(const std::string& text) {
-    std::u16string wide = platform::GbkToUtf16(text);
-    if (!wide.empty() && wide.back() == u'\0') {
-        wide.pop_back();
-    }
-    return wide;
-}
-
 GpFontCollection* CollectionHandle(const GdiplusFontCollection* collection) {
     return collection != nullptr ? graphics_detail::Handle<GpFontCollection>(collection) : nullptr;
 }
@@ -67,20 +48,19 @@ bool GdiplusFontFamily::DeleteFontFamily() {
 
 bool GdiplusFontFamily::CreateFontFamilyFromName(const std::string& name,
                                                  const GdiplusFontCollection* collection) {
-    const std::u16string wide = Utf16OfGbk(name);
-    GpFontFamily* made = nullptr;
-    const GpStatus status =
-        Record(GdipCreateFontFamilyFromName(wide.c_str(), CollectionHandle(collection), &made));
-    Adopt(made);
-    return status == Ok;
+    return CreateFamily(graphics_detail::WideText(name), collection);
 }
 
 bool GdiplusFontFamily::CreateFontFamilyFromName2(const std::string& utf16Name,
                                                   const GdiplusFontCollection* collection) {
-    const std::u16string wide = Utf16OfBytes(utf16Name);
+    return CreateFamily(graphics_detail::WideText::FromUtf16Bytes(utf16Name), collection);
+}
+
+bool GdiplusFontFamily::CreateFamily(const graphics_detail::WideText& name,
+                                     const GdiplusFontCollection* collection) {
     GpFontFamily* made = nullptr;
     const GpStatus status =
-        Record(GdipCreateFontFamilyFromName(wide.c_str(), CollectionHandle(collection), &made));
+        Record(GdipCreateFontFamilyFromName(name.data(), CollectionHandle(collection), &made));
     Adopt(made);
     return status == Ok;
 }
@@ -245,23 +225,17 @@ bool GdiplusFont::GetStockObject() {
 bool GdiplusFont::CreateFont2(const std::string& familyName, float emSize, int style, int unit) {
     GdiplusFontFamily family;
     family.CreateFontFamilyFromName(familyName);
-    GpFont* made = nullptr;
-    const GpStatus status =
-        Record(GdipCreateFont(graphics_detail::Handle<GpFontFamily>(family), emSize, style, unit, &made));
-    Adopt(made);
+    const bool ok = CreateFont(family, emSize, style, unit);
     family.DeleteFontFamily();
-    return status == Ok;
+    return ok;
 }
 
 bool GdiplusFont::CreateFont3(const std::string& utf16FamilyName, float emSize, int style, int unit) {
     GdiplusFontFamily family;
     family.CreateFontFamilyFromName2(utf16FamilyName);
-    GpFont* made = nullptr;
-    const GpStatus status =
-        Record(GdipCreateFont(graphics_detail::Handle<GpFontFamily>(family), emSize, style, unit, &made));
-    Adopt(made);
+    const bool ok = CreateFont(family, emSize, style, unit);
     family.DeleteFontFamily();
-    return status == Ok;
+    return ok;
 }
 
 bool GdiplusFont::CreateFontFromDC(HDC hdc) {

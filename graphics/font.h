@@ -45,6 +45,7 @@ public:
 
 private:
     GpFontFamily* H() const { return static_cast<GpFontFamily*>(TypedHandle); }
+    bool CreateFamily(const graphics_detail::WideText& name, const GdiplusFontCollection* collection);
 };
 
 // Stands for the installed fonts: it never holds a native collection (the flat

@@ -47,6 +47,16 @@ WideText::WideText(std::string_view gbk) : units(platform::GbkToUtf16(gbk)) {
     }
 }
 
+WideText WideText::FromUtf16Bytes(std::string_view bytes) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    std::memcpy(units.data(), bytes.data(), units.size() * 2);
+    const size_t nul = units.find(u'\0');
+    if (nul != std::u16string::npos) {
+        units.resize(nul);
+    }
+    return WideText(std::u16string_view(units));
+}
+
 int WideText::length() const {
     const size_t nul = units.find(u'\0');
     return int(nul == std::u16string::npos ? units.size() : nul);

@@ -102,6 +102,8 @@ struct WideText {
     std::u16string units;
     explicit WideText(std::string_view gbk);
     explicit WideText(std::u16string_view utf16) : units(utf16) {}
+    // A text given as UTF-16 code-unit bytes (an odd last byte is ignored), cut at its first 0 unit.
+    static WideText FromUtf16Bytes(std::string_view bytes);
     const char16_t* data() const { return units.c_str(); }
     int length() const;
 };

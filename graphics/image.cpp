@@ -8,24 +8,6 @@
 
 using graphics_detail::Record;
 
-namespace {
-
-std::u16string Utf16OfBytes(const std::string& bytes) {
-    std::u16string text(bytes.size() / 2, u'\0');
-    std::memcpy(text.data(), bytes.data(), text.size() * 2);
-    const size_t end = text.find(u'\0');
-    if (end != std::u16string::npos) {
-        text.resize(end);
-    }
-    return text;
-}
-
-GUID GuidOf(const std::string& text) {
-    return TextToClsid(text);
-}
-
-} // namespace
-
 // ---- GdiplusImage ----
 
 GdiplusImage::~GdiplusImage() {
@@ -72,10 +54,10 @@ bool GdiplusImage::LoadImageFromFileICM(const std::string& fileName, bool icm) {
 
 bool GdiplusImage::LoadImageFromFileICM2(const std::string& utf16FileName, bool icm) {
     DisposeImage();
-    const std::u16string name = Utf16OfBytes(utf16FileName);
+    const auto name = graphics_detail::WideText::FromUtf16Bytes(utf16FileName);
     GpImage* made = nullptr;
-    const bool ok = Record(icm ? GdipLoadImageFromFileICM(name.c_str(), &made)
-                               : GdipLoadImageFromFile(name.c_str(), &made));
+    const bool ok = Record(icm ? GdipLoadImageFromFileICM(name.data(), &made)
+                               : GdipLoadImageFromFile(name.data(), &made));
     SetNativeHandle(made);
     return ok;
 }
@@ -108,7 +90,7 @@ bool GdiplusImage::SaveWith(const char16_t* fileName, const std::string& format,
         LastGdiplusStatus = before; // no encoder: as if nothing was called
         return false;
     }
-    const CLSID clsid = GuidOf(clsidText);
+    const CLSID clsid = TextToClsid(clsidText);
     std::vector<char> flat;
     if (parameters != nullptr) {
         flat = graphics_detail::FlatParameters(*parameters);
@@ -134,8 +116,8 @@ bool GdiplusImage::SaveToFileDefault(const std::string& utf16FileName, std::stri
     if (format != nullptr) {
         *format = chosen;
     }
-    const std::u16string name = Utf16OfBytes(utf16FileName);
-    return SaveWith(name.c_str(), chosen, parameters);
+    const auto name = graphics_detail::WideText::FromUtf16Bytes(utf16FileName);
+    return SaveWith(name.data(), chosen, parameters);
 }
 
 std::string GdiplusImage::SaveToStream(std::string* format, const EncoderParameterList* parameters) {
@@ -149,7 +131,7 @@ std::string GdiplusImage::SaveToStream(std::string* format, const EncoderParamet
         LastGdiplusStatus = before;
         return {};
     }
-    const CLSID clsid = GuidOf(clsidText);
+    const CLSID clsid = TextToClsid(clsidText);
     std::vector<char> flat;
     if (parameters != nullptr) {
         flat = graphics_detail::FlatParameters(*parameters);
@@ -175,7 +157,7 @@ bool GdiplusImage::SaveAddImage(const GdiplusImage& image, const EncoderParamete
 }
 
 bool GdiplusImage::GetEncoderParameterList(const std::string& format, EncoderParameterList& parameters) {
-    const CLSID clsid = GuidOf(FindEncoderClsid(format));
+    const CLSID clsid = TextToClsid(FindEncoderClsid(format));
     UINT size = 0;
     if (!Record(GdipGetEncoderParameterListSize(ImageHandle(), &clsid, &size))) {
         return false;
@@ -281,7 +263,7 @@ bool GdiplusImage::GetImageThumbnail(int width, int height, GdiplusImage& target
 }
 
 int GdiplusImage::ImageGetFrameCount(const std::string& dimension) {
-    const GUID guid = GuidOf(dimension);
+    const GUID guid = TextToClsid(dimension);
     UINT count = 0;
     Record(GdipImageGetFrameCount(ImageHandle(), &guid, &count));
     return static_cast<int>(count);
@@ -304,7 +286,7 @@ bool GdiplusImage::ImageGetFrameDimensionsList(std::vector<std::string>& dimensi
 }
 
 bool GdiplusImage::ImageSelectActiveFrame(const std::string& dimension, int index) {
-    const GUID guid = GuidOf(dimension);
+    const GUID guid = TextToClsid(dimension);
     return Record(GdipImageSelectActiveFrame(ImageHandle(), &guid, static_cast<UINT>(index)));
 }
 
@@ -460,10 +442,10 @@ bool GdiplusBitmap::CreateBitmapFromFileICM(const std::string& fileName, bool ic
 
 bool GdiplusBitmap::CreateBitmapFromFileICM2(const std::string& utf16FileName, bool icm) {
     DisposeImage();
-    const std::u16string name = Utf16OfBytes(utf16FileName);
+    const auto name = graphics_detail::WideText::FromUtf16Bytes(utf16FileName);
     GpBitmap* made = nullptr;
-    const bool ok = Record(icm ? GdipCreateBitmapFromFileICM(name.c_str(), &made)
-                               : GdipCreateBitmapFromFile(name.c_str(), &made));
+    const bool ok = Record(icm ? GdipCreateBitmapFromFileICM(name.data(), &made)
+                               : GdipCreateBitmapFromFile(name.data(), &made));
     SetNativeHandle(made);
     return ok;
 }

@@ -61,6 +61,19 @@ TEST(FontClasses, FamiliesAndFonts) {
     EXPECT_EQ(LastGdiplusStatus, Ok); // the second delete changed nothing
 }
 
+TEST(FontClasses, NamesGivenAsUtf16BytesEndAtTheirFirstZeroUnit) {
+    // "黑体" as UTF-16 code-unit bytes, a terminator, then bytes that must not count.
+    const std::string utf16("\xd1\x9e\x53\x4f\0\0X\0", 8);
+    GdiplusFontFamily family;
+    ASSERT_TRUE(family.CreateFontFamilyFromName2(utf16));
+    EXPECT_EQ(family.GetFamilyName(), Gbk("黑体"));
+    GdiplusFont font;
+    ASSERT_TRUE(font.CreateFont3(utf16, 10, FontStyleBold, UnitPixel));
+    EXPECT_EQ(font.GetFontStyle(), FontStyleBold);
+    EXPECT_FALSE(font.CreateFont3(std::string("N\0o\0", 4), 10));
+    EXPECT_TRUE(font.IsEmpty());
+}
+
 TEST(FontClasses, GetLogFontNeverWritesPastItsBuffer) {
     GdiplusFont font;
     ASSERT_TRUE(font.CreateFont2("Arial", 20, 0, UnitPixel));
