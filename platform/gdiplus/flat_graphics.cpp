@@ -538,14 +538,7 @@ GpStatus TransformAll(GpGraphics* graphics, GpCoordinateSpace dest, GpCoordinate
         if (!invertible) {
             return InvalidParameter;
         }
-        for (int i = 0; i < count; ++i) {
-            const QPointF q = t.map(QPointF(points[i].X, points[i].Y));
-            if constexpr (std::is_same_v<Pt, GpPoint>) {
-                points[i] = {RoundToInt((q.x())), RoundToInt((q.y()))};
-            } else {
-                points[i] = {REAL(q.x()), REAL(q.y())};
-            }
-        }
+        MapPointArray(t, points, count);
         return Ok;
     });
 }

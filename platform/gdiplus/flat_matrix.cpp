@@ -165,14 +165,7 @@ template <class Pt> GpStatus MapAll(GpMatrix* matrix, Pt* points, int count, boo
         if (vector) {
             t = QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
         }
-        for (int i = 0; i < count; ++i) {
-            const QPointF q = t.map(QPointF(points[i].X, points[i].Y));
-            if constexpr (std::is_same_v<Pt, GpPoint>) {
-                points[i] = {RoundToInt((q.x())), RoundToInt((q.y()))};
-            } else {
-                points[i] = {REAL(q.x()), REAL(q.y())};
-            }
-        }
+        MapPointArray(t, points, count);
         return Ok;
     });
 }

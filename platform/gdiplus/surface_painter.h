@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 namespace platform::gdiplus {
 
@@ -68,6 +69,18 @@ template <class F> int ToInt(double value, F&& f) {
 }
 inline int RoundToInt(double value) {
     return ToInt(value, [](double v) { return std::round(v); });
+}
+
+// Maps `count` points in place; whole-number points are rounded into the int range.
+template <class Pt> void MapPointArray(const QTransform& t, Pt* points, int count) {
+    for (int i = 0; i < count; ++i) {
+        const QPointF q = t.map(QPointF(points[i].X, points[i].Y));
+        if constexpr (std::is_same_v<Pt, GpPoint>) {
+            points[i] = {RoundToInt(q.x()), RoundToInt(q.y())};
+        } else {
+            points[i] = {REAL(q.x()), REAL(q.y())};
+        }
+    }
 }
 
 // Applies `step` to `m` in GDI+'s order (prepend: step first); false for an unknown order.
