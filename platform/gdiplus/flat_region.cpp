@@ -448,6 +448,30 @@ GpStatus Scans(GpRegion* region, GpMatrix* matrix, std::vector<QRect>& out) {
     });
 }
 
+// On entry *count is the room in `rects` (GDI+ trusts the caller to have asked the count first;
+// a region that grew since would overrun). Null `rects` asks for the count only.
+template <class R> GpStatus CopyScans(GpRegion* region, R* rects, int* count, GpMatrix* matrix) {
+    if (count == nullptr) {
+        return InvalidParameter;
+    }
+    std::vector<QRect> scans;
+    const GpStatus s = Scans(region, matrix, scans);
+    if (s != Ok) {
+        return s;
+    }
+    if (rects != nullptr) {
+        if (*count < int(scans.size())) {
+            return InsufficientBuffer;
+        }
+        using V = decltype(R::X);
+        for (size_t i = 0; i < scans.size(); ++i) {
+            rects[i] = {V(scans[i].x()), V(scans[i].y()), V(scans[i].width()), V(scans[i].height())};
+        }
+    }
+    *count = int(scans.size());
+    return Ok;
+}
+
 } // namespace
 
 GpStatus GdipGetRegionScansCount(GpRegion* region, UINT* count, GpMatrix* matrix) {
@@ -463,46 +487,9 @@ GpStatus GdipGetRegionScansCount(GpRegion* region, UINT* count, GpMatrix* matrix
 }
 
 GpStatus GdipGetRegionScans(GpRegion* region, GpRectF* rects, int* count, GpMatrix* matrix) {
-    if (count == nullptr) {
-        return InvalidParameter;
-    }
-    std::vector<QRect> scans;
-    const GpStatus s = Scans(region, matrix, scans);
-    if (s != Ok) {
-        return s;
-    }
-    // On entry *count is the room in `rects` (GDI+ trusts the caller to have asked the count
-    // first; a region that grew since would overrun).
-    if (rects != nullptr && *count < int(scans.size())) {
-        return InsufficientBuffer;
-    }
-    if (rects != nullptr) {
-        for (size_t i = 0; i < scans.size(); ++i) {
-            rects[i] = {REAL(scans[i].x()), REAL(scans[i].y()), REAL(scans[i].width()),
-                        REAL(scans[i].height())};
-        }
-    }
-    *count = int(scans.size());
-    return Ok;
+    return CopyScans(region, rects, count, matrix);
 }
 
 GpStatus GdipGetRegionScansI(GpRegion* region, GpRect* rects, int* count, GpMatrix* matrix) {
-    if (count == nullptr) {
-        return InvalidParameter;
-    }
-    std::vector<QRect> scans;
-    const GpStatus s = Scans(region, matrix, scans);
-    if (s != Ok) {
-        return s;
-    }
-    if (rects != nullptr && *count < int(scans.size())) {
-        return InsufficientBuffer;
-    }
-    if (rects != nullptr) {
-        for (size_t i = 0; i < scans.size(); ++i) {
-            rects[i] = {scans[i].x(), scans[i].y(), scans[i].width(), scans[i].height()};
-        }
-    }
-    *count = int(scans.size());
-    return Ok;
+    return CopyScans(region, rects, count, matrix);
 }
