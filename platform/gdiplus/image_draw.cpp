@@ -110,12 +110,20 @@ QSizeF PhysicalSize(GpGraphics* graphics, GpImage* image, QSizeF pixels) {
     return QSizeF(pixels.width() * g->dpiX / img->dpiX, pixels.height() * g->dpiY / img->dpiY);
 }
 
-GpStatus DrawPoints(GpGraphics* graphics, GpImage* image, const QPointF* points, int count, QRectF source,
+// Draws onto the parallelogram of three points (GpPointF or GpPoint).
+template <class Pt>
+GpStatus DrawPoints(GpGraphics* graphics, GpImage* image, const Pt* points, int count, QRectF source,
                     GpUnit unit, const GpImageAttributes* attributes) {
+    if (points == nullptr) {
+        return InvalidParameter;
+    }
     if (count != 3) {
         return count == 4 ? NotImplemented : InvalidParameter; // GDI+ has no perspective drawing either
     }
-    return DrawMapped(graphics, image, points[0], points[1], points[2], source, unit, attributes);
+    const auto at = [&](int i) {
+        return QPointF(points[i].X, points[i].Y);
+    };
+    return DrawMapped(graphics, image, at(0), at(1), at(2), source, unit, attributes);
 }
 
 } // namespace
@@ -140,25 +148,11 @@ GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, int x, int y, 
 }
 
 GpStatus GdipDrawImagePoints(GpGraphics* graphics, GpImage* image, const GpPointF* points, int count) {
-    if (points == nullptr) {
-        return InvalidParameter;
-    }
-    QPointF p[3];
-    for (int i = 0; i < std::min(count, 3); ++i) {
-        p[i] = QPointF(points[i].X, points[i].Y);
-    }
-    return DrawPoints(graphics, image, p, count, WholeImage(image), UnitPixel, nullptr);
+    return DrawPoints(graphics, image, points, count, WholeImage(image), UnitPixel, nullptr);
 }
 
 GpStatus GdipDrawImagePointsI(GpGraphics* graphics, GpImage* image, const GpPoint* points, int count) {
-    if (points == nullptr) {
-        return InvalidParameter;
-    }
-    QPointF p[3];
-    for (int i = 0; i < std::min(count, 3); ++i) {
-        p[i] = QPointF(points[i].X, points[i].Y);
-    }
-    return DrawPoints(graphics, image, p, count, WholeImage(image), UnitPixel, nullptr);
+    return DrawPoints(graphics, image, points, count, WholeImage(image), UnitPixel, nullptr);
 }
 
 GpStatus GdipDrawImagePointRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL srcx, REAL srcy,
@@ -203,28 +197,14 @@ GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, 
 GpStatus GdipDrawImagePointsRect(GpGraphics* graphics, GpImage* image, const GpPointF* points, int count,
                                  REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight, GpUnit srcUnit,
                                  const GpImageAttributes* imageAttributes, DrawImageAbort, void*) {
-    if (points == nullptr) {
-        return InvalidParameter;
-    }
-    QPointF p[3];
-    for (int i = 0; i < std::min(count, 3); ++i) {
-        p[i] = QPointF(points[i].X, points[i].Y);
-    }
-    return DrawPoints(graphics, image, p, count, QRectF(srcx, srcy, srcwidth, srcheight), srcUnit,
+    return DrawPoints(graphics, image, points, count, QRectF(srcx, srcy, srcwidth, srcheight), srcUnit,
                       imageAttributes);
 }
 
 GpStatus GdipDrawImagePointsRectI(GpGraphics* graphics, GpImage* image, const GpPoint* points, int count,
                                   int srcx, int srcy, int srcwidth, int srcheight, GpUnit srcUnit,
                                   const GpImageAttributes* imageAttributes, DrawImageAbort, void*) {
-    if (points == nullptr) {
-        return InvalidParameter;
-    }
-    QPointF p[3];
-    for (int i = 0; i < std::min(count, 3); ++i) {
-        p[i] = QPointF(points[i].X, points[i].Y);
-    }
-    return DrawPoints(graphics, image, p, count, QRectF(srcx, srcy, srcwidth, srcheight), srcUnit,
+    return DrawPoints(graphics, image, points, count, QRectF(srcx, srcy, srcwidth, srcheight), srcUnit,
                       imageAttributes);
 }
 
