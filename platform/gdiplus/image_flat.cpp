@@ -969,9 +969,11 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData) {
         const QRect area(source->lockRect.X, source->lockRect.Y, source->lockRect.Width,
                          source->lockRect.Height);
         const BYTE* from = static_cast<const BYTE*>(lockedBitmapData->Scan0);
-        const int stride = lockedBitmapData->Stride;
+        int stride = lockedBitmapData->Stride;
         if ((source->lockFlags & ImageLockModeUserInputBuf) == 0) {
-            from = reinterpret_cast<const BYTE*>(source->lockBuffer.data()); // never trust a changed Scan0
+            // Our own buffer: never trust a changed Scan0 or Stride to describe it.
+            from = reinterpret_cast<const BYTE*>(source->lockBuffer.data());
+            stride = ((area.width() * platform::PixelFormatBits(source->lockFormat) + 31) / 32) * 4;
         }
         QImage pixels = source->image.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < area.height(); ++y) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -225,6 +226,15 @@ TEST(ImageClasses, LockBitsReadsAndWritesPixels) {
     ASSERT_TRUE(bitmap.BitmapUnlockBits(data));
     EXPECT_EQ(bitmap.BitmapGetPixel(1, 1), 0xFF1E140Au);
     EXPECT_FALSE(bitmap.BitmapLockBits(Rect{3, 2, 5, 5}, ImageLockModeRead, PixelFormat32bppARGB, data));
+
+    // The library's own lock buffer is read back with the stride it was made with, whatever the
+    // caller left in the record.
+    ASSERT_TRUE(bitmap.BitmapLockBits(Rect{0, 0, 4, 3}, ImageLockModeWrite, PixelFormat32bppARGB, data));
+    auto* pixels = static_cast<std::uint32_t*>(data.Scan0);
+    pixels[4 + 2] = 0xFF102030u; // (2, 1)
+    data.Stride = 1 << 20;
+    ASSERT_TRUE(bitmap.BitmapUnlockBits(data));
+    EXPECT_EQ(bitmap.BitmapGetPixel(2, 1), 0xFF102030u);
 }
 
 } // namespace
