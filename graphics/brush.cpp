@@ -36,13 +36,7 @@ bool GdiplusSolidBrush::DeleteBrush() {
 }
 
 bool GdiplusSolidBrush::Adopt(GpStatus status, GpBrush* made) {
-    if (status == Ok) {
-        if (TypedHandle != nullptr) {
-            GdipDeleteBrush(B());
-        }
-        SetNativeHandle(made);
-    }
-    return Record(status);
+    return AdoptCreated(status, made, [this] { GdipDeleteBrush(B()); });
 }
 
 bool GdiplusSolidBrush::CloneBrush(GdiplusSolidBrush& target) const {

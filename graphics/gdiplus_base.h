@@ -75,6 +75,9 @@ protected:
     GdiplusBase(GdiplusBase&& other) noexcept { TakeFrom(other); }
     // Takes the other object's handles and leaves it empty.
     void TakeFrom(GdiplusBase& other) noexcept;
+    // For creations and hand-overs: on Ok releases the native object held before (with
+    // `release`) and holds `made`; records the status and tells whether it is Ok.
+    template <class Release> bool AdoptCreated(GpStatus status, void* made, Release release);
 
     void* NativeHandle = nullptr;
     void* TypedHandle = nullptr;
@@ -107,6 +110,20 @@ struct WideText {
     const char16_t* data() const { return units.c_str(); }
     int length() const;
 };
+
+} // namespace graphics_detail
+
+template <class Release> bool GdiplusBase::AdoptCreated(GpStatus status, void* made, Release release) {
+    if (status == Ok) {
+        if (TypedHandle != nullptr) {
+            release();
+        }
+        SetNativeHandle(made);
+    }
+    return graphics_detail::Record(status);
+}
+
+namespace graphics_detail {
 
 // A rotation or scaling about a centre in three steps, each with the given order: with order 0
 // (prepend) translate to the centre, the middle step, translate back; otherwise the reverse

@@ -60,13 +60,7 @@ bool GdiplusGraphics::DeleteGraphics() {
 }
 
 bool GdiplusGraphics::Adopt(GpStatus status, GpGraphics* made) {
-    if (status == Ok) {
-        if (TypedHandle != nullptr) {
-            GdipDeleteGraphics(G());
-        }
-        SetNativeHandle(made);
-    }
-    return Record(status);
+    return AdoptCreated(status, made, [this] { GdipDeleteGraphics(G()); });
 }
 
 void GdiplusGraphics::Flush(std::optional<int> intention) {

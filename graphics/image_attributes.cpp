@@ -44,13 +44,7 @@ bool GdiplusImageAttributes::DisposeImageAttributes() {
 }
 
 bool GdiplusImageAttributes::Adopt(GpStatus status, GpImageAttributes* made) {
-    if (status == Ok) {
-        if (TypedHandle != nullptr) {
-            GdipDisposeImageAttributes(A());
-        }
-        SetNativeHandle(made);
-    }
-    return Record(status);
+    return AdoptCreated(status, made, [this] { GdipDisposeImageAttributes(A()); });
 }
 
 bool GdiplusImageAttributes::CreateImageAttributes() {

@@ -24,13 +24,7 @@ bool GdiplusMatrix::DeleteMatrix() {
 }
 
 bool GdiplusMatrix::Adopt(GpStatus status, GpMatrix* made) {
-    if (status == Ok) {
-        if (TypedHandle != nullptr) {
-            GdipDeleteMatrix(M()); // the object owns what it holds: release before replacing
-        }
-        SetNativeHandle(made);
-    }
-    return Record(status);
+    return AdoptCreated(status, made, [this] { GdipDeleteMatrix(M()); });
 }
 
 bool GdiplusMatrix::CreateMatrix() {

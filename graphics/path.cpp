@@ -32,13 +32,7 @@ bool GdiplusGraphicsPath::DeletePath() {
 }
 
 bool GdiplusGraphicsPath::Adopt(GpStatus status, GpPath* made) {
-    if (status == Ok) {
-        if (TypedHandle != nullptr) {
-            GdipDeletePath(P());
-        }
-        SetNativeHandle(made);
-    }
-    return Record(status);
+    return AdoptCreated(status, made, [this] { GdipDeletePath(P()); });
 }
 
 bool GdiplusGraphicsPath::CreatePath(std::optional<int> fillMode) {

@@ -30,13 +30,7 @@ bool GdiplusPen::DeletePen() {
 }
 
 bool GdiplusPen::Adopt(GpStatus status, GpPen* made) {
-    if (status == Ok) {
-        if (TypedHandle != nullptr) {
-            GdipDeletePen(P());
-        }
-        SetNativeHandle(made);
-    }
-    return Record(status);
+    return AdoptCreated(status, made, [this] { GdipDeletePen(P()); });
 }
 
 bool GdiplusPen::CreatePen1(ARGB colour, REAL width, std::optional<int> unit) {

@@ -29,13 +29,7 @@ bool GdiplusRegion::DeleteRegion() {
 }
 
 bool GdiplusRegion::Adopt(GpStatus status, GpRegion* made) {
-    if (status == Ok) {
-        if (TypedHandle != nullptr) {
-            GdipDeleteRegion(R());
-        }
-        SetNativeHandle(made);
-    }
-    return Record(status);
+    return AdoptCreated(status, made, [this] { GdipDeleteRegion(R()); });
 }
 
 bool GdiplusRegion::CreateRegion() {
