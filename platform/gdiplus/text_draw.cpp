@@ -79,26 +79,36 @@ GpStatus Prepare(GpGraphics* graphics, const char16_t* string, int length, const
     return Ok;
 }
 
-GpStatus DriverPositions(const std::uint16_t* text, int length, const GpFont* font, const GpPointF* positions,
-                         int flags, double dpi, std::vector<QPointF>& origins, QString& string,
-                         QFont& qfont) {
+struct DriverCall {
+    GpGraphics* graphics = nullptr;
+    const GpMatrix* matrix = nullptr; // null when none was given
+    std::vector<QPointF> origins;
+    QString string;
+    QFont font;
+};
+
+GpStatus PrepareDriver(GpGraphics* graphics, const std::uint16_t* text, int length, const GpFont* font,
+                       const GpPointF* positions, int flags, const GpMatrix* matrix, DriverCall& call) {
+    call.graphics = Find<GpGraphics>(graphics);
+    call.matrix = matrix != nullptr ? Find<GpMatrix>(matrix) : nullptr;
     const GpFont* f = Find<GpFont>(font);
-    if (f == nullptr || text == nullptr || positions == nullptr || length < 0 || length > kMaxTextUnits) {
+    if (call.graphics == nullptr || (matrix != nullptr && call.matrix == nullptr) || f == nullptr ||
+        text == nullptr || positions == nullptr || length < 0 || length > kMaxTextUnits) {
         return InvalidParameter;
     }
-    string = QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
-    qfont = f->ToQFont(dpi);
+    call.string = QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+    call.font = f->ToQFont(call.graphics->dpiY);
     if ((flags & DriverStringOptionsRealizedAdvance) != 0) {
         // Only the first origin is given; the others follow the advances.
-        const std::vector<double> advances = platform::CharacterAdvances(string, qfont);
+        const std::vector<double> advances = platform::CharacterAdvances(call.string, call.font);
         QPointF at(positions[0].X, positions[0].Y);
         for (double advance : advances) {
-            origins.push_back(at);
+            call.origins.push_back(at);
             at.rx() += advance;
         }
     } else {
         for (int i = 0; i < length; ++i) {
-            origins.emplace_back(positions[i].X, positions[i].Y);
+            call.origins.emplace_back(positions[i].X, positions[i].Y);
         }
     }
     return Ok;
@@ -120,10 +130,6 @@ GpStatus GdipDrawString(GpGraphics* graphics, const char16_t* string, int length
     }
     QPainter& painter = sp.painter();
     painter.setPen(QPen(platform::gdiplus::ToQBrush(*b), 0));
-    // Text is drawn smooth unless the surface asks for single-bit glyphs.
-    const GpTextRenderingHint hint = call.graphics->textHint;
-    painter.setRenderHint(QPainter::TextAntialiasing, hint != TextRenderingHintSingleBitPerPixel &&
-                                                          hint != TextRenderingHintSingleBitPerPixelGridFit);
     platform::DrawLaidOutText(painter, call.text, call.font->ToQFont(call.graphics->dpiY), call.layout,
                               call.options);
     return Ok;
@@ -193,40 +199,33 @@ GpStatus GdipMeasureCharacterRanges(GpGraphics* graphics, const char16_t* string
 GpStatus GdipDrawDriverString(GpGraphics* graphics, const std::uint16_t* text, int length, const GpFont* font,
                               const GpBrush* brush, const GpPointF* positions, int flags,
                               const GpMatrix* matrix) {
-    GpGraphics* g = Find<GpGraphics>(graphics);
+    DriverCall call;
     const GpBrush* b = Find<GpBrush>(brush);
-    const GpMatrix* m = matrix != nullptr ? Find<GpMatrix>(matrix) : nullptr;
-    if (g == nullptr || b == nullptr || (matrix != nullptr && m == nullptr)) {
+    if (b == nullptr || PrepareDriver(graphics, text, length, font, positions, flags, matrix, call) != Ok) {
         return InvalidParameter;
     }
-    std::vector<QPointF> origins;
-    QString string;
-    QFont qfont;
-    if (DriverPositions(text, length, font, positions, flags, g->dpiY, origins, string, qfont) != Ok) {
-        return InvalidParameter;
-    }
-    SurfacePainter sp(*g);
+    SurfacePainter sp(*call.graphics);
     if (sp.status() != Ok) {
         return sp.status();
     }
     QPainter& painter = sp.painter();
     painter.setPen(QPen(platform::gdiplus::ToQBrush(*b), 0));
-    if (m != nullptr) {
-        painter.setWorldTransform(m->m, true);
+    if (call.matrix != nullptr) {
+        painter.setWorldTransform(call.matrix->m, true);
     }
     if ((flags & DriverStringOptionsCmapLookup) != 0) {
-        platform::DrawCharactersAt(painter, string, qfont, origins);
+        platform::DrawCharactersAt(painter, call.string, call.font, call.origins);
         return Ok;
     }
     // Without the character lookup the text holds the font's glyph numbers.
-    QRawFont raw = QRawFont::fromFont(qfont);
+    QRawFont raw = QRawFont::fromFont(call.font);
     QGlyphRun run;
     run.setRawFont(raw);
     QList<quint32> glyphs;
     QList<QPointF> at;
-    for (int i = 0; i < length && static_cast<size_t>(i) < origins.size(); ++i) {
+    for (int i = 0; i < length && static_cast<size_t>(i) < call.origins.size(); ++i) {
         glyphs.push_back(text[i]);
-        at.push_back(origins[static_cast<size_t>(i)]);
+        at.push_back(call.origins[static_cast<size_t>(i)]);
     }
     run.setGlyphIndexes(glyphs);
     run.setPositions(at);
@@ -237,26 +236,21 @@ GpStatus GdipDrawDriverString(GpGraphics* graphics, const std::uint16_t* text, i
 GpStatus GdipMeasureDriverString(GpGraphics* graphics, const std::uint16_t* text, int length,
                                  const GpFont* font, const GpPointF* positions, int flags,
                                  const GpMatrix* matrix, GpRectF* boundingBox) {
-    GpGraphics* g = Find<GpGraphics>(graphics);
-    const GpMatrix* m = matrix != nullptr ? Find<GpMatrix>(matrix) : nullptr;
-    if (g == nullptr || boundingBox == nullptr || (matrix != nullptr && m == nullptr)) {
+    DriverCall call;
+    if (boundingBox == nullptr ||
+        PrepareDriver(graphics, text, length, font, positions, flags, matrix, call) != Ok) {
         return InvalidParameter;
     }
-    std::vector<QPointF> origins;
-    QString string;
-    QFont qfont;
-    if (DriverPositions(text, length, font, positions, flags, g->dpiY, origins, string, qfont) != Ok) {
-        return InvalidParameter;
-    }
-    const std::vector<double> advances = platform::CharacterAdvances(string, qfont);
-    const QFontMetricsF metrics(qfont);
+    const std::vector<double> advances = platform::CharacterAdvances(call.string, call.font);
+    const QFontMetricsF metrics(call.font);
     QRectF box;
-    for (size_t i = 0; i < origins.size() && i < advances.size(); ++i) {
-        const QRectF cell(origins[i].x(), origins[i].y() - metrics.ascent(), advances[i], metrics.height());
+    for (size_t i = 0; i < call.origins.size() && i < advances.size(); ++i) {
+        const QRectF cell(call.origins[i].x(), call.origins[i].y() - metrics.ascent(), advances[i],
+                          metrics.height());
         box = box.isNull() ? cell : box.united(cell);
     }
-    if (m != nullptr) {
-        box = m->m.mapRect(box);
+    if (call.matrix != nullptr) {
+        box = call.matrix->m.mapRect(box);
     }
     *boundingBox = GpRectF{static_cast<REAL>(box.x()), static_cast<REAL>(box.y()),
                            static_cast<REAL>(box.width()), static_cast<REAL>(box.height())};
