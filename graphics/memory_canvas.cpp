@@ -79,24 +79,18 @@ bool MemoryCanvas::CreateMemoryCanvas(int width, int height) {
 }
 
 bool MemoryCanvas::DeleteCanvas() {
-    if (CanvasGraphics == nullptr) {
-        if (MemoryDC != nullptr) { // a failed creation: release the GDI side quietly
-            SelectObject(MemoryDC, PreviousBitmap);
-            DeleteObject(DibSection);
-            DeleteDC(MemoryDC);
-            MemoryDC = nullptr;
-            DibSection = nullptr;
-            PreviousBitmap = nullptr;
-            Width = Height = 0;
-        }
-        return false;
+    // After a failed creation only the GDI side exists: it is released quietly (no status).
+    bool ok = false;
+    if (CanvasGraphics != nullptr) {
+        ok = Record(GdipDeleteGraphics(CanvasGraphics));
+        SetNativeHandle(nullptr);
+        CanvasGraphics = nullptr;
     }
-    const bool ok = Record(GdipDeleteGraphics(CanvasGraphics));
-    SelectObject(MemoryDC, PreviousBitmap);
-    DeleteObject(DibSection);
-    DeleteDC(MemoryDC);
-    SetNativeHandle(nullptr);
-    CanvasGraphics = nullptr;
+    if (MemoryDC != nullptr) {
+        SelectObject(MemoryDC, PreviousBitmap);
+        DeleteObject(DibSection);
+        DeleteDC(MemoryDC);
+    }
     // The released DC and bitmap are not kept: a later delete must not touch them again.
     MemoryDC = nullptr;
     DibSection = nullptr;
