@@ -226,34 +226,34 @@ ARGB GdiplusQuickDraw::PackColor(COLORREF colour, int alpha) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-bool GdiplusQuickDraw::DrawText(HDC dc, const std::string& text, int x, int y, GpBrush* brush, GpFont* font) {
+namespace {
+
+// GBK text at (x, y) on a surface opened on the DC for this one call.
+GpStatus DrawTextOnDC(HDC dc, const std::string& text, int x, int y, GpBrush* brush, GpFont* font) {
     GpGraphics* graphics = nullptr;
-    if (GdipCreateFromHDC(dc, &graphics) != Ok) {
-        return false;
+    GpStatus status = GdipCreateFromHDC(dc, &graphics);
+    if (status != Ok) {
+        return status;
     }
     const graphics_detail::WideText wide(text);
     const GpRectF layout{static_cast<REAL>(x), static_cast<REAL>(y), 0, 0};
     GdipSetTextRenderingHint(graphics, TextRenderingHintClearTypeGridFit);
-    const GpStatus status =
-        GdipDrawString(graphics, wide.data(), wide.length(), font, &layout, nullptr, brush);
+    status = GdipDrawString(graphics, wide.data(), wide.length(), font, &layout, nullptr, brush);
     GdipDeleteGraphics(graphics);
-    return status == Ok;
+    return status;
+}
+
+} // namespace
+
+bool GdiplusQuickDraw::DrawText(HDC dc, const std::string& text, int x, int y, GpBrush* brush, GpFont* font) {
+    return DrawTextOnDC(dc, text, x, y, brush, font) == Ok;
 }
 
 int GdiplusQuickDraw::DrawTextEx(HDC dc, const std::string& text, int x, int y, COLORREF colour,
                                  const std::string& familyName, int size, int style) {
     GpSolidFill* brush = CreateSolidFill(colour, 255);
     GpFont* font = CreateFont(familyName, static_cast<float>(size), style, UnitWorld);
-    GpStatus status = InvalidParameter;
-    GpGraphics* graphics = nullptr;
-    status = GdipCreateFromHDC(dc, &graphics);
-    if (status == Ok) {
-        const graphics_detail::WideText wide(text);
-        const GpRectF layout{static_cast<REAL>(x), static_cast<REAL>(y), 0, 0};
-        GdipSetTextRenderingHint(graphics, TextRenderingHintClearTypeGridFit);
-        status = GdipDrawString(graphics, wide.data(), wide.length(), font, &layout, nullptr, brush);
-        GdipDeleteGraphics(graphics);
-    }
+    const GpStatus status = DrawTextOnDC(dc, text, x, y, brush, font);
     if (brush != nullptr) {
         GdipDeleteBrush(brush);
     }
