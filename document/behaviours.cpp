@@ -5,6 +5,7 @@
 #include "document/render_timing.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -67,13 +68,14 @@ void FollowPath(const Mover& m, int elapsed, MotionPoints& points, const Behavio
         return;
     }
     GpPointF previous = m.P(k);
-    int acc = 0;
+    // 64 bits: segments of a damaged path can add up past the int range.
+    int64_t acc = 0;
     for (int i = k; i <= n; ++i) {
         const GpPointF next = m.P(i);
         const int seg = SegmentLength(previous, next, clock.FloatDistances);
         acc += seg;
         if (acc >= pos) {
-            const int rem = seg - (acc - pos);
+            const int rem = static_cast<int>(seg - (acc - pos));
             const POINT q = PointAlongLine(TruncToInt(previous.X), TruncToInt(previous.Y), TruncToInt(next.X),
                                            TruncToInt(next.Y), rem);
             m.PlaceAt(q.x, q.y);

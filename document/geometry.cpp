@@ -129,9 +129,9 @@ std::array<POINT, 3> ArrowHeadCorners(int x, int y, int dx, int dy) {
         c2 = std::cos(ArcCos(c) - h);
     }
     const POINT tip{TruncToInt(static_cast<double>(x) + dx), TruncToInt(static_cast<double>(y) + dy)};
-    const auto offset = [](double v) {
-        return static_cast<LONG>(std::lround(10.0 * v));
+    // The barbs stay within the int range, as the tip does.
+    const auto barb = [](int at, double v) {
+        return TruncToInt(static_cast<double>(at) + std::round(10.0 * v));
     };
-    return {tip, POINT{tip.x + offset(c1), tip.y + offset(s1)},
-            POINT{tip.x + offset(c2), tip.y + offset(s2)}};
+    return {tip, POINT{barb(tip.x, c1), barb(tip.y, s1)}, POINT{barb(tip.x, c2), barb(tip.y, s2)}};
 }

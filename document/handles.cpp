@@ -4,30 +4,43 @@
 
 #include <cmath>
 
+namespace {
+
+// a + b held within the int range: positions from a damaged draft reach its ends.
+int Add(int a, double b) {
+    return TruncToInt(a + b);
+}
+
+} // namespace
+
 HandleGeometry HandlesAround(HandleRect r, HandlePoint centre, bool canvasMode, HandlePoint roundFirst,
                              HandlePoint roundSecond) {
     HandleGeometry g;
     g.SelectionFrameRect = r;
-    const int mx = static_cast<int>(std::trunc(r.left + (r.right - r.left) / 2.0 - 3));
-    const int my = static_cast<int>(std::trunc(r.top + (r.bottom - r.top) / 2.0 - 3));
+    const int mx = Add(r.left, (static_cast<double>(r.right) - r.left) / 2.0 - 3);
+    const int my = Add(r.top, (static_cast<double>(r.bottom) - r.top) / 2.0 - 3);
+    const int left = Add(r.left, -7);
+    const int top = Add(r.top, -7);
+    const int right = Add(r.right, 1);
+    const int bottom = Add(r.bottom, 1);
     const HandlePoint corners[8] = {
-        {mx, r.top - 7},    {r.right + 1, r.top - 7},   {r.right + 1, my}, {r.right + 1, r.bottom + 1},
-        {mx, r.bottom + 1}, {r.left - 7, r.bottom + 1}, {r.left - 7, my},  {r.left - 7, r.top - 7},
+        {mx, top},    {right, top},   {right, my}, {right, bottom},
+        {mx, bottom}, {left, bottom}, {left, my},  {left, top},
     };
     for (int i = 0; i < 8; ++i) {
-        g.HandleRects[i] = {corners[i].x, corners[i].y, corners[i].x + 6, corners[i].y + 6};
+        g.HandleRects[i] = {corners[i].x, corners[i].y, Add(corners[i].x, 6), Add(corners[i].y, 6)};
     }
     g.RotateHandlePoint = roundFirst;
     g.RotateCentrePoint = roundSecond;
     if (!canvasMode) {
-        g.CentreHandleRect = {centre.x - 2, centre.y - 2, centre.x + 2, centre.y + 2};
+        g.CentreHandleRect = {Add(centre.x, -2), Add(centre.y, -2), Add(centre.x, 2), Add(centre.y, 2)};
     }
     return g;
 }
 
 HandleGeometry HandlesOfRect(int left, int top, int right, int bottom, bool canvasMode) {
-    const HandlePoint c{static_cast<int>(std::trunc(left + (right - left) / 2.0)),
-                        static_cast<int>(std::trunc(top + (bottom - top) / 2.0))};
+    const HandlePoint c{Add(left, (static_cast<double>(right) - left) / 2.0),
+                        Add(top, (static_cast<double>(bottom) - top) / 2.0)};
     return HandlesAround({left, top, right, bottom}, c, canvasMode);
 }
 
@@ -35,15 +48,14 @@ HandleRect ElementFrameRect(int kind, float elementAngle, float boundsX, float b
                             float boundsHeight, int left, int top, int width, int height) {
     const bool picture = kind == 12 || kind == 13;
     if (picture && elementAngle > 1e-7f) {
-        const int l = static_cast<int>(std::trunc(boundsX));
-        const int t = static_cast<int>(std::trunc(boundsY));
-        return {l, t, static_cast<int>(std::trunc(l + boundsWidth)),
-                static_cast<int>(std::trunc(t + boundsHeight))};
+        const int l = TruncToInt(boundsX);
+        const int t = TruncToInt(boundsY);
+        return {l, t, Add(l, boundsWidth), Add(t, boundsHeight)};
     }
     if (picture) {
-        return {left, top, left + width - 1, top + height - 1};
+        return {left, top, Add(left, width - 1.0), Add(top, height - 1.0)};
     }
-    return {left, top, left + width, top + height};
+    return {left, top, Add(left, width), Add(top, height)};
 }
 
 float FloatDistance(float x1, float y1, float x2, float y2) {

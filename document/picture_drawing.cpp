@@ -68,7 +68,8 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
              onFlat.DrawImageRectRect(*source, 0, 0, static_cast<float>(s.Width),
                                       static_cast<float>(s.Height));
     }
-    const HandleRect r{s.Left, s.Top, s.Left + s.Width, s.Top + s.Height};
+    const HandleRect r{s.Left, s.Top, TruncToInt(static_cast<double>(s.Left) + s.Width),
+                       TruncToInt(static_cast<double>(s.Top) + s.Height)};
     ok = ok && flat.RotateBitmap(angle, turned, key);
     if (ok) {
         int unit = UnitPixel;
@@ -154,11 +155,10 @@ bool DrawPictureElement(RenderPass& pass, ElementRecord& e, int stateIndex) {
     if (attributes) {
         ApplyOpacity(e, s);
     }
-    const CanvasSettingsRecord& c = pass.state.CanvasSettings;
     if (rotated) {
         const GpRectF& r = pass.rotatedRect;
-        const float x = static_cast<float>(c.OriginX) + r.X;
-        const float y = static_cast<float>(c.OriginY) + r.Y;
+        const float x = pass.StageX(r.X);
+        const float y = pass.StageY(r.Y);
         if (attributes) {
             pass.g.DrawImageRectRect2(pass.rotated, x, y, r.Width, r.Height, 0, 0, r.Width, r.Height,
                                       UnitPixel, &e.ImageAttributes);
@@ -167,8 +167,8 @@ bool DrawPictureElement(RenderPass& pass, ElementRecord& e, int stateIndex) {
         }
         return true;
     }
-    const float x = static_cast<float>(c.OriginX + s.Left);
-    const float y = static_cast<float>(c.OriginY + s.Top);
+    const float x = pass.StageX(s.Left);
+    const float y = pass.StageY(s.Top);
     if (attributes) {
         pass.g.DrawImageRectRect2(*picture, x, y, static_cast<float>(s.Width), static_cast<float>(s.Height),
                                   0, 0, static_cast<float>(e.NaturalWidth),

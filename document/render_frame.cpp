@@ -43,13 +43,14 @@ RECT CoveredRect(const ElementRecord& e, const FrameState& s, bool turned) {
                 TruncToInt(std::ceil(e.Bounds.X + e.Bounds.Width)),
                 TruncToInt(std::ceil(e.Bounds.Y + e.Bounds.Height))};
     }
-    RECT r{s.Left, s.Top, s.Left + s.Width, s.Top + s.Height};
+    // Summed in double precision: a damaged draft's positions reach the ends of the int range.
+    double grow = 0.0;
     if (IsShapeKind(e.Kind)) {
         const float penWidth = std::max(static_cast<float>(s.PenWidth), e.Pen.GetPenWidth());
-        const int grow = TruncToInt(std::ceil(penWidth / 2.0));
-        r = {r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
+        grow = std::ceil(penWidth / 2.0);
     }
-    return r;
+    return {TruncToInt(s.Left - grow), TruncToInt(s.Top - grow), TruncToInt(s.Left + grow + s.Width),
+            TruncToInt(s.Top + grow + s.Height)};
 }
 
 void CountBounds(DesignerState& state, bool& begun, const RECT& r) {

@@ -17,6 +17,8 @@ struct RenderPass {
     GdiplusBitmap rotated;
     GpRectF rotatedRect{0, 0, 0, 0};
 
-    float OriginX() const { return static_cast<float>(state.CanvasSettings.OriginX); }
-    float OriginY() const { return static_cast<float>(state.CanvasSettings.OriginY); }
+    // The stage position of a canvas coordinate, summed in double precision: a damaged draft's
+    // positions reach the ends of the int range, where an int sum would overflow.
+    float StageX(double x) const { return static_cast<float>(state.CanvasSettings.OriginX + x); }
+    float StageY(double y) const { return static_cast<float>(state.CanvasSettings.OriginY + y); }
 };

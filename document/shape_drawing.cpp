@@ -37,30 +37,17 @@ bool ApplyGradient(RenderPass& pass, ElementRecord& e, const FrameState& s) {
                                            MakeArgb(s.BrushColour2));
 }
 
-// The stage point list follows the state's points at the current origin. It is rebuilt on every
-// draw: keyed on Left and Top alone it would miss a change of the points or of the origin, and
-// an element at (0, 0) would never get its list.
-void BuildStagePoints(RenderPass& pass, ElementRecord& e, const FrameState& s) {
-    const CanvasSettingsRecord& c = pass.state.CanvasSettings;
-    e.StagePoints.resize(s.Points.size());
-    for (size_t i = 0; i < s.Points.size(); ++i) {
-        e.StagePoints[i] = StagePoint(c.OriginX, c.OriginY, s.Left, s.Top, s.Points[i]);
-    }
-    e.RenderCache.CachedLeft = s.Left;
-    e.RenderCache.CachedTop = s.Top;
-}
-
 void DrawArrow(RenderPass& pass, int number, ElementRecord& e, const FrameState& s) {
     if (s.Points.size() < 2) {
         return;
     }
     const CanvasSettingsRecord& c = pass.state.CanvasSettings;
-    const int bx = c.OriginX + s.Left;
-    const int by = c.OriginY + s.Top;
     const GpPointF p1 = s.Points[0];
     const GpPointF p2 = s.Points[1];
-    pass.g.DrawLine(e.Pen, bx + p1.X, by + p1.Y, bx + p2.X, by + p2.Y);
-    DrawArrowHead(pass.state, pass.g, TruncToInt(bx + p1.X), TruncToInt(by + p1.Y), TruncToInt(p2.X - p1.X),
+    const GpPointF a = StagePoint(c.OriginX, c.OriginY, s.Left, s.Top, p1);
+    const GpPointF b = StagePoint(c.OriginX, c.OriginY, s.Left, s.Top, p2);
+    pass.g.DrawLine(e.Pen, a.X, a.Y, b.X, b.Y);
+    DrawArrowHead(pass.state, pass.g, TruncToInt(a.X), TruncToInt(a.Y), TruncToInt(p2.X - p1.X),
                   TruncToInt(p2.Y - p1.Y), 1, number);
 }
 
@@ -89,11 +76,11 @@ void DrawBezierShape(RenderPass& pass, ElementRecord& e, const FrameState& s) {
         return;
     }
     const CanvasSettingsRecord& c = pass.state.CanvasSettings;
-    const float bx = static_cast<float>(c.OriginX + s.Left);
-    const float by = static_cast<float>(c.OriginY + s.Top);
-    const auto& p = s.Points;
-    pass.g.DrawBezier(e.Pen, bx + p[0].X, by + p[0].Y, bx + p[1].X, by + p[1].Y, bx + p[2].X, by + p[2].Y,
-                      bx + p[3].X, by + p[3].Y);
+    GpPointF p[4];
+    for (size_t i = 0; i < 4; ++i) {
+        p[i] = StagePoint(c.OriginX, c.OriginY, s.Left, s.Top, s.Points[i]);
+    }
+    pass.g.DrawBezier(e.Pen, p[0].X, p[0].Y, p[1].X, p[1].Y, p[2].X, p[2].Y, p[3].X, p[3].Y);
 }
 
 } // namespace
@@ -103,10 +90,20 @@ GpPointF StagePoint(int originX, int originY, int left, int top, GpPointF p) {
             static_cast<float>(static_cast<double>(originY) + top + p.Y)};
 }
 
+void BuildStagePoints(const RenderPass& pass, ElementRecord& e, const FrameState& s) {
+    const CanvasSettingsRecord& c = pass.state.CanvasSettings;
+    e.StagePoints.resize(s.Points.size());
+    for (size_t i = 0; i < s.Points.size(); ++i) {
+        e.StagePoints[i] = StagePoint(c.OriginX, c.OriginY, s.Left, s.Top, s.Points[i]);
+    }
+    e.RenderCache.CachedLeft = s.Left;
+    e.RenderCache.CachedTop = s.Top;
+}
+
 void DrawShapeElement(RenderPass& pass, int number, ElementRecord& e, const FrameState& s) {
     const CanvasSettingsRecord& c = pass.state.CanvasSettings;
-    const float x = static_cast<float>(c.OriginX + s.Left);
-    const float y = static_cast<float>(c.OriginY + s.Top);
+    const float x = pass.StageX(s.Left);
+    const float y = pass.StageY(s.Top);
     const float w = static_cast<float>(s.Width);
     const float h = static_cast<float>(s.Height);
     switch (e.Kind) {

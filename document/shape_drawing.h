@@ -13,6 +13,12 @@ void DrawShapeElement(RenderPass& pass, int number, ElementRecord& e, const Fram
 // The stage position of point `p` of a state at (left, top) with the canvas at the origin.
 GpPointF StagePoint(int originX, int originY, int left, int top, GpPointF p);
 
+// Rebuilds the element's StagePoints from the state's points at the current origin (and notes
+// Left and Top in its render cache). Rebuilt on every draw: keyed on Left and Top alone it
+// would miss a change of the points or of the origin, and an element at (0, 0) would never get
+// its list.
+void BuildStagePoints(const RenderPass& pass, ElementRecord& e, const FrameState& s);
+
 class GdiplusGraphics;
 struct DesignerState;
 

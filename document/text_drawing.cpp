@@ -27,11 +27,10 @@ std::u16string ControlTextCharacters(const std::string& gbkText, size_t position
 
 void DrawTextElement(RenderPass& pass, ElementRecord& e, int stateIndex) {
     const FrameState& s = e.States[static_cast<size_t>(stateIndex - 1)];
-    const CanvasSettingsRecord& c = pass.state.CanvasSettings;
     TextStyle& t = e.Text;
     if (e.Kind == KindText) {
-        t.TextRect = {static_cast<float>(c.OriginX + s.Left), static_cast<float>(c.OriginY + s.Top),
-                      static_cast<float>(s.Width), static_cast<float>(s.Height)};
+        t.TextRect = {pass.StageX(s.Left), pass.StageY(s.Top), static_cast<float>(s.Width),
+                      static_cast<float>(s.Height)};
         if (t.TextColour != s.TextColour) {
             t.TextColour = s.TextColour;
             t.TextBrush.SetSolidFillColor(MakeArgb(s.TextColour));
@@ -47,14 +46,8 @@ void DrawTextElement(RenderPass& pass, ElementRecord& e, int stateIndex) {
         }
         return;
     }
-    // Control text: one position per character, rebuilt with the state (see the shapes' stage
-    // point list for why it is not keyed on Left and Top alone).
-    e.StagePoints.resize(s.Points.size());
-    for (size_t i = 0; i < s.Points.size(); ++i) {
-        e.StagePoints[i] = StagePoint(c.OriginX, c.OriginY, s.Left, s.Top, s.Points[i]);
-    }
-    e.RenderCache.CachedLeft = s.Left;
-    e.RenderCache.CachedTop = s.Top;
+    // Control text: one position per character, rebuilt with the state as a shape's points are.
+    BuildStagePoints(pass, e, s);
     const std::u16string characters = ControlTextCharacters(t.Text, e.StagePoints.size());
     if (characters.empty()) {
         return;

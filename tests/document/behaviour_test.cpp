@@ -114,6 +114,21 @@ TEST(BehaviourMotionPath, InconsistentSettingsReadNothingOutside) {
     RunBehaviours(e, 99, 99, points, kClock); // a state index beyond the states
 }
 
+TEST(BehaviourMotionPath, SegmentsLongerThanTheIntRangeInAllAreSummedWithoutOverflow) {
+    // A damaged draft: path points a billion pixels apart and a huge step. The second segment
+    // takes the running length past the int range before the position is reached.
+    ElementRecord e = MovingElement(10);
+    e.MotionPath = {GpPointF{0, 0}, GpPointF{1.5e9f, 0}, GpPointF{0, 0}, GpPointF{1.5e9f, 0}};
+    e.MotionPathLength = 2147483647;
+    e.MotionPathStart = 1;
+    e.MoveStep = 1000000000; // 2e9 pixels after two frames
+    MotionPoints points;
+    RunBehaviours(e, 3, 3, points, kClock);
+    EXPECT_NEAR(e.States[2].Left + 5, 1.0e9, 256.0); // half a billion back along the second segment
+    EXPECT_FLOAT_EQ(points.Previous.X, 1.5e9f);
+    EXPECT_FLOAT_EQ(points.Next.X, 0.0f);
+}
+
 TEST(BehaviourDirectional, NinetyDegreesFrom100_50) {
     ElementRecord e = MovingElement(20);
     e.DirectionalMove = 1;

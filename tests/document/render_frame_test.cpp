@@ -427,3 +427,34 @@ TEST(RenderFramePreview, ToolTable) {
     f.Render(1);
     EXPECT_EQ(f.Ink(0, 0, 100, 80), 0);
 }
+
+TEST(RenderFrameShapes, FarOutCoordinatesFromADamagedDraftDrawNothingAndNeverOverflow) {
+    // A draft's whole numbers wrap around to any int: positions, sizes and points at the ends
+    // of the range must neither overflow the stage arithmetic nor draw onto the canvas.
+    constexpr int kFar = 2147483647;
+    const struct {
+        int left;
+        int top;
+        int size;
+    } places[] = {{kFar, kFar, 20}, {kFar - 5, 10, kFar}, {-kFar - 1, -kFar - 1, 20}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.left);
+        RenderFixture f;
+        const std::vector<GpPointF> points{GpPointF{0, 0}, GpPointF{5, 5}, GpPointF{9, 0}, GpPointF{2, 8}};
+        for (short kind : {KindRectangle, KindEllipse, KindLine, KindPolyline, KindPolygon, KindArrow,
+                           KindCurve, KindLongCurve}) {
+            const int n = f.AddShape(kind, p.left, p.top, p.size, p.size, points);
+            f.state.Element(n).BrushType = 1;
+        }
+        const int picture = f.AddPicture(RenderFixture::Solid(4, 4, 0x00FF00), p.left, p.top, p.size, p.size);
+        f.state.CurrentTool = 20;
+        f.state.CurrentFrame = 1;
+        f.state.SelectionList = {picture};
+        RenderOptions track;
+        track.TrackBounds = 1;
+        f.Render(1, track);
+        f.state.Element(picture).States[0].Angle = 90.0f;
+        f.Render(1, track);
+        EXPECT_EQ(f.Ink(0, 0, 100, 80), 0);
+    }
+}
