@@ -754,8 +754,7 @@ GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
 
 GpStatus GdipDrawCurve3(GpGraphics* graphics, GpPen* pen, const GpPointF* points, int count, int offset,
                         int numberOfSegments, REAL tension) {
-    if (points == nullptr || count < 2 || offset < 0 || numberOfSegments < 1 ||
-        offset + numberOfSegments >= count) {
+    if (points == nullptr || !CurveSegmentsFit(count, offset, numberOfSegments)) {
         return InvalidParameter;
     }
     GpPath path;

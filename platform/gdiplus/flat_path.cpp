@@ -387,8 +387,7 @@ GpStatus GdipAddPathBezierI(GpPath* path, int x1, int y1, int x2, int y2, int x3
 
 GpStatus GdipAddPathCurve3(GpPath* path, const GpPointF* points, int count, int offset, int numberOfSegments,
                            REAL tension) {
-    if (points == nullptr || count < 2 || offset < 0 || numberOfSegments < 1 ||
-        offset + numberOfSegments >= count) {
+    if (points == nullptr || !CurveSegmentsFit(count, offset, numberOfSegments)) {
         return InvalidParameter;
     }
     return WithPath(path, [&](GpPath& p) {

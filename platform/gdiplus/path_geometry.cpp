@@ -144,8 +144,12 @@ void CardinalControls(GpPointF p0, GpPointF p1, GpPointF p2, GpPointF p3, double
 
 } // namespace
 
+bool CurveSegmentsFit(int count, int offset, int segments) {
+    return count >= 2 && offset >= 0 && segments >= 1 && offset < count && segments < count - offset;
+}
+
 void AddCurve(GpPath& path, const GpPointF* points, int count, int offset, int segments, REAL tension) {
-    if (count < 2 || segments < 1 || offset < 0 || offset + segments >= count) {
+    if (!CurveSegmentsFit(count, offset, segments)) {
         return;
     }
     AppendPoint(path, points[offset], PathPointTypeLine, true);

@@ -18,6 +18,9 @@ void AddEllipse(GpPath& path, REAL x, REAL y, REAL width, REAL height);
 void AddRectangle(GpPath& path, REAL x, REAL y, REAL width, REAL height);
 void AddPie(GpPath& path, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
 void AddPolygon(GpPath& path, const GpPointF* points, int count);
+// True when `segments` (at least one) curve segments from points[offset] lie within `count` points;
+// computed without overflow, whatever the numbers.
+bool CurveSegmentsFit(int count, int offset, int segments);
 // Cardinal spline through points[offset .. offset + segments], as GDI+ (tension 0.5 by default).
 void AddCurve(GpPath& path, const GpPointF* points, int count, int offset, int segments, REAL tension);
 void AddClosedCurve(GpPath& path, const GpPointF* points, int count, REAL tension);

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -207,6 +209,21 @@ TEST(GdiplusPathTest, FiguresKeepGdiplusPointTypes) {
     EXPECT_EQ(data.Types.back(), 0x83);    // the ellipse's last Bézier point closes it
     EXPECT_FLOAT_EQ(data.Points[3].X, 20); // ellipses start at their rightmost point
     EXPECT_FLOAT_EQ(data.Points[3].Y, 5);
+}
+
+TEST(GdiplusPathTest, CurveSegmentsOutsideThePointsAreRefusedWhateverTheirSize) {
+    GdiplusGraphicsPath path;
+    ASSERT_TRUE(path.CreatePath());
+    const std::vector<PointF> points{{0, 0}, {10, 5}, {20, 0}};
+    // An offset and a count whose sum overflows must not pass for a range inside the points.
+    for (const auto& [offset, segments] :
+         {std::pair{INT_MAX, 1}, std::pair{1, INT_MAX}, std::pair{3, 1}, std::pair{0, 3}, std::pair{-1, 1}}) {
+        EXPECT_FALSE(path.AddPathCurve3(points, offset, segments, 0.5f)) << offset << ", " << segments;
+        EXPECT_EQ(LastGdiplusStatus, InvalidParameter);
+    }
+    EXPECT_EQ(path.GetPointCount(), 0);
+    EXPECT_TRUE(path.AddPathCurve3(points, 1, 1, 0.5f));
+    EXPECT_EQ(path.GetPointCount(), 4); // the start and one Bezier segment
 }
 
 TEST(GdiplusPathTest, RoundedRectangleClampsItsPercentage) {
