@@ -31,13 +31,6 @@ struct Mover {
     void PlaceAt(GpPointF q) const { PlaceAt(q.X, q.Y); }
 };
 
-int SegmentLength(GpPointF a, GpPointF b, bool floatDistances) {
-    if (floatDistances) {
-        return TruncToInt(FloatDistance(a.X, a.Y, b.X, b.Y));
-    }
-    return Distance(TruncToInt(a.X), TruncToInt(a.Y), TruncToInt(b.X), TruncToInt(b.Y));
-}
-
 void FollowPath(const Mover& m, int elapsed, MotionPoints& points, const BehaviourClock& clock) {
     ElementRecord& e = m.e;
     const int n = static_cast<int>(e.MotionPath.size());
@@ -72,7 +65,7 @@ void FollowPath(const Mover& m, int elapsed, MotionPoints& points, const Behavio
     int64_t acc = 0;
     for (int i = k; i <= n; ++i) {
         const GpPointF next = m.P(i);
-        const int seg = SegmentLength(previous, next, clock.FloatDistances);
+        const int seg = MotionSegmentLength(previous, next, clock.FloatDistances);
         acc += seg;
         if (acc >= pos) {
             const int rem = static_cast<int>(seg - (acc - pos));
@@ -90,6 +83,13 @@ void FollowPath(const Mover& m, int elapsed, MotionPoints& points, const Behavio
 }
 
 } // namespace
+
+int MotionSegmentLength(GpPointF a, GpPointF b, bool floatDistances) {
+    if (floatDistances) {
+        return TruncToInt(FloatDistance(a.X, a.Y, b.X, b.Y));
+    }
+    return Distance(TruncToInt(a.X), TruncToInt(a.Y), TruncToInt(b.X), TruncToInt(b.Y));
+}
 
 void RunBehaviours(ElementRecord& e, int frame, int stateIndex, MotionPoints& points,
                    const BehaviourClock& clock) {

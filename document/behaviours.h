@@ -17,6 +17,10 @@ struct BehaviourClock {
     bool FloatDistances = false; // the player measures path segments in single precision
 };
 
+// The length of the path segment from a to b, truncated: measured between the truncated points,
+// or in single precision between the points themselves when `floatDistances` (the player's).
+int MotionSegmentLength(GpPointF a, GpPointF b, bool floatDistances);
+
 // Writes Left and Top of state `stateIndex` (1-based) of `element` for `frame`, and the motion
 // points when the element follows a path. Inconsistent settings (no states, an empty path, a
 // start index outside the path, a zero interval) move nothing rather than read outside.

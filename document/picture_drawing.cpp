@@ -132,9 +132,7 @@ bool DrawPictureElement(RenderPass& pass, ElementRecord& e, int stateIndex) {
         if (e.Moving == 1 && e.FollowPath == 1) {
             const GpPointF p = pass.motion.Previous;
             const GpPointF n = pass.motion.Next;
-            const int dist =
-                pass.player ? TruncToInt(FloatDistance(p.X, p.Y, n.X, n.Y))
-                            : Distance(TruncToInt(p.X), TruncToInt(p.Y), TruncToInt(n.X), TruncToInt(n.Y));
+            const int dist = MotionSegmentLength(p, n, pass.player);
             float a = dist > 2 ? LineAngle(TruncToInt(p.X), TruncToInt(p.Y), TruncToInt(n.X), TruncToInt(n.Y))
                                : 0.0f;
             if (std::fabs(a) <= kAngleTolerance) {
