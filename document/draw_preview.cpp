@@ -36,20 +36,11 @@ void DrawPreview(DesignerState& state, GdiplusGraphics& g) {
 
     switch (state.CurrentTool) {
     case 20: {
-        const std::vector<int>& sel = state.SelectionList;
-        const int first = sel.empty() ? 0 : sel.front();
-        if (state.DragRect.right != 0 && first == 0) {
+        // The rubber band while nothing is selected, else the selection's handles.
+        if (!DrawSelectionHandles(state, g) && state.DragRect.right != 0) {
             const RECT& d = state.DragRect;
             g.DrawRectangle(state.FramePen, ox + static_cast<float>(d.left), oy + static_cast<float>(d.top),
                             static_cast<float>(d.right - d.left), static_cast<float>(d.bottom - d.top));
-        }
-        if (first > 0) {
-            if (sel.size() > 1) {
-                const RECT& b = state.SelectionBounds;
-                ComputeHandleRects(state, g, 0, b.left, b.top, b.right, b.bottom, 0);
-            } else {
-                ComputeHandleRects(state, g, first);
-            }
         }
         break;
     }

@@ -91,14 +91,7 @@ void DrawOverlays(DesignerState& state, GdiplusGraphics& g, const RenderOptions&
     if (options.CaptureOnly != 0 || state.CurrentTool != 20) {
         return;
     }
-    const std::vector<int>& sel = state.SelectionList;
-    const int first = sel.empty() ? 0 : sel.front();
-    if (first > 0 && sel.size() > 1) {
-        const RECT& b = state.SelectionBounds;
-        ComputeHandleRects(state, g, 0, b.left, b.top, b.right, b.bottom, 0);
-    } else if (first > 0) {
-        ComputeHandleRects(state, g, first);
-    } else if (state.OutsideCanvasClick == 1) {
+    if (!DrawSelectionHandles(state, g) && state.OutsideCanvasClick == 1) {
         ComputeHandleRects(state, g, 0, 0, 0, state.CanvasSettings.Width, state.CanvasSettings.Height, 1);
     }
 }

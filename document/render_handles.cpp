@@ -52,3 +52,18 @@ void ComputeHandleRects(DesignerState& state, GdiplusGraphics& g, int element, i
                       oy + static_cast<float>(h.CentreHandleRect.top), 5, 5);
     }
 }
+
+bool DrawSelectionHandles(DesignerState& state, GdiplusGraphics& g) {
+    const std::vector<int>& sel = state.SelectionList;
+    const int first = sel.empty() ? 0 : sel.front();
+    if (first <= 0) {
+        return false;
+    }
+    if (sel.size() > 1) {
+        const RECT& b = state.SelectionBounds;
+        ComputeHandleRects(state, g, 0, b.left, b.top, b.right, b.bottom, 0);
+    } else {
+        ComputeHandleRects(state, g, first);
+    }
+    return true;
+}

@@ -9,3 +9,7 @@
 // canvasMode is not 0 (no centre handle).
 void ComputeHandleRects(DesignerState& state, GdiplusGraphics& g, int element, int left = 0, int top = 0,
                         int right = 0, int bottom = 0, int canvasMode = 0);
+
+// The handles of the selection: of its bounds when several elements are selected, else of the
+// one selected element. False (and nothing drawn) when nothing is selected.
+bool DrawSelectionHandles(DesignerState& state, GdiplusGraphics& g);
