@@ -25,8 +25,9 @@ template <class T, class V> GpStatus Get(const void* handle, V* out, V T::*membe
     });
 }
 
-bool ValidUnit(int unit) {
-    return unit >= UnitWorld && unit <= UnitMillimeter;
+// Pens measure in world, pixel or physical units, never in display units.
+bool ValidPenUnit(int unit) {
+    return unit >= UnitWorld && unit <= UnitMillimeter && unit != UnitDisplay;
 }
 
 bool ValidCap(int cap) {
@@ -63,31 +64,34 @@ std::vector<REAL> DashPattern(const GpPen& pen) {
 
 // --- pens ---
 
-GpStatus GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen) {
-    if (pen == nullptr || !ValidUnit(unit) || unit == UnitDisplay || !std::isfinite(width)) {
+namespace {
+
+GpStatus NewPen(std::unique_ptr<GpBrush> brush, REAL width, GpUnit unit, GpPen** pen) {
+    if (pen == nullptr || !ValidPenUnit(unit) || !std::isfinite(width)) {
         return InvalidParameter;
     }
     auto p = std::make_unique<GpPen>();
-    auto fill = std::make_unique<GpSolidFill>();
-    fill->color = color;
-    p->brush = std::move(fill);
+    p->brush = std::move(brush);
     p->width = width;
     p->unit = unit;
     *pen = Register(std::move(p));
     return Ok;
 }
 
+} // namespace
+
+GpStatus GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen) {
+    auto fill = std::make_unique<GpSolidFill>();
+    fill->color = color;
+    return NewPen(std::move(fill), width, unit, pen);
+}
+
 GpStatus GdipCreatePen2(GpBrush* brush, REAL width, GpUnit unit, GpPen** pen) {
     GpBrush* b = Find<GpBrush>(brush);
-    if (b == nullptr || pen == nullptr || !ValidUnit(unit) || unit == UnitDisplay || !std::isfinite(width)) {
+    if (b == nullptr) {
         return InvalidParameter;
     }
-    auto p = std::make_unique<GpPen>();
-    p->brush = b->Clone();
-    p->width = width;
-    p->unit = unit;
-    *pen = Register(std::move(p));
-    return Ok;
+    return NewPen(b->Clone(), width, unit, pen);
 }
 
 GpStatus GdipClonePen(GpPen* pen, GpPen** clone) {
@@ -123,7 +127,7 @@ GpStatus GdipGetPenUnit(GpPen* pen, GpUnit* unit) {
 }
 
 GpStatus GdipSetPenUnit(GpPen* pen, GpUnit unit) {
-    if (!ValidUnit(unit) || unit == UnitDisplay) {
+    if (!ValidPenUnit(unit)) {
         return InvalidParameter;
     }
     return With<GpPen>(pen, [&](GpPen& p) {
