@@ -8,8 +8,8 @@
 #include "document/geometry.h"
 #include "document/render_frame.h"
 #include "document/stage_view.h"
+#include "support/test_pictures.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <string>
@@ -83,20 +83,12 @@ struct RenderFixture : DocFixture {
     int AddPicture(const QImage& image, int left, int top, int w, int h, int first = 1, int last = 1) {
         const int n = AddShape(KindPicture, left, top, w, h, {}, first, last);
         ElementRecord& e = state.Element(n);
-        e.PictureBytes = Png(image);
+        e.PictureBytes = PngBytesOf(image);
         e.NaturalWidth = image.width();
         e.NaturalHeight = image.height();
         e.TransparentColour = -1;
         LoadElementPicture(e);
         return n;
-    }
-
-    static std::string Png(const QImage& image) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
     }
 
     static QImage Solid(int w, int h, QRgb rgb) {

@@ -92,7 +92,7 @@ TEST(PlayerDraftRules, HeaderIsReadFromItsOwnBlockOnly) {
 TEST(PlayerDraftRules, MotionSettingsKeepTheirNames) {
     // The player's records are the document's: property 15 is where a motion path starts and
     // property 25 whether it is relative, as the shared renderer reads them.
-    ElementRecord shape = Rectangle(0, 0, 5, 5, 0, 1, 1);
+    ElementRecord shape = FilledRectangle(0, 0, 5, 5, 0, 1, 1);
     shape.MotionPathStart = 3;
     shape.MotionPathRelative = 1;
     std::vector<ElementRecord> list;

@@ -4,9 +4,9 @@
 #include "platform/sound/fake_sound_service.h"
 #include "platform/ui/fake_ui_services.h"
 #include "player/player_payload.h"
+#include "support/test_pictures.h"
 #include "test_payloads.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -16,16 +16,6 @@ using platform::FakeUiServices;
 using namespace player_test;
 
 namespace {
-
-std::string PngBytes(QColor colour, int width = 4, int height = 3) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 FrameState State(int left, int top, int width, int height, PointList points = {{0, 0}}) {
     FrameState s;
@@ -81,7 +71,7 @@ std::vector<ElementRecord> EveryKind() {
             e.PathPointTypes = {0, 1, 1};
         }
         if (kind == KindPicture) {
-            e.PictureBytes = PngBytes(Qt::red);
+            e.PictureBytes = SolidPngBytes(Qt::red, 4, 3);
             e.TransparentColour = -1;
             e.Bounds = GpRectF{1, 2, 3, 4};
         }
@@ -90,7 +80,7 @@ std::vector<ElementRecord> EveryKind() {
             const int delays[] = {100, 100, 200};
             for (int d : delays) {
                 AnimationFrame f;
-                f.PictureBytes = PngBytes(QColor(d, 0, 0));
+                f.PictureBytes = SolidPngBytes(QColor(d, 0, 0), 4, 3);
                 f.Delay = d;
                 f.OffsetX = 1;
                 f.OffsetY = 2;
@@ -217,12 +207,12 @@ TEST(PlayerElements, PayloadOfEveryKindGivesTheDocument) {
 
 TEST(PlayerElements, ReleasedSlotStaysReleased) {
     std::vector<ElementRecord> list;
-    list.push_back(Rectangle(0, 0, 5, 5, 0, 1, 3));
+    list.push_back(FilledRectangle(0, 0, 5, 5, 0, 1, 3));
     // A released slot written with a kind left in it still comes back released.
-    ElementRecord released = Rectangle(0, 0, 5, 5, 0, 1, 3);
+    ElementRecord released = FilledRectangle(0, 0, 5, 5, 0, 1, 3);
     released.NoHitTest = 1;
     list.push_back(std::move(released));
-    list.push_back(Rectangle(0, 0, 5, 5, 0, 1, 3));
+    list.push_back(FilledRectangle(0, 0, 5, 5, 0, 1, 3));
     PlayerState state;
     FakeUiServices ui;
     LoadPlayerDraft(Draft(Header(10, 10, 0, 3, "10"), list), state, ui);
@@ -237,7 +227,7 @@ TEST(PlayerElements, ReleasedSlotStaysReleased) {
 TEST(PlayerElements, LayersGrowAsTheLoadingNeedsThem) {
     {
         std::vector<ElementRecord> list;
-        list.push_back(Rectangle(0, 0, 5, 5, 0, 1, 1, 2));
+        list.push_back(FilledRectangle(0, 0, 5, 5, 0, 1, 1, 2));
         PlayerState state;
         FakeUiServices ui;
         LoadPlayerDraft(Draft(Header(10, 10, 0, 1, "10"), list), state, ui);
@@ -250,8 +240,8 @@ TEST(PlayerElements, LayersGrowAsTheLoadingNeedsThem) {
     {
         // A damaged layer number cannot grow the table without bound.
         std::vector<ElementRecord> list;
-        list.push_back(Rectangle(0, 0, 5, 5, 0, 1, 1, 2000000000));
-        list.push_back(Rectangle(0, 0, 5, 5, 0, 1, 1, -7));
+        list.push_back(FilledRectangle(0, 0, 5, 5, 0, 1, 1, 2000000000));
+        list.push_back(FilledRectangle(0, 0, 5, 5, 0, 1, 1, -7));
         PlayerState state;
         FakeUiServices ui;
         LoadPlayerDraft(Draft(Header(10, 10, 0, 1, "10"), list), state, ui);
@@ -270,10 +260,10 @@ TEST(PlayerElements, LayersGrowAsTheLoadingNeedsThem) {
 
 TEST(PlayerElements, DamagedSectionEndsTheReading) {
     std::vector<ElementRecord> list;
-    list.push_back(Rectangle(0, 0, 5, 5, 0, 1, 1));
-    list.push_back(Rectangle(0, 0, 5, 5, 0, 1, 1));
-    list.push_back(Rectangle(0, 0, 5, 5, 0, 1, 1));
-    list.push_back(Rectangle(0, 0, 5, 5, 0, 1, 1));
+    list.push_back(FilledRectangle(0, 0, 5, 5, 0, 1, 1));
+    list.push_back(FilledRectangle(0, 0, 5, 5, 0, 1, 1));
+    list.push_back(FilledRectangle(0, 0, 5, 5, 0, 1, 1));
+    list.push_back(FilledRectangle(0, 0, 5, 5, 0, 1, 1));
     std::string text = Draft(Header(10, 10, 0, 1, "10"), list);
     // Cut the third element's property list to 27 fields: drop its name and the ";" after it.
     size_t at = 0;
@@ -295,12 +285,12 @@ TEST(PlayerElements, DamagedSectionEndsTheReading) {
 }
 
 TEST(PlayerElements, PenAndBrushStartFromTheSavedFrame) {
-    ElementRecord shape = Rectangle(0, 0, 5, 5, 0, 8, 20);
+    ElementRecord shape = FilledRectangle(0, 0, 5, 5, 0, 8, 20);
     for (size_t i = 0; i < shape.States.size(); ++i) {
         shape.States[i].PenColour = static_cast<int>(i) + 1;
         shape.States[i].BrushColour = static_cast<int>(i) + 101;
     }
-    ElementRecord later = Rectangle(0, 0, 5, 5, 0, 12, 20);
+    ElementRecord later = FilledRectangle(0, 0, 5, 5, 0, 12, 20);
     later.States[0].PenColour = 77;
     std::vector<ElementRecord> list;
     list.push_back(std::move(shape));

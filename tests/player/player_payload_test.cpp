@@ -35,7 +35,7 @@ private:
 
 std::string SmallDraft() {
     std::vector<ElementRecord> list;
-    list.push_back(Rectangle(10, 10, 20, 20, 0x00FF00, 1, 12));
+    list.push_back(FilledRectangle(10, 10, 20, 20, 0x00FF00, 1, 12));
     return Draft(Header(300, 200, 255, 12, "25"), list);
 }
 
@@ -246,7 +246,7 @@ TEST(PlayerPayload, FrameRatesAndIntervals) {
 }
 
 TEST(PlayerPayload, HeaderGroupsOfEveryLength) {
-    const std::string element = SectionOf(Rectangle(1, 1, 5, 5, 0, 1, 1));
+    const std::string element = SectionOf(FilledRectangle(1, 1, 5, 5, 0, 1, 1));
     struct Case {
         const char* name;
         std::string header;
@@ -281,7 +281,7 @@ TEST(PlayerPayload, HeaderGroupsOfEveryLength) {
 
 TEST(PlayerPayload, HeaderWithoutBarStillLoadsTheElements) {
     const std::string text =
-        "v10000,0,0,0,0,0,30,20,0|*&$!#*|" + SectionOf(Rectangle(1, 1, 5, 5, 0, 1, 1)) + "|*&$!#*|";
+        "v10000,0,0,0,0,0,30,20,0|*&$!#*|" + SectionOf(FilledRectangle(1, 1, 5, 5, 0, 1, 1)) + "|*&$!#*|";
     PlayerState state;
     FakeUiServices ui;
     const PlayerDraftResult result = LoadPlayerDraft(text, state, ui);

@@ -2,9 +2,9 @@
 
 #include "player/player_payload.h"
 #include "player/player_stage.h"
+#include "support/test_pictures.h"
 #include "test_payloads.h"
 
-#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -39,27 +39,17 @@ bool Near(QRgb a, QRgb b) {
            std::abs(qBlue(a) - qBlue(b)) <= 2;
 }
 
-std::string Png(QColor colour) {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
 } // namespace
 
 TEST(PlayerStageDrawing, BackgroundShapesAndLayers) {
     PlayerState state;
     Stage(state);
-    Add(state, Rectangle(10, 10, 20, 20, 0x0000FF, 1, 3, 1)); // red, upper layer
-    Add(state, Rectangle(20, 20, 20, 10, 0x00FF00, 1, 3, 0)); // green, lower layer
-    ElementRecord hidden = Rectangle(0, 0, 5, 5, 0x000000, 1, 3);
+    Add(state, FilledRectangle(10, 10, 20, 20, 0x0000FF, 1, 3, 1)); // red, upper layer
+    Add(state, FilledRectangle(20, 20, 20, 10, 0x00FF00, 1, 3, 0)); // green, lower layer
+    ElementRecord hidden = FilledRectangle(0, 0, 5, 5, 0x000000, 1, 3);
     hidden.Hidden = 1;
     Add(state, std::move(hidden));
-    Add(state, Rectangle(50, 0, 5, 5, 0x000000, 2, 3)); // not yet shown in frame 1
+    Add(state, FilledRectangle(50, 0, 5, 5, 0x000000, 2, 3)); // not yet shown in frame 1
     PlayerStage stage(state, 1);
     QImage image;
 
@@ -84,7 +74,7 @@ TEST(PlayerStageDrawing, BackgroundShapesAndLayers) {
 TEST(PlayerStageDrawing, DirectionalMoveUsesThePlayInterval) {
     PlayerState state;
     Stage(state, 80, 20);
-    ElementRecord e = Rectangle(0, 0, 4, 4, 0x0000FF, 1, 30);
+    ElementRecord e = FilledRectangle(0, 0, 4, 4, 0x0000FF, 1, 30);
     e.Moving = 1;
     e.DirectionalMove = 1;
     e.Direction = 90.0f; // to the right
@@ -124,7 +114,7 @@ TEST(PlayerStageDrawing, SegmentPictureByTime) {
     const int delays[] = {100, 100, 200};
     for (int i = 0; i < 3; ++i) {
         AnimationFrame f;
-        f.PictureBytes = Png(colours[i]);
+        f.PictureBytes = SolidPngBytes(colours[i], 8, 8);
         f.Delay = delays[i];
         e.SegmentFrames.push_back(std::move(f));
     }
@@ -146,7 +136,7 @@ TEST(PlayerStageDrawing, SegmentPictureByTime) {
 TEST(PlayerStageDrawing, GradientWithoutItsTwoPointsIsNotFilled) {
     PlayerState state;
     Stage(state, 40, 40);
-    ElementRecord e = Rectangle(5, 5, 30, 30, 0x0000FF, 1, 1);
+    ElementRecord e = FilledRectangle(5, 5, 30, 30, 0x0000FF, 1, 1);
     e.BrushType = 2;
     e.States[0].Points = {{0, 0}}; // one point only
     Add(state, std::move(e));

@@ -29,9 +29,9 @@ PlayerDraftResult Load(PlayerState& state, const DraftHeader& header, std::vecto
 
 TEST(PlayerStage, DrawsTheLoadedAnimationLayerByLayer) {
     std::vector<ElementRecord> list;
-    list.push_back(Rectangle(10, 10, 20, 20, 0x0000FF, 1, 3, 1)); // red, upper layer
-    list.push_back(Rectangle(20, 20, 20, 10, 0x00FF00, 1, 3, 0)); // green, lower layer
-    list.push_back(Rectangle(50, 0, 5, 5, 0x000000, 2, 3));
+    list.push_back(FilledRectangle(10, 10, 20, 20, 0x0000FF, 1, 3, 1)); // red, upper layer
+    list.push_back(FilledRectangle(20, 20, 20, 10, 0x00FF00, 1, 3, 0)); // green, lower layer
+    list.push_back(FilledRectangle(50, 0, 5, 5, 0x000000, 2, 3));
     PlayerState state;
     const PlayerDraftResult loaded = Load(state, Header(60, 40, 0xFF0000, 3, "10"), std::move(list));
     PlayerStage stage(state, loaded.SavedCurrentFrame);

@@ -27,7 +27,7 @@ namespace {
 std::string StagePayload(int width, int height, int frames, std::string_view tag = {},
                          std::string_view sound = {}) {
     std::vector<ElementRecord> list;
-    list.push_back(Rectangle(10, 10, 30, 30, 0x0000FF, 1, frames));
+    list.push_back(FilledRectangle(10, 10, 30, 30, 0x0000FF, 1, frames));
     return Payload(Draft(Header(width, height, 0xFFFFFF, frames, "50"), list), tag, sound);
 }
 

@@ -3,6 +3,7 @@
 
 #include "document/draft_writer.h"
 #include "platform/packed/packed_block.h"
+#include "support/filled_rectangle.h"
 
 #include <string>
 #include <string_view>
@@ -26,31 +27,6 @@ inline DraftHeader Header(int width, int height, int colour, int frames, std::st
     h.HasFrameRateText = true;
     h.FrameRateText = std::move(rate);
     return h;
-}
-
-// A filled rectangle shown in frames first..last, one state per frame at the same place.
-inline ElementRecord Rectangle(int left, int top, int width, int height, int fill, int first, int last,
-                               int layer = 0) {
-    ElementRecord e;
-    e.Kind = KindRectangle;
-    e.Name = "rect";
-    e.FirstFrame = first;
-    e.LastFrame = last;
-    e.Layer = layer;
-    e.BrushType = 1;
-    e.States.clear();
-    for (int f = first; f <= last; ++f) {
-        FrameState s;
-        s.Left = left;
-        s.Top = top;
-        s.Width = width;
-        s.Height = height;
-        s.PenColour = fill;
-        s.BrushColour = fill;
-        s.PenWidth = 1;
-        e.States.push_back(s);
-    }
-    return e;
 }
 
 inline std::string Draft(const DraftHeader& header, const std::vector<ElementRecord>& elements) {

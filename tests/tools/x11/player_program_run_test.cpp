@@ -3,6 +3,7 @@
 // box, and leaves no temporary file behind.
 
 #include "document/draft_writer.h"
+#include "support/filled_rectangle.h"
 #include "tools/export/player_program_writer.h"
 
 #include <QDir>
@@ -24,28 +25,6 @@
 
 namespace {
 
-ElementRecord Box(int left, int top, int size, int colour, int first, int last) {
-    ElementRecord e;
-    e.Kind = KindRectangle;
-    e.Name = "box";
-    e.FirstFrame = first;
-    e.LastFrame = last;
-    e.BrushType = 1;
-    e.States.clear();
-    for (int f = first; f <= last; ++f) {
-        FrameState s;
-        s.Left = left;
-        s.Top = top;
-        s.Width = size;
-        s.Height = size;
-        s.PenColour = colour;
-        s.BrushColour = colour;
-        s.PenWidth = 1;
-        e.States.push_back(s);
-    }
-    return e;
-}
-
 std::string Animation() {
     DraftHeader h;
     h.BoardWidth = h.Width = 200;
@@ -56,8 +35,8 @@ std::string Animation() {
     h.HasFrameRateText = true;
     h.FrameRateText = "10";
     std::vector<ElementRecord> list;
-    list.push_back(Box(20, 20, 60, 0x0000FF, 1, 60));  // red from the start
-    list.push_back(Box(120, 20, 40, 0x00FF00, 5, 60)); // green from frame 5
+    list.push_back(FilledRectangle(20, 20, 60, 60, 0x0000FF, 1, 60));  // red from the start
+    list.push_back(FilledRectangle(120, 20, 40, 40, 0x00FF00, 5, 60)); // green from frame 5
     return WriteDraftText(h, {}, list);
 }
 
