@@ -13,10 +13,24 @@
 
 namespace {
 
-QByteArray Wrap(std::string_view bytes) {
-    // A raw view: the reader only lives as long as the call.
-    return QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+// An image reader over picture bytes without copying them: a raw view, so the reader (and
+// what it decodes, until copied) lives only as long as the call that made it.
+class BytesReader {
+public:
+    explicit BytesReader(std::string_view bytes)
+        : data_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))),
+          buffer_(&data_) {
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&buffer_);
+        reader_.setAutoTransform(false);
+    }
+    QImageReader* operator->() { return &reader_; }
+
+private:
+    QByteArray data_;
+    QBuffer buffer_;
+    QImageReader reader_;
+};
 
 // Little-endian reads that refuse to go past the end of the bytes.
 bool ReadU16(std::string_view b, uint64_t at, uint32_t& out) {
@@ -48,12 +62,8 @@ QImage PictureBytesToImage(std::string_view bytes, int width, int height) {
     if (bytes.empty()) {
         return {};
     }
-    QByteArray data = Wrap(bytes);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    QImage image = reader.read();
+    BytesReader reader(bytes);
+    QImage image = reader->read();
     if (image.isNull()) {
         return {};
     }
@@ -73,17 +83,13 @@ void LoadPictureFromBytes(std::string_view bytes, int& width, int& height) {
     if (bytes.empty()) {
         return;
     }
-    QByteArray data = Wrap(bytes);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    QSize size = reader.size();
+    BytesReader reader(bytes);
+    QSize size = reader->size();
     if (!size.isValid()) {
         // Some readers only know the size once they have decoded the picture.
-        const QImage image = reader.read();
+        const QImage image = reader->read();
         size = image.size();
-    } else if (!reader.canRead()) {
+    } else if (!reader->canRead()) {
         return;
     }
     if (size.isValid()) {
