@@ -6,6 +6,7 @@
 #include "document/render_handles.h"
 #include "document/render_pass.h"
 #include "document/shape_drawing.h"
+#include "document/stage_layout.h"
 #include "document/text_drawing.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ void CountBounds(DesignerState& state, bool& begun, const RECT& r) {
 
 void DrawBackground(DesignerState& state, GdiplusGraphics& g, bool player) {
     CanvasSettingsRecord& c = state.CanvasSettings;
-    g.GraphicsClear(MakeArgb(0x80A080));
+    g.GraphicsClear(MakeArgb(kStageColour));
     const float x = static_cast<float>(c.OriginX);
     const float y = static_cast<float>(c.OriginY);
     g.FillRectangle(c.BackBrush, x, y, static_cast<float>(c.Width), static_cast<float>(c.Height));

@@ -1,6 +1,9 @@
 #pragma once
 // Geometry of the stage pane and of the canvas inside the back buffer.
 
+// The colour of the stage around the canvas (0x00BBGGRR), in the back buffer and on the board.
+inline constexpr int kStageColour = 0x80A080;
+
 // Where the stage pane's parts go when the pane is W x H with a title bar T high.
 struct StagePaneLayout {
     int BoardWidth = 0; // the stage board 画板_绘

@@ -1,5 +1,7 @@
 #include "mainwindow/stage_widget.h"
 
+#include "document/stage_layout.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,7 +55,8 @@ void StageWidget::paintEvent(QPaintEvent* event) {
     // Whatever lies beyond the frame: the stage colour.
     const QRegion rest = QRegion(area) - QRegion(shown_.rect());
     for (const QRect& r : rest) {
-        painter.fillRect(r, QColor(0x80, 0xA0, 0x80));
+        painter.fillRect(
+            r, QColor(kStageColour & 0xFF, (kStageColour >> 8) & 0xFF, (kStageColour >> 16) & 0xFF));
     }
 }
 
