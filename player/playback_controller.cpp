@@ -35,24 +35,24 @@ void PlaybackController::ToolbarClicked(int index) {
         break;
     case ButtonPrevious:
         if (state_.CurrentFrame > 1) {
-            --state_.CurrentFrame;
-            host_.DrawFrame(state_.CurrentFrame);
-            if (view_ != nullptr) {
-                view_->SetSliderPosition(state_.CurrentFrame);
-            }
+            StepTo(state_.CurrentFrame - 1);
         }
         break;
     case ButtonNext:
         if (state_.CurrentFrame < state_.FrameCount) {
-            ++state_.CurrentFrame;
-            host_.DrawFrame(state_.CurrentFrame);
-            if (view_ != nullptr) {
-                view_->SetSliderPosition(state_.CurrentFrame);
-            }
+            StepTo(state_.CurrentFrame + 1);
         }
         break;
     default:
         break;
+    }
+}
+
+void PlaybackController::StepTo(int frame) {
+    state_.CurrentFrame = frame;
+    host_.DrawFrame(frame);
+    if (view_ != nullptr) {
+        view_->SetSliderPosition(frame);
     }
 }
 

@@ -80,6 +80,8 @@ private:
     void Play();
     void PauseOrResume();
     void Stop();
+    // Makes `frame` current, draws it and moves the slider to it (the step buttons).
+    void StepTo(int frame);
 
     PlayerState& state_;
     PlaybackHost& host_;
