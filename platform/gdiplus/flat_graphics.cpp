@@ -39,14 +39,6 @@ template <class V> GpStatus GetMode(GpGraphics* handle, V GpGraphics::*member, V
     });
 }
 
-std::vector<GpPointF> ToF(const GpPoint* points, int count) {
-    std::vector<GpPointF> out(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
-        out[size_t(i)] = {REAL(points[i].X), REAL(points[i].Y)};
-    }
-    return out;
-}
-
 QPolygonF ToPolygon(const GpPointF* points, int count) {
     QPolygonF poly;
     poly.reserve(count);
@@ -591,7 +583,7 @@ GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points,
     if (points == nullptr || count < 2) {
         return InvalidParameter;
     }
-    const auto f = ToF(points, count);
+    const auto f = FloatPoints(points, count);
     return GdipDrawLines(graphics, pen, f.data(), count);
 }
 
@@ -623,7 +615,7 @@ GpStatus GdipDrawBeziersI(GpGraphics* graphics, GpPen* pen, const GpPoint* point
     if (points == nullptr || count < 4) {
         return InvalidParameter;
     }
-    const auto f = ToF(points, count);
+    const auto f = FloatPoints(points, count);
     return GdipDrawBeziers(graphics, pen, f.data(), count);
 }
 
@@ -740,7 +732,7 @@ GpStatus GdipDrawPolygonI(GpGraphics* graphics, GpPen* pen, const GpPoint* point
     if (points == nullptr || count < 2) {
         return InvalidParameter;
     }
-    const auto f = ToF(points, count);
+    const auto f = FloatPoints(points, count);
     return GdipDrawPolygon(graphics, pen, f.data(), count);
 }
 
@@ -767,7 +759,7 @@ GpStatus GdipDrawCurve3I(GpGraphics* graphics, GpPen* pen, const GpPoint* points
     if (points == nullptr || count < 2) {
         return InvalidParameter;
     }
-    const auto f = ToF(points, count);
+    const auto f = FloatPoints(points, count);
     return GdipDrawCurve3(graphics, pen, f.data(), count, offset, numberOfSegments, tension);
 }
 
@@ -802,7 +794,7 @@ GpStatus GdipDrawClosedCurve2I(GpGraphics* graphics, GpPen* pen, const GpPoint* 
     if (points == nullptr || count < 3) {
         return InvalidParameter;
     }
-    const auto f = ToF(points, count);
+    const auto f = FloatPoints(points, count);
     return GdipDrawClosedCurve2(graphics, pen, f.data(), count, tension);
 }
 
@@ -883,7 +875,7 @@ GpStatus GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* p
     if (points == nullptr || count < 1) {
         return InvalidParameter;
     }
-    const auto f = ToF(points, count);
+    const auto f = FloatPoints(points, count);
     return GdipFillPolygon(graphics, brush, f.data(), count, fillMode);
 }
 
@@ -935,7 +927,7 @@ GpStatus GdipFillClosedCurve2I(GpGraphics* graphics, GpBrush* brush, const GpPoi
     if (points == nullptr || count < 3) {
         return InvalidParameter;
     }
-    const auto f = ToF(points, count);
+    const auto f = FloatPoints(points, count);
     return GdipFillClosedCurve2(graphics, brush, f.data(), count, tension, fillMode);
 }
 

@@ -13,14 +13,6 @@ using namespace platform::gdiplus;
 
 namespace {
 
-std::vector<GpPointF> ToF(const GpPoint* points, int count) {
-    std::vector<GpPointF> out(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
-        out[size_t(i)] = {REAL(points[i].X), REAL(points[i].Y)};
-    }
-    return out;
-}
-
 bool ValidTypes(const BYTE* types, int count) {
     for (int i = 0; i < count; ++i) {
         const BYTE kind = types[i] & PathPointTypePathTypeMask;
@@ -116,7 +108,7 @@ GpStatus GdipCreatePath2I(const GpPoint* points, const BYTE* types, int count, G
     if (count < 0 || (count > 0 && points == nullptr)) {
         return InvalidParameter;
     }
-    return MakePath(ToF(points, count), types, count, fillMode, path);
+    return MakePath(FloatPoints(points, count), types, count, fillMode, path);
 }
 
 GpStatus GdipClonePath(GpPath* path, GpPath** clone) {
@@ -326,7 +318,7 @@ GpStatus GdipAddPathLine2I(GpPath* path, const GpPoint* points, int count) {
     if (points == nullptr || count < 1) {
         return InvalidParameter;
     }
-    const auto f = ToF(points, count);
+    const auto f = FloatPoints(points, count);
     return GdipAddPathLine2(path, f.data(), count);
 }
 
@@ -370,7 +362,7 @@ GpStatus GdipAddPathBeziersI(GpPath* path, const GpPoint* points, int count) {
     if (points == nullptr || count < 4) {
         return InvalidParameter;
     }
-    const auto f = ToF(points, count);
+    const auto f = FloatPoints(points, count);
     return GdipAddPathBeziers(path, f.data(), count);
 }
 
@@ -401,7 +393,7 @@ GpStatus GdipAddPathCurve3I(GpPath* path, const GpPoint* points, int count, int 
     if (points == nullptr || count < 0) {
         return InvalidParameter;
     }
-    const auto f = ToF(points, count);
+    const auto f = FloatPoints(points, count);
     return GdipAddPathCurve3(path, f.data(), count, offset, numberOfSegments, tension);
 }
 
@@ -435,7 +427,7 @@ GpStatus GdipAddPathClosedCurve2I(GpPath* path, const GpPoint* points, int count
     if (points == nullptr || count < 3) {
         return InvalidParameter;
     }
-    const auto f = ToF(points, count);
+    const auto f = FloatPoints(points, count);
     return GdipAddPathClosedCurve2(path, f.data(), count, tension);
 }
 
@@ -520,7 +512,7 @@ GpStatus GdipAddPathPolygonI(GpPath* path, const GpPoint* points, int count) {
     if (points == nullptr || count < 3) {
         return InvalidParameter;
     }
-    const auto f = ToF(points, count);
+    const auto f = FloatPoints(points, count);
     return GdipAddPathPolygon(path, f.data(), count);
 }
 

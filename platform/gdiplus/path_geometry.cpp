@@ -1,8 +1,17 @@
 #include "platform/gdiplus/path_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::gdiplus {
+
+std::vector<GpPointF> FloatPoints(const GpPoint* points, int count) {
+    std::vector<GpPointF> out(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        out[size_t(i)] = {REAL(points[i].X), REAL(points[i].Y)};
+    }
+    return out;
+}
 
 namespace {
 

@@ -7,6 +7,9 @@
 
 namespace platform::gdiplus {
 
+// Whole-number points as float points (the …I functions' arrays); none for a negative count.
+std::vector<GpPointF> FloatPoints(const GpPoint* points, int count);
+
 // Appends a point; it starts a figure when the path expects one, otherwise it is joined on
 // (a first point equal to the figure's last point is not repeated).
 void AppendPoint(GpPath& path, GpPointF point, BYTE type, bool joinFirst);
