@@ -83,11 +83,9 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
         s.Angle = angle;
         e.Angle = angle;
         e.Bounds = pass.rotatedRect;
-        pass.rotated.DisposeImage();
-        ok = turned.CloneImage(pass.rotated);
+        // Handed over, not copied: the turned picture is drawn once and then dropped.
+        pass.rotated = std::move(turned);
     }
-    turned.DisposeImage();
-    flat.DisposeImage();
     return ok;
 }
 
