@@ -123,7 +123,12 @@ std::vector<char> FlatParameters(const EncoderParameterList& list) {
         p.Guid = TextToClsid(record.Guid);
         p.NumberOfValues = static_cast<std::uint32_t>(record.NumberOfValues);
         p.Type = static_cast<std::uint32_t>(record.Type);
-        p.Value = record.Value.empty() ? nullptr : const_cast<char*>(record.Value.data());
+        // A value shorter than its count of values of its type is not handed over (the encoder
+        // would read past it); the encoder then refuses the parameter.
+        const size_t size = ValueSize(record.Type);
+        const bool whole = record.NumberOfValues > 0 &&
+                           (size == 0 || record.Value.size() / size >= size_t(record.NumberOfValues));
+        p.Value = record.Value.empty() || !whole ? nullptr : const_cast<char*>(record.Value.data());
         std::memcpy(block.data() + offsetof(EncoderParameters, Parameter) + i * sizeof(EncoderParameter), &p,
                     sizeof p);
     }

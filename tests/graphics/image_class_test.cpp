@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -303,6 +304,15 @@ TEST(ImageClasses, JpegParameterListHoldsTheQuality) {
     ASSERT_TRUE(noisy.CreateBitmapFromStreamICM(PngOf(Gradient(64, 64))));
     EXPECT_LT(noisy.SaveToStream(kImageFormatJpeg, &low).size(),
               noisy.SaveToStream(kImageFormatJpeg, &high).size());
+    // A value shorter than its count says is refused, not read past.
+    for (const auto& [count, value] :
+         {std::pair{1, std::string("\x0A", 1)}, std::pair{2, std::string("\x0A\0\0\0", 4)},
+          std::pair{0, std::string("\x0A\0\0\0", 4)}}) {
+        EncoderParameterList shortValue = low;
+        shortValue.Parameters[0].NumberOfValues = count;
+        shortValue.Parameters[0].Value = value;
+        EXPECT_EQ(noisy.SaveToStream(kImageFormatJpeg, &shortValue), "") << count;
+    }
 }
 
 } // namespace
