@@ -132,10 +132,11 @@ void RenderFrame(DesignerState& state, int frame, const RenderOptions& requested
             if (frame < e.FirstFrame || frame > e.LastFrame) {
                 continue;
             }
-            const int s = frame - e.FirstFrame + 1;
-            if (s < 1 || static_cast<size_t>(s) > e.States.size()) {
+            // Only a frame that has its state is drawn (the player takes ranges as written).
+            if (e.StateForFrame(frame) == nullptr) {
                 continue;
             }
+            const int s = frame - e.FirstFrame + 1; // 1..States.size() now
             if (e.Moving == 1) {
                 RunBehaviours(e, frame, s, pass.motion, clock);
             }

@@ -458,3 +458,19 @@ TEST(RenderFrameShapes, FarOutCoordinatesFromADamagedDraftDrawNothingAndNeverOve
         EXPECT_EQ(f.Ink(0, 0, 100, 80), 0);
     }
 }
+
+TEST(RenderFrameWalk, DisplayRangeStartingFarBelowFrameOneDrawsNoStateItLacks) {
+    // The player takes a display range as written; it may start anywhere in the int range.
+    RenderFixture f;
+    const int n = f.AddShape(KindRectangle, 10, 10, 20, 20);
+    ElementRecord& e = f.state.Element(n);
+    e.BrushType = 1;
+    e.FirstFrame = -2147483647 - 1;
+    e.LastFrame = 10;
+    f.Render(5, {}, RenderForm{true, 100});
+    f.Render(5);
+    EXPECT_EQ(f.Ink(0, 0, 100, 80), 0);
+    e.FirstFrame = 5; // its one state is shown in frame 5
+    f.Render(5, {}, RenderForm{true, 100});
+    EXPECT_GT(f.Ink(0, 0, 100, 80), 0);
+}
