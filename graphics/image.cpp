@@ -82,12 +82,16 @@ bool GdiplusImage::CloneImage(GdiplusImage& target) {
     return ok;
 }
 
-bool GdiplusImage::SaveWith(const char16_t* fileName, const std::string& format,
-                            const EncoderParameterList* parameters) {
+namespace {
+
+// Saves through `save`(encoder, parameters) with the encoder of the format and records its status;
+// false without a call (and with the status as it was) when no encoder matches.
+template <class Save>
+bool SaveWithEncoder(const std::string& format, const EncoderParameterList* parameters, Save save) {
     const GpStatus before = LastGdiplusStatus;
     const std::string clsidText = FindEncoderClsid(format);
     if (clsidText.empty()) {
-        LastGdiplusStatus = before; // no encoder: as if nothing was called
+        LastGdiplusStatus = before;
         return false;
     }
     const CLSID clsid = TextToClsid(clsidText);
@@ -95,9 +99,17 @@ bool GdiplusImage::SaveWith(const char16_t* fileName, const std::string& format,
     if (parameters != nullptr) {
         flat = graphics_detail::FlatParameters(*parameters);
     }
-    return Record(GdipSaveImageToFile(
-        ImageHandle(), fileName, &clsid,
-        parameters != nullptr ? reinterpret_cast<EncoderParameters*>(flat.data()) : nullptr));
+    return Record(
+        save(&clsid, parameters != nullptr ? reinterpret_cast<EncoderParameters*>(flat.data()) : nullptr));
+}
+
+} // namespace
+
+bool GdiplusImage::SaveWith(const char16_t* fileName, const std::string& format,
+                            const EncoderParameterList* parameters) {
+    return SaveWithEncoder(format, parameters, [&](const CLSID* clsid, const EncoderParameters* flat) {
+        return GdipSaveImageToFile(ImageHandle(), fileName, clsid, flat);
+    });
 }
 
 bool GdiplusImage::SaveToFile(const std::string& fileName, std::string* format,
@@ -125,22 +137,12 @@ std::string GdiplusImage::SaveToStream(std::string* format, const EncoderParamet
     if (format != nullptr) {
         *format = chosen;
     }
-    const GpStatus before = LastGdiplusStatus;
-    const std::string clsidText = FindEncoderClsid(chosen);
-    if (clsidText.empty()) {
-        LastGdiplusStatus = before;
-        return {};
-    }
-    const CLSID clsid = TextToClsid(clsidText);
-    std::vector<char> flat;
-    if (parameters != nullptr) {
-        flat = graphics_detail::FlatParameters(*parameters);
-    }
     HGlobalStream stream;
     stream.CreateFromBytes({});
-    const bool ok = Record(GdipSaveImageToStream(
-        ImageHandle(), stream.GetStream(), &clsid,
-        parameters != nullptr ? reinterpret_cast<EncoderParameters*>(flat.data()) : nullptr));
+    const bool ok =
+        SaveWithEncoder(chosen, parameters, [&](const CLSID* clsid, const EncoderParameters* flat) {
+            return GdipSaveImageToStream(ImageHandle(), stream.GetStream(), clsid, flat);
+        });
     // A failed encoding gives no bytes rather than a part of a picture.
     return ok ? stream.GetBytes() : std::string();
 }
