@@ -2,6 +2,7 @@
 // designer's defaults on the same texts.
 
 #include "document/draft_document.h"
+#include "draft_sections.h"
 
 #include <gtest/gtest.h>
 
@@ -11,28 +12,7 @@
 
 namespace {
 
-std::string Draft(const std::string& header, const std::vector<std::string>& sections) {
-    std::string text =
-        "v1000" + header + std::string(kDraftBlockSeparator) + std::string(kDraftSectionSeparator);
-    for (const auto& s : sections)
-        text += s + std::string(kDraftSectionSeparator);
-    return text;
-}
-
-const char* kHeader = "180,250,518,422,0,0,550,400,0,0,0,0,0,0|1,3,25";
-
-// The 28 properties of an element of `kind` shown in frames 1 to 2 on layer 0.
-std::vector<std::string> Properties(const std::string& kind) {
-    return {"r", kind,  "0", "0", "0", "1", "0", "0", "0", "0", "1", "2", "0", "0",
-            "0", "200", "2", "0", "1", "",  "0", "0", "",  "0", "",  "",  "",  ""};
-}
-
-std::string Section(const std::vector<std::string>& properties, const std::string& geometry) {
-    std::string s;
-    for (const auto& p : properties)
-        s += p + ";";
-    return s + std::string(kDraftBlockSeparator) + geometry;
-}
+using namespace draft_test;
 
 DraftReadRules Loose() {
     DraftReadRules rules;

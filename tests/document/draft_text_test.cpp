@@ -1,6 +1,7 @@
 #include "document/draft_document.h"
 #include "document/draft_numbers.h"
 #include "document/draft_writer.h"
+#include "draft_sections.h"
 
 #include "platform/text/gbk.h"
 
@@ -10,6 +11,8 @@
 #include <iterator>
 
 namespace {
+
+using namespace draft_test;
 
 std::string ReadFixture(const char* name) {
     std::ifstream in(std::string(OMBRIX_TEST_DATA) + "/document/draft/" + name, std::ios::binary);
@@ -403,31 +406,6 @@ TEST(DraftText, SplittingKeepsInnerEmptyPartsAndDropsAnEmptyLastOne) {
     EXPECT_EQ(platform::SplitText("\x81\\/ok\\/z", "\\/"), (std::vector<std::string>{"\x81\\/ok", "z"}));
 }
 
-// A small draft: a header and the given element sections.
-std::string Draft(const std::string& header, const std::vector<std::string>& sections) {
-    std::string text =
-        "v1000" + header + std::string(kDraftBlockSeparator) + std::string(kDraftSectionSeparator);
-    for (const auto& s : sections)
-        text += s + std::string(kDraftSectionSeparator);
-    return text;
-}
-
-const char* kHeader = "180,250,518,422,0,0,550,400,0,0,0,0,0,0|1,3,25";
-
-// The 28 properties of a rectangle shown in frames 1 to 2 on layer 0.
-std::vector<std::string> RectProperties() {
-    std::vector<std::string> p = {"r", "2",   "0", "0", "0", "1", "0", "0", "0", "0", "1", "2", "0", "0",
-                                  "0", "200", "2", "0", "1", "",  "0", "0", "",  "0", "",  "",  "",  ""};
-    return p;
-}
-
-std::string Section(const std::vector<std::string>& properties, const std::string& geometry) {
-    std::string s;
-    for (const auto& p : properties)
-        s += p + ";";
-    return s + std::string(kDraftBlockSeparator) + geometry;
-}
-
 const char* kRectGeometry = "1;2;3;4;5;6;7;0,0 |1;2;3;4;5;6;7;0,0 |\\/1,0";
 
 std::vector<std::string> With(std::vector<std::string> p, size_t index, std::string value) {
@@ -443,8 +421,8 @@ struct ProblemCase {
 };
 
 TEST(DraftText, EveryCountAndPartIsCheckedBeforeUse) {
-    const std::string rect = Section(RectProperties(), kRectGeometry);
-    std::vector<std::string> props27 = RectProperties();
+    const std::string rect = Section(Properties("2"), kRectGeometry);
+    std::vector<std::string> props27 = Properties("2");
     props27.pop_back();
     const ProblemCase cases[] = {
         {"a good draft", Draft(kHeader, {rect, rect}), DraftProblem::None, 0},
@@ -466,56 +444,56 @@ TEST(DraftText, EveryCountAndPartIsCheckedBeforeUse) {
          DraftProblem::Header, 1},
         {"27 properties", Draft(kHeader, {rect, Section(props27, kRectGeometry)}), DraftProblem::Element, 3},
         {"no geometry block", Draft(kHeader, {"a;2;" + std::string(26, ';')}), DraftProblem::Element, 2},
-        {"geometry without settings", Draft(kHeader, {Section(RectProperties(), "1;2;3;4;5;6;7;0,0 |")}),
+        {"geometry without settings", Draft(kHeader, {Section(Properties("2"), "1;2;3;4;5;6;7;0,0 |")}),
          DraftProblem::Element, 2},
         {"state with 6 values",
-         Draft(kHeader, {Section(RectProperties(), "1;2;3;4;5;6|1;2;3;4;5;6;7|\\/1,0")}),
+         Draft(kHeader, {Section(Properties("2"), "1;2;3;4;5;6|1;2;3;4;5;6;7|\\/1,0")}),
          DraftProblem::Element, 2},
         {"point with one coordinate",
-         Draft(kHeader, {Section(RectProperties(), "1;2;3;4;5;6;7;0 |1;2;3;4;5;6;7|\\/1,0")}),
+         Draft(kHeader, {Section(Properties("2"), "1;2;3;4;5;6;7;0 |1;2;3;4;5;6;7|\\/1,0")}),
          DraftProblem::Element, 2},
         {"shape style with one value",
-         Draft(kHeader, {Section(RectProperties(), "1;2;3;4;5;6;7|1;2;3;4;5;6;7|\\/1")}),
+         Draft(kHeader, {Section(Properties("2"), "1;2;3;4;5;6;7|1;2;3;4;5;6;7|\\/1")}),
          DraftProblem::Element, 2},
         {"fewer states than the display range",
-         Draft(kHeader, {Section(With(RectProperties(), 11, "5"), kRectGeometry)}), DraftProblem::Element, 2},
-        {"first frame 0", Draft(kHeader, {Section(With(RectProperties(), 10, "0"), kRectGeometry)}),
+         Draft(kHeader, {Section(With(Properties("2"), 11, "5"), kRectGeometry)}), DraftProblem::Element, 2},
+        {"first frame 0", Draft(kHeader, {Section(With(Properties("2"), 10, "0"), kRectGeometry)}),
          DraftProblem::Element, 2},
         {"last frame before the first",
-         Draft(kHeader, {Section(With(With(RectProperties(), 10, "2"), 11, "1"), kRectGeometry)}),
+         Draft(kHeader, {Section(With(With(Properties("2"), 10, "2"), 11, "1"), kRectGeometry)}),
          DraftProblem::Element, 2},
         {"display range beyond the frame limit",
          Draft(kHeader,
-               {Section(With(With(RectProperties(), 10, "2147483647"), 11, "2147483647"), kRectGeometry)}),
+               {Section(With(With(Properties("2"), 10, "2147483647"), 11, "2147483647"), kRectGeometry)}),
          DraftProblem::Element, 2},
         {"path point with two values",
          Draft(kHeader,
-               {Section(With(RectProperties(), 1, "5"), "1;2;3;4;5;6;7|1;2;3;4;5;6;7|\\/1,0\\/1,2;")}),
+               {Section(With(Properties("2"), 1, "5"), "1;2;3;4;5;6;7|1;2;3;4;5;6;7|\\/1,0\\/1,2;")}),
          DraftProblem::Element, 2},
         {"picture settings with four values",
-         Draft(kHeader, {Section(With(RectProperties(), 1, "12"), "1;2;3;4;100|1;2;3;4;100|\\/-1,0,0,0")}),
+         Draft(kHeader, {Section(With(Properties("2"), 1, "12"), "1;2;3;4;100|1;2;3;4;100|\\/-1,0,0,0")}),
          DraftProblem::Element, 2},
         {"text style with ten values",
-         Draft(kHeader, {Section(With(RectProperties(), 1, "15"),
-                                 "1;2;3;4;5;6;7|1;2;3;4;5;6;7|\\/a,1,,0,0,0,0,0,0,")}),
+         Draft(kHeader,
+               {Section(With(Properties("2"), 1, "15"), "1;2;3;4;5;6;7|1;2;3;4;5;6;7|\\/a,1,,0,0,0,0,0,0,")}),
          DraftProblem::Element, 2},
         {"segment picture without properties",
          Draft(kHeader,
-               {Section(With(RectProperties(), 1, "13"), "1;2;3;4;100|1;2;3;4;100|\\/-1,0,0,0,0\\*&|*/"
-                                                         "BM|\\*-&+|*/|")}),
+               {Section(With(Properties("2"), 1, "13"), "1;2;3;4;100|1;2;3;4;100|\\/-1,0,0,0,0\\*&|*/"
+                                                        "BM|\\*-&+|*/|")}),
          DraftProblem::Element, 2},
         {"segment picture with two properties",
          Draft(kHeader,
-               {Section(With(RectProperties(), 1, "13"), "1;2;3;4;100|1;2;3;4;100|\\/-1,0,0,0,0\\*&|*/"
-                                                         "BM)+_*(0,0|\\*-&+|*/|")}),
+               {Section(With(Properties("2"), 1, "13"), "1;2;3;4;100|1;2;3;4;100|\\/-1,0,0,0,0\\*&|*/"
+                                                        "BM)+_*(0,0|\\*-&+|*/|")}),
          DraftProblem::Element, 2},
         {"picture count beyond the pictures",
-         Draft(kHeader, {Section(With(With(RectProperties(), 1, "13"), 6, "2"),
+         Draft(kHeader, {Section(With(With(Properties("2"), 1, "13"), 6, "2"),
                                  "1;2;3;4;100|1;2;3;4;100|\\/-1,0,0,0,0\\*&|*/BM)+_*(0,0,100|\\*-&+|*/|")}),
          DraftProblem::Element, 2},
         {"states beyond the frame limit",
          Draft(kHeader,
-               {Section(With(RectProperties(), 1, "12"), std::string(100001, '|') + "\\/-1,0,0,0,0")}),
+               {Section(With(Properties("2"), 1, "12"), std::string(100001, '|') + "\\/-1,0,0,0,0")}),
          DraftProblem::Element, 2},
     };
     for (const auto& c : cases) {
@@ -526,8 +504,8 @@ TEST(DraftText, EveryCountAndPartIsCheckedBeforeUse) {
 }
 
 TEST(DraftText, ProblemsCarryTheirMessagesAndOnlyWhatWasReadBeforeThem) {
-    const std::string rect = Section(RectProperties(), kRectGeometry);
-    std::vector<std::string> props27 = RectProperties();
+    const std::string rect = Section(Properties("2"), kRectGeometry);
+    std::vector<std::string> props27 = Properties("2");
     props27.pop_back();
     const DraftReadResult element =
         ReadDraftText(Draft(kHeader, {rect, Section(props27, kRectGeometry), rect}));
@@ -543,7 +521,7 @@ TEST(DraftText, ProblemsCarryTheirMessagesAndOnlyWhatWasReadBeforeThem) {
 
 TEST(DraftText, LenientReadingsThatTheWriterCanProduce) {
     // 29 properties read the first 28; a header without "|" is no header but the elements are read.
-    std::vector<std::string> props29 = RectProperties();
+    std::vector<std::string> props29 = Properties("2");
     props29.push_back("extra");
     DraftReadResult read = ReadDraftText(Draft("no header here", {Section(props29, kRectGeometry)}));
     ASSERT_TRUE(read.Ok()) << read.Detail;
@@ -553,8 +531,8 @@ TEST(DraftText, LenientReadingsThatTheWriterCanProduce) {
 
     // Layer numbers are clamped; a shape state without points keeps one point (0, 0).
     read = ReadDraftText(
-        Draft(kHeader, {Section(With(RectProperties(), 8, "99999"), "1;2;3;4;5;6;7;|1;2;3;4;5;6;7;|\\/1,0"),
-                        Section(With(RectProperties(), 8, "-3"), kRectGeometry)}));
+        Draft(kHeader, {Section(With(Properties("2"), 8, "99999"), "1;2;3;4;5;6;7;|1;2;3;4;5;6;7;|\\/1,0"),
+                        Section(With(Properties("2"), 8, "-3"), kRectGeometry)}));
     ASSERT_TRUE(read.Ok()) << read.Detail;
     EXPECT_EQ(read.Document.Elements[0].Layer, kDraftMaxLayer);
     EXPECT_EQ(read.Document.Elements[1].Layer, 0);
@@ -563,8 +541,8 @@ TEST(DraftText, LenientReadingsThatTheWriterCanProduce) {
 
     // A picture without bytes and a segment without pictures leave no third block.
     read = ReadDraftText(Draft(
-        kHeader, {Section(With(RectProperties(), 1, "12"), "1;2;3;4;100|1;2;3;4;100|\\/-1,0,0,0,0\\*&|*/"),
-                  Section(With(RectProperties(), 1, "13"), "1;2;3;4;100|1;2;3;4;100|\\/-1,0,0,0,0\\*&|*/")}));
+        kHeader, {Section(With(Properties("2"), 1, "12"), "1;2;3;4;100|1;2;3;4;100|\\/-1,0,0,0,0\\*&|*/"),
+                  Section(With(Properties("2"), 1, "13"), "1;2;3;4;100|1;2;3;4;100|\\/-1,0,0,0,0\\*&|*/")}));
     ASSERT_TRUE(read.Ok()) << read.Detail;
     EXPECT_TRUE(read.Document.Elements[0].PictureBytes.empty());
     EXPECT_TRUE(read.Document.Elements[1].SegmentFrames.empty());
@@ -572,7 +550,7 @@ TEST(DraftText, LenientReadingsThatTheWriterCanProduce) {
     // Effect text (kind 14) is written like a shape and read like a picture: value 5 is its
     // transparency. A header without the frame-rate value has no frame-rate text.
     read = ReadDraftText(Draft("180,250,518,422,0,0,550,400,0,0,0,0,0,0|1,3",
-                               {Section(With(RectProperties(), 1, "14"), kRectGeometry)}));
+                               {Section(With(Properties("2"), 1, "14"), kRectGeometry)}));
     ASSERT_TRUE(read.Ok()) << read.Detail;
     EXPECT_EQ(read.Document.Elements[0].States[0].Transparency, 5);
     EXPECT_EQ(read.Document.Elements[0].States[0].PenColour, 0);
