@@ -36,17 +36,15 @@ std::optional<GifImport> PrepareGifImport(std::string_view bytes) {
     out.Height = gif.height;
     // The transparent colour is the colour of a frame's transparent index: the background
     // index says which colour fills the screen, not which one is see-through.
+    QRgb key = 0; // what see-through pixels hold: that colour, alpha 0
     for (const platform::GifFrame& f : gif.frames) {
         if (f.transparentIndex >= 0) {
             const QRgb c = platform::GifPaletteColour(f.palette, f.transparentIndex);
             out.TransparentColour = qRed(c) | qGreen(c) << 8 | qBlue(c) << 16;
+            key = qRgba(qRed(c), qGreen(c), qBlue(c), 0);
             break;
         }
     }
-    const QRgb key = out.TransparentColour >= 0
-                         ? qRgba(out.TransparentColour & 255, (out.TransparentColour >> 8) & 255,
-                                 (out.TransparentColour >> 16) & 255, 0)
-                         : 0;
     platform::GifCompositor compositor(gif);
     for (const platform::GifFrame& f : gif.frames) {
         QImage shown = compositor.Next();
