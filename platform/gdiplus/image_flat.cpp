@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 
 using platform::gdiplus::Find;
@@ -502,15 +503,28 @@ GpStatus GdipCloneImage(GpImage* image, GpImage** cloneImage) {
 }
 
 namespace {
-GpStatus CloneArea(QRect area, PixelFormat format, GpBitmap* srcBitmap, GpBitmap** dstBitmap) {
+// The area when it is not empty and lies wholly inside the image; computed in 64 bits, so that
+// outside numbers never overflow the rectangle's own arithmetic.
+std::optional<QRect> AreaInside(const QImage& image, int64_t x, int64_t y, int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > image.width() ||
+        y + height > image.height()) {
+        return std::nullopt;
+    }
+    return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height));
+}
+
+GpStatus CloneArea(int64_t x, int64_t y, int64_t width, int64_t height, PixelFormat format,
+                   GpBitmap* srcBitmap, GpBitmap** dstBitmap) {
     GpBitmap* source = Image<GpBitmap>(srcBitmap);
     if (source == nullptr || dstBitmap == nullptr) {
         return InvalidParameter;
     }
     *dstBitmap = nullptr;
-    if (area.isEmpty() || !source->image.rect().contains(area)) {
+    const std::optional<QRect> inside = AreaInside(source->image, x, y, width, height);
+    if (!inside) {
         return InvalidParameter;
     }
+    const QRect area = *inside;
     if (format == PixelFormatDontCare) {
         format = source->pixelFormat;
     }
@@ -540,18 +554,13 @@ GpStatus GdipCloneBitmapArea(REAL x, REAL y, REAL width, REAL height, PixelForma
         std::abs(height) > kMaxSide) {
         return InvalidParameter;
     }
-    return CloneArea(
-        QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height)),
-        format, srcBitmap, dstBitmap);
+    return CloneArea(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                     static_cast<int>(height), format, srcBitmap, dstBitmap);
 }
 
 GpStatus GdipCloneBitmapAreaI(int x, int y, int width, int height, PixelFormat format, GpBitmap* srcBitmap,
                               GpBitmap** dstBitmap) {
-    if (std::abs(static_cast<int64_t>(x)) > kMaxSide || std::abs(static_cast<int64_t>(y)) > kMaxSide ||
-        width > kMaxSide || height > kMaxSide) {
-        return InvalidParameter;
-    }
-    return CloneArea(QRect(x, y, width, height), format, srcBitmap, dstBitmap);
+    return CloneArea(x, y, width, height, format, srcBitmap, dstBitmap);
 }
 
 GpStatus GdipDisposeImage(GpImage* image) {
@@ -912,11 +921,13 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, Pi
     if (source->locked) {
         return WrongState;
     }
-    const QRect area =
-        rect != nullptr ? QRect(rect->X, rect->Y, rect->Width, rect->Height) : source->image.rect();
-    if (area.isEmpty() || !source->image.rect().contains(area)) {
+    const std::optional<QRect> inside =
+        rect != nullptr ? AreaInside(source->image, rect->X, rect->Y, rect->Width, rect->Height)
+                        : AreaInside(source->image, 0, 0, source->image.width(), source->image.height());
+    if (!inside) {
         return InvalidParameter;
     }
+    const QRect area = *inside;
     if (!Lockable(format)) {
         return NotImplemented; // indexed and 16-bit locks are not offered here
     }

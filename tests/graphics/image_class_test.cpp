@@ -9,6 +9,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -226,7 +227,12 @@ TEST(ImageClasses, LockBitsReadsAndWritesPixels) {
     EXPECT_EQ(LastGdiplusStatus, WrongState);
     ASSERT_TRUE(bitmap.BitmapUnlockBits(data));
     EXPECT_EQ(bitmap.BitmapGetPixel(1, 1), 0xFF1E140Au);
-    EXPECT_FALSE(bitmap.BitmapLockBits(Rect{3, 2, 5, 5}, ImageLockModeRead, PixelFormat32bppARGB, data));
+    // Areas not wholly inside, however large their numbers, are refused.
+    for (const Rect& outside : {Rect{3, 2, 5, 5}, Rect{INT_MAX, 0, 2, 2}, Rect{0, INT_MAX - 1, 2, 2},
+                                Rect{-1, 0, 2, 2}, Rect{1, 1, 0, 1}}) {
+        EXPECT_FALSE(bitmap.BitmapLockBits(outside, ImageLockModeRead, PixelFormat32bppARGB, data));
+        EXPECT_EQ(LastGdiplusStatus, InvalidParameter);
+    }
 
     // The library's own lock buffer is read back with the stride it was made with, whatever the
     // caller left in the record.
