@@ -210,6 +210,23 @@ TEST(ImageClasses, BlurredWhitePixelSpreadsSymmetricallyAndKeepsItsTotal) {
     EXPECT_EQ(LastGdiplusStatus, Aborted);
 }
 
+TEST(ImageClasses, CloneBitmapAreaCopiesOnlyAreasInside) {
+    GdiplusBitmap source;
+    ASSERT_TRUE(source.CreateBitmapFromStreamICM(PngOf(Gradient(8, 6))));
+    GdiplusBitmap part;
+    ASSERT_TRUE(source.CloneBitmapAreaI(Rect{2, 1, 3, 4}, PixelFormat32bppARGB, part));
+    EXPECT_EQ(part.GetImageWidth(), 3);
+    EXPECT_EQ(part.GetImageHeight(), 4);
+    EXPECT_EQ(part.BitmapGetPixel(0, 0), source.BitmapGetPixel(2, 1));
+    for (const Rect& outside :
+         {Rect{6, 0, 3, 1}, Rect{INT_MAX, 0, 2, 2}, Rect{0, -1, 1, 1}, Rect{0, 0, 0, 1}}) {
+        EXPECT_FALSE(source.CloneBitmapAreaI(outside, PixelFormat32bppARGB, part));
+        EXPECT_EQ(LastGdiplusStatus, InvalidParameter);
+    }
+    EXPECT_TRUE(source.CloneBitmapArea(RectF{0, 0, 8, 6}, PixelFormat32bppARGB, part));
+    EXPECT_EQ(part.GetImageWidth(), 8);
+}
+
 TEST(ImageClasses, LockBitsReadsAndWritesPixels) {
     GdiplusBitmap bitmap;
     ASSERT_TRUE(bitmap.CreateBitmapFromScan02(4, 3));
