@@ -5,7 +5,9 @@
 #include "platform/gdiplus/font_objects.h"
 #include "platform/gdiplus/handle_registry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 using platform::gdiplus::Find;
@@ -77,10 +79,14 @@ GpStatus GdipBitmapApplyEffect(GpBitmap* bitmap, CGpEffect* effect, RECT* roi, B
     }
     QRect area = target->image.rect();
     if (roi != nullptr) {
-        area = QRect(QPoint(roi->left, roi->top), QPoint(roi->right - 1, roi->bottom - 1)).intersected(area);
-        if (area.isEmpty()) {
+        // The part of [left, right) x [top, bottom) inside the bitmap, in 64 bits (no overflow).
+        const int64_t left = std::max<int64_t>(roi->left, 0), top = std::max<int64_t>(roi->top, 0);
+        const int64_t right = std::min<int64_t>(roi->right, area.width());
+        const int64_t bottom = std::min<int64_t>(roi->bottom, area.height());
+        if (right <= left || bottom <= top) {
             return InvalidParameter;
         }
+        area = QRect(int(left), int(top), int(right - left), int(bottom - top));
     }
     if (!platform::GaussianBlur(target->image, area, e->blur.radius, e->blur.expandEdge != 0)) {
         return InvalidParameter;

@@ -204,6 +204,22 @@ TEST(ImageClasses, BlurredWhitePixelSpreadsSymmetricallyAndKeepsItsTotal) {
         EXPECT_EQ(bitmap.BitmapGetPixel(15, 15 + d) >> 24, bitmap.BitmapGetPixel(15 + d, 15) >> 24);
     }
     EXPECT_GT(bitmap.BitmapGetPixel(17, 15) >> 24, 0u);
+
+    // A region blurs only what lies inside it; one wholly outside the bitmap, however far, fails.
+    GdiplusBitmap halves;
+    ASSERT_TRUE(halves.CreateBitmapFromScan02(20, 10));
+    for (int x = 0; x < 20; ++x) {
+        for (int y = 0; y < 10; ++y) {
+            ASSERT_TRUE(halves.BitmapSetPixel(x, y, x < 10 ? 0xFFFF0000 : 0xFF0000FF));
+        }
+    }
+    const RECT left{-5, INT_MIN, 10, INT_MAX};
+    ASSERT_TRUE(halves.BitmapApplyEffect(effect, &left));
+    EXPECT_EQ(halves.BitmapGetPixel(10, 5), 0xFF0000FFu); // right of the region: untouched
+    EXPECT_NE(halves.BitmapGetPixel(9, 5), 0xFFFF0000u);  // blurred towards the blue beside it
+    const RECT far{INT_MIN, 0, INT_MIN + 5, 10};
+    EXPECT_FALSE(halves.BitmapApplyEffect(effect, &far));
+    EXPECT_EQ(LastGdiplusStatus, InvalidParameter);
     LastGdiplusStatus = Aborted;
     GdiplusEffect never;
     EXPECT_FALSE(never.DeleteEffect());
