@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 struct GdiObject {
     virtual ~GdiObject() = default;
@@ -293,6 +294,16 @@ bool Blit(HDC target, int x, int y, int w, int h, HDC source, int sx, int sy, in
     const int x1 = int(std::min<qint64>(dst->width(), ax.target + ax.targetCount));
     const int y0 = int(std::max<qint64>(0, ay.target));
     const int y1 = int(std::min<qint64>(dst->height(), ay.target + ay.targetCount));
+    // The source column of each target column, worked out once rather than again on every row
+    // (-1 where it falls outside the source).
+    std::vector<qint64> sourceColumn;
+    if (needSource && x1 > x0) {
+        sourceColumn.resize(size_t(x1 - x0));
+        for (int tx = x0; tx < x1; ++tx) {
+            const qint64 sxx = ax.SourceAt(tx - ax.target);
+            sourceColumn[size_t(tx - x0)] = sxx >= 0 && sxx < src->width() ? sxx : -1;
+        }
+    }
     for (int ty = y0; ty < y1; ++ty) {
         const qint64 syy = needSource ? ay.SourceAt(ty - ay.target) : 0;
         if (needSource && (syy < 0 || syy >= src->height())) {
@@ -302,8 +313,8 @@ bool Blit(HDC target, int x, int y, int w, int h, HDC source, int sx, int sy, in
         const QRgb* s = needSource ? reinterpret_cast<const QRgb*>(src->constScanLine(int(syy))) : nullptr;
         for (int tx = x0; tx < x1; ++tx) {
             if (needSource) {
-                const qint64 sxx = ax.SourceAt(tx - ax.target);
-                if (sxx < 0 || sxx >= src->width()) {
+                const qint64 sxx = sourceColumn[size_t(tx - x0)];
+                if (sxx < 0) {
                     continue;
                 }
                 combine(s[sxx], d[tx]);
