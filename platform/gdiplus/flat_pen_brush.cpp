@@ -39,25 +39,8 @@ bool ValidDashCap(int cap) {
     return cap == DashCapFlat || cap == DashCapRound || cap == DashCapTriangle;
 }
 
-const std::vector<REAL>& StylePattern(GpDashStyle style) {
-    static const std::vector<REAL> none, dash{3, 1}, dot{1, 1}, dashDot{3, 1, 1, 1},
-        dashDotDot{3, 1, 1, 1, 1, 1};
-    switch (style) {
-    case DashStyleDash:
-        return dash;
-    case DashStyleDot:
-        return dot;
-    case DashStyleDashDot:
-        return dashDot;
-    case DashStyleDashDotDot:
-        return dashDotDot;
-    default:
-        return none;
-    }
-}
-
 std::vector<REAL> DashPattern(const GpPen& pen) {
-    return pen.dashStyle == DashStyleCustom ? pen.dashArray : StylePattern(pen.dashStyle);
+    return pen.dashStyle == DashStyleCustom ? pen.dashArray : DashStylePattern(pen.dashStyle);
 }
 
 } // namespace

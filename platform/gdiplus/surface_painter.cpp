@@ -233,6 +233,23 @@ Qt::PenCapStyle CapStyle(int cap) {
 
 } // namespace
 
+const std::vector<REAL>& DashStylePattern(GpDashStyle style) {
+    static const std::vector<REAL> none, dash{3, 1}, dot{1, 1}, dashDot{3, 1, 1, 1},
+        dashDotDot{3, 1, 1, 1, 1, 1};
+    switch (style) {
+    case DashStyleDash:
+        return dash;
+    case DashStyleDot:
+        return dot;
+    case DashStyleDashDot:
+        return dashDot;
+    case DashStyleDashDotDot:
+        return dashDotDot;
+    default:
+        return none;
+    }
+}
+
 QPen ToQPen(const GpPen& pen, const QTransform& device, REAL dpi) {
     QPen result;
     if (pen.brush) {
@@ -256,31 +273,18 @@ QPen ToQPen(const GpPen& pen, const QTransform& device, REAL dpi) {
         result.setWidthF(width < 1.0 ? 0 : width);
     }
     // Dash patterns in multiples of the width, as GDI+ scales them.
-    static const QList<qreal> kDash{3, 1}, kDot{1, 1}, kDashDot{3, 1, 1, 1}, kDashDotDot{3, 1, 1, 1, 1, 1};
     QList<qreal> pattern;
-    switch (pen.dashStyle) {
-    case DashStyleDash:
-        pattern = kDash;
-        break;
-    case DashStyleDot:
-        pattern = kDot;
-        break;
-    case DashStyleDashDot:
-        pattern = kDashDot;
-        break;
-    case DashStyleDashDotDot:
-        pattern = kDashDotDot;
-        break;
-    case DashStyleCustom:
+    if (pen.dashStyle == DashStyleCustom) {
         for (REAL v : pen.dashArray) {
             pattern.append(std::max<qreal>(v, 1e-3));
         }
         if (pattern.size() % 2 == 1) {
             pattern += pattern; // Qt needs dash-space pairs; repeating an odd pattern is what GDI+ does
         }
-        break;
-    default:
-        break;
+    } else {
+        for (REAL v : DashStylePattern(pen.dashStyle)) {
+            pattern.append(v);
+        }
     }
     if (!pattern.isEmpty()) {
         result.setDashPattern(pattern);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace platform::gdiplus {
 
@@ -45,6 +46,9 @@ private:
 
 // The Qt brush of a GDI+ brush (solid, linear gradient with its blend and wrap mode, texture).
 QBrush ToQBrush(const GpBrush& brush);
+
+// The dash and space lengths (in pen widths) of a predefined dash style; none for solid and custom.
+const std::vector<REAL>& DashStylePattern(GpDashStyle style);
 
 // The Qt pen of a GDI+ pen for a painter whose world-to-device transform is `device`: widths
 // below one device pixel draw one pixel wide, as GDI+ does; dash patterns are GDI+'s.
