@@ -343,7 +343,7 @@ TEST(RenderFrameStage, BackgroundPictureByFitMode) {
     RenderFixture f;
     CanvasSettingsRecord& c = f.state.CanvasSettings;
     ASSERT_TRUE(c.BackPicture.LoadImageFromStreamICM(
-        PngBytesOf(RenderFixture::Solid(10, 10, qRgb(0, 0, 255)))));
+        PictureFileBytes(RenderFixture::Solid(10, 10, qRgb(0, 0, 255)))));
     c.FitMode = 0;
     f.Render(1);
     EXPECT_EQ(f.Px(5, 5), kWhite);

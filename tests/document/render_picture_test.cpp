@@ -116,7 +116,7 @@ TEST(RenderSegment, PictureChosenByTime) {
     for (int i = 0; i < 3; ++i) {
         AnimationFrame frame;
         frame.Delay = delays[i];
-        frame.PictureBytes = PngBytesOf(RenderFixture::Solid(2, 2, colours[i]));
+        frame.PictureBytes = PictureFileBytes(RenderFixture::Solid(2, 2, colours[i]));
         LoadFramePicture(frame);
         e.SegmentFrames.push_back(std::move(frame));
     }
@@ -151,7 +151,7 @@ TEST(RenderSegment, NoDurationOrNoPicturesIsSafe) {
     EXPECT_EQ(f.Px(15, 15), kWhite);
     AnimationFrame frame;
     frame.Delay = 0;
-    frame.PictureBytes = PngBytesOf(RenderFixture::Solid(2, 2, qRgb(255, 0, 0)));
+    frame.PictureBytes = PictureFileBytes(RenderFixture::Solid(2, 2, qRgb(255, 0, 0)));
     LoadFramePicture(frame);
     e.SegmentFrames.push_back(std::move(frame));
     e.TransparentColour = -1;

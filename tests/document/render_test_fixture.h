@@ -83,7 +83,7 @@ struct RenderFixture : DocFixture {
     int AddPicture(const QImage& image, int left, int top, int w, int h, int first = 1, int last = 1) {
         const int n = AddShape(KindPicture, left, top, w, h, {}, first, last);
         ElementRecord& e = state.Element(n);
-        e.PictureBytes = PngBytesOf(image);
+        e.PictureBytes = PictureFileBytes(image);
         e.NaturalWidth = image.width();
         e.NaturalHeight = image.height();
         e.TransparentColour = -1;

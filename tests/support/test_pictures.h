@@ -1,5 +1,5 @@
 #pragma once
-// Picture file bytes for tests: an image encoded as PNG, and a solid-coloured one.
+// Picture file bytes for tests: an image encoded in a format Qt writes, and a solid-coloured PNG.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -8,11 +8,11 @@
 
 #include <string>
 
-inline std::string PngBytesOf(const QImage& image) {
+inline std::string PictureFileBytes(const QImage& image, const char* format = "PNG") {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
@@ -20,5 +20,5 @@ inline std::string PngBytesOf(const QImage& image) {
 inline std::string SolidPngBytes(QColor colour, int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
-    return PngBytesOf(image);
+    return PictureFileBytes(image);
 }

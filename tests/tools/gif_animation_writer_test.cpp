@@ -5,8 +5,8 @@
 
 #include "platform/gif/gif_reader.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/test_pictures.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,14 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Bmp(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes.toStdString();
-}
 
 QImage Picture(int w, int h, int phase) {
     QImage img(w, h, QImage::Format_RGB32);
@@ -35,8 +27,8 @@ QImage Picture(int w, int h, int phase) {
 
 FrameCache TwoFrames(int delay1 = 100, int delay2 = 100) {
     FrameCache cache;
-    cache.Append({Bmp(Picture(32, 24, 0)), delay1, 0, 0});
-    cache.Append({Bmp(Picture(32, 24, 60)), delay2, 0, 0});
+    cache.Append({PictureFileBytes(Picture(32, 24, 0), "BMP"), delay1, 0, 0});
+    cache.Append({PictureFileBytes(Picture(32, 24, 60), "BMP"), delay2, 0, 0});
     return cache;
 }
 
@@ -149,8 +141,8 @@ TEST_F(GifExport, TransparencyLeavesTheBackgroundOut) {
         for (int x = 2; x < 8; ++x)
             piece.setPixel(x, y, qRgb(255, 0, 0));
     FrameCache cache;
-    cache.Append({Bmp(piece), 100, 5, 4});
-    cache.Append({Bmp(piece), 100, 9, 6});
+    cache.Append({PictureFileBytes(piece, "BMP"), 100, 5, 4});
+    cache.Append({PictureFileBytes(piece, "BMP"), 100, 9, 6});
     ExportOptions o = Options();
     o.Transparent = true;
     o.DisposalIndex = 2;
@@ -174,7 +166,7 @@ TEST_F(GifExport, ExplicitTransparentColourIsLeftOut) {
     piece.fill(qRgb(0, 0, 255));
     piece.setPixel(3, 3, qRgb(10, 20, 30));
     FrameCache cache;
-    cache.Append({Bmp(piece), 100, 0, 0});
+    cache.Append({PictureFileBytes(piece, "BMP"), 100, 0, 0});
     ExportOptions o = Options();
     o.Transparent = true;
     o.TransparentColour = 0x0A141E;
