@@ -5,7 +5,8 @@
 #include "document/timer_service.h"
 #include "platform/gdi/gdi.h"
 
-StageView::StageView(DesignerState& state) : state_(state) {}
+StageView::StageView(DesignerState& state, bool hitTestBuffer)
+    : state_(state), hitTestBuffer_(hitTestBuffer) {}
 
 StageView::~StageView() {
     if (state_.DrawTimer != nullptr) {
@@ -46,9 +47,11 @@ void StageView::RecreateBackBuffer(int width, int height) {
     state_.StageMemoryDC = CreateCompatibleDC(nullptr);
     backBitmap_ = CreateCompatibleBitmap(state_.StageMemoryDC, w, h);
     stageDefault_ = SelectObject(state_.StageMemoryDC, backBitmap_);
-    hitTestDC_ = CreateCompatibleDC(nullptr);
-    state_.BackBufferBitmap = CreateCompatibleBitmap(hitTestDC_, w, h);
-    hitTestDefault_ = SelectObject(hitTestDC_, state_.BackBufferBitmap);
+    if (hitTestBuffer_) {
+        hitTestDC_ = CreateCompatibleDC(nullptr);
+        state_.BackBufferBitmap = CreateCompatibleBitmap(hitTestDC_, w, h);
+        hitTestDefault_ = SelectObject(hitTestDC_, state_.BackBufferBitmap);
+    }
     state_.StageGraphics.CreateFromHDC(state_.StageMemoryDC);
     CanvasSettingsRecord& c = state_.CanvasSettings;
     c.OriginX = CanvasOrigin(state_.StageWidth, c.Width);

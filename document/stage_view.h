@@ -12,8 +12,9 @@
 
 class StageView {
 public:
-    // The view keeps a reference to the state and must not outlive it.
-    explicit StageView(DesignerState& state);
+    // The view keeps a reference to the state and must not outlive it. Without `hitTestBuffer`
+    // (a program that never hit-tests, such as the player) no second buffer is made.
+    explicit StageView(DesignerState& state, bool hitTestBuffer = true);
     ~StageView();
     StageView(const StageView&) = delete;
     StageView& operator=(const StageView&) = delete;
@@ -31,7 +32,8 @@ public:
 
     // The back buffer's pixels (null before the first RecreateBackBuffer).
     const QImage* BackBuffer() const;
-    // The second buffer, of the same size, in which the exact hit test draws single elements.
+    // The second buffer, of the same size, in which the exact hit test draws single elements
+    // (null without one).
     HDC HitTestDC() const { return hitTestDC_; }
 
     // Called with the back buffer and the stage size after each tick's render.
@@ -41,6 +43,7 @@ private:
     void Release();
 
     DesignerState& state_;
+    bool hitTestBuffer_ = true;
     HBITMAP backBitmap_ = nullptr;
     HDC hitTestDC_ = nullptr;
     HGDIOBJ stageDefault_ = nullptr;

@@ -21,7 +21,8 @@ PlayerStage::PlayerStage(PlayerState& state, int savedCurrentFrame)
     canvas.Width = state.CanvasSettings.Width;
     canvas.Height = state.CanvasSettings.Height;
     canvas.BackBrush.CreateSolidFill(static_cast<ARGB>(canvas.BackArgb));
-    view_ = std::make_unique<StageView>(*document_);
+    // The player never hit-tests: one stage-sized buffer, not two.
+    view_ = std::make_unique<StageView>(*document_, false);
     // A stage of 0 x 0 (no payload) still gets a buffer to clear; nothing of it is shown.
     view_->RecreateBackBuffer(std::max(1, canvas.Width), std::max(1, canvas.Height));
     // The stage starts at the board's top left.

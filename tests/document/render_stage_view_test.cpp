@@ -20,6 +20,14 @@ TEST(RenderStageView, BackBufferOfTheBoardSizeWithTheCanvasCentred) {
     f.view.RecreateBackBuffer(500, 300); // narrower than the canvas
     EXPECT_EQ(f.state.CanvasSettings.OriginX, 0);
     EXPECT_EQ(f.view.BackBuffer()->size(), QSize(500, 300));
+    // A view for a program that never hit-tests makes the back buffer alone.
+    DesignerState player;
+    StageView single(player, false);
+    single.RecreateBackBuffer(200, 100);
+    ASSERT_NE(single.BackBuffer(), nullptr);
+    EXPECT_EQ(single.BackBuffer()->size(), QSize(200, 100));
+    EXPECT_EQ(single.HitTestDC(), nullptr);
+    EXPECT_EQ(player.BackBufferBitmap, nullptr);
 }
 
 TEST(RenderStageView, TickRendersShowsAndRearms) {
