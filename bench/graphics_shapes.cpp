@@ -70,25 +70,24 @@ void DrawWithLibrary(MemoryCanvas& canvas, GdiplusPen& pen, GdiplusSolidBrush& b
     canvas.GraphicsClear(0xFFFFFFFF);
     for (const Shape& s : Shapes()) {
         const PointF a = s.points[0], b = s.points[1];
+        const auto stroke = [&pen, &s](ARGB colour) -> const GdiplusPen& {
+            pen.SetPenColor(colour);
+            pen.SetPenWidth(s.width);
+            return pen;
+        };
         switch (s.kind) {
         case Kind::Line:
-            pen.SetPenColor(s.colour);
-            pen.SetPenWidth(s.width);
-            canvas.DrawLine(pen, a.X, a.Y, b.X, b.Y);
+            canvas.DrawLine(stroke(s.colour), a.X, a.Y, b.X, b.Y);
             break;
         case Kind::Rectangle:
-            pen.SetPenColor(s.colour);
-            pen.SetPenWidth(s.width);
-            canvas.DrawRectangle(pen, a.X, a.Y, b.X - a.X, b.Y - a.Y);
+            canvas.DrawRectangle(stroke(s.colour), a.X, a.Y, b.X - a.X, b.Y - a.Y);
             break;
         case Kind::FilledRectangle:
             brush.SetSolidFillColor(s.colour);
             canvas.FillRectangle(brush, a.X, a.Y, b.X - a.X, b.Y - a.Y);
             break;
         case Kind::Ellipse:
-            pen.SetPenColor(s.colour);
-            pen.SetPenWidth(s.width);
-            canvas.DrawEllipse(pen, a.X, a.Y, b.X - a.X, b.Y - a.Y);
+            canvas.DrawEllipse(stroke(s.colour), a.X, a.Y, b.X - a.X, b.Y - a.Y);
             break;
         case Kind::FilledEllipse:
             brush.SetSolidFillColor(s.colour);
@@ -97,14 +96,10 @@ void DrawWithLibrary(MemoryCanvas& canvas, GdiplusPen& pen, GdiplusSolidBrush& b
         case Kind::Polygon:
             brush.SetSolidFillColor(s.colour);
             canvas.FillPolygon(brush, s.points);
-            pen.SetPenColor(s.colour2);
-            pen.SetPenWidth(s.width);
-            canvas.DrawPolygon(pen, s.points);
+            canvas.DrawPolygon(stroke(s.colour2), s.points);
             break;
         case Kind::Curve:
-            pen.SetPenColor(s.colour);
-            pen.SetPenWidth(s.width);
-            canvas.DrawCurve(pen, s.points);
+            canvas.DrawCurve(stroke(s.colour), s.points);
             break;
         case Kind::Gradient: {
             GdiplusLinearGradientBrush gradient;
