@@ -7,7 +7,6 @@
 #include "graphics/memory_canvas.h"
 #include "graphics/pen.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -233,12 +232,3 @@ void BM_LibraryOverDirect(benchmark::State& state) {
 BENCHMARK(BM_LibraryOverDirect)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
