@@ -1,6 +1,7 @@
 #include "platform/gif/gif_reader.h"
 
 #include "platform/files/whole_file.h"
+#include "platform/gif/internal/giflib_error.h"
 
 #include <gif_lib.h>
 
@@ -43,10 +44,7 @@ std::vector<PaletteColour> ToPalette(const ColorMapObject* map) {
     return palette;
 }
 
-std::string GiflibError(const char* what, int code) {
-    const char* text = GifErrorString(code);
-    return std::string(what) + ": " + (text ? text : "unknown giflib error");
-}
+using platform::gif_internal::GiflibError;
 
 GifReadResult Fail(std::string message) {
     GifReadResult result;

@@ -2,6 +2,7 @@
 
 #include "platform/files/whole_file.h"
 #include "platform/gif/colour_quantiser.h"
+#include "platform/gif/internal/giflib_error.h"
 
 #include <gif_lib.h>
 
@@ -78,10 +79,7 @@ std::unique_ptr<ColorMapObject, MapFree> MakeMap(const std::vector<PaletteColour
     return std::unique_ptr<ColorMapObject, MapFree>(GifMakeMapObject(int(colours.size()), colours.data()));
 }
 
-std::string GiflibError(const char* what, int code) {
-    const char* text = GifErrorString(code);
-    return std::string(what) + ": " + (text ? text : "unknown giflib error");
-}
+using platform::gif_internal::GiflibError;
 
 // A colour that no entry of `used` has.
 PaletteColour UnusedColour(const std::vector<PaletteColour>& used) {
