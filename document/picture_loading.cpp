@@ -1,5 +1,6 @@
 #include "document/picture_loading.h"
 
+#include "platform/bytes/little_endian.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gif/gif_writer.h"
 
@@ -37,7 +38,7 @@ bool ReadU16(std::string_view b, uint64_t at, uint32_t& out) {
     if (at + 2 > b.size()) {
         return false;
     }
-    out = static_cast<uint8_t>(b[at]) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
+    out = static_cast<uint32_t>(platform::LoadLittleEndian(b.data() + at, 2));
     return true;
 }
 
@@ -45,10 +46,7 @@ bool ReadU32(std::string_view b, uint64_t at, uint32_t& out) {
     if (at + 4 > b.size()) {
         return false;
     }
-    out = 0;
-    for (int i = 3; i >= 0; --i) {
-        out = out << 8 | static_cast<uint8_t>(b[at + i]);
-    }
+    out = static_cast<uint32_t>(platform::LoadLittleEndian(b.data() + at, 4));
     return true;
 }
 

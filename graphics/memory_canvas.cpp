@@ -1,5 +1,6 @@
 #include "graphics/memory_canvas.h"
 
+#include "platform/bytes/little_endian.h"
 #include "platform/gdi/gdi.h"
 
 #include <cstring>
@@ -11,14 +12,11 @@ namespace {
 constexpr int kMaxSide = 16384;
 
 void Put16(std::string& out, size_t at, quint16 v) {
-    out[at] = char(v & 0xFF);
-    out[at + 1] = char(v >> 8);
+    platform::StoreLittleEndian(out.data() + at, v, 2);
 }
 
 void Put32(std::string& out, size_t at, quint32 v) {
-    for (int i = 0; i < 4; ++i) {
-        out[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
-    }
+    platform::StoreLittleEndian(out.data() + at, v, 4);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/gdiplus/flat_region.h"
 
+#include "platform/bytes/little_endian.h"
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/gdiplus/path_geometry.h"
 #include "platform/gdiplus/region_ops.h"
@@ -50,9 +51,7 @@ constexpr quint32 kNodeEmpty = 0x10000002;
 constexpr quint32 kNodeInfinite = 0x10000003;
 
 void Put(std::vector<BYTE>& out, quint32 v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(BYTE(v >> (8 * i)));
-    }
+    platform::AppendLittleEndian(out, v, 4);
 }
 
 quint32 Checksum(const BYTE* data, size_t size) {
@@ -99,7 +98,7 @@ std::vector<BYTE> Serialise(const GpRegion& r) {
 }
 
 quint32 Get(const BYTE* p) {
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+    return quint32(platform::LoadLittleEndian(p, 4));
 }
 
 bool Parse(const BYTE* data, size_t size, GpRegion& r) {

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/image_bmp.h"
 
+#include "platform/bytes/little_endian.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -16,14 +18,10 @@ constexpr int64_t kMaxPixels = int64_t{1} << 28;
 constexpr int kMaxSide = 1 << 16;
 
 uint32_t U32(std::string_view b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) {
-        v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
-    }
-    return v;
+    return static_cast<uint32_t>(LoadLittleEndian(b.data() + at, 4));
 }
 uint16_t U16(std::string_view b, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+    return static_cast<uint16_t>(LoadLittleEndian(b.data() + at, 2));
 }
 
 // Scales a masked channel value to 0..255.

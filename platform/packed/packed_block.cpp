@@ -1,5 +1,7 @@
 #include "platform/packed/packed_block.h"
 
+#include "platform/bytes/little_endian.h"
+
 #include <zlib.h>
 
 #include <cstring>
@@ -13,17 +15,11 @@ constexpr size_t kHeaderSize = 8;
 constexpr uint64_t kMaxInflateRatio = 1032;
 
 void PutLe32(std::string& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
+    AppendLittleEndian(out, value, 4);
 }
 
 uint32_t GetLe32(std::string_view bytes, size_t at) {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) {
-        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    }
-    return value;
+    return static_cast<uint32_t>(LoadLittleEndian(bytes.data() + at, 4));
 }
 
 } // namespace

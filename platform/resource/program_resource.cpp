@@ -1,5 +1,7 @@
 #include "platform/resource/program_resource.h"
 
+#include "platform/bytes/little_endian.h"
+
 #include "platform/files/whole_file.h"
 
 #include <QFile>
@@ -21,17 +23,11 @@ constexpr uint32_t kVersion = 1;
 constexpr char kMagic[8] = {'O', 'M', 'B', 'X', 'R', 'E', 'S', '\x01'};
 
 uint64_t GetLe(std::string_view bytes, size_t at, int size) {
-    uint64_t value = 0;
-    for (int i = 0; i < size; ++i) {
-        value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    }
-    return value;
+    return LoadLittleEndian(bytes.data() + at, size);
 }
 
 void PutLe(std::string& out, uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
+    AppendLittleEndian(out, value, size);
 }
 
 struct Entry {
