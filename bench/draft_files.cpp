@@ -1,8 +1,8 @@
 // Saving and opening a draft that holds about 50 MB of pictures, against packing and unpacking
 // the same draft text with zlib alone. BM_DraftAgainstZlib runs both in one run and reports the
 // ratio (draft time / zlib time) as the counter "ratio".
-#include "document/draft_files.h"
-#include "document/frame_table.h"
+#include "document/draft/draft_files.h"
+#include "document/timeline/frame_table.h"
 
 #include "platform/files/whole_file.h"
 

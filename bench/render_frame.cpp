@@ -1,14 +1,14 @@
 // RenderFrame of a 200-element document (shapes, gradient fills, pictures with transparency and
 // rotation, texts) at 550 x 400; reports the median time per frame and its share of the
 // drawing timer's 50 ms tick.
-#include "document/render_frame.h"
-#include "document/element_graphics.h"
-#include "document/element_slots.h"
-#include "document/frame_table.h"
+#include "document/render/render_frame.h"
+#include "document/elements/element_graphics.h"
+#include "document/elements/element_slots.h"
+#include "document/elements/layers.h"
 #include "document/geometry.h"
-#include "document/layers.h"
-#include "document/stage_view.h"
-#include "document/timer_service.h"
+#include "document/stage/stage_view.h"
+#include "document/stage/timer_service.h"
+#include "document/timeline/frame_table.h"
 
 #include <QBuffer>
 #include <QImage>

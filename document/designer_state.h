@@ -4,7 +4,7 @@
 // DesignerState per run (tests make their own); routines take it by reference.
 
 #include "document/element_record.h"
-#include "document/handles.h"
+#include "document/stage/handles.h"
 #include "graphics/graphics_surface.h"
 #include "graphics/path.h"
 #include "platform/gdi/gdi_types.h"
@@ -172,7 +172,7 @@ struct DesignerState {
     GdiplusPen HandlePen;
     GdiplusPen FramePen;
     GdiplusGraphics StageGraphics; // on StageMemoryDC, made by the stage view
-    GdiplusGraphicsPath DraftPath;  // scratch path of path elements and the path preview
+    GdiplusGraphicsPath DraftPath; // scratch path of path elements and the path preview
     HDC StageCanvasDC = nullptr;
     HDC StageMemoryDC = nullptr;
     HBITMAP BackBufferBitmap = nullptr;

@@ -1,5 +1,5 @@
 // Reads pixels of arbitrary bytes as a BMP file: every offset must stay inside the bytes.
-#include "document/picture_loading.h"
+#include "document/pictures/picture_loading.h"
 
 #include <cstddef>
 #include <cstdint>

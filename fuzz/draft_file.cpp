@@ -1,5 +1,5 @@
 // A whole draft file as the open command reads it: packed block, then draft text.
-#include "document/draft_files.h"
+#include "document/draft/draft_files.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The draft text reader on unpacked text: it must never crash, and what it accepts must keep
 // the promises the rest of the program relies on; writing an accepted document and reading the
 // result again must work too.
-#include "document/draft_document.h"
-#include "document/draft_writer.h"
+#include "document/draft/draft_document.h"
+#include "document/draft/draft_writer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "document/start_up.h"
+#include "document/program/start_up.h"
 #include "mainwindow/main_window.h"
 #include "platform/ui/qt_ui_services.h"
 

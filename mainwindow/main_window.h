@@ -4,10 +4,10 @@
 // playback. The handlers are thin: they call the document, timeline and playback routines.
 
 #include "document/designer_state.h"
-#include "document/draft_files.h"
-#include "document/stage_view.h"
-#include "document/start_up.h"
-#include "document/timer_service.h"
+#include "document/draft/draft_files.h"
+#include "document/program/start_up.h"
+#include "document/stage/stage_view.h"
+#include "document/stage/timer_service.h"
 #include "mainwindow/hotkey_table.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/playback.h"

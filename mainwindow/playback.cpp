@@ -1,7 +1,7 @@
 #include "mainwindow/playback.h"
 
-#include "document/frame_table.h"
-#include "document/timer_service.h"
+#include "document/stage/timer_service.h"
+#include "document/timeline/frame_table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 

@@ -1,6 +1,6 @@
 #include "mainwindow/stage_widget.h"
 
-#include "document/stage_layout.h"
+#include "document/stage/stage_layout.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 #include "mainwindow/timeline_panel.h"
 
-#include "document/drawing_switch.h"
-#include "document/element_slots.h"
-#include "document/frame_table.h"
+#include "document/elements/element_slots.h"
+#include "document/elements/layers.h"
 #include "document/geometry.h"
-#include "document/layers.h"
+#include "document/stage/drawing_switch.h"
+#include "document/timeline/frame_table.h"
 
 #include <QColor>
 #include <QPainter>

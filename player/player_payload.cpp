@@ -1,6 +1,6 @@
 #include "player/player_payload.h"
 
-#include "document/draft_numbers.h"
+#include "document/draft/draft_numbers.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/sound/sound_service.h"

@@ -6,8 +6,8 @@
 // size, colour, frame count and frame rate, and every element section becomes one element at
 // the end of the element list.
 
-#include "document/draft_document.h"
-#include "document/player_payload_format.h"
+#include "document/draft/draft_document.h"
+#include "document/draft/player_payload_format.h"
 #include "player/player_state.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "player/player_stage.h"
 
 #include "document/designer_state.h"
-#include "document/draft_files.h"
-#include "document/render_frame.h"
-#include "document/stage_view.h"
+#include "document/draft/draft_files.h"
+#include "document/render/render_frame.h"
+#include "document/stage/stage_view.h"
 
 #include <algorithm>
 #include <utility>

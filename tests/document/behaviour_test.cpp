@@ -1,5 +1,5 @@
 // Behaviours while rendering: motion paths, laps, straight movement.
-#include "document/behaviours.h"
+#include "document/render/behaviours.h"
 
 #include <gtest/gtest.h>
 

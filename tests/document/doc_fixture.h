@@ -3,10 +3,10 @@
 // 10-pixel cells, `frames` used frames, frame 1 current, serial 1, one layer.
 
 #include "document/designer_state.h"
-#include "document/element_slots.h"
-#include "document/frame_table.h"
-#include "document/layers.h"
-#include "document/timer_service.h"
+#include "document/elements/element_slots.h"
+#include "document/elements/layers.h"
+#include "document/stage/timer_service.h"
+#include "document/timeline/frame_table.h"
 
 #include <memory>
 

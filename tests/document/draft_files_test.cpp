@@ -1,6 +1,6 @@
-#include "document/draft_files.h"
-#include "document/frame_table.h"
-#include "document/layers.h"
+#include "document/draft/draft_files.h"
+#include "document/elements/layers.h"
+#include "document/timeline/frame_table.h"
 
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"

@@ -1,4 +1,4 @@
-#include "document/draft_numbers.h"
+#include "document/draft/draft_numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The looser reading rules a program can ask of the draft reader (the player's), against the
 // designer's defaults on the same texts.
 
-#include "document/draft_document.h"
+#include "document/draft/draft_document.h"
 #include "draft_sections.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Draft texts written by hand for the reader's tests: a header, element sections built from
 // their 28 properties and a geometry block.
 
-#include "document/draft_document.h"
+#include "document/draft/draft_document.h"
 
 #include <string>
 #include <vector>

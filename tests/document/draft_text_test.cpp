@@ -1,6 +1,6 @@
-#include "document/draft_document.h"
-#include "document/draft_numbers.h"
-#include "document/draft_writer.h"
+#include "document/draft/draft_document.h"
+#include "document/draft/draft_numbers.h"
+#include "document/draft/draft_writer.h"
 #include "draft_sections.h"
 
 #include "platform/text/gbk.h"

@@ -1,8 +1,8 @@
 #include "doc_fixture.h"
 
-#include "document/element_commands.h"
-#include "document/frame_insertion.h"
-#include "document/motion_tween.h"
+#include "document/commands/element_commands.h"
+#include "document/commands/motion_tween.h"
+#include "document/timeline/frame_insertion.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 

@@ -1,6 +1,6 @@
 #include "doc_fixture.h"
 
-#include "document/drawing_switch.h"
+#include "document/stage/drawing_switch.h"
 #include "platform/text/gbk.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Handle geometry the stage editor hit-tests.
-#include "document/handles.h"
+#include "document/stage/handles.h"
 
 #include <gtest/gtest.h>
 

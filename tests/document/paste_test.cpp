@@ -1,6 +1,6 @@
 #include "doc_fixture.h"
 
-#include "document/paste.h"
+#include "document/commands/paste.h"
 
 #include <gtest/gtest.h>
 

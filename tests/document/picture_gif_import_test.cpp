@@ -1,8 +1,8 @@
 // GIF animations and clipboard pictures becoming picture elements.
 #include "doc_fixture.h"
 
-#include "document/gif_import.h"
-#include "document/picture_loading.h"
+#include "document/pictures/gif_import.h"
+#include "document/pictures/picture_loading.h"
 #include "platform/ui/fake_ui_services.h"
 
 #include <QClipboard>

@@ -1,5 +1,5 @@
 // Picture bytes: measuring, re-encoding, reading one BMP pixel, file extensions.
-#include "document/picture_loading.h"
+#include "document/pictures/picture_loading.h"
 
 #include "platform/gdi/gdi.h"
 

@@ -1,8 +1,8 @@
 // Pixel facts of frames rendered off-screen: the stage, shapes, caches, bounds and handles.
 #include "render_test_fixture.h"
 
-#include "document/handles.h"
-#include "document/shape_drawing.h"
+#include "document/render/shape_drawing.h"
+#include "document/stage/handles.h"
 
 #include <gtest/gtest.h>
 

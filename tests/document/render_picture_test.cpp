@@ -1,8 +1,8 @@
 // Pictures, animation segments and texts rendered off-screen.
 #include "render_test_fixture.h"
 
-#include "document/handles.h"
-#include "document/text_drawing.h"
+#include "document/render/text_drawing.h"
+#include "document/stage/handles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The stage pane's layout and the canvas origin in the back buffer.
-#include "document/stage_layout.h"
+#include "document/stage/stage_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The stage view: back buffers, canvas placement, the drawing timer's tick.
 #include "render_test_fixture.h"
 
-#include "document/drawing_switch.h"
+#include "document/stage/drawing_switch.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "doc_fixture.h"
 
-#include "document/element_graphics.h"
+#include "document/elements/element_graphics.h"
 #include "document/geometry.h"
-#include "document/render_frame.h"
-#include "document/stage_view.h"
+#include "document/render/render_frame.h"
+#include "document/stage/stage_view.h"
 #include "support/test_pictures.h"
 
 #include <QImage>

@@ -1,5 +1,5 @@
 // The renderer's clock: distances, laps along a path, segment pictures by time, typed text.
-#include "document/render_timing.h"
+#include "document/render/render_timing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // timeline under the mouse, playback through the toolbar and drafts through the menu.
 #include "mainwindow/main_window.h"
 
-#include "document/frame_table.h"
+#include "document/timeline/frame_table.h"
 #include "mainwindow/pane_frame.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/files/whole_file.h"

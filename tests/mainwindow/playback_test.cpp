@@ -2,7 +2,7 @@
 #include "mainwindow/playback.h"
 
 #include "document/doc_fixture.h"
-#include "document/frame_table.h"
+#include "document/timeline/frame_table.h"
 #include "mainwindow/timeline_panel.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "mainwindow/timeline_panel.h"
 
 #include "document/doc_fixture.h"
-#include "document/element_slots.h"
+#include "document/elements/element_slots.h"
 #include "platform/ui/fake_ui_services.h"
 
 #include <gtest/gtest.h>

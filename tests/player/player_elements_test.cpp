@@ -1,6 +1,6 @@
 // Loading the element sections of a payload: every kind, layers, damaged sections.
 
-#include "document/picture_loading.h"
+#include "document/pictures/picture_loading.h"
 #include "platform/sound/fake_sound_service.h"
 #include "platform/ui/fake_ui_services.h"
 #include "player/player_payload.h"

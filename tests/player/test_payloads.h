@@ -1,7 +1,7 @@
 #pragma once
 // Small payloads for the player's tests, built with the designer's draft writer.
 
-#include "document/draft_writer.h"
+#include "document/draft/draft_writer.h"
 #include "platform/packed/packed_block.h"
 #include "support/filled_rectangle.h"
 

@@ -3,8 +3,8 @@
 // prepares the common file dialog (kind save, title "保存"), picks one writer and runs it with
 // RunExportWriter; it never contains a writer itself.
 
-#include "document/frame_cache.h"
 #include "platform/ui/dialog_services.h"
+#include "tools/export/frame_cache.h"
 
 #include <QString>
 

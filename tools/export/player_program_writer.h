@@ -4,7 +4,7 @@
 // packed block of the draft text, the marker "$#@*&$" and, when there is a sound track, the
 // tag "MP3" or "WAV" followed by the sound file's bytes.
 
-#include "document/player_payload_format.h"
+#include "document/draft/player_payload_format.h"
 #include "tools/export/export_writer.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // first frames with its own timers and is captured from the screen. The capture is kept as
 // designer_window.png beside the test for a look by eye.
 
-#include "document/start_up.h"
+#include "document/program/start_up.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/ui/qt_ui_services.h"

@@ -2,7 +2,7 @@
 // an MP3 track; the program runs, plays, is grabbed from the screen, closed through its close
 // box, and leaves no temporary file behind.
 
-#include "document/draft_writer.h"
+#include "document/draft/draft_writer.h"
 #include "support/filled_rectangle.h"
 #include "tools/export/player_program_writer.h"
 

@@ -1,0 +1,240 @@
+#include "document/draft/draft_files.h"
+
+#include "document/elements/element_graphics.h"
+#include "document/elements/element_slots.h"
+#include "document/elements/layers.h"
+#include "document/geometry.h"
+#include "document/stage/drawing_switch.h"
+#include "document/timeline/frame_table.h"
+#include "platform/files/whole_file.h"
+#include "platform/packed/packed_block.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace {
+
+std::string Gbk(const char* utf8) {
+    return platform::Utf8ToGbk(utf8);
+}
+
+QString DraftFolder(const DesignerState& state) {
+    const std::string folder = platform::ReadIniValue(state.IniPath, Gbk("记录"), Gbk("草稿目录"), "");
+    return folder.empty() ? platform::RunFolder() : platform::GbkToQString(folder);
+}
+
+void RememberDraftFolder(const DesignerState& state, const QString& file) {
+    platform::WriteIniValue(state.IniPath, Gbk("记录"), Gbk("草稿目录"),
+                            platform::QStringToGbk(FolderOfPath(file)));
+}
+
+// Shows the common file dialog for a draft; the chosen file, or an empty text when cancelled.
+// The title stays what the last command gave the dialog.
+QString ChooseDraftFile(DesignerState& state, platform::UiServices& ui, int kind) {
+    platform::FileDialogState& dialog = ui.FileDialog();
+    dialog.kind = kind;
+    dialog.defaultExtension = QString::fromUtf8(kDraftExtension);
+    dialog.filter = QString::fromUtf8(kDraftFilter);
+    dialog.initialFolder = DraftFolder(state);
+    if (!ui.ShowFileDialog())
+        return QString();
+    return dialog.fileName;
+}
+
+void ReportOpenProblem(platform::UiServices& ui, const char* message, const std::string& detail,
+                       const QString& file) {
+    qWarning("draft %s: %s", qUtf8Printable(file), detail.c_str());
+    ui.MessageBox(QString::fromUtf8(message), platform::MbIconError, QString::fromUtf8(kDraftErrorTitle));
+}
+
+// Exactly `frames` used cells, whatever the table held before: the leading cells become frames
+// (the table grows when it is too short), every cell behind them becomes empty.
+void RebuildFrameTable(DesignerState& state, int frames) {
+    ClearFrameCellMarks(state);
+    auto& table = state.FrameTable;
+    for (size_t i = 0; i < table.size(); ++i) {
+        FrameCell& cell = table[i];
+        cell.HasContent = i < static_cast<size_t>(frames) ? 1 : 0;
+        if (cell.HasContent == 0) {
+            cell.Selected = 0;
+            cell.Mark = 0;
+        }
+    }
+    while (table.size() < static_cast<size_t>(frames))
+        AppendFrameCell(state);
+}
+
+void ApplyHeader(DesignerState& state, const DraftDocument& document, DraftWindow* window) {
+    const DraftHeader& h = document.Header;
+    CanvasSettingsRecord& c = state.CanvasSettings;
+    c.OriginX = h.OriginX;
+    c.OriginY = h.OriginY;
+    c.Width = h.Width;
+    c.Height = h.Height;
+    c.BackColour = h.BackColour;
+    c.PictureWidth = h.PictureWidth;
+    c.PictureHeight = h.PictureHeight;
+    c.ShownWidth = h.ShownWidth;
+    c.ShownHeight = h.ShownHeight;
+    c.FitMode = h.FitMode;
+    c.BackArgb = static_cast<int>(MakeArgb(c.BackColour));
+    c.BackPictureBytes = document.BackPictureBytes;
+    // The open picture belongs to the document being replaced.
+    if (!c.BackPicture.IsEmpty())
+        c.BackPicture.DisposeImage();
+    if (c.FitMode > 0)
+        c.BackPicture.LoadImageFromStreamICM(c.BackPictureBytes);
+    if (c.BackBrush.IsEmpty())
+        c.BackBrush.CreateSolidFill(static_cast<ARGB>(c.BackArgb));
+    else
+        c.BackBrush.SetSolidFillColor(static_cast<ARGB>(c.BackArgb));
+    if (window != nullptr)
+        window->ApplyDraftHeader(h);
+    RebuildFrameTable(state, h.FrameCount);
+}
+
+} // namespace
+
+QString FolderOfPath(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QString();
+    if (slash == 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
+void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
+    const short kind = record.Kind;
+    if (kind == KindText || kind == KindControlText) {
+        TextStyle& text = record.Text;
+        text.FontFamily.CreateFontFamilyFromName(text.FontName);
+        text.Font.CreateFont(text.FontFamily, static_cast<float>(text.FontSize), text.FontStyle, UnitPixel);
+        text.TextBrush.CreateSolidFill(MakeArgb(text.TextColour));
+    } else if (kind == KindPicture) {
+        LoadElementPicture(record);
+    } else if (kind == KindSegment) {
+        for (AnimationFrame& frame : record.SegmentFrames)
+            LoadFramePicture(frame);
+    } else if (kind < KindPicture && !record.States.empty()) {
+        size_t k = 0;
+        if (record.FirstFrame <= currentFrame && currentFrame <= record.LastFrame)
+            k = static_cast<size_t>(currentFrame - record.FirstFrame);
+        if (k >= record.States.size())
+            k = 0;
+        const FrameState& state = record.States[k];
+        record.Pen.CreatePen1(MakeArgb(state.PenColour), static_cast<float>(state.PenWidth), UnitWorld);
+        // The renderer re-applies a colour only when a state asks for another one.
+        record.RenderCache.AppliedPenColour = state.PenColour;
+        record.RenderCache.AppliedBrushColour = state.BrushColour;
+        record.Pen.SetPenDashStyle(record.PenType);
+        if (record.BrushType == 1) {
+            record.Brush.CreateSolidFill(MakeArgb(state.BrushColour));
+        } else if (record.BrushType == 2 && record.States[0].Points.size() >= 2) {
+            // The second colour is not stored in drafts: it reads as 0, opaque black.
+            const PointList& ends = record.States[0].Points;
+            record.GradientBrush.CreateLineBrush(ends[0], ends[1], MakeArgb(state.BrushColour),
+                                                 MakeArgb(state.BrushColour2));
+        }
+    }
+}
+
+std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& window) {
+    return platform::PackBlock(DraftWriter(state, window));
+}
+
+DraftReadResult ReadDraftFile(std::string_view fileBytes) {
+    const std::string text = platform::UnpackBlock(fileBytes);
+    if (text.empty()) {
+        DraftReadResult result;
+        result.Problem = DraftProblem::Empty;
+        result.Detail = "not a packed draft";
+        return result;
+    }
+    return ReadDraftText(text);
+}
+
+void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindow* window) {
+    DrawingOff(state);
+    ClearDocument(state);
+    DrawingOff(state); // clearing switches drawing on again; it stays off until the end
+
+    if (document.HasHeader)
+        ApplyHeader(state, document, window);
+    const int frames = UsedFrameCount(state);
+    const int wanted = document.HasHeader ? document.Header.CurrentFrame : state.CurrentFrame;
+    const int current = std::clamp(wanted, 1, std::max(frames, 1));
+
+    state.ElementList.reserve(document.Elements.size());
+    std::vector<int> released;
+    for (ElementRecord& read : document.Elements) {
+        const int n = AllocateElementSlot(state);
+        ElementRecord& slot = state.Element(n);
+        const int id = slot.Id;
+        slot = std::move(read);
+        slot.Id = id;
+        slot.EdgeCheckArmed = 0;
+        if (!slot.IsLive()) {
+            slot.NoHitTest = 1;
+            slot.Kind = KindNone;
+            released.push_back(n);
+            continue;
+        }
+        BuildDraftElementObjects(slot, current);
+        // Placing the element gives it the new-element defaults; the stored settings win.
+        const int moveInterval = slot.MoveInterval;
+        const int moveStep = slot.MoveStep;
+        const int playCount = slot.PlayCount;
+        AddElementToLayer(state, n, slot.Layer);
+        slot.MoveInterval = moveInterval;
+        slot.MoveStep = moveStep;
+        slot.PlayCount = playCount;
+    }
+    // Parked only now, so that no slot of this draft was handed out twice while reading it.
+    state.FreeSlots.insert(state.FreeSlots.end(), released.begin(), released.end());
+
+    state.CurrentFrame = current;
+    if (static_cast<size_t>(current) <= state.FrameTable.size() &&
+        state.FrameTable[current - 1].HasContent == 1)
+        state.FrameTable[current - 1].Selected = 1;
+    DrawFrameCells(state);
+    if (window != nullptr)
+        window->LayOutStage();
+    DrawingOn(state);
+}
+
+DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window) {
+    const QString file = ChooseDraftFile(state, ui, 1);
+    if (file.isEmpty())
+        return DraftFileOutcome::Cancelled;
+    RememberDraftFolder(state, file);
+    const std::string packed = PackDraftFile(state, window.WindowValues());
+    if (packed.empty() || !platform::WriteWholeFile(file, packed)) {
+        ui.MessageBox(QString::fromUtf8("保存失败！"), platform::MbIconError, QString::fromUtf8("错误"));
+        return DraftFileOutcome::SaveFailed;
+    }
+    ui.MessageBox(QString::fromUtf8("保存成功！"), platform::MbIconInformation, QString());
+    return DraftFileOutcome::Saved;
+}
+
+DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window) {
+    const QString file = ChooseDraftFile(state, ui, 0);
+    if (file.isEmpty())
+        return DraftFileOutcome::Cancelled;
+    RememberDraftFolder(state, file);
+    const std::optional<std::string> bytes = platform::TryReadWholeFile(file);
+    if (!bytes) {
+        ReportOpenProblem(ui, kDraftHeaderMessage, "the file cannot be read", file);
+        return DraftFileOutcome::OpenFailed;
+    }
+    DraftReadResult result = ReadDraftFile(*bytes);
+    if (!result.Ok()) {
+        ReportOpenProblem(ui, result.Message(), result.Detail, file);
+        return DraftFileOutcome::OpenFailed;
+    }
+    ApplyDraftDocument(state, std::move(result.Document), &window);
+    return DraftFileOutcome::Opened;
+}

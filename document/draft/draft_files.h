@@ -1,0 +1,69 @@
+#pragma once
+// Draft files (".dcg"): the draft text in a packed block. Saving writes the whole file anew
+// through a temporary file; opening reads and checks the whole file before the open document is
+// replaced, so a file that cannot be used leaves the document as it was.
+
+#include "document/designer_state.h"
+#include "document/draft/draft_document.h"
+#include "document/draft/draft_writer.h"
+#include "platform/ui/dialog_services.h"
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+// The main window's side of the draft commands.
+class DraftWindow {
+public:
+    virtual ~DraftWindow() = default;
+    // The panel sizes and the frame-rate text the writer stores.
+    virtual DraftWindowValues WindowValues() const = 0;
+    // Shows an opened draft's header: the sizes of 外形框_图形 and 画板_绘, fields 7 and 8 as
+    // the texts of 画板宽框 and 画板高框, the colour of 颜色器_背景色 and, when the header has
+    // one, the text of 组合框_帧率.
+    virtual void ApplyDraftHeader(const DraftHeader& header) = 0;
+    // The stage is laid out again after a draft was opened (LayoutStageWindow).
+    virtual void LayOutStage() = 0;
+};
+
+enum class DraftFileOutcome {
+    Cancelled,  // the dialog was cancelled; nothing changed
+    Saved,      // "保存成功！"
+    SaveFailed, // "保存失败！"; the old file is intact
+    Opened,     // the document was replaced
+    OpenFailed, // reported; the document is as it was
+};
+
+// The file-dialog filter and default extension of both commands.
+inline constexpr const char* kDraftFilter = "草稿文件(*.dcg)|*.dcg";
+inline constexpr const char* kDraftExtension = "dcg";
+
+// "保存草稿(&C)": asks for a file, remembers its folder, writes the document into it.
+DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window);
+
+// "打开草稿(&D)": asks for a file, remembers its folder, reads it and replaces the document.
+DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window);
+
+// The packed draft file of the document (what SaveDraft writes); empty only when the text is too
+// large for a packed block.
+std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& window);
+
+// Reads the bytes of a draft file: unpacks them and reads the text. A file that is not a packed
+// block gives an Empty problem.
+DraftReadResult ReadDraftFile(std::string_view fileBytes);
+
+// Replaces the document with a draft that was read without a problem: clears it, takes the
+// header (stage settings, background picture, exactly FrameCount used frames), gives every
+// element its slot (element numbers as in the draft), drawing objects and layer, keeps released
+// slots released (in FreeSlots, in no layer, not in the undo list), restores the current frame,
+// redraws the timeline and has the stage laid out. `window` may be null.
+void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindow* window);
+
+// The folder of a chosen file: the text before its last "/" ("/" itself for a file in the root,
+// empty for a bare name).
+QString FolderOfPath(const QString& path);
+
+// Builds the drawing objects of an element read from a draft; `currentFrame` chooses the state
+// whose colours a shape's pen and brush take (its first state when the frame is not shown).
+void BuildDraftElementObjects(ElementRecord& record, int currentFrame);

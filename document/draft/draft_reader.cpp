@@ -1,0 +1,401 @@
+#include "document/draft/draft_document.h"
+#include "document/draft/draft_numbers.h"
+
+#include "platform/text/gbk.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Why a section could not be read; empty while all is well.
+struct Failure {
+    std::string detail;
+    bool failed() const { return !detail.empty(); }
+};
+
+// Value i, or the empty text when the list is shorter (it then reads as 0).
+const std::string& At(const Texts& values, size_t i) {
+    static const std::string empty;
+    return i < values.size() ? values[i] : empty;
+}
+
+// True when `values` may be read: it holds `needed` values, or the rules let missing ones
+// read as 0 or empty. Otherwise records `detail` as the failure.
+bool Enough(const Texts& values, size_t needed, const DraftReadRules& rules, Failure& failure,
+            const char* detail) {
+    if (values.size() >= needed || !rules.RequireEveryPiece)
+        return true;
+    failure.detail = detail;
+    return false;
+}
+
+Texts SplitTextAt(std::string_view text, std::string_view separator) {
+    return platform::SplitText(text, separator);
+}
+
+std::string BlockText(std::string_view block) {
+    return platform::TextUpToNul(block);
+}
+
+short Whole16(std::string_view text) {
+    return static_cast<short>(ReadDraftWhole(text));
+}
+
+// A point list "x,y x,y ": every point needs both coordinates. An empty list keeps the one
+// point (0, 0) a fresh state holds.
+bool ReadPointList(std::string_view text, PointList& points, const DraftReadRules& rules, Failure& failure) {
+    if (text.empty())
+        return true;
+    const Texts pieces = SplitTextAt(text, " ");
+    PointList read;
+    read.reserve(pieces.size());
+    for (const auto& piece : pieces) {
+        const Texts xy = SplitTextAt(piece, ",");
+        if (!Enough(xy, 2, rules, failure, "a point without both coordinates"))
+            return false;
+        read.push_back(GpPointF{ReadDraftFloat(At(xy, 0)), ReadDraftFloat(At(xy, 1))});
+    }
+    points = std::move(read);
+    return true;
+}
+
+void ReadProperties(const Texts& values, ElementRecord& e) {
+    e.Name = values[0];
+    e.Kind = Whole16(values[1]);
+    e.NaturalWidth = ReadDraftWhole(values[2]);
+    e.NaturalHeight = ReadDraftWhole(values[3]);
+    e.Angle = ReadDraftFloat(values[4]);
+    e.Id = ReadDraftWhole(values[5]);
+    e.SegmentFrameCount = ReadDraftWhole(values[6]);
+    e.SegmentDuration = ReadDraftWhole(values[7]);
+    e.Layer = ReadDraftWhole(values[8]);
+    e.Hidden = Whole16(values[9]);
+    e.FirstFrame = ReadDraftWhole(values[10]);
+    e.LastFrame = ReadDraftWhole(values[11]);
+    e.CentreX = ReadDraftWhole(values[12]);
+    e.CentreY = ReadDraftWhole(values[13]);
+    e.MotionPathStart = ReadDraftWhole(values[14]);
+    e.MoveInterval = ReadDraftWhole(values[15]);
+    e.MoveStep = ReadDraftWhole(values[16]);
+    e.Moving = Whole16(values[17]);
+    e.PlayCount = ReadDraftWhole(values[18]);
+    e.TimedRotation = ReadDraftTruth(values[19]);
+    e.RotationInterval = ReadDraftWhole(values[20]);
+    e.RotationStep = ReadDraftFloat(values[21]);
+    e.DirectionalMove = ReadDraftTruth(values[22]);
+    e.Direction = ReadDraftFloat(values[23]);
+    e.MotionPathRelative = ReadDraftTruth(values[24]);
+    e.NoHitTest = ReadDraftTruth(values[25]);
+    e.DestroyWhenStopped = ReadDraftTruth(values[26]);
+    e.DestroyAtEdge = ReadDraftTruth(values[27]);
+}
+
+bool ReadStates(const std::string& list, ElementRecord& e, const DraftReadRules& rules, Failure& failure) {
+    const Texts entries = SplitTextAt(list, "|");
+    if (entries.size() > static_cast<size_t>(kDraftMaxFrames)) {
+        failure.detail = "more states than frames can exist";
+        return false;
+    }
+    const short kind = e.Kind;
+    const bool shape = kind < KindPicture;
+    const bool text = kind == KindText || kind == KindControlText;
+    const size_t needed = shape || text ? 7 : 5;
+    e.States.assign(entries.size(), FrameState{});
+    for (size_t j = 0; j < entries.size(); ++j) {
+        const Texts values = SplitTextAt(entries[j], ";");
+        if (!Enough(values, needed, rules, failure, "a state with too few values"))
+            return false;
+        FrameState& state = e.States[j];
+        state.Left = ReadDraftWhole(At(values, 0));
+        state.Top = ReadDraftWhole(At(values, 1));
+        state.Width = ReadDraftWhole(At(values, 2));
+        state.Height = ReadDraftWhole(At(values, 3));
+        if (shape) {
+            state.PenColour = ReadDraftWhole(At(values, 4));
+            state.BrushColour = ReadDraftWhole(At(values, 5));
+            state.PenWidth = ReadDraftWhole(At(values, 6));
+        } else if (text) {
+            state.TextColour = ReadDraftWhole(At(values, 4));
+            state.FontSize = ReadDraftWhole(At(values, 5));
+            state.VisibleChars = ReadDraftWhole(At(values, 6));
+        } else {
+            state.Transparency = ReadDraftWhole(At(values, 4));
+        }
+        if ((shape || kind == KindControlText) && values.size() >= 8 &&
+            !ReadPointList(values[7], state.Points, rules, failure))
+            return false;
+    }
+    return true;
+}
+
+bool ReadTextStyle(const Texts& settings, const Texts& parts, ElementRecord& e, const DraftReadRules& rules,
+                   Failure& failure) {
+    if (!Enough(settings, 11, rules, failure, "a text style with too few values"))
+        return false;
+    TextStyle& style = e.Text;
+    style.Text = At(parts, 2);
+    style.FontName = At(settings, 0);
+    style.FontSize = ReadDraftWhole(At(settings, 1));
+    style.Text2 = At(settings, 2);
+    style.FontStyle = ReadDraftWhole(At(settings, 3));
+    style.TextColour = ReadDraftWhole(At(settings, 4));
+    style.TextRect = GpRectF{ReadDraftFloat(At(settings, 5)), ReadDraftFloat(At(settings, 6)),
+                             ReadDraftFloat(At(settings, 7)), ReadDraftFloat(At(settings, 8))};
+    style.TypingEffect = ReadDraftTruth(At(settings, 9));
+    style.TypingFrames = ReadDraftWhole(At(settings, 10));
+    return true;
+}
+
+bool ReadSegmentFrames(std::string_view block, ElementRecord& e, const DraftReadRules& rules,
+                       Failure& failure) {
+    const auto entries = SplitDraftBytes(block, kDraftSegmentFrameTerminator);
+    std::vector<AnimationFrame> frames(entries.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const auto parts = SplitDraftBytes(entries[k], kDraftPicturePropertySeparator);
+        if (parts.size() < 2 && rules.RequireEveryPiece) {
+            failure.detail = "a segment picture without its properties";
+            return false;
+        }
+        const Texts values = SplitTextAt(parts.size() >= 2 ? BlockText(parts[1]) : std::string(), ",");
+        if (!Enough(values, 3, rules, failure, "a segment picture with too few properties"))
+            return false;
+        if (!parts.empty())
+            frames[k].PictureBytes.assign(parts[0]);
+        frames[k].OffsetX = ReadDraftWhole(At(values, 0));
+        frames[k].OffsetY = ReadDraftWhole(At(values, 1));
+        frames[k].Delay = ReadDraftWhole(At(values, 2));
+    }
+    e.SegmentFrames = std::move(frames);
+    return true;
+}
+
+bool ReadPathPoints(const Texts& parts, ElementRecord& e, const DraftReadRules& rules, Failure& failure) {
+    const Texts entries = parts.size() >= 3 ? SplitTextAt(parts[2], ";") : Texts();
+    PointList points;
+    std::vector<std::uint8_t> types;
+    points.reserve(entries.size());
+    types.reserve(entries.size());
+    for (const auto& entry : entries) {
+        const Texts values = SplitTextAt(entry, ",");
+        if (!Enough(values, 3, rules, failure, "a path point with too few values"))
+            return false;
+        points.push_back(GpPointF{ReadDraftFloat(At(values, 0)), ReadDraftFloat(At(values, 1))});
+        types.push_back(static_cast<std::uint8_t>(ReadDraftWhole(At(values, 2))));
+    }
+    e.PathPoints = std::move(points);
+    e.PathPointTypes = std::move(types);
+    return true;
+}
+
+// What the rest of the program relies on for an element in use: a display range within the
+// frames that can exist, covered by its states, and a picture count within its pictures.
+bool CheckLiveElement(const ElementRecord& e, Failure& failure) {
+    if (e.FirstFrame < 1 || e.LastFrame < e.FirstFrame || e.LastFrame > kDraftMaxFrames) {
+        failure.detail = "a display range outside the frames";
+        return false;
+    }
+    if (e.States.size() < static_cast<size_t>(e.LastFrame - e.FirstFrame + 1)) {
+        failure.detail = "fewer states than frames in the display range";
+        return false;
+    }
+    if (e.Kind == KindSegment &&
+        (e.SegmentFrameCount < 0 || static_cast<size_t>(e.SegmentFrameCount) > e.SegmentFrames.size())) {
+        failure.detail = "a picture count beyond the segment's pictures";
+        return false;
+    }
+    return true;
+}
+
+bool ReadElementSection(std::string_view section, ElementRecord& e, const DraftReadRules& rules,
+                        Failure& failure) {
+    const auto blocks = SplitDraftBytes(section, kDraftBlockSeparator);
+    const Texts properties = blocks.empty() ? Texts() : SplitTextAt(BlockText(blocks[0]), ";");
+    if (properties.size() < 28) {
+        failure.detail = "fewer than 28 properties";
+        return false;
+    }
+    ReadProperties(properties, e);
+    if (blocks.size() < 2 && rules.RequireEveryPiece) {
+        failure.detail = "no geometry block";
+        return false;
+    }
+    const Texts parts =
+        SplitTextAt(blocks.size() >= 2 ? BlockText(blocks[1]) : std::string(), kDraftPartSeparator);
+    if (!Enough(parts, 2, rules, failure, "a geometry block without settings"))
+        return false;
+    if (!ReadStates(At(parts, 0), e, rules, failure))
+        return false;
+    const Texts settings = SplitTextAt(At(parts, 1), ",");
+    const short kind = e.Kind;
+    if (kind == KindText || kind == KindControlText) {
+        if (!ReadTextStyle(settings, parts, e, rules, failure))
+            return false;
+    } else if (kind == KindPicture || kind == KindSegment) {
+        if (!Enough(settings, 5, rules, failure, "picture settings with too few values"))
+            return false;
+        e.TransparentColour = ReadDraftWhole(At(settings, 0));
+        e.Bounds = GpRectF{ReadDraftFloat(At(settings, 1)), ReadDraftFloat(At(settings, 2)),
+                           ReadDraftFloat(At(settings, 3)), ReadDraftFloat(At(settings, 4))};
+        // An empty picture or a segment without pictures leaves no third block.
+        const std::string_view data = blocks.size() >= 3 ? blocks[2] : std::string_view();
+        if (kind == KindPicture)
+            e.PictureBytes.assign(data);
+        else if (!ReadSegmentFrames(data, e, rules, failure))
+            return false;
+    } else if (kind < KindPicture) {
+        if (kind == KindPath && !ReadPathPoints(parts, e, rules, failure))
+            return false;
+        if (!Enough(settings, 2, rules, failure, "a shape style with too few values"))
+            return false;
+        e.BrushType = Whole16(At(settings, 0));
+        e.PenType = ReadDraftWhole(At(settings, 1));
+    }
+
+    if (e.Kind == KindNone || e.NoHitTest != 0) {
+        // A released slot (or a slot never filled) stays released.
+        e.Kind = KindNone;
+        e.NoHitTest = 1;
+        return true;
+    }
+    e.Layer = std::clamp(e.Layer, 0, kDraftMaxLayer);
+    return !rules.CheckDisplayRange || CheckLiveElement(e, failure);
+}
+
+bool InRange(int value, int low, int high) {
+    return value >= low && value <= high;
+}
+
+// The header section. Returns false (with the failure) when the header check fails.
+bool ReadHeader(std::string_view section, DraftDocument& document, const DraftReadRules& rules,
+                Failure& failure) {
+    const auto blocks = SplitDraftBytes(section, kDraftBlockSeparator);
+    const Texts groups = blocks.empty() ? Texts() : SplitTextAt(BlockText(blocks[0]), "|");
+    if (groups.size() < 2)
+        return true; // no stage settings in this draft; the elements are still read
+    const Texts first = SplitTextAt(groups[0], ",");
+    if (static_cast<long long>(first.size()) < rules.MinHeaderValues) {
+        failure.detail = "fewer than " + std::to_string(rules.MinHeaderValues) + " header values";
+        return false;
+    }
+    const Texts second = SplitTextAt(groups[1], ",");
+    if (second.size() < 2 && rules.CheckDesignerHeader) {
+        failure.detail = "no frame count in the header";
+        return false;
+    }
+    DraftHeader& h = document.Header;
+    h.ShapeBoxWidth = ReadDraftWhole(At(first, 0));
+    h.ShapeBoxHeight = ReadDraftWhole(At(first, 1));
+    h.BoardWidth = ReadDraftWhole(At(first, 2));
+    h.BoardHeight = ReadDraftWhole(At(first, 3));
+    h.OriginX = ReadDraftWhole(At(first, 4));
+    h.OriginY = ReadDraftWhole(At(first, 5));
+    h.Width = ReadDraftWhole(At(first, 6));
+    h.WidthText = At(first, 6);
+    h.Height = ReadDraftWhole(At(first, 7));
+    h.HeightText = At(first, 7);
+    h.BackColour = ReadDraftWhole(At(first, 8));
+    h.PictureWidth = ReadDraftWhole(At(first, 9));
+    h.PictureHeight = ReadDraftWhole(At(first, 10));
+    h.ShownWidth = ReadDraftWhole(At(first, 11));
+    h.ShownHeight = ReadDraftWhole(At(first, 12));
+    h.FitMode = Whole16(At(first, 13));
+    h.CurrentFrame = ReadDraftWhole(At(second, 0));
+    h.FrameCount = ReadDraftWhole(At(second, 1));
+    h.HasFrameRateText = second.size() >= 3;
+    h.FrameRateText = At(second, 2);
+
+    if (!InRange(h.Width, rules.MinCanvasSide, kDraftMaxCanvasSide) ||
+        !InRange(h.Height, rules.MinCanvasSide, kDraftMaxCanvasSide)) {
+        failure.detail = "a canvas size out of range";
+        return false;
+    }
+    if (rules.CheckDesignerHeader) {
+        for (int side : {h.ShapeBoxWidth, h.ShapeBoxHeight, h.BoardWidth, h.BoardHeight})
+            if (!InRange(side, 0, kDraftMaxControlSide)) {
+                failure.detail = "a panel size out of range";
+                return false;
+            }
+        if (!InRange(h.FrameCount, 0, kDraftMaxFrames)) {
+            failure.detail = "a frame count out of range";
+            return false;
+        }
+    }
+    document.HasHeader = true;
+    // A draft without a background picture has none, whatever was open before.
+    document.BackPictureBytes = blocks.size() >= 2 ? std::string(blocks[1]) : std::string();
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string_view> SplitDraftBytes(std::string_view bytes, std::string_view separator) {
+    std::vector<std::string_view> pieces;
+    if (bytes.empty())
+        return pieces;
+    if (separator.empty()) {
+        pieces.push_back(bytes);
+        return pieces;
+    }
+    size_t start = 0;
+    while (true) {
+        const size_t at = bytes.find(separator, start);
+        if (at == std::string_view::npos)
+            break;
+        pieces.push_back(bytes.substr(start, at - start));
+        start = at + separator.size();
+    }
+    if (start < bytes.size())
+        pieces.push_back(bytes.substr(start));
+    return pieces;
+}
+
+const char* DraftReadResult::Message() const {
+    switch (Problem) {
+    case DraftProblem::Empty:
+    case DraftProblem::Header:
+        return kDraftHeaderMessage;
+    case DraftProblem::Element:
+        return kDraftElementMessage;
+    case DraftProblem::None:
+        break;
+    }
+    return "";
+}
+
+DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules) {
+    return ReadDraftBody(
+        text.size() > kDraftVersion.size() ? text.substr(kDraftVersion.size()) : std::string_view(), rules);
+}
+
+DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules) {
+    DraftReadResult result;
+    const auto sections = SplitDraftBytes(body, kDraftSectionSeparator);
+    if (sections.empty()) {
+        result.Problem = DraftProblem::Empty;
+        result.Detail = "no header section";
+        return result;
+    }
+    Failure failure;
+    if (!ReadHeader(sections[0], result.Document, rules, failure)) {
+        result.Problem = DraftProblem::Header;
+        result.FailedSection = 1;
+        result.Detail = failure.detail;
+        result.Document = DraftDocument{};
+        return result;
+    }
+    result.Document.Elements.reserve(sections.size() - 1);
+    for (size_t i = 1; i < sections.size(); ++i) {
+        ElementRecord record;
+        if (!ReadElementSection(sections[i], record, rules, failure)) {
+            result.Problem = DraftProblem::Element;
+            result.FailedSection = static_cast<int>(i) + 1;
+            result.Detail = "element " + std::to_string(i) + ": " + failure.detail;
+            return result;
+        }
+        result.Document.Elements.push_back(std::move(record));
+    }
+    return result;
+}

@@ -1,0 +1,110 @@
+#include "document/elements/element_graphics.h"
+
+#include "document/geometry.h"
+
+#include <vector>
+
+namespace {
+
+void LoadPicture(const std::string& bytes, GdiplusImage& image, GdiplusBitmap& bitmap) {
+    // An unreadable picture leaves both objects empty; the element is still made.
+    image.LoadImageFromStreamICM(bytes);
+    bitmap.CreateBitmapFromStreamICM(bytes);
+}
+
+void DisposePicture(GdiplusImage& image, GdiplusBitmap& bitmap) {
+    if (!image.IsEmpty()) {
+        image.DisposeImage();
+    }
+    if (!bitmap.IsEmpty()) {
+        bitmap.DisposeImage();
+    }
+}
+
+} // namespace
+
+void LoadElementPicture(ElementRecord& record) {
+    LoadPicture(record.PictureBytes, record.Image, record.Bitmap);
+}
+
+void LoadFramePicture(AnimationFrame& frame) {
+    LoadPicture(frame.PictureBytes, frame.Image, frame.Bitmap);
+}
+
+void ApplyPictureAttributes(ElementRecord& record) {
+    GdiplusImageAttributes& attributes = record.ImageAttributes;
+    if (!attributes.IsEmpty()) {
+        attributes.DisposeImageAttributes();
+    }
+    attributes.CreateImageAttributes();
+    std::vector<REAL> matrix;
+    matrix.reserve(25);
+    for (const auto& row : record.ColourMatrix) {
+        matrix.insert(matrix.end(), row.begin(), row.end());
+    }
+    attributes.SetImageAttributesColorMatrix(matrix);
+    if (record.TransparentColour > -1) {
+        const ARGB key = MakeArgb(record.TransparentColour);
+        attributes.SetImageAttributesColorKeys(key, key);
+    }
+}
+
+void ReleaseElementGraphics(ElementRecord& record) {
+    switch (record.Kind) {
+    case KindPicture:
+        DisposePicture(record.Image, record.Bitmap);
+        if (!record.ImageAttributes.IsEmpty()) {
+            record.ImageAttributes.DisposeImageAttributes();
+        }
+        break;
+    case KindSegment:
+        for (AnimationFrame& frame : record.SegmentFrames) {
+            DisposePicture(frame.Image, frame.Bitmap);
+        }
+        break;
+    case KindText:
+    case KindControlText:
+        record.Text.Font.DeleteFont();
+        record.Text.FontFamily.DeleteFontFamily();
+        record.Text.TextBrush.DeleteBrush();
+        break;
+    default:
+        break;
+    }
+}
+
+void CopyElementGraphics(ElementRecord& source, ElementRecord& copy) {
+    switch (source.Kind) {
+    case KindPicture:
+    case KindSegment:
+        if (source.Kind == KindPicture) {
+            LoadElementPicture(copy);
+        }
+        // The copy draws with the source's opacity and colour key from its first frame on.
+        ApplyPictureAttributes(copy);
+        break;
+    case KindText:
+    case KindControlText: {
+        TextStyle& from = source.Text;
+        TextStyle& to = copy.Text;
+        if (!from.FontFamily.IsEmpty()) {
+            to.FontFamily.CreateFontFamilyFromName(from.FontFamily.GetFamilyName());
+            to.Font.CreateFont(to.FontFamily, static_cast<float>(from.FontSize), from.FontStyle, UnitPixel);
+        }
+        if (!from.TextBrush.IsEmpty()) {
+            to.TextBrush.CreateSolidFill(from.TextBrush.GetSolidFillColor());
+        }
+        break;
+    }
+    default:
+        // A source without native objects (never drawn) gives a copy without them too.
+        if (!source.Pen.IsEmpty()) {
+            copy.Pen.CreatePen1(source.Pen.GetPenColor(), source.Pen.GetPenWidth(), source.Pen.GetPenUnit());
+            copy.Pen.SetPenDashStyle(source.Pen.GetPenDashStyle());
+        }
+        if (copy.BrushType > 0 && !source.Brush.IsEmpty()) {
+            copy.Brush.CreateSolidFill(source.Brush.GetSolidFillColor());
+        }
+        break;
+    }
+}

@@ -1,0 +1,248 @@
+#include "document/elements/element_slots.h"
+
+#include "document/elements/element_graphics.h"
+#include "document/elements/layers.h"
+#include "document/pictures/picture_loading.h"
+#include "document/stage/drawing_switch.h"
+#include "document/timeline/frame_table.h"
+
+#include <algorithm>
+
+namespace {
+
+void EraseAll(std::vector<int>& list, int n) {
+    list.erase(std::remove(list.begin(), list.end(), n), list.end());
+}
+
+// Picture elements spend delay / FrameRate frames (halves up) on a picture longer than a frame.
+int PictureSpan(int delay, int frameRate) {
+    if (frameRate <= 0 || delay <= frameRate) {
+        return 1;
+    }
+    const long long span = (2LL * delay + frameRate) / (2LL * frameRate);
+    return static_cast<int>(std::max<long long>(span, 1));
+}
+
+void FillPictureState(FrameState& first, const CreateElementOptions& o, int width, int height) {
+    first.Left = o.left;
+    first.Top = o.top;
+    first.Width = width;
+    first.Height = height;
+    first.Transparency = o.transparency;
+}
+
+void FillPictureRecord(ElementRecord& record, const CreateElementOptions& o, int width, int height) {
+    record.NaturalWidth = width;
+    record.NaturalHeight = height;
+    record.CentreX = width / 2;
+    record.CentreY = height / 2;
+    record.TransparentColour = o.transparentColour;
+    record.AppliedTransparency = o.transparency;
+    record.ColourMatrix = TransparencyMatrix(o.transparency);
+    ApplyPictureAttributes(record);
+}
+
+} // namespace
+
+ColourMatrix5 TransparencyMatrix(int transparency) {
+    ColourMatrix5 matrix{};
+    matrix[0][0] = 1.0f;
+    matrix[1][1] = 1.0f;
+    matrix[2][2] = 1.0f;
+    matrix[3][3] = static_cast<float>(transparency) / 100.0f;
+    matrix[4][4] = 1.0f;
+    return matrix;
+}
+
+int AllocateElementSlot(DesignerState& state) {
+    state.ElementSerial += 1;
+    int n = 0;
+    if (!state.FreeSlots.empty()) {
+        n = state.FreeSlots.back();
+        state.FreeSlots.pop_back();
+    }
+    if (!state.HasElement(n)) {
+        state.ElementList.emplace_back();
+        n = static_cast<int>(state.ElementList.size());
+        state.LastAllocatedElement = n;
+    }
+    ElementRecord& record = state.Element(n);
+    record.Id = MakeElementId(state.ElementSerial, n);
+    record.NoHitTest = 0;
+    record.EdgeCheckArmed = 0;
+    return n;
+}
+
+void ReleaseElementSlot(DesignerState& state, int n) {
+    if (!state.HasElement(n)) {
+        return;
+    }
+    ElementRecord& record = state.Element(n);
+    // A second release would park the number twice and hand one slot to two new elements.
+    if (record.NoHitTest == 1 ||
+        std::find(state.FreeSlots.begin(), state.FreeSlots.end(), n) != state.FreeSlots.end()) {
+        return;
+    }
+    record.NoHitTest = 1;
+    ReleaseElementGraphics(record);
+    if (record.Kind == KindPicture) {
+        record.PictureBytes.clear();
+    }
+    if (record.Kind == KindSegment) {
+        record.SegmentFrames.clear();
+        record.SegmentFrames.emplace_back();
+    }
+    if (record.Kind == KindText || record.Kind == KindControlText) {
+        record.Text.Text.clear();
+    }
+    record.Kind = 0;
+    record.Moving = 0;
+    record.DirectionalMove = 0;
+    record.MotionPathLength = 0;
+    record.States.clear();
+    record.States.emplace_back();
+    state.FreeSlots.push_back(n);
+
+    // Nothing may keep naming a released slot: once reused, the number means another element.
+    // Every layer is searched, in case an element was placed twice without being moved.
+    for (LayerRecord& layer : state.LayerTable) {
+        for (auto found = std::find(layer.Elements.begin(), layer.Elements.end(), n);
+             found != layer.Elements.end();
+             found = std::find(layer.Elements.begin(), layer.Elements.end(), n)) {
+            const bool counted = found - layer.Elements.begin() < layer.Count;
+            layer.Elements.erase(found);
+            if (counted) {
+                layer.Count -= 1;
+            }
+        }
+    }
+    EraseAll(state.SelectionList, n);
+    if (state.SelectionList.empty()) {
+        state.SelectionList.assign(1, 0);
+    }
+    EraseAll(state.UndoList, n);
+    EraseAll(state.InternalClipboard, n);
+}
+
+void ClearDocument(DesignerState& state) {
+    DrawingOff(state);
+    if (state.RenderBusy == 0) {
+        state.ElementList.clear();
+        state.LayerCount = 1;
+        state.ElementSerial = 1;
+        state.LayerTable.assign(1, LayerRecord{});
+        state.SelectionList.assign(1, 0);
+        state.FreeSlots.clear();
+        // The numbers these name are gone with the records.
+        state.UndoList.clear();
+        state.InternalClipboard.clear();
+        state.CutPending = 0;
+    }
+    DrawingOn(state);
+}
+
+void DeleteElementsOfCurrentFrame(DesignerState& state) {
+    const int count = static_cast<int>(state.ElementList.size());
+    for (int n = 1; n <= count; ++n) {
+        const ElementRecord& record = state.Element(n);
+        if (record.NoHitTest == 1) {
+            continue;
+        }
+        if (record.FirstFrame <= state.CurrentFrame && state.CurrentFrame <= record.LastFrame) {
+            ReleaseElementSlot(state, n);
+        }
+    }
+}
+
+int SplitElementId(int id, int& low, int& high) {
+    const auto value = static_cast<std::uint32_t>(id);
+    low = static_cast<int>(value & 0xFFFFu);
+    high = static_cast<int>(value >> 16);
+    return 1;
+}
+
+int FindElementById(const DesignerState& state, int id, int& number) {
+    int high = 0;
+    SplitElementId(id, number, high);
+    if (!state.HasElement(number)) {
+        return 0;
+    }
+    const ElementRecord& record = state.Element(number);
+    return record.Id == id && record.NoHitTest == 0 ? number : 0;
+}
+
+void CreateElement(DesignerState& state, const std::vector<std::string>& pictures,
+                   const CreateElementOptions& o) {
+    if (pictures.empty()) {
+        return;
+    }
+    int width = o.width;
+    int height = o.height;
+    if (width == 0) {
+        LoadPictureFromBytes(pictures.front(), width, height);
+    }
+    std::vector<int> delays = o.delays ? *o.delays : std::vector<int>(pictures.size(), o.defaultDelay);
+    // A shorter delay list (from a caller's own counting) gives the missing pictures no time.
+    delays.resize(pictures.size(), 0);
+
+    if (o.asSegment == 1) {
+        const int n = AllocateElementSlot(state);
+        ElementRecord& record = state.Element(n);
+        record.States.assign(1, FrameState{});
+        FillPictureState(record.States.front(), o, width, height);
+        record.SegmentFrameCount = static_cast<int>(pictures.size());
+        record.FirstFrame = state.CurrentFrame;
+        // A segment made behind the last frame is shown at least in its own frame.
+        record.LastFrame = std::max(UsedFrameCount(state), record.FirstFrame);
+        FillPictureRecord(record, o, width, height);
+        if (record.FirstFrame < record.LastFrame) {
+            const FrameState first = record.States.front();
+            record.States.insert(record.States.end(),
+                                 static_cast<size_t>(record.LastFrame - record.FirstFrame), first);
+        }
+        record.SegmentFrames.clear();
+        record.SegmentDuration = 0;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            AnimationFrame& frame = record.SegmentFrames.emplace_back();
+            frame.Delay = delays[i];
+            record.SegmentDuration += delays[i];
+            frame.PictureBytes = pictures[i];
+            LoadFramePicture(frame);
+        }
+        record.Kind = KindSegment;
+        record.Name = ElementKindName(KindSegment);
+        AddElementToLayer(state, n, state.NewElementLayer);
+        return;
+    }
+
+    int start = o.appendAtEnd == 1 ? UsedFrameCount(state) + 1 : state.CurrentFrame;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (UsedFrameCount(state) < start) {
+            RefreshTimeline(state, true);
+        }
+        const int n = AllocateElementSlot(state);
+        ElementRecord& record = state.Element(n);
+        record.PictureBytes = pictures[i];
+        LoadElementPicture(record);
+        record.States.assign(1, FrameState{});
+        FillPictureState(record.States.front(), o, width, height);
+        record.FirstFrame = start;
+        FillPictureRecord(record, o, width, height);
+        const int span = PictureSpan(delays[i], state.FrameRate);
+        record.LastFrame = start + span - 1;
+        if (span > 1) {
+            // Every frame of a long picture shows the same picture state.
+            const FrameState first = record.States.front();
+            record.States.assign(static_cast<size_t>(span), first);
+        }
+        while (UsedFrameCount(state) < record.LastFrame) {
+            RefreshTimeline(state, true);
+        }
+        record.Kind = KindPicture;
+        record.Name = ElementKindName(KindPicture);
+        AddElementToLayer(state, n, state.NewElementLayer);
+        // The next picture follows this one's last frame, so long pictures never overlap.
+        start = record.LastFrame + 1;
+    }
+    DrawFrameCells(state);
+}

@@ -1,0 +1,19 @@
+#include "document/stage/drawing_switch.h"
+
+#include "document/stage/timer_service.h"
+
+void DrawingOff(DesignerState& state) {
+    state.DrawingEnabled = 0;
+    if (state.DrawTimer != nullptr) {
+        state.DrawTimer->SetInterval(0);
+    }
+    // Rendering runs on this thread, so no render can be in progress here except one that called
+    // this itself; waiting for it would never end, and there is nothing else to wait for.
+}
+
+void DrawingOn(DesignerState& state) {
+    state.DrawingEnabled = 1;
+    if (state.DrawTimer != nullptr) {
+        state.DrawTimer->SetInterval(1);
+    }
+}

@@ -1,0 +1,96 @@
+#include "document/stage/stage_view.h"
+
+#include "document/render/render_frame.h"
+#include "document/stage/drawing_switch.h"
+#include "document/stage/timer_service.h"
+#include "platform/gdi/gdi.h"
+
+StageView::StageView(DesignerState& state, bool hitTestBuffer)
+    : state_(state), hitTestBuffer_(hitTestBuffer) {}
+
+StageView::~StageView() {
+    if (state_.DrawTimer != nullptr) {
+        state_.DrawTimer->SetTick({});
+    }
+    Release();
+}
+
+void StageView::Release() {
+    state_.StageGraphics.DeleteGraphics();
+    if (state_.StageMemoryDC != nullptr) {
+        SelectObject(state_.StageMemoryDC, stageDefault_);
+        DeleteDC(state_.StageMemoryDC);
+        state_.StageMemoryDC = nullptr;
+    }
+    if (hitTestDC_ != nullptr) {
+        SelectObject(hitTestDC_, hitTestDefault_);
+        DeleteDC(hitTestDC_);
+        hitTestDC_ = nullptr;
+    }
+    if (backBitmap_ != nullptr) {
+        DeleteObject(backBitmap_);
+        backBitmap_ = nullptr;
+    }
+    if (state_.BackBufferBitmap != nullptr) {
+        DeleteObject(state_.BackBufferBitmap);
+        state_.BackBufferBitmap = nullptr;
+    }
+}
+
+void StageView::RecreateBackBuffer(int width, int height) {
+    // The old buffers are released, not left behind: a resize replaces them.
+    Release();
+    const int w = std::max(width, 1);
+    const int h = std::max(height, 1);
+    state_.StageWidth = width;
+    state_.StageHeight = height;
+    state_.StageMemoryDC = CreateCompatibleDC(nullptr);
+    backBitmap_ = CreateCompatibleBitmap(state_.StageMemoryDC, w, h);
+    stageDefault_ = SelectObject(state_.StageMemoryDC, backBitmap_);
+    if (hitTestBuffer_) {
+        hitTestDC_ = CreateCompatibleDC(nullptr);
+        state_.BackBufferBitmap = CreateCompatibleBitmap(hitTestDC_, w, h);
+        hitTestDefault_ = SelectObject(hitTestDC_, state_.BackBufferBitmap);
+    }
+    state_.StageGraphics.CreateFromHDC(state_.StageMemoryDC);
+    CanvasSettingsRecord& c = state_.CanvasSettings;
+    c.OriginX = CanvasOrigin(state_.StageWidth, c.Width);
+    c.OriginY = CanvasOrigin(state_.StageHeight, c.Height);
+}
+
+const QImage* StageView::BackBuffer() const {
+    return platform::gdi::DCImage(state_.StageMemoryDC);
+}
+
+void StageView::DrawingTimerTick() {
+    TimerService* timer = state_.DrawTimer;
+    if (timer != nullptr) {
+        timer->SetInterval(0);
+    }
+    state_.RenderBusy = 1;
+    RenderFrame(state_, state_.CurrentFrame);
+    const QImage* frame = BackBuffer();
+    if (Present && frame != nullptr) {
+        Present(*frame, state_.StageWidth, state_.StageHeight);
+    }
+    if (state_.DrawingEnabled == 1 && timer != nullptr) {
+        timer->SetInterval(state_.DrawTimerInterval);
+    }
+    state_.RenderBusy = 0;
+}
+
+void StageView::ConnectTimer() {
+    if (state_.DrawTimer != nullptr) {
+        state_.DrawTimer->SetTick([this] { DrawingTimerTick(); });
+    }
+}
+
+StagePaneLayout LayoutStageWindow(StageView& view, DesignerState& state, int paneWidth, int paneHeight,
+                                  int titleHeight, int minimiseWidth, int maximiseWidth) {
+    const StagePaneLayout layout =
+        ComputeStagePaneLayout(paneWidth, paneHeight, titleHeight, minimiseWidth, maximiseWidth);
+    DrawingOff(state);
+    view.RecreateBackBuffer(layout.BoardWidth, layout.BoardHeight);
+    DrawingOn(state);
+    return layout;
+}

@@ -1,0 +1,30 @@
+#include "document/stage/timer_service.h"
+
+#include <QTimer>
+
+QtTimerService::QtTimerService() : timer_(std::make_unique<QTimer>()) {
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+        if (tick_) {
+            tick_();
+        }
+    });
+}
+
+QtTimerService::~QtTimerService() = default;
+
+void QtTimerService::SetInterval(int milliseconds) {
+    interval_ = milliseconds < 0 ? 0 : milliseconds;
+    if (interval_ == 0) {
+        timer_->stop();
+    } else {
+        timer_->start(interval_);
+    }
+}
+
+int QtTimerService::Interval() const {
+    return interval_;
+}
+
+void QtTimerService::SetTick(std::function<void()> tick) {
+    tick_ = std::move(tick);
+}
