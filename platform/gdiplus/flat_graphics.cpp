@@ -207,7 +207,7 @@ template <class F> GpStatus Fill(GpGraphics* graphics, GpBrush* brush, F&& draw)
     }
     QPainter& painter = sp.painter();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(ToQBrush(*b));
+    painter.setBrush(sp.Brush(*b));
     if (auto* texture = dynamic_cast<GpTexture*>(b); texture != nullptr && texture->wrap == WrapModeClamp) {
         // A clamped texture paints its picture once and nothing around it.
         QPainterPath once;
@@ -965,7 +965,7 @@ GpStatus GdipDrawCachedBitmap(GpGraphics* graphics, GpCachedBitmap* cachedBitmap
         return InvalidParameter;
     }
     return WithGraphics(graphics, [&](GpGraphics& g) {
-        SurfacePainter sp(g);
+        SurfacePainter sp(g, platform::gdiplus::SurfaceUse::Images);
         if (sp.status() != Ok) {
             return sp.status();
         }

@@ -67,7 +67,7 @@ GpStatus DrawMapped(GpGraphics* graphics, GpImage* image, QPointF p0, QPointF p1
     if (source.width() == 0 || source.height() == 0) {
         return InvalidParameter;
     }
-    SurfacePainter sp(*g);
+    SurfacePainter sp(*g, platform::gdiplus::SurfaceUse::Images);
     if (sp.status() != Ok) {
         return sp.status();
     }

@@ -88,7 +88,7 @@ std::optional<QPainterPath> DeviceClip(const GpGraphics& g) {
     return g.clip->intersected(*g.containerClip);
 }
 
-SurfacePainter::SurfacePainter(GpGraphics& graphics) : graphics_(graphics) {
+SurfacePainter::SurfacePainter(GpGraphics& graphics, SurfaceUse use) : graphics_(graphics) {
     if (graphics.dcBusy) {
         status_ = ObjectBusy;
         return;
@@ -116,12 +116,29 @@ SurfacePainter::SurfacePainter(GpGraphics& graphics) : graphics_(graphics) {
     }
     QTransform device = DeviceTransform(graphics);
     // GDI+ puts pixel centres on whole coordinates unless asked for the half-pixel offset; with
-    // aliased drawing both conventions cover the same pixels.
-    if (smooth && graphics.pixelOffset != PixelOffsetModeHalf &&
+    // aliased drawing both conventions cover the same pixels (gradients are aligned in Brush).
+    if (use == SurfaceUse::Shapes && smooth && graphics.pixelOffset != PixelOffsetModeHalf &&
         graphics.pixelOffset != PixelOffsetModeHighQuality) {
         device *= QTransform::fromTranslate(0.5, 0.5);
+        centresShifted_ = true;
     }
     painter_.setTransform(device);
+}
+
+QBrush SurfacePainter::Brush(const GpBrush& brush) {
+    QBrush result = ToQBrush(brush);
+    const bool halfOffset =
+        graphics_.pixelOffset == PixelOffsetModeHalf || graphics_.pixelOffset == PixelOffsetModeHighQuality;
+    if (centresShifted_ || halfOffset || dynamic_cast<const GpLineGradient*>(&brush) == nullptr) {
+        return result;
+    }
+    // Qt takes a gradient's colour at device x + 0.5: move the gradient half a device pixel on.
+    const QTransform device = painter_.transform();
+    if (device.isInvertible()) {
+        result.setTransform(result.transform() * device * QTransform::fromTranslate(0.5, 0.5) *
+                            device.inverted());
+    }
+    return result;
 }
 
 QBrush ToQBrush(const GpBrush& brush) {
