@@ -76,6 +76,7 @@ GpStatus Prepare(GpGraphics* graphics, const char16_t* string, int length, const
         !RectOf(layoutRect, call.layout) || !OptionsOf(format, call.options)) {
         return InvalidParameter;
     }
+    call.font->family.KeepFaceLines(call.options);
     return Ok;
 }
 
@@ -129,7 +130,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const char16_t* string, int length
         return sp.status();
     }
     QPainter& painter = sp.painter();
-    painter.setPen(QPen(platform::gdiplus::ToQBrush(*b), 0));
+    painter.setPen(QPen(sp.Brush(*b), 0));
     platform::DrawLaidOutText(painter, call.text, call.font->ToQFont(call.graphics->dpiY), call.layout,
                               call.options);
     return Ok;
@@ -209,7 +210,7 @@ GpStatus GdipDrawDriverString(GpGraphics* graphics, const std::uint16_t* text, i
         return sp.status();
     }
     QPainter& painter = sp.painter();
-    painter.setPen(QPen(platform::gdiplus::ToQBrush(*b), 0));
+    painter.setPen(QPen(sp.Brush(*b), 0));
     if (call.matrix != nullptr) {
         painter.setWorldTransform(call.matrix->m, true);
     }
@@ -298,6 +299,7 @@ GpStatus GdipAddPathString(GpPath* path, const char16_t* string, int length, con
         !OptionsOf(format, options) || !(emSize > 0) || !std::isfinite(emSize)) {
         return InvalidParameter;
     }
+    f->KeepFaceLines(options);
     const QFont qfont = platform::MakeFont(f->installed, emSize, style);
     AppendOutline(*target, platform::TextOutline(text, qfont, layout, options));
     return Ok;
