@@ -575,7 +575,8 @@ void MainWindow::RegisterStageBoard() {
     stageCanvasImage_ = QImage(std::max(stage_->width(), 1), std::max(stage_->height(), 1),
                                QImage::Format_ARGB32_Premultiplied);
     stageCanvasImage_.fill(Qt::white);
-    state_.PaintTarget = platform::gdi::RegisterWindow(&stageCanvasImage_);
+    state_.PaintTarget = platform::gdi::RegisterWindow(
+        &stageCanvasImage_, {}, [this] { return stage_->isVisible() && !isMinimized(); });
     state_.StageCanvasDC = GetDC(state_.PaintTarget);
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
 #include <type_traits>
 #include <utility>
 
@@ -311,6 +312,23 @@ TEST(GdiplusRegionTest, RegionDataRoundTripsAndBrokenDataIsRefused) {
     ASSERT_TRUE(infinite.CreateRegion());
     EXPECT_TRUE(infinite.IsInfiniteRegion(canvas));
     EXPECT_EQ(infinite.GetRegionBounds(canvas).Width, 8388608.0f);
+}
+
+// A deleted object's handle is never given out again, so a stale handle can only fail, never act
+// on a newer object that happens to sit at the same address.
+TEST(GdiplusHandles, AreNeverReusedWithinARun) {
+    GpPen* first = nullptr;
+    ASSERT_EQ(GdipCreatePen1(0xFF000000, 1, UnitPixel, &first), Ok);
+    ASSERT_EQ(GdipDeletePen(first), Ok);
+    std::set<const void*> seen{first};
+    for (int i = 0; i < 200; ++i) {
+        GpPen* pen = nullptr;
+        ASSERT_EQ(GdipCreatePen1(0xFF000000, 1, UnitPixel, &pen), Ok);
+        EXPECT_TRUE(seen.insert(pen).second) << "handle given out twice at round " << i;
+        ASSERT_EQ(GdipDeletePen(pen), Ok);
+    }
+    REAL width = 0;
+    EXPECT_EQ(GdipGetPenWidth(first, &width), InvalidParameter);
 }
 
 } // namespace
