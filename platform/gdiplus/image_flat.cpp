@@ -1012,7 +1012,9 @@ GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, int x, int y, ARGB* color) {
     if (source->image.format() == QImage::Format_ARGB32_Premultiplied) {
         c = qUnpremultiply(c);
     }
-    if (!platform::gdiplus::FormatHasAlpha(source->pixelFormat)) {
+    // An indexed picture's pixels take their alpha from the palette (a GIF's transparent entry).
+    if (!platform::gdiplus::FormatHasAlpha(source->pixelFormat) &&
+        (source->pixelFormat & PixelFormatIndexed) == 0) {
         c |= 0xFF000000u;
     }
     *color = c;
