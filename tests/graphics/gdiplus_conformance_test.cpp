@@ -1,0 +1,152 @@
+// The flat API against the values Windows GDI+ gives, area by area: each table states the GDI+
+// result for its case.
+#include "platform/gdiplus/flat_matrix.h"
+#include "platform/gdiplus/flat_path.h"
+#include "platform/gdiplus/flat_pen_brush.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct PathContents {
+    std::vector<GpPointF> points;
+    std::vector<BYTE> types;
+};
+
+PathContents Contents(GpPath* path) {
+    int count = 0;
+    EXPECT_EQ(GdipGetPointCount(path, &count), Ok);
+    PathContents c;
+    c.points.resize(size_t(count));
+    c.types.resize(size_t(count));
+    if (count > 0) {
+        EXPECT_EQ(GdipGetPathPoints(path, c.points.data(), count), Ok);
+        EXPECT_EQ(GdipGetPathTypes(path, c.types.data(), count), Ok);
+    }
+    return c;
+}
+
+// --- paths: flattening ---
+
+struct FlattenCase {
+    const char* name;
+    std::function<void(GpPath*)> build;
+    std::vector<GpPointF> points; // GDI+'s flattened points
+    std::vector<BYTE> types;      // and their types
+};
+
+TEST(GdiplusConformance, FlattenKeepsFiguresAsGdiplusDoes) {
+    const std::vector<FlattenCase> cases{
+        {"rectangle: four points, the close flag on the fourth",
+         [](GpPath* p) { ASSERT_EQ(GdipAddPathRectangle(p, 1, 2, 3, 4), Ok); },
+         {{1, 2}, {4, 2}, {4, 6}, {1, 6}},
+         {0x00, 0x01, 0x01, 0x81}},
+        {"a lone point stays a figure of its own",
+         [](GpPath* p) {
+             GpPath* made = nullptr;
+             const GpPointF points[3] = {{5, 5}, {0, 0}, {10, 0}};
+             const BYTE types[3] = {0x00, 0x00, 0x01};
+             ASSERT_EQ(GdipCreatePath2(points, types, 3, FillModeAlternate, &made), Ok);
+             ASSERT_EQ(GdipAddPathPath(p, made, false), Ok);
+             GdipDeletePath(made);
+         },
+         {{5, 5}, {0, 0}, {10, 0}},
+         {0x00, 0x00, 0x01}},
+        {"markers stay on their points",
+         [](GpPath* p) {
+             const GpPointF points[3] = {{0, 0}, {10, 0}, {10, 10}};
+             ASSERT_EQ(GdipAddPathLine2(p, points, 3), Ok);
+             ASSERT_EQ(GdipSetPathMarker(p), Ok);
+         },
+         {{0, 0}, {10, 0}, {10, 10}},
+         {0x00, 0x01, 0x21}},
+    };
+    for (const FlattenCase& c : cases) {
+        GpPath* path = nullptr;
+        ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+        c.build(path);
+        ASSERT_EQ(GdipFlattenPath(path, nullptr, 0.25f), Ok) << c.name;
+        const PathContents got = Contents(path);
+        ASSERT_EQ(got.points.size(), c.points.size()) << c.name;
+        for (size_t i = 0; i < c.points.size(); ++i) {
+            EXPECT_FLOAT_EQ(got.points[i].X, c.points[i].X) << c.name << " point " << i;
+            EXPECT_FLOAT_EQ(got.points[i].Y, c.points[i].Y) << c.name << " point " << i;
+        }
+        EXPECT_EQ(got.types, c.types) << c.name;
+        GdipDeletePath(path);
+    }
+}
+
+TEST(GdiplusConformance, FlattenTurnsABezierIntoLinesToItsEndAndAppliesTheMatrix) {
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+    ASSERT_EQ(GdipAddPathBezier(path, 0, 0, 0, 10, 10, 10, 10, 0), Ok);
+    GpMatrix* shift = nullptr;
+    ASSERT_EQ(GdipCreateMatrix2(1, 0, 0, 1, 100, 0, &shift), Ok);
+    ASSERT_EQ(GdipFlattenPath(path, shift, 0.25f), Ok);
+    const PathContents got = Contents(path);
+    ASSERT_GT(got.points.size(), 4u);
+    EXPECT_EQ(got.types.front(), 0x00);
+    for (size_t i = 1; i < got.types.size(); ++i) {
+        EXPECT_EQ(got.types[i], 0x01) << i;
+    }
+    EXPECT_FLOAT_EQ(got.points.front().X, 100);
+    EXPECT_FLOAT_EQ(got.points.back().X, 110);
+    EXPECT_FLOAT_EQ(got.points.back().Y, 0);
+    GdipDeleteMatrix(shift);
+    GdipDeletePath(path);
+}
+
+TEST(GdiplusConformance, WidenedFiguresAreClosedWithoutARepeatedFirstPoint) {
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+    ASSERT_EQ(GdipAddPathRectangle(path, 10, 10, 40, 20), Ok);
+    GpPen* pen = nullptr;
+    ASSERT_EQ(GdipCreatePen1(0xFF000000, 4, UnitWorld, &pen), Ok);
+    ASSERT_EQ(GdipWidenPath(path, pen, nullptr, 0.25f), Ok);
+    const PathContents got = Contents(path);
+    ASSERT_FALSE(got.points.empty());
+    size_t start = 0;
+    int figures = 0;
+    for (size_t i = 1; i <= got.points.size(); ++i) {
+        if (i == got.points.size() || (got.types[i] & PathPointTypePathTypeMask) == PathPointTypeStart) {
+            const size_t last = i - 1;
+            ++figures;
+            EXPECT_TRUE(got.types[last] & PathPointTypeCloseSubpath) << "figure " << figures;
+            EXPECT_FALSE(got.points[last].X == got.points[start].X &&
+                         got.points[last].Y == got.points[start].Y)
+                << "figure " << figures << " repeats its first point";
+            start = i;
+        }
+    }
+    EXPECT_EQ(figures, 2); // the outer and the inner edge of the frame
+    GdipDeletePen(pen);
+    GdipDeletePath(path);
+}
+
+// --- pens: dash arrays ---
+
+struct DashCase {
+    GpDashStyle preset;
+    int bufferCount;          // entries asked for after switching to the custom style
+    std::vector<REAL> values; // what GDI+ returns
+};
+
+TEST(GdiplusConformance, CustomDashStyleKeepsThePresetsPatternAndShortBuffersGetItsStart) {
+    for (const DashCase& c : {DashCase{DashStyleDash, 2, {3, 1}}, DashCase{DashStyleDashDot, 4, {3, 1, 1, 1}},
+                              DashCase{DashStyleDot, 2, {1, 1}}, DashCase{DashStyleDashDotDot, 2, {3, 1}}}) {
+        GpPen* pen = nullptr;
+        ASSERT_EQ(GdipCreatePen1(0xFF000000, 2, UnitWorld, &pen), Ok);
+        ASSERT_EQ(GdipSetPenDashStyle(pen, c.preset), Ok);
+        ASSERT_EQ(GdipSetPenDashStyle(pen, DashStyleCustom), Ok);
+        std::vector<REAL> got(size_t(c.bufferCount), -1);
+        EXPECT_EQ(GdipGetPenDashArray(pen, got.data(), c.bufferCount), Ok) << "preset " << c.preset;
+        EXPECT_EQ(got, c.values) << "preset " << c.preset;
+        GdipDeletePen(pen);
+    }
+}
+
+} // namespace
