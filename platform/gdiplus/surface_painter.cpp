@@ -110,6 +110,11 @@ SurfacePainter::SurfacePainter(GpGraphics& graphics, SurfaceUse use) : graphics_
                                graphics.textHint != TextRenderingHintSingleBitPerPixelGridFit);
     if (graphics.compositingMode == CompositingModeSourceCopy) {
         painter_.setCompositionMode(QPainter::CompositionMode_Source);
+        const GpImage* image = graphics.image != nullptr ? Find<GpImage>(graphics.image) : nullptr;
+        if (image != nullptr &&
+            (image->pixelFormat & (PixelFormatAlpha | PixelFormatPAlpha | PixelFormatIndexed)) == 0) {
+            opaqueTarget_ = target;
+        }
     }
     if (auto clip = DeviceClip(graphics)) {
         painter_.setClipPath(*clip);
@@ -123,6 +128,21 @@ SurfacePainter::SurfacePainter(GpGraphics& graphics, SurfaceUse use) : graphics_
         centresShifted_ = true;
     }
     painter_.setTransform(device);
+}
+
+SurfacePainter::~SurfacePainter() {
+    if (opaqueTarget_ == nullptr || !painter_.isActive()) {
+        return;
+    }
+    painter_.end();
+    // A picture without alpha keeps what was copied onto it as if over black: the premultiplied
+    // colour, made opaque, as GDI+ stores translucent colours on such a picture.
+    for (int y = 0; y < opaqueTarget_->height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(opaqueTarget_->scanLine(y));
+        for (int x = 0; x < opaqueTarget_->width(); ++x) {
+            row[x] |= 0xFF000000u;
+        }
+    }
 }
 
 QBrush SurfacePainter::Brush(const GpBrush& brush) {

@@ -36,6 +36,7 @@ enum class SurfaceUse { Shapes, Images };
 class SurfacePainter {
 public:
     explicit SurfacePainter(GpGraphics& graphics, SurfaceUse use = SurfaceUse::Shapes);
+    ~SurfacePainter();
     SurfacePainter(const SurfacePainter&) = delete;
     SurfacePainter& operator=(const SurfacePainter&) = delete;
 
@@ -52,7 +53,8 @@ private:
     GpGraphics& graphics_;
     QPainter painter_;
     GpStatus status_ = Ok;
-    bool centresShifted_ = false; // the transform already puts pixel centres on whole coordinates
+    bool centresShifted_ = false;    // the transform already puts pixel centres on whole coordinates
+    QImage* opaqueTarget_ = nullptr; // a picture without alpha that source copy may leave translucent
 };
 
 // The Qt brush of a GDI+ brush (solid, linear gradient with its blend and wrap mode, texture).

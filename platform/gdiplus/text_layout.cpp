@@ -147,7 +147,12 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
     }
     laid.layout->endLayout();
 
-    const int count = laid.layout->lineCount();
+    // A line break at the very end starts no line of its own, as GDI+ counts lines.
+    int count = laid.layout->lineCount();
+    if (count > 1 && laid.shown.endsWith(QChar::LineSeparator) &&
+        laid.layout->lineAt(count - 1).textLength() == 0) {
+        --count;
+    }
     laid.visible = count;
     if (rect.height() > 0) {
         const bool lineLimit = (format.flags & kFormatLineLimit) != 0;

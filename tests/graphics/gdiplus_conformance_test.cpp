@@ -1,8 +1,12 @@
 // The flat API against the values Windows GDI+ gives, area by area: each table states the GDI+
 // result for its case.
+#include "platform/gdiplus/flat_font.h"
+#include "platform/gdiplus/flat_graphics.h"
+#include "platform/gdiplus/flat_image.h"
 #include "platform/gdiplus/flat_matrix.h"
 #include "platform/gdiplus/flat_path.h"
 #include "platform/gdiplus/flat_pen_brush.h"
+#include "platform/gdiplus/flat_text.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +150,77 @@ TEST(GdiplusConformance, CustomDashStyleKeepsThePresetsPatternAndShortBuffersGet
         EXPECT_EQ(GdipGetPenDashArray(pen, got.data(), c.bufferCount), Ok) << "preset " << c.preset;
         EXPECT_EQ(got, c.values) << "preset " << c.preset;
         GdipDeletePen(pen);
+    }
+}
+
+// --- text measuring ---
+
+struct LinesCase {
+    const char16_t* text;
+    int lines; // GDI+'s linesFilled
+};
+
+TEST(GdiplusConformance, MeasuringCountsNoLineAfterATrailingBreak) {
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(10, 10, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    GpGraphics* graphics = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(bitmap), &graphics), Ok);
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
+    GpFont* font = nullptr;
+    ASSERT_EQ(GdipCreateFont(family, 16, FontStyleRegular, UnitPixel, &font), Ok);
+    const GpRectF layout{0, 0, 0, 0};
+    GpRectF one{};
+    ASSERT_EQ(GdipMeasureString(graphics, u"ab", -1, font, &layout, nullptr, &one, nullptr, nullptr), Ok);
+    for (const LinesCase& c : {LinesCase{u"ab", 1}, LinesCase{u"ab\n", 1}, LinesCase{u"ab\r\n", 1},
+                               LinesCase{u"ab\n\n", 2}, LinesCase{u"ab\ncd", 2}}) {
+        GpRectF box{};
+        int lines = 0;
+        ASSERT_EQ(GdipMeasureString(graphics, c.text, -1, font, &layout, nullptr, &box, nullptr, &lines), Ok);
+        EXPECT_EQ(lines, c.lines) << std::u16string(c.text).size();
+        EXPECT_NEAR(box.Height, one.Height * c.lines, 0.01) << std::u16string(c.text).size();
+    }
+    GdipDeleteFont(font);
+    GdipDeleteFontFamily(family);
+    GdipDeleteGraphics(graphics);
+    GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
+}
+
+// --- compositing ---
+
+struct CompositeCase {
+    PixelFormat format;
+    GpCompositingMode mode;
+    ARGB background;
+    ARGB colour;
+    ARGB expected; // GDI+'s pixel afterwards
+};
+
+TEST(GdiplusConformance, SourceCopyOntoAPictureWithoutAlphaStoresThePremultipliedColour) {
+    for (const CompositeCase& c :
+         {CompositeCase{PixelFormat32bppRGB, CompositingModeSourceCopy, 0xFFFFFFFF, 0xDDA03040, 0xFF8B2A37},
+          CompositeCase{PixelFormat24bppRGB, CompositingModeSourceCopy, 0xFFFFFFFF, 0xDDA03040, 0xFF8B2A37},
+          CompositeCase{PixelFormat32bppRGB, CompositingModeSourceCopy, 0xFFFFFFFF, 0x00FFFFFF, 0xFF000000},
+          CompositeCase{PixelFormat32bppRGB, CompositingModeSourceCopy, 0xFFFFFFFF, 0xFF102030, 0xFF102030},
+          CompositeCase{PixelFormat32bppRGB, CompositingModeSourceOver, 0xFF000000, 0xFF102030,
+                        0xFF102030}}) {
+        GpBitmap* bitmap = nullptr;
+        ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, c.format, nullptr, &bitmap), Ok);
+        GpGraphics* graphics = nullptr;
+        ASSERT_EQ(GdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(bitmap), &graphics), Ok);
+        ASSERT_EQ(GdipGraphicsClear(graphics, c.background), Ok);
+        ASSERT_EQ(GdipSetCompositingMode(graphics, c.mode), Ok);
+        GpSolidFill* brush = nullptr;
+        ASSERT_EQ(GdipCreateSolidFill(c.colour, &brush), Ok);
+        ASSERT_EQ(GdipFillRectangle(graphics, reinterpret_cast<GpBrush*>(brush), 0, 0, 1, 2), Ok);
+        ARGB got = 0;
+        ASSERT_EQ(GdipBitmapGetPixel(bitmap, 0, 1, &got), Ok);
+        EXPECT_EQ(got, c.expected) << std::hex << "format " << c.format << " colour " << c.colour;
+        ASSERT_EQ(GdipBitmapGetPixel(bitmap, 1, 1, &got), Ok);
+        EXPECT_EQ(got, c.background) << std::hex << "format " << c.format << " beside the fill";
+        GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
+        GdipDeleteGraphics(graphics);
+        GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
     }
 }
 
