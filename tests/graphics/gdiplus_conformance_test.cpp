@@ -224,4 +224,46 @@ TEST(GdiplusConformance, SourceCopyOntoAPictureWithoutAlphaStoresThePremultiplie
     }
 }
 
+// --- bitmaps ---
+
+TEST(GdiplusConformance, LockedBitmapsRefusePixelAccessAndLocksNeedNoMode) {
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(4, 4, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    ASSERT_EQ(GdipBitmapSetPixel(bitmap, 1, 1, 0xFF112233), Ok);
+    struct Case {
+        UINT flags;
+        ARGB afterUnlock; // pixel (1, 1) once the lock is undone
+    };
+    for (const Case& c : {Case{0, 0xFF112233}, Case{ImageLockModeRead, 0xFF112233}}) {
+        BitmapData data{};
+        const GpRect area{0, 0, 4, 4};
+        ASSERT_EQ(GdipBitmapLockBits(bitmap, &area, c.flags, PixelFormat32bppARGB, &data), Ok) << c.flags;
+        ARGB colour = 0;
+        EXPECT_EQ(GdipBitmapGetPixel(bitmap, 1, 1, &colour), WrongState) << c.flags;
+        EXPECT_EQ(GdipBitmapSetPixel(bitmap, 1, 1, 0xFF000000), WrongState) << c.flags;
+        ASSERT_EQ(GdipBitmapUnlockBits(bitmap, &data), Ok) << c.flags;
+        ASSERT_EQ(GdipBitmapGetPixel(bitmap, 1, 1, &colour), Ok);
+        EXPECT_EQ(colour, c.afterUnlock) << c.flags;
+    }
+    GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
+}
+
+TEST(GdiplusConformance, SetPixelWritesEightBitIndexedBitmaps) {
+    struct Case {
+        PixelFormat format;
+        GpStatus status;
+    };
+    for (const Case& c : {Case{PixelFormat8bppIndexed, Ok}, Case{PixelFormat1bppIndexed, InvalidParameter}}) {
+        GpBitmap* bitmap = nullptr;
+        ASSERT_EQ(GdipCreateBitmapFromScan0(4, 4, 0, c.format, nullptr, &bitmap), Ok);
+        EXPECT_EQ(GdipBitmapSetPixel(bitmap, 2, 3, 0xFF808080), c.status) << std::hex << c.format;
+        if (c.status == Ok) {
+            ARGB colour = 0;
+            ASSERT_EQ(GdipBitmapGetPixel(bitmap, 2, 3, &colour), Ok);
+            EXPECT_EQ(colour, 0xFF808080u); // a colour of the bitmap's palette
+        }
+        GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
+    }
+}
+
 } // namespace

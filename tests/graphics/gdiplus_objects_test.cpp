@@ -9,6 +9,7 @@
 #include "graphics/pen.h"
 #include "graphics/region.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdiplus/flat_image.h"
 #include "platform/gdiplus/handle_registry.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +330,20 @@ TEST(GdiplusHandles, AreNeverReusedWithinARun) {
     }
     REAL width = 0;
     EXPECT_EQ(GdipGetPenWidth(first, &width), InvalidParameter);
+
+    // Icons made from bitmaps likewise.
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    std::set<const void*> icons;
+    for (int i = 0; i < 50; ++i) {
+        HICON icon = nullptr;
+        ASSERT_EQ(GdipCreateHICONFromBitmap(bitmap, &icon), Ok);
+        EXPECT_TRUE(icons.insert(icon).second) << "icon given out twice at round " << i;
+        ASSERT_NE(platform::gdiplus::IconImage(icon), nullptr);
+        ASSERT_TRUE(platform::gdiplus::DestroyIcon(icon));
+        EXPECT_EQ(platform::gdiplus::IconImage(icon), nullptr);
+    }
+    GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
 }
 
 } // namespace
