@@ -88,6 +88,11 @@ std::optional<QPainterPath> DeviceClip(const GpGraphics& g) {
     return g.clip->intersected(*g.containerClip);
 }
 
+bool SurfaceBusy(const GpGraphics* handle) {
+    const GpGraphics* graphics = handle != nullptr ? Find<GpGraphics>(handle) : nullptr;
+    return graphics != nullptr && graphics->dcBusy;
+}
+
 SurfacePainter::SurfacePainter(GpGraphics& graphics, SurfaceUse use) : graphics_(graphics) {
     if (graphics.dcBusy) {
         status_ = ObjectBusy;

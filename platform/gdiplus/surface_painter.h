@@ -26,6 +26,10 @@ QTransform DeviceTransform(const GpGraphics& graphics);
 // The clip in device pixels (the surface's clip within its container's), or nothing when infinite.
 std::optional<QPainterPath> DeviceClip(const GpGraphics& graphics);
 
+// True for a live surface whose device context is out (between GdipGetDC and GdipReleaseDC):
+// GDI+ answers ObjectBusy for it before it looks at a drawing call's other arguments.
+bool SurfaceBusy(const GpGraphics* handle);
+
 // What a painter draws: shapes and text put pixel centres on whole coordinates as GDI+ does;
 // images map their pixels' edges onto whole coordinates, so that a picture drawn 1:1 lands on the
 // surface's pixels unchanged whatever the smoothing.

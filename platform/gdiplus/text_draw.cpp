@@ -119,6 +119,9 @@ GpStatus PrepareDriver(GpGraphics* graphics, const std::uint16_t* text, int leng
 
 GpStatus GdipDrawString(GpGraphics* graphics, const char16_t* string, int length, const GpFont* font,
                         const GpRectF* layoutRect, const GpStringFormat* format, const GpBrush* brush) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     TextCall call;
     GpStatus status = Prepare(graphics, string, length, font, layoutRect, format, call);
     const GpBrush* b = Find<GpBrush>(brush);
@@ -200,6 +203,9 @@ GpStatus GdipMeasureCharacterRanges(GpGraphics* graphics, const char16_t* string
 GpStatus GdipDrawDriverString(GpGraphics* graphics, const std::uint16_t* text, int length, const GpFont* font,
                               const GpBrush* brush, const GpPointF* positions, int flags,
                               const GpMatrix* matrix) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     DriverCall call;
     const GpBrush* b = Find<GpBrush>(brush);
     if (b == nullptr || PrepareDriver(graphics, text, length, font, positions, flags, matrix, call) != Ok) {

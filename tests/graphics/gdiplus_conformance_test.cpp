@@ -266,4 +266,49 @@ TEST(GdiplusConformance, SetPixelWritesEightBitIndexedBitmaps) {
     }
 }
 
+// --- status order ---
+
+TEST(GdiplusConformance, BusySurfaceAnswersBeforeTheArgumentsAreLookedAt) {
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(8, 8, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    GpImage* image = reinterpret_cast<GpImage*>(bitmap);
+    GpGraphics* graphics = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(image, &graphics), Ok);
+    GpPen* pen = nullptr;
+    ASSERT_EQ(GdipCreatePen1(0xFF000000, 1, UnitPixel, &pen), Ok);
+    const GpPointF three[3] = {{0, 0}, {4, 4}, {8, 0}};
+    struct Case {
+        const char* name;
+        std::function<GpStatus()> call;
+        GpStatus idle; // GDI+'s answer on a surface that is not busy
+    };
+    const std::vector<Case> cases{
+        {"line without a pen", [&] { return GdipDrawLine(graphics, nullptr, 0, 0, 1, 1); }, InvalidParameter},
+        {"fill without a brush", [&] { return GdipFillRectangle(graphics, nullptr, 0, 0, 1, 1); },
+         InvalidParameter},
+        {"image without an image", [&] { return GdipDrawImage(graphics, nullptr, 0, 0); }, InvalidParameter},
+        {"Béziers from three points", [&] { return GdipDrawBeziers(graphics, pen, three, 3); }, Ok},
+        {"Béziers from no points", [&] { return GdipDrawBeziers(graphics, pen, three, 0); },
+         InvalidParameter},
+        {"image from an empty source rectangle",
+         [&] {
+             return GdipDrawImageRectRect(graphics, image, 0, 0, 4, 4, 0, 0, 0, 4, UnitPixel, nullptr,
+                                          nullptr, nullptr);
+         },
+         Ok},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.call(), c.idle) << c.name;
+    }
+    HDC dc = nullptr;
+    ASSERT_EQ(GdipGetDC(graphics, &dc), Ok);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.call(), ObjectBusy) << c.name;
+    }
+    ASSERT_EQ(GdipReleaseDC(graphics, dc), Ok);
+    GdipDeletePen(pen);
+    GdipDeleteGraphics(graphics);
+    GdipDisposeImage(image);
+}
+
 } // namespace
