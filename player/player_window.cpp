@@ -1,5 +1,6 @@
 #include "player/player_window.h"
 
+#include "document/stage/timer_service.h"
 #include "platform/gdiplus/flat_startup.h"
 #include "platform/sound/sound_service.h"
 #include "platform/ui/dialog_services.h"
@@ -223,6 +224,8 @@ PlayerWindow::PlayerWindow(std::string payload, platform::SoundService& sound, p
     menu_->addAction(QStringLiteral("退出"), this, [this] { ExitClicked(); });
 
     timer_.setObjectName(QStringLiteral("时钟_播放"));
+    // A coarse timer may fire 5% late; the schedule corrects the rest.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { playback_->TimerTick(); });
     playback_ = std::make_unique<PlaybackController>(state_, static_cast<PlaybackHost&>(*this), sound_);
 }
@@ -395,4 +398,8 @@ void PlayerWindow::DrawFrame(int frame) {
 
 QDateTime PlayerWindow::Now() const {
     return QDateTime::currentDateTime();
+}
+
+std::int64_t PlayerWindow::ClockMicroseconds() const {
+    return SteadyMicroseconds();
 }

@@ -118,6 +118,7 @@ private:
     void SetTimerInterval(int ms) override;
     void DrawFrame(int frame) override;
     QDateTime Now() const override;
+    std::int64_t ClockMicroseconds() const override;
 
     void SetUpStage();
     void FirstActivation();
