@@ -240,7 +240,7 @@ PlayerWindow::~PlayerWindow() {
     }
 }
 
-void PlayerWindow::Start() {
+bool PlayerWindow::Start() {
     // GDI+ before the payload: reading it already makes brushes, pictures and fonts. It stays
     // started until the process ends.
     GdiplusStartupInput input;
@@ -249,8 +249,20 @@ void PlayerWindow::Start() {
     const PlayerDraftResult read = ParsePlayerPayload(payload_, state_, sound_, ui_);
     payload_.clear();
     payload_.shrink_to_fit();
+    if (!read.HeaderRead) {
+        // Without a stage there is nothing to show: an empty window would only hang there.
+        // A header problem has been reported by the reading already.
+        if (read.Problem != PlayerDraftProblem::Header) {
+            ui_.MessageBox(QString::fromUtf8(kDamagedPayloadMessage), platform::MbIconError,
+                           QStringLiteral("错误："));
+        }
+        ReleaseSoundTrack(state_, sound_);
+        released_ = true;
+        return false;
+    }
     stage_ = std::make_unique<PlayerStage>(state_, read.SavedCurrentFrame);
     SetUpStage();
+    return true;
 }
 
 void PlayerWindow::SetUpStage() {
