@@ -129,8 +129,11 @@ bool SplitPayload(std::string_view unpacked, PayloadPieces& pieces) {
 }
 
 void AddElementToLayer(PlayerState& state, int number, int layer) {
-    state.Element(number).Id = MakeElementId(state.ElementSerial % 65536, number % 65536);
-    const size_t t = static_cast<size_t>(std::clamp(layer, 0, kPlayerMaxLayer)) + 1;
+    ElementRecord& element = state.Element(number);
+    element.Id = MakeElementId(state.ElementSerial % 65536, number % 65536);
+    // The designer's rule, so a document plays on the layers it was made on.
+    element.Layer = ClampLayer(layer);
+    const size_t t = static_cast<size_t>(element.Layer) + 1;
     if (state.LayerTable.size() < t) {
         state.LayerTable.resize(t);
         LayerRecord& record = state.LayerTable[t - 1];

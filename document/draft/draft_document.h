@@ -23,6 +23,8 @@ inline constexpr int kDraftMaxFrames = 100000;         // frame count, display r
 inline constexpr int kDraftMaxLayer = kMaxLayerNumber; // layer numbers are clamped to 0..this
 inline constexpr int kDraftMaxCanvasSide = 16384;      // canvas width and height (1..this)
 inline constexpr int kDraftMaxControlSide = 32767;     // sizes of the window's panels (0..this)
+// States that padding short elements to their display ranges may add to one draft.
+inline constexpr long long kDraftMaxPaddedStates = kDraftMaxFrames;
 
 // The header of a draft: stage settings, frame data and the main window's panel sizes.
 struct DraftHeader {
@@ -104,8 +106,9 @@ struct DraftReadRules {
     // An element section that lacks a block, a part or a value fails; otherwise what is missing
     // reads as 0 or empty. The 28 properties are needed under every set of rules.
     bool RequireEveryPiece = true;
-    // A live element's display range has to lie within the frames that can exist and be
-    // covered by its states, and a segment's picture count within its pictures.
+    // A live element's display range has to lie within the frames that can exist, and a
+    // segment's picture count within its pictures. An element with fewer states than frames in
+    // its range is padded with copies of its last state (up to kDraftMaxPaddedStates a draft).
     bool CheckDisplayRange = true;
 };
 

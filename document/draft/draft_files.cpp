@@ -96,6 +96,15 @@ void ApplyHeader(DesignerState& state, const DraftDocument& document, DraftWindo
     RebuildFrameTable(state, h.FrameCount);
 }
 
+// The state whose values the drawing objects start with: the one shown in `currentFrame`, or
+// the first.
+const FrameState& StartingState(const ElementRecord& record, int currentFrame) {
+    size_t k = 0;
+    if (record.FirstFrame <= currentFrame && currentFrame <= record.LastFrame)
+        k = static_cast<size_t>(currentFrame - record.FirstFrame);
+    return k < record.States.size() ? record.States[k] : record.States.front();
+}
+
 } // namespace
 
 QString FolderOfPath(const QString& path) {
@@ -114,24 +123,25 @@ void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
         text.FontFamily.CreateFontFamilyFromName(text.FontName);
         text.Font.CreateFont(text.FontFamily, static_cast<float>(text.FontSize), text.FontStyle, UnitPixel);
         text.TextBrush.CreateSolidFill(MakeArgb(text.TextColour));
-    } else if (kind == KindPicture) {
-        LoadElementPicture(record);
-    } else if (kind == KindSegment) {
-        for (AnimationFrame& frame : record.SegmentFrames)
-            LoadFramePicture(frame);
+    } else if (kind == KindPicture || kind == KindSegment) {
+        if (kind == KindPicture) {
+            LoadElementPicture(record);
+        } else {
+            for (AnimationFrame& frame : record.SegmentFrames)
+                LoadFramePicture(frame);
+        }
+        // Neither the matrix nor the colour key is stored: made here like a new picture's.
+        if (!record.States.empty())
+            BuildPictureAttributes(record, StartingState(record, currentFrame).Transparency);
     } else if (kind < KindPicture && !record.States.empty()) {
-        size_t k = 0;
-        if (record.FirstFrame <= currentFrame && currentFrame <= record.LastFrame)
-            k = static_cast<size_t>(currentFrame - record.FirstFrame);
-        if (k >= record.States.size())
-            k = 0;
-        const FrameState& state = record.States[k];
+        const FrameState& state = StartingState(record, currentFrame);
         record.Pen.CreatePen1(MakeArgb(state.PenColour), static_cast<float>(state.PenWidth), UnitWorld);
         // The renderer re-applies a colour only when a state asks for another one.
         record.RenderCache.AppliedPenColour = state.PenColour;
         record.RenderCache.AppliedBrushColour = state.BrushColour;
         record.Pen.SetPenDashStyle(record.PenType);
-        if (record.BrushType == 1) {
+        // An arrow's head is filled with the plain brush whatever the brush type.
+        if (record.BrushType == 1 || kind == KindArrow) {
             record.Brush.CreateSolidFill(MakeArgb(state.BrushColour));
         } else if (record.BrushType == 2 && record.States[0].Points.size() >= 2) {
             // The second colour is not stored in drafts: it reads as 0, opaque black.

@@ -65,5 +65,7 @@ void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindo
 QString FolderOfPath(const QString& path);
 
 // Builds the drawing objects of an element read from a draft; `currentFrame` chooses the state
-// whose colours a shape's pen and brush take (its first state when the frame is not shown).
+// whose colours a shape's pen and brush and whose opacity a picture's attributes take (its first
+// state when the frame is not shown). Pictures and segments get their attributes with the colour
+// key; an arrow gets the plain brush for its head whatever its brush type.
 void BuildDraftElementObjects(ElementRecord& record, int currentFrame);

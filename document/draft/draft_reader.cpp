@@ -191,14 +191,11 @@ bool ReadPathPoints(const Texts& parts, ElementRecord& e, const DraftReadRules& 
 }
 
 // What the rest of the program relies on for an element in use: a display range within the
-// frames that can exist, covered by its states, and a picture count within its pictures.
+// frames that can exist and a picture count within its pictures. (Its states are padded to the
+// range afterwards.)
 bool CheckLiveElement(const ElementRecord& e, Failure& failure) {
     if (e.FirstFrame < 1 || e.LastFrame < e.FirstFrame || e.LastFrame > kDraftMaxFrames) {
         failure.detail = "a display range outside the frames";
-        return false;
-    }
-    if (e.States.size() < static_cast<size_t>(e.LastFrame - e.FirstFrame + 1)) {
-        failure.detail = "fewer states than frames in the display range";
         return false;
     }
     if (e.Kind == KindSegment &&
@@ -260,8 +257,29 @@ bool ReadElementSection(std::string_view section, ElementRecord& e, const DraftR
         e.NoHitTest = 1;
         return true;
     }
-    e.Layer = std::clamp(e.Layer, 0, kDraftMaxLayer);
+    e.Layer = ClampLayer(e.Layer);
     return !rules.CheckDisplayRange || CheckLiveElement(e, failure);
+}
+
+// A live element whose display range has more frames than states (documents the original
+// program wrote hold these) gets copies of its last state for the missing frames, as lengthening
+// a display range makes them; an element without any state first gets a fresh one. `budget` is
+// what the draft may still add, so a small text cannot make an endless list.
+bool PadStatesToDisplayRange(ElementRecord& e, long long& budget) {
+    if (!e.IsLive())
+        return true;
+    const long long wanted = static_cast<long long>(e.LastFrame) - e.FirstFrame + 1;
+    const long long missing = wanted - static_cast<long long>(e.States.size());
+    if (missing <= 0)
+        return true;
+    if (missing > budget)
+        return false;
+    budget -= missing;
+    if (e.States.empty())
+        e.States.emplace_back();
+    const FrameState last = e.States.back();
+    e.States.resize(static_cast<size_t>(wanted), last);
+    return true;
 }
 
 bool InRange(int value, int low, int high) {
@@ -387,12 +405,20 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
         return result;
     }
     result.Document.Elements.reserve(sections.size() - 1);
+    long long padding = kDraftMaxPaddedStates;
     for (size_t i = 1; i < sections.size(); ++i) {
         ElementRecord record;
         if (!ReadElementSection(sections[i], record, rules, failure)) {
             result.Problem = DraftProblem::Element;
             result.FailedSection = static_cast<int>(i) + 1;
             result.Detail = "element " + std::to_string(i) + ": " + failure.detail;
+            return result;
+        }
+        if (rules.CheckDisplayRange && !PadStatesToDisplayRange(record, padding)) {
+            result.Problem = DraftProblem::Element;
+            result.FailedSection = static_cast<int>(i) + 1;
+            result.Detail =
+                "element " + std::to_string(i) + ": fewer states than frames in the display range";
             return result;
         }
         result.Document.Elements.push_back(std::move(record));

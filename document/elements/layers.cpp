@@ -8,10 +8,6 @@
 
 namespace {
 
-int ClampLayer(int layer) {
-    return std::clamp(layer, 0, kMaxLayerNumber);
-}
-
 // Makes sure layer `layer` exists; returns true when it had to be made.
 bool EnsureLayer(DesignerState& state, int layer) {
     const auto needed = static_cast<size_t>(layer) + 1;
@@ -39,6 +35,10 @@ void ResizeStates(ElementRecord& record, long long wanted) {
 }
 
 } // namespace
+
+int ClampLayer(int layer) {
+    return std::clamp(layer, 0, kMaxLayerNumber);
+}
 
 void AddElementToLayer(DesignerState& state, int n, std::optional<int> layer) {
     if (!state.HasElement(n)) {

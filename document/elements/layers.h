@@ -11,6 +11,10 @@
 // here rather than growing the layer table without bound.
 inline constexpr int kMaxLayerNumber = 9999;
 
+// A layer number within 0..kMaxLayerNumber: the one rule the designer and the player place
+// elements by, and the number written back into the element's Layer.
+int ClampLayer(int layer);
+
 // The undo list keeps at most this many entries; past it the oldest kUndoTrim are dropped.
 inline constexpr size_t kUndoLimit = 1000;
 inline constexpr size_t kUndoTrim = 500;
