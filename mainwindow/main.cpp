@@ -1,14 +1,34 @@
 #include "document/program/start_up.h"
 #include "mainwindow/main_window.h"
 #include "platform/ui/qt_ui_services.h"
+#include "tools/capture/screenshots.h"
+#include "tools/capture/x11_screen_source.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    MainWindow window;
-    platform::QtUiServices ui(&window);
-    StartProgram(window.State(), ui);
+    capture::X11ScreenSource screen;
+    // The commands run only once the window and its dialogs exist.
+    MainWindow* designer = nullptr;
+    platform::UiServices* ui = nullptr;
+    MainWindowServices services;
+    services.Windows[MainCommand::Screenshot] = [&](QWidget*) -> QWidget* {
+        capture::ScreenshotToElement(designer->State(), screen, *ui);
+        return nullptr;
+    };
+    services.Windows[MainCommand::WindowShot] = [&](QWidget*) -> QWidget* {
+        capture::WindowShotToElement(designer->State(), screen, *ui);
+        return nullptr;
+    };
+    services.Hotkeys.Routine = [&](const QString& name) {
+        capture::HotkeyRoutine(designer->State(), screen, *ui, name);
+    };
+    MainWindow window(std::move(services));
+    designer = &window;
+    platform::QtUiServices qtUi(&window);
+    ui = &qtUi;
+    StartProgram(window.State(), qtUi);
     window.show();
     return app.exec();
 }
