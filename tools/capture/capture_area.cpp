@@ -32,8 +32,8 @@ QImage CopyArea(const QImage& source, int x, int y, int width, int height) {
 
 } // namespace
 
-std::string CaptureScreenArea(ScreenSource& source, int x, int y, int width, int height, NativeWindow window,
-                              int mode, int bitsPerPixel) {
+QImage CaptureScreenAreaImage(ScreenSource& source, int x, int y, int width, int height, NativeWindow window,
+                              int mode) {
     if (!source.Available()) {
         return {};
     }
@@ -53,7 +53,7 @@ std::string CaptureScreenArea(ScreenSource& source, int x, int y, int width, int
     if (mode == 1) {
         // X11 keeps no picture of a covered window: its own picture is what shows of it.
         const QImage picture = source.Window(window);
-        return picture.isNull() ? std::string() : Bmp(CopyArea(picture, x, y, width, height), bitsPerPixel);
+        return picture.isNull() ? QImage() : CopyArea(picture, x, y, width, height);
     }
     QPoint origin(x, y);
     if (window != 0) {
@@ -70,7 +70,12 @@ std::string CaptureScreenArea(ScreenSource& source, int x, int y, int width, int
     if (screen.isNull()) {
         return {};
     }
-    const QImage area = CopyArea(screen, origin.x(), origin.y(), width, height);
+    return CopyArea(screen, origin.x(), origin.y(), width, height);
+}
+
+std::string CaptureScreenArea(ScreenSource& source, int x, int y, int width, int height, NativeWindow window,
+                              int mode, int bitsPerPixel) {
+    const QImage area = CaptureScreenAreaImage(source, x, y, width, height, window, mode);
     return area.isNull() ? std::string() : Bmp(area, bitsPerPixel);
 }
 

@@ -22,6 +22,10 @@ namespace capture {
 std::string CaptureScreenArea(ScreenSource& source, int x = 0, int y = 0, int width = 0, int height = 0,
                               NativeWindow window = 0, int mode = 0, int bitsPerPixel = 24);
 
+// The same area as an image (RGB32), null where CaptureScreenArea gives empty bytes.
+QImage CaptureScreenAreaImage(ScreenSource& source, int x = 0, int y = 0, int width = 0, int height = 0,
+                              NativeWindow window = 0, int mode = 0);
+
 // The recording region as the recording captures it: from (left, top), right - left - 1 wide
 // and bottom - top - 1 high (the finished region's right and bottom lie one past its last
 // pixel and one more).
