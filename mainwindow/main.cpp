@@ -1,6 +1,8 @@
 #include "document/program/start_up.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/recording_host.h"
 #include "platform/ui/qt_ui_services.h"
+#include "tools/capture/recording_window.h"
 #include "tools/capture/screenshots.h"
 #include "tools/capture/x11_screen_source.h"
 
@@ -20,6 +22,18 @@ int main(int argc, char** argv) {
     services.Windows[MainCommand::WindowShot] = [&](QWidget*) -> QWidget* {
         capture::WindowShotToElement(designer->State(), screen, *ui);
         return nullptr;
+    };
+    capture::RecordingMemory recording;
+    MainRecordingHost recordingHost(designer);
+    services.Windows[MainCommand::RecordAnimation] = [&](QWidget* parent) -> QWidget* {
+        capture::RecordingServices recordingServices;
+        recordingServices.Screen = &screen;
+        recordingServices.Ui = ui;
+        recordingServices.Host = &recordingHost;
+        auto* window = new capture::RecordingWindow(designer->State(), recording, recordingServices, parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
     };
     services.Hotkeys.Routine = [&](const QString& name) {
         capture::HotkeyRoutine(designer->State(), screen, *ui, name);

@@ -200,4 +200,24 @@ NativeWindow ActiveWindow() {
     return TopLevelOf(c, focus->focus, root);
 }
 
+bool FlashWindow(NativeWindow window) {
+    xcb_connection_t* c = Connection();
+    const xcb_window_t root = RootWindow();
+    if (c == nullptr || root == 0 || !IsWindowValid(window)) {
+        return false;
+    }
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window);
+    event.type = x11::Atom("_NET_WM_STATE");
+    event.data.data32[0] = 1; // _NET_WM_STATE_ADD
+    event.data.data32[1] = x11::Atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+    event.data.data32[3] = 1; // from an application
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    return true;
+}
+
 } // namespace platform

@@ -41,4 +41,8 @@ QString WindowTitle(NativeWindow window);
 // top-level window holding the keyboard focus (a bare X server); 0 when there is none.
 NativeWindow ActiveWindow();
 
+// Asks the window manager to draw attention to the window (_NET_WM_STATE_DEMANDS_ATTENTION);
+// false without X11 or for a window that is gone.
+bool FlashWindow(NativeWindow window);
+
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "tools/capture/screen_source.h"
 
 #include <map>
+#include <vector>
 
 namespace capture {
 
@@ -39,6 +40,8 @@ public:
     NativeWindow WindowUnderMouse() override { return underMouse_; }
     NativeWindow ActiveWindow() override { return active_; }
     QPoint CursorPosition() override { return cursor_; }
+    void Flash(NativeWindow window) override { flashed_.push_back(window); }
+    const std::vector<NativeWindow>& Flashed() const { return flashed_; }
 
 private:
     QImage screen_;
@@ -48,6 +51,7 @@ private:
     NativeWindow active_ = 0;
     QPoint cursor_;
     int screenReads_ = 0;
+    std::vector<NativeWindow> flashed_;
 };
 
 } // namespace capture

@@ -40,6 +40,8 @@ public:
     // The active top-level window.
     virtual NativeWindow ActiveWindow() = 0;
     virtual QPoint CursorPosition() = 0;
+    // Draws the user's attention to the window (the window manager flashes it).
+    virtual void Flash(NativeWindow window) = 0;
 };
 
 // The message shown where the screen cannot be read.

@@ -56,4 +56,8 @@ QPoint X11ScreenSource::CursorPosition() {
     return platform::PointerPosition().value_or(QPoint());
 }
 
+void X11ScreenSource::Flash(NativeWindow window) {
+    platform::FlashWindow(window);
+}
+
 } // namespace capture

@@ -19,6 +19,7 @@ public:
     NativeWindow WindowUnderMouse() override;
     NativeWindow ActiveWindow() override;
     QPoint CursorPosition() override;
+    void Flash(NativeWindow window) override;
 };
 
 } // namespace capture
