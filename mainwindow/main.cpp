@@ -4,6 +4,7 @@
 #include "platform/ui/qt_ui_services.h"
 #include "tools/capture/recording_window.h"
 #include "tools/capture/screenshots.h"
+#include "tools/capture/x11_cursor_source.h"
 #include "tools/capture/x11_screen_source.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     capture::X11ScreenSource screen;
+    capture::X11CursorSource cursor;
     // The commands run only once the window and its dialogs exist.
     MainWindow* designer = nullptr;
     platform::UiServices* ui = nullptr;
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
     services.Windows[MainCommand::RecordAnimation] = [&](QWidget* parent) -> QWidget* {
         capture::RecordingServices recordingServices;
         recordingServices.Screen = &screen;
+        recordingServices.Cursor = &cursor;
         recordingServices.Ui = ui;
         recordingServices.Host = &recordingHost;
         auto* window = new capture::RecordingWindow(designer->State(), recording, recordingServices, parent);

@@ -17,11 +17,17 @@ QSize X11ScreenSource::ScreenSize() const {
 }
 
 QImage X11ScreenSource::Screen() {
+    if (useShm_ && Available() && shm_.Available()) {
+        QImage image = shm_.Read(QRect(QPoint(0, 0), ScreenSize()));
+        if (!image.isNull()) {
+            return image;
+        }
+    }
     return platform::CaptureScreen();
 }
 
 QImage X11ScreenSource::Window(NativeWindow window) {
-    return window == 0 ? platform::CaptureScreen() : platform::CaptureWindowClient(window);
+    return window == 0 ? Screen() : platform::CaptureWindowClient(window);
 }
 
 std::optional<QRect> X11ScreenSource::ClientRect(NativeWindow window) {
