@@ -1,6 +1,7 @@
 #include "document/program/start_up.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/recording_host.h"
+#include "platform/sound/qt_sound_recorder.h"
 #include "platform/ui/qt_ui_services.h"
 #include "tools/capture/recording_window.h"
 #include "tools/capture/screenshots.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     capture::X11ScreenSource screen;
     capture::X11CursorSource cursor;
+    platform::QtSoundRecorder sound;
     // The commands run only once the window and its dialogs exist.
     MainWindow* designer = nullptr;
     platform::UiServices* ui = nullptr;
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
         capture::RecordingServices recordingServices;
         recordingServices.Screen = &screen;
         recordingServices.Cursor = &cursor;
+        recordingServices.Sound = &sound;
         recordingServices.Ui = ui;
         recordingServices.Host = &recordingHost;
         auto* window = new capture::RecordingWindow(designer->State(), recording, recordingServices, parent);

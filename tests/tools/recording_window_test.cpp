@@ -1,7 +1,9 @@
 // The recording window on the offscreen platform, over a fake screen, manual timers and a fake
 // clock: its settings, starting and stopping, the frame limit, window picking and "确定".
 #include "document/doc_fixture.h"
+#include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
+#include "platform/sound/fake_sound_recorder.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 #include "tools/capture/fake_screen_source.h"
@@ -9,11 +11,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -37,8 +42,9 @@ struct WindowFixture {
         EXPECT_TRUE(dir.isValid());
         doc.state.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
     }
-    RecordingWindow& Open() {
+    RecordingWindow& Open(platform::SoundRecorder* sound = nullptr) {
         RecordingServices services;
+        services.Sound = sound;
         services.Screen = &screen;
         services.Ui = &ui;
         services.Host = &host;
@@ -91,7 +97,7 @@ TEST(RecordingWindow, SettingsAndTheLastSourceComeBackOnOpening) {
     EXPECT_FALSE(w.ResizeStageBox()->isChecked());
     EXPECT_TRUE(w.RegionButton()->isChecked());
     EXPECT_FALSE(w.ClientAreaBox()->isEnabled());
-    EXPECT_FALSE(w.SoundBox()->isEnabled());
+    EXPECT_FALSE(w.SoundBox()->isEnabled()) << "no sound input";
     EXPECT_FALSE(w.SoundBox()->toolTip().isEmpty());
     w.WindowButton()->click();
     EXPECT_EQ(f.memory.CaptureMode, RecordWindow);
@@ -190,6 +196,70 @@ TEST(RecordingWindow, WindowPickingTakesTheWindowUnderThePointerOnceAnotherComes
     f.Tick(500);
     EXPECT_EQ(w.Recording().CaptureWidth(), 50);
     EXPECT_EQ(w.Recording().RecordedFrames(), 1);
+}
+
+// One second of a 440 Hz tone, 16-bit mono at the recording rate.
+std::string ToneSamples() {
+    std::string samples;
+    for (int i = 0; i < platform::kRecordSampleRate; ++i) {
+        const auto v =
+            static_cast<int16_t>(8000.0 * std::sin(2 * 3.14159265 * 440.0 * i / platform::kRecordSampleRate));
+        samples.push_back(static_cast<char>(v & 0xFF));
+        samples.push_back(static_cast<char>((v >> 8) & 0xFF));
+    }
+    return samples;
+}
+
+TEST(RecordingWindow, RecordedSoundIsSavedAsAWavThatFfprobeReads) {
+    platform::FakeSoundRecorder sound(true, ToneSamples()); // outlives the window
+    WindowFixture f;
+    RecordingWindow& w = f.Open(&sound);
+    ASSERT_TRUE(w.SoundBox()->isEnabled());
+    w.SoundBox()->setChecked(true);
+    const QString path = f.dir.filePath(QStringLiteral("声音"));
+    f.ui.fileDialogAnswers.push_back(path);
+    w.RecordButton()->click();
+    EXPECT_EQ(sound.startedRate, platform::kRecordSampleRate);
+    f.Tick(500);
+    w.RecordButton()->click();
+    ASSERT_EQ(f.ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(f.ui.fileDialogs[0].kind, 1);
+    EXPECT_EQ(f.ui.fileDialogs[0].title, QStringLiteral("保存录制声音"));
+    EXPECT_EQ(f.ui.fileDialogs[0].filter, QStringLiteral("声音文件(*.wav)|*.wav"));
+    EXPECT_EQ(f.ui.fileDialogs[0].defaultExtension, QStringLiteral("wav"));
+    ASSERT_EQ(f.memory.RecordedSound, path + QStringLiteral(".wav"));
+
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=codec_name,sample_rate,channels:format=duration"),
+                 QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"),
+                 f.memory.RecordedSound});
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("codec_name=pcm_s16le"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("sample_rate=22050"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("channels=1"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("duration=1.0"))) << out.toStdString();
+}
+
+TEST(RecordingWindow, CancelledSoundSaveClearsThePreviousRecordedSound) {
+    platform::FakeSoundRecorder sound(true, ToneSamples()); // outlives the window
+    WindowFixture f;
+    f.memory.RecordedSound = QStringLiteral("/old/recording.wav");
+    RecordingWindow& w = f.Open(&sound);
+    w.SoundBox()->setChecked(true);
+    w.RecordButton()->click();
+    f.Tick(500);
+    w.RecordButton()->click(); // the dialog is cancelled (no answer)
+    ASSERT_EQ(f.ui.fileDialogs.size(), 1u);
+    EXPECT_TRUE(f.memory.RecordedSound.isEmpty());
+    // A recording without sound clears it too.
+    f.memory.RecordedSound = QStringLiteral("/old/recording.wav");
+    w.SoundBox()->setChecked(false);
+    w.RecordButton()->click();
+    EXPECT_TRUE(f.memory.RecordedSound.isEmpty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "document/elements/element_slots.h"
 #include "document/pictures/picture_loading.h"
 #include "document/timeline/frame_table.h"
+#include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "tools/capture/region_overlay_window.h"
@@ -103,9 +104,10 @@ void RecordingWindow::BuildControls() {
     cursor_->setGeometry(96, 70, 84, 20);
     sound_ = new QCheckBox(QStringLiteral("录制声音"), group);
     sound_->setGeometry(184, 70, 84, 20);
-    // Sound is not recorded yet: the box says so instead of pretending.
-    sound_->setEnabled(false);
-    sound_->setToolTip(QStringLiteral("本程序暂不能录制声音"));
+    if (services_.Sound == nullptr || !services_.Sound->Available()) {
+        sound_->setEnabled(false);
+        sound_->setToolTip(QStringLiteral("没有可用的录音设备，不能录制声音"));
+    }
     pickWindow_ = new QCheckBox(QStringLiteral("选择窗口"), group);
     pickWindow_->setGeometry(320, 46, 100, 20);
     pickRegion_ = new QCheckBox(QStringLiteral("圈选区域"), group);
@@ -256,6 +258,11 @@ void RecordingWindow::RecordButtonClicked() {
         }
         return;
     }
+    if (sound_->isChecked() && services_.Sound != nullptr) {
+        services_.Sound->Start(platform::kRecordSampleRate);
+    } else {
+        memory_.RecordedSound.clear();
+    }
     record_->setText(QStringLiteral("停止"));
     ShowMinimised(true);
     info_->setText(QStringLiteral("录制中……"));
@@ -281,6 +288,34 @@ void RecordingWindow::StopRecording() {
     record_->setText(QStringLiteral("录制"));
     recordTimer_->SetInterval(0);
     ShowMinimised(false);
+    SaveRecordedSound();
+}
+
+void RecordingWindow::SaveRecordedSound() {
+    if (services_.Sound == nullptr || !services_.Sound->Recording()) {
+        return;
+    }
+    const std::string samples = services_.Sound->Stop();
+    // A sound not saved is no sound: the exports must not pick up the previous recording's.
+    memory_.RecordedSound.clear();
+    if (services_.Ui == nullptr) {
+        return;
+    }
+    platform::FileDialogState& dialog = services_.Ui->FileDialog();
+    dialog.kind = 1;
+    dialog.title = QStringLiteral("保存录制声音");
+    dialog.filter = QStringLiteral("声音文件(*.wav)|*.wav");
+    dialog.defaultExtension = QStringLiteral("wav");
+    if (!services_.Ui->ShowFileDialog()) {
+        return;
+    }
+    const QString path = dialog.fileName;
+    if (platform::WriteWholeFile(path, platform::WavFileBytes(samples, platform::kRecordSampleRate))) {
+        memory_.RecordedSound = path;
+    } else {
+        services_.Ui->MessageBox(QStringLiteral("声音文件保存失败：") + path, platform::MbIconError,
+                                 QString());
+    }
 }
 
 void RecordingWindow::RecordingOkClicked() {
@@ -319,6 +354,10 @@ void RecordingWindow::RecordingWindowClosing() {
     closed_ = true;
     recordTimer_->SetInterval(0);
     pickTimer_->SetInterval(0);
+    recorder_.Stop();
+    if (services_.Sound != nullptr && services_.Sound->Recording()) {
+        services_.Sound->Stop();
+    }
     if (overlay_) {
         overlay_->close();
     }

@@ -6,6 +6,7 @@
 
 #include "document/designer_state.h"
 #include "document/stage/timer_service.h"
+#include "platform/sound/sound_recorder.h"
 #include "platform/ui/dialog_services.h"
 #include "tools/capture/recorder.h"
 #include "tools/capture/region_overlay_window.h"
@@ -28,6 +29,8 @@ namespace capture {
 struct RecordingMemory {
     int CaptureMode = 0; // 1 full screen, 2 window, 3 region; 0 before any choice
     NativeWindow PickedWindow = 0;
+    // The WAV file the sound of the last recording was saved in; empty when none.
+    QString RecordedSound;
 };
 
 // What the window asks of the main window.
@@ -46,8 +49,9 @@ struct RecordingServices {
     CursorSource* Cursor = nullptr;
     platform::UiServices* Ui = nullptr;
     RecordingHost* Host = nullptr;
-    TimerService* RecordTimer = nullptr; // 时钟_录制
-    TimerService* PickTimer = nullptr;   // 时钟_找句柄
+    platform::SoundRecorder* Sound = nullptr; // null: no sound input
+    TimerService* RecordTimer = nullptr;      // 时钟_录制
+    TimerService* PickTimer = nullptr;        // 时钟_找句柄
     RecordClock Clock;
 };
 
@@ -97,6 +101,8 @@ private:
     QString ReadSetting(const char* key, const char* fallback) const;
     void StopRecording();
     void ShowMinimised(bool minimised);
+    // Stops the sound recording and asks where to save it.
+    void SaveRecordedSound();
 
     DesignerState& state_;
     RecordingMemory& memory_;
