@@ -69,7 +69,8 @@ RecordingWindow::RecordingWindow(DesignerState& state, RecordingMemory& memory, 
 }
 
 RecordingWindow::~RecordingWindow() {
-    RecordingWindowClosing();
+    // Deleted without being closed: the main window is going away and is not to be restored.
+    RecordingWindowClosing(false);
     recordTimer_->SetTick({});
     pickTimer_->SetTick({});
 }
@@ -343,11 +344,11 @@ void RecordingWindow::RecordingOkClicked() {
 }
 
 void RecordingWindow::closeEvent(QCloseEvent* event) {
-    RecordingWindowClosing();
+    RecordingWindowClosing(true);
     QWidget::closeEvent(event);
 }
 
-void RecordingWindow::RecordingWindowClosing() {
+void RecordingWindow::RecordingWindowClosing(bool restoreMainWindow) {
     if (closed_) {
         return;
     }
@@ -361,10 +362,10 @@ void RecordingWindow::RecordingWindowClosing() {
     if (overlay_) {
         overlay_->close();
     }
-    if (services_.Host != nullptr) {
+    if (restoreMainWindow && services_.Host != nullptr) {
         services_.Host->RestoreMainWindow();
+        DrawFrameCells(state_);
     }
-    DrawFrameCells(state_);
     WriteSetting("帧数", limit_->currentText());
     WriteSetting("帧延迟", delay_->currentText());
 }

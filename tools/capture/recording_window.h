@@ -95,7 +95,8 @@ protected:
 private:
     void BuildControls();
     void RecordingWindowCreated();
-    void RecordingWindowClosing();
+    // Stops everything and writes the settings; restores the main window when closed by the user.
+    void RecordingWindowClosing(bool restoreMainWindow);
     void SourceClicked(int mode);
     void WriteSetting(const char* key, const QString& value);
     QString ReadSetting(const char* key, const char* fallback) const;
