@@ -105,11 +105,18 @@ TEST(RecordingOnX11, TwoSecondRecordingKeepsTheColoursInOrder) {
     options.Delay = 50;
     ASSERT_TRUE(recorder.Start(options).isEmpty());
     window.Start();
+    // The first picture is stored during the first tick: the delays add up to the time from
+    // then to the stop.
+    const int64_t firstTickStart = clock.elapsed();
+    recorder.Tick();
+    const int64_t firstTickEnd = clock.elapsed();
     while (clock.elapsed() < 2000) {
-        recorder.Tick();
         QTest::qWait(options.Delay);
+        recorder.Tick();
     }
+    const int64_t stopStart = clock.elapsed();
     recorder.Stop();
+    const int64_t stopEnd = clock.elapsed();
 
     const auto& pictures = recorder.RecordedPictures();
     ASSERT_GE(pictures.size(), 6u);
@@ -127,8 +134,10 @@ TEST(RecordingOnX11, TwoSecondRecordingKeepsTheColoursInOrder) {
         total += recorder.RecordedDelays()[i];
     }
     EXPECT_GE(last, 7);
-    // The delays add up to the time recorded, within a tick.
-    EXPECT_NEAR(total, 2000, 300);
+    // The delays add up to the time recorded, measured by the clock (a picture taken just before
+    // the stop still keeps one delay).
+    EXPECT_GE(total, stopStart - firstTickEnd);
+    EXPECT_LE(total, stopEnd - firstTickStart + options.Delay);
 }
 
 } // namespace
