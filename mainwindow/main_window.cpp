@@ -164,6 +164,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     stageView_->ConnectTimer();
     state_.View = this;
     playback_ = std::make_unique<Playback>(state_, static_cast<PlaybackHost&>(*this), *playTimer_);
+    hotkeys_ = std::make_unique<hotkeys::MainHotkeys>(std::move(services_.Hotkeys));
 
     hintTimer_ = new QTimer(this);
     hintTimer_->setSingleShot(true);
@@ -473,11 +474,7 @@ void MainWindow::SizeStagePane() {
 }
 
 void MainWindow::RegisterHotkeys() {
-    // The routine hands the hotkey's name to the screenshot commands, which come with them.
-    hotkeys_.RegisterHotkey(
-        HotkeyRegistration{QStringLiteral("CTRL+F9"), QStringLiteral("截屏"), {}, false, 0, 0});
-    hotkeys_.RegisterHotkey(
-        HotkeyRegistration{QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), {}, true, 200, 1000});
+    hotkeys_->RegisterMainHotkeys();
 }
 
 // --- panes ---

@@ -8,7 +8,7 @@
 #include "document/program/start_up.h"
 #include "document/stage/stage_view.h"
 #include "document/stage/timer_service.h"
-#include "mainwindow/hotkey_table.h"
+#include "mainwindow/hotkeys/main_hotkeys.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/playback.h"
 #include "mainwindow/timeline_panel.h"
@@ -53,6 +53,8 @@ struct MainWindowServices {
     int ScreenHeight = 0;
     // The windows of later commands; a command whose window is not given stays disabled.
     std::map<MainCommand, WindowOpener> Windows;
+    // The hotkey watcher's keyboard, timer, clock and the routine Ctrl+F9 and Ctrl+F10 call.
+    hotkeys::MainHotkeyServices Hotkeys;
 };
 
 // The smallest stage and canvas side, and the smallest window the layout still works in.
@@ -74,7 +76,7 @@ public:
     DesignerState& State() { return state_; }
     const TimelineState& Timeline() const { return timeline_; }
     Playback& Player() { return *playback_; }
-    const HotkeyTable& Hotkeys() const { return hotkeys_; }
+    hotkeys::MainHotkeys& Hotkeys() { return *hotkeys_; }
 
     // The first activation (the first show): InitialiseStage and nothing else.
     void MainWindowActivated() { InitialiseStage(); }
@@ -185,7 +187,7 @@ private:
     platform::UiServices* ui_ = nullptr;
     TimerService* playTimer_ = nullptr;
     std::unique_ptr<Playback> playback_;
-    HotkeyTable hotkeys_;
+    std::unique_ptr<hotkeys::MainHotkeys> hotkeys_;
     int selectedElement_ = 0;
     int selectedStateIndex_ = 0;
     bool stageInitialised_ = false;

@@ -166,16 +166,14 @@ TEST(MainWindowStartUp, SmallScreenKeepsAUsableWindow) {
 TEST(MainWindowStartUp, HotkeysAreRegistered) {
     WindowFixture f;
     MainWindow& w = f.Open();
-    const auto& records = w.Hotkeys().Records();
+    const auto& records = w.Hotkeys().Table()->Records;
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].Combination, QStringLiteral("CTRL+F9"));
     EXPECT_EQ(records[0].Name, QStringLiteral("截屏"));
-    EXPECT_FALSE(records[0].StartWatching);
-    EXPECT_EQ(records[1].Combination, QStringLiteral("CTRL+F10"));
+    EXPECT_EQ(records[0].Codes, (std::vector<int>{17, 120}));
     EXPECT_EQ(records[1].Name, QStringLiteral("截窗口"));
-    EXPECT_TRUE(records[1].StartWatching);
-    EXPECT_EQ(records[1].PollInterval, 200);
-    EXPECT_EQ(records[1].RepeatInterval, 1000);
+    EXPECT_EQ(records[1].Codes, (std::vector<int>{17, 121}));
+    // The offscreen session has no global key state: nothing polls.
+    EXPECT_EQ(w.Hotkeys().Watcher().TimerId(), 0);
 }
 
 TEST(MainWindowStartUp, FirstDrawingTickRendersTheStageAndReArms) {
