@@ -2,14 +2,17 @@
 // timeline under the mouse, playback through the toolbar and drafts through the menu.
 #include "mainwindow/main_window.h"
 
+#include "document/elements/element_slots.h"
 #include "document/timeline/frame_table.h"
 #include "mainwindow/pane_frame.h"
+#include "mainwindow/panels/property_panel.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/test_pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -727,4 +730,33 @@ TEST(MainWindowTimeline, FrameNumberHintAppearsAndGoesWhenThePointerLeaves) {
     QCursor::setPos(w.mapToGlobal(QPoint(w.width() / 2, w.height() - 5)));
     w.TimelineHintTick();
     EXPECT_EQ(inkInHintArea(), 0);
+}
+
+TEST(MainWindowCommands, ObjectCommandsRefreshThePropertyPane) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    DesignerState& s = w.State();
+    CreateElementOptions options;
+    options.left = 5;
+    options.top = 5;
+    CreateElement(s, {SolidPngBytes(QColor(Qt::red), 20, 10)}, options);
+    s.SelectionList = {1};
+    w.Properties()->Refresh();
+    QWidget* box = w.Properties()->Box(PropertyControl::Left)->parentWidget();
+    EXPECT_TRUE(box->isVisibleTo(w.PropertyPane()));
+    EXPECT_EQ(w.Properties()->Box(PropertyControl::Left)->text(), QStringLiteral("5"));
+
+    w.MenuAction(MainCommand::LayerUp)->trigger();
+    EXPECT_EQ(s.Element(1).Layer, 1);
+    EXPECT_EQ(w.Properties()->Box(PropertyControl::Layer)->text(), QStringLiteral("1"));
+
+    w.MenuAction(MainCommand::MergeShapes)->trigger();
+    ASSERT_EQ(s.ElementList.size(), 2u);
+    EXPECT_EQ(s.Element(2).Kind, KindPicture);
+    EXPECT_EQ(s.Element(2).States[0].Width, 21);
+
+    // Deleting the selection leaves nothing to show.
+    w.MenuAction(MainCommand::Delete)->trigger();
+    EXPECT_FALSE(box->isVisibleTo(w.PropertyPane()));
+    EXPECT_TRUE(f.ui.messages.empty());
 }
