@@ -201,8 +201,12 @@ MainWindow::~MainWindow() {
          std::initializer_list<QObject*>{frameRate_, timelineScroll_, timelineBoard_, hintTimer_}) {
         QObject::disconnect(child, nullptr, this, nullptr);
     }
-    propertyPanel_->Changed = {};
-    toolPanel_->Changed = {};
+    // The panels go before the state they edit; their boxes, deleted later with the window,
+    // no longer reach them.
+    delete propertyPanel_;
+    propertyPanel_ = nullptr;
+    delete toolPanel_;
+    toolPanel_ = nullptr;
     keyCheckTimer_->SetInterval(0);
     state_.KeyCheckTimer = nullptr;
     state_.View = nullptr;
@@ -450,6 +454,10 @@ void MainWindow::SizeMainWindow(int width, int height) {
 void MainWindow::PlaceStageAndPropertyBox() {
     stage_->setGeometry(5, 22, 518, 422);
     propertyBox_->move(0, 3);
+}
+
+void MainWindow::SetUpPropertyLabels() {
+    propertyPanel_->SetUpLabels();
 }
 
 int MainWindow::TimelineCanvasWidth() const {

@@ -141,6 +141,7 @@ private:
     void ApplyPaneColours() override;
     void SizeMainWindow(int width, int height) override;
     void PlaceStageAndPropertyBox() override;
+    void SetUpPropertyLabels() override;
     int TimelineCanvasWidth() const override;
     int TimelineCanvasHeight() const override;
     void SizeStagePane() override;

@@ -143,6 +143,12 @@ PropertyPanel::PropertyPanel(DesignerState& state, platform::UiServices& ui, con
     });
 }
 
+PropertyPanel::~PropertyPanel() {
+    for (const QPointer<BoxKeyFilter>& filter : filters_) {
+        delete filter.data();
+    }
+}
+
 QLineEdit* PropertyPanel::AddEdit(QWidget* parent, int y, const char* caption, PropertyControl control,
                                   bool readOnly) {
     AddLabel(parent, 2, y, caption);
@@ -202,9 +208,9 @@ ColourButton* PropertyPanel::AddPicker(QWidget* parent, int x, int y, PropertyCo
 }
 
 void PropertyPanel::WireEdit(QLineEdit* edit, PropertyControl control) {
-    new BoxKeyFilter(
+    filters_.emplace_back(new BoxKeyFilter(
         edit, [this, edit, control] { Apply(control, PropertyEvent::Enter, PropertyInput{edit->text()}); },
-        [this, edit, control] { Apply(control, PropertyEvent::FocusLost, PropertyInput{edit->text()}); });
+        [this, edit, control] { Apply(control, PropertyEvent::FocusLost, PropertyInput{edit->text()}); }));
     connect(edit, &QLineEdit::textEdited, this, [this, edit, control] {
         Apply(control, PropertyEvent::TextChanged, PropertyInput{edit->text()});
     });
@@ -268,6 +274,18 @@ void PropertyPanel::SelectionChanged() {
         return;
     }
     Refresh();
+}
+
+void PropertyPanel::SetUpLabels() {
+    // Each field of the box reaches to the box's right edge, short of the scroll bar.
+    const int right = std::max(frames_.Box->width() - frames_.Scroll->width() - 4, kFieldLeft + 40);
+    for (QWidget* field : frames_.Box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (field->x() == kFieldLeft && !qobject_cast<QLabel*>(field) && field != frames_.ShapeBox &&
+            field != frames_.TextBox && field != Box(P::TransparentColour) &&
+            (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field))) {
+            field->resize(right - kFieldLeft, field->height());
+        }
+    }
 }
 
 void PropertyPanel::ShowLayerNumber(int layer) {

@@ -11,9 +11,11 @@
 #include "platform/ui/dialog_services.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class QFrame;
 class QGroupBox;
@@ -36,6 +38,8 @@ public:
     };
 
     PropertyPanel(DesignerState& state, platform::UiServices& ui, const Frames& frames, QObject* parent);
+    // Stops listening to the boxes, which may outlive the panel (and lose the focus as they go).
+    ~PropertyPanel() override;
 
     // What an edit changed; the window lays the stage out again, refreshes, redraws.
     std::function<void(ChangeNotice)> Changed;
@@ -47,6 +51,8 @@ public:
     // After the selection or the elements changed: refreshes, or hides the box when nothing
     // that exists is selected.
     void SelectionChanged();
+    // Places the labels and stretches the fields of the property box to its current width.
+    void SetUpLabels();
     // The layer list 组合框_层 shows `layer`.
     void ShowLayerNumber(int layer);
 
@@ -82,6 +88,7 @@ private:
     std::map<PropertyControl, QComboBox*> lists_;
     std::map<PropertyControl, ColourButton*> pickers_;
     std::map<PropertyControl, SpinEdit*> spins_;
+    std::vector<QPointer<BoxKeyFilter>> filters_;
     DropDownCombo* picker_ = nullptr;
     QPushButton* backgroundButton_ = nullptr;
 };

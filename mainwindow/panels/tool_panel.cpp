@@ -65,7 +65,7 @@ ToolPanel::ToolPanel(DesignerState& state, const Frames& frames, QObject* parent
     fontSize_->setGeometry(70, 72, 60, 20);
     fontSize_->Edit()->setText(QString::number(state.TextInProgress.FontSize));
     edits_[T::FontSize] = fontSize_->Edit();
-    new BoxKeyFilter(
+    fontSizeFilter_ = new BoxKeyFilter(
         fontSize_->Edit(),
         [this] { Apply(T::FontSize, PropertyEvent::Enter, PropertyInput{fontSize_->Edit()->text()}); }, {});
     connect(fontSize_, &SpinEdit::spun, this, [this](bool up) {
@@ -104,6 +104,10 @@ ToolPanel::ToolPanel(DesignerState& state, const Frames& frames, QObject* parent
     AddEdit(pattern, 70, 20, 50, T::PatternRangeMax);
     AddLabel(pattern, 8, 44, 60, "透明度：");
     AddEdit(pattern, 70, 44, 50, T::PatternTransparencyMin);
+}
+
+ToolPanel::~ToolPanel() {
+    delete fontSizeFilter_.data();
 }
 
 QLineEdit* ToolPanel::AddEdit(QWidget* parent, int x, int y, int width, ToolControl control) {

@@ -10,6 +10,7 @@
 #include "mainwindow/panels/tool_settings.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -29,6 +30,8 @@ public:
     };
 
     ToolPanel(DesignerState& state, const Frames& frames, QObject* parent);
+    // Stops listening to the boxes, which may outlive the panel.
+    ~ToolPanel() override;
 
     // What 清除 changed.
     std::function<void(ChangeNotice)> Changed;
@@ -49,6 +52,7 @@ private:
     std::map<ToolControl, QLineEdit*> edits_;
     std::map<ToolControl, QComboBox*> lists_;
     std::map<ToolControl, ColourButton*> pickers_;
+    QPointer<BoxKeyFilter> fontSizeFilter_;
     SpinEdit* fontSize_ = nullptr;
     QPushButton* clear_ = nullptr;
 };

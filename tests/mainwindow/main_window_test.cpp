@@ -760,3 +760,20 @@ TEST(MainWindowCommands, ObjectCommandsRefreshThePropertyPane) {
     EXPECT_FALSE(box->isVisibleTo(w.PropertyPane()));
     EXPECT_TRUE(f.ui.messages.empty());
 }
+
+TEST(MainWindowCommands, ClosingWithTheFocusInAPropertyBoxEditsNothing) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    CreateElement(w.State(), {SolidPngBytes(QColor(Qt::red), 4, 4)});
+    w.State().SelectionList = {1};
+    w.Properties()->Refresh();
+    QLineEdit* name = w.Properties()->Box(PropertyControl::Name);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    name->setFocus();
+    ASSERT_TRUE(name->hasFocus());
+    name->setText(QStringLiteral("x"));
+    // The box loses the focus while the window is torn down, after the document is gone; the
+    // sanitizers report an edit of the freed document.
+    f.window.reset();
+}
