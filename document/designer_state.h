@@ -68,6 +68,15 @@ struct TextInProgressRecord {
     GdiplusFont Font;
     GdiplusSolidBrush Brush;
     POINT Caret{0, 0};
+    int FontSize = 12;  // pixels
+    int FontStyle = 0;  // GDI+ font style: 0, 1, 2, 3, 4 or 8
+    int TextColour = 0; // 0x00BBGGRR
+};
+
+// The pattern stamp's bounds set in the tool panel.
+struct PatternSettingsRecord {
+    int RangeMax = 0;        // upper bound of "范围："
+    int TransparencyMin = 0; // lower bound of "透明度："
 };
 
 // A routine callable by name with a described argument list.
@@ -144,6 +153,8 @@ struct DesignerState {
     int FrameRate = 0; // ms per frame
     int NewElementLayer = 0;
     std::vector<int> SelectionList{0};
+    int SelectedElement = 0;    // the element the property panel shows
+    int SelectedStateIndex = 0; // its state for CurrentFrame (CurrentFrame - FirstFrame + 1)
     std::vector<int> InternalClipboard;
     int CutPending = 0;
     int PasteFlag = 0;
@@ -193,6 +204,12 @@ struct DesignerState {
     int CurrentPointType = 0;
     TextInProgressRecord TextInProgress;
 
+    // --- Tool panel settings ---
+    int LongCurveMinSegment = 0; // shortest segment of the long-curve tool, pixels
+    int TraceRadius = 0;         // auto trace of the path tool: detection radius, pixels
+    int TracePointInterval = 0;  // and distance between its points, pixels
+    PatternSettingsRecord PatternSettings;
+
     // --- Named routines ---
     std::vector<NamedRoutine> NamedRoutineTable;
     std::string NamedRoutineResult;
@@ -210,7 +227,8 @@ struct DesignerState {
     int OverlayMoved = 0;
 
     // --- Services (not owned) ---
-    TimerService* DrawTimer = nullptr; // 时钟_绘图
+    TimerService* DrawTimer = nullptr;     // 时钟_绘图
+    TimerService* KeyCheckTimer = nullptr; // 时钟_键检测: ends a drag of the stage frame
     DocumentView* View = nullptr;
 
     // Entry n (1-based) of ElementList; n must lie in 1..size.

@@ -8,8 +8,9 @@
 #include "document/program/start_up.h"
 #include "document/stage/stage_view.h"
 #include "document/stage/timer_service.h"
+#include "mainwindow/commands/command_table.h"
+#include "mainwindow/commands/menu_table.h"
 #include "mainwindow/hotkeys/main_hotkeys.h"
-#include "mainwindow/menu_table.h"
 #include "mainwindow/playback.h"
 #include "mainwindow/timeline_panel.h"
 #include "platform/gdiplus/flat_startup.h"
@@ -37,6 +38,8 @@ class StageFrame;
 class StageWidget;
 class TimelineWidget;
 class PaneTitleLabel;
+class PropertyPanel;
+class ToolPanel;
 
 // Opens one of the windows that the main window starts (`parent` is the main window, or null for
 // a window without parent) and returns it; a modal window returns null once it has closed.
@@ -67,7 +70,8 @@ class MainWindow : public QMainWindow,
                    private TimelineHost,
                    private PlaybackHost,
                    private DraftWindow,
-                   private DocumentView {
+                   private DocumentView,
+                   private CommandWindow {
     Q_OBJECT
 public:
     explicit MainWindow(MainWindowServices services = {}, QWidget* parent = nullptr);
@@ -75,7 +79,7 @@ public:
 
     DesignerState& State() { return state_; }
     const TimelineState& Timeline() const { return timeline_; }
-    Playback& Player() { return *playback_; }
+    Playback& Player() override { return *playback_; }
     hotkeys::MainHotkeys& Hotkeys() { return *hotkeys_; }
 
     // The first activation (the first show): InitialiseStage and nothing else.
@@ -88,13 +92,12 @@ public:
     // Writes the two stage sizes back to the settings file (also run when the window closes).
     void MainWindowClosing();
 
-    // Commands as the menus and the toolbar run them.
+    // Commands as the menus and the toolbar run them (through the command table).
     void RunCommand(MainCommand command);
-    void ToolbarClicked(int index);
-    void OpenGenerateWindow();
-    void OpenRecordingWindow();
+    void OpenGenerateWindow() override;
+    void OpenRecordingWindow() override;
     void TogglePropertyPane() override;
-    void ToggleToolPane();
+    void ToggleToolPane() override;
     void LayoutToolPane() override;
     void LayoutPropertyPane() override;
     void LayoutStageWindow() override;
@@ -104,7 +107,7 @@ public:
 
     // Widgets, for the layout and for tests.
     QAction* MenuAction(MainCommand command) const;
-    QAction* ToolbarAction(int index) const; // null for the separators
+    QAction* ToolbarAction(MainCommand command) const; // null for a command without a button
     QToolBar* Toolbar() const { return toolbar_; }
     StageWidget* Stage() const { return stage_; }
     TimelineWidget* TimelineBoard() const { return timelineBoard_; }
@@ -123,6 +126,8 @@ public:
     QLineEdit* CanvasHeightBox() const { return canvasHeight_; }
     QComboBox* FontBox() const { return fontBox_; }
     QComboBox* PropertyFontBox() const { return propertyFontBox_; }
+    PropertyPanel* Properties() const { return propertyPanel_; }
+    ToolPanel* Tools() const { return toolPanel_; }
     QString StatusText() const;
     QScrollBar* TimelineScrollBar() const { return timelineScroll_; }
 
@@ -138,6 +143,7 @@ private:
     void ApplyPaneColours() override;
     void SizeMainWindow(int width, int height) override;
     void PlaceStageAndPropertyBox() override;
+    void SetUpPropertyLabels() override;
     int TimelineCanvasWidth() const override;
     int TimelineCanvasHeight() const override;
     void SizeStagePane() override;
@@ -145,9 +151,10 @@ private:
     // TimelineHost
     void SetStatusText(const QString& text) override;
     bool PropertyBoxVisible() const override;
-    int SelectedElement() const override { return selectedElement_; }
-    void SetSelectedStateIndex(int index) override { selectedStateIndex_ = index; }
+    int SelectedElement() const override { return state_.SelectedElement; }
+    void SetSelectedStateIndex(int index) override { state_.SelectedStateIndex = index; }
     void HidePropertyBox() override;
+    void RefreshPropertyPanel() override;
     void StartHintTimer(int milliseconds) override;
     // PlaybackHost
     QString FrameRateText() const override;
@@ -164,6 +171,14 @@ private:
     // DocumentView
     void ShowTimeline(const QImage& cells) override;
     void TimelineWidthChanged(int width) override;
+    void ShowLayerNumber(int layer) override;
+    // CommandWindow
+    DraftWindow& Drafts() override { return *this; }
+    bool WindowAvailable(MainCommand command) const override;
+    void OpenCommandWindow(MainCommand command) override { OpenWindow(command, this); }
+    // Refreshes what a command or an edit changed.
+    void ApplyChange(ChangeNotice notice);
+    void KeyCheckTimerTick();
 
     void BuildWidgets();
     void BuildMenus();
@@ -172,11 +187,8 @@ private:
     void RegisterStageBoard();
     void ReleaseStageBoard();
     void ShowFrameMenu(const QPoint& globalPos);
-    bool WindowAvailable(MainCommand command) const;
     QWidget* OpenWindow(MainCommand command, QWidget* parent);
     void FrameRateTextChanged();
-    // The canvas size boxes: a typed size is taken as at least 1.
-    void CanvasSizeTyped(bool relayout);
 
     DesignerState state_;
     TimelineState timeline_;
@@ -184,12 +196,11 @@ private:
     std::unique_ptr<platform::UiServices> ownUi_;
     std::unique_ptr<TimerService> ownDrawTimer_;
     std::unique_ptr<TimerService> ownPlayTimer_;
+    std::unique_ptr<TimerService> keyCheckTimer_; // 时钟_键检测
     platform::UiServices* ui_ = nullptr;
     TimerService* playTimer_ = nullptr;
     std::unique_ptr<Playback> playback_;
     std::unique_ptr<hotkeys::MainHotkeys> hotkeys_;
-    int selectedElement_ = 0;
-    int selectedStateIndex_ = 0;
     bool stageInitialised_ = false;
     bool closingDone_ = false;
 
@@ -199,7 +210,7 @@ private:
     QImage stageCanvasImage_;
 
     std::map<MainCommand, QAction*> menuActions_;
-    std::vector<QAction*> toolbarActions_;
+    std::map<MainCommand, QAction*> toolbarActions_;
     QToolBar* toolbar_ = nullptr;
     QWidget* desktop_ = nullptr;
     QFrame* strip_ = nullptr;                 // 外形框2
@@ -220,6 +231,8 @@ private:
     QGroupBox* canvasGroup_ = nullptr;        // 分组框1
     QLineEdit* canvasWidth_ = nullptr;        // 画板宽框
     QLineEdit* canvasHeight_ = nullptr;       // 画板高框
+    PropertyPanel* propertyPanel_ = nullptr;  // the controls of the property pane
+    ToolPanel* toolPanel_ = nullptr;          // the setting controls of the tool pane
     QFrame* toolPane_ = nullptr;              // 外形框_工具窗
     PaneTitleLabel* toolTitle_ = nullptr;     // 标签_标题栏1
     QWidget* toolClose_ = nullptr;            // 标签_标题栏2
