@@ -7,6 +7,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/write_fault.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -200,6 +201,42 @@ TEST_F(DraftFiles, FailedSaveSaysSoAndLeavesWhatWasThere) {
     EXPECT_FALSE(QFile::exists(Path("missing/film.dcg")));
     // The folder is remembered even though writing failed.
     EXPECT_EQ(IniFolder(), platform::QStringToGbk(Path("missing")));
+}
+
+// The disk fills up while the draft is written: the user hears of the failure, not of success,
+// and the draft that was there before opens as it was, as do the settings.
+TEST_F(DraftFiles, DiskFullDuringSaveSaysSoAndKeepsTheOldDraft) {
+    LoadGolden(state);
+    ui.fileDialogAnswers = {Path("film.dcg")};
+    ASSERT_EQ(SaveDraft(state, ui, window), DraftFileOutcome::Saved);
+    const std::string oldDraft = platform::ReadWholeFile(Path("film.dcg"));
+    const std::string oldSettings = platform::ReadWholeFile(state.IniPath);
+    ASSERT_GT(oldDraft.size(), 64u);
+
+    // Something new to save, so the new draft differs from the old one.
+    const std::string oldName = state.Element(1).Name;
+    state.Element(1).Name = platform::Utf8ToGbk("改过的名字");
+    ui.fileDialogAnswers = {Path("film.dcg")};
+    DraftFileOutcome outcome = DraftFileOutcome::Saved;
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Active());
+        outcome = SaveDraft(state, ui, window);
+    }
+    EXPECT_EQ(outcome, DraftFileOutcome::SaveFailed);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages.back().text, QString::fromUtf8("保存失败！"));
+    EXPECT_EQ(ui.messages.back().flags, 16);
+    EXPECT_TRUE(platform::ReadWholeFile(Path("film.dcg")) == oldDraft);
+    EXPECT_TRUE(platform::ReadWholeFile(state.IniPath) == oldSettings);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"dravel.ini", "film.dcg"}));
+
+    DesignerState reopened;
+    StartUp(reopened, state.IniPath);
+    ui.fileDialogAnswers = {Path("film.dcg")};
+    ASSERT_EQ(OpenDraft(reopened, ui, window), DraftFileOutcome::Opened);
+    EXPECT_EQ(reopened.Element(1).Name, oldName);
 }
 
 struct OpenProblem {
