@@ -76,12 +76,14 @@ bool AppendElement(PlayerState& state, ElementRecord element, int savedCurrentFr
         state.FreeSlots.push_back(number);
         return false;
     }
-    AddElementToLayer(state, number, added.Layer);
+    // A number is handed out once: the new element cannot be listed yet, and searching the
+    // layer for it would make reading a document grow with the square of its size.
+    AddUnlistedElementToLayer(state, number, added.Layer);
     return true;
 }
 
-void ShowError(platform::UiServices& ui, const char* text) {
-    ui.MessageBox(QString::fromUtf8(text), platform::MbIconError, kErrorTitle);
+void ShowError(platform::UiServices& ui, const std::string& text) {
+    ui.MessageBox(QString::fromStdString(text), platform::MbIconError, kErrorTitle);
 }
 
 void StartSound(PlayerState& state, const PayloadPieces& pieces, platform::SoundService& sound) {
@@ -128,7 +130,9 @@ bool SplitPayload(std::string_view unpacked, PayloadPieces& pieces) {
     return true;
 }
 
-void AddElementToLayer(PlayerState& state, int number, int layer) {
+namespace {
+
+void PlaceInLayer(PlayerState& state, int number, int layer, bool search) {
     ElementRecord& element = state.Element(number);
     element.Id = MakeElementId(state.ElementSerial % 65536, number % 65536);
     // The designer's rule, so a document plays on the layers it was made on.
@@ -143,11 +147,22 @@ void AddElementToLayer(PlayerState& state, int number, int layer) {
         return;
     }
     LayerRecord& record = state.LayerTable[t - 1];
-    if (std::find(record.Elements.begin(), record.Elements.end(), number) != record.Elements.end()) {
+    if (search &&
+        std::find(record.Elements.begin(), record.Elements.end(), number) != record.Elements.end()) {
         return;
     }
     record.Elements.push_back(number);
     record.Count = static_cast<int>(record.Elements.size());
+}
+
+} // namespace
+
+void AddElementToLayer(PlayerState& state, int number, int layer) {
+    PlaceInLayer(state, number, layer, true);
+}
+
+void AddUnlistedElementToLayer(PlayerState& state, int number, int layer) {
+    PlaceInLayer(state, number, layer, false);
 }
 
 PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state, platform::UiServices& ui) {
@@ -157,7 +172,7 @@ PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state
         return result;
     }
     if (read.Problem == DraftProblem::Header) {
-        ShowError(ui, read.Message());
+        ShowError(ui, read.UserMessage());
         result.Problem = PlayerDraftProblem::Header;
         return result;
     }
@@ -176,7 +191,7 @@ PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state
     if (read.Problem == DraftProblem::Element) {
         // The slot taken for the damaged section stays, empty and in no layer.
         state.ElementList.emplace_back();
-        ShowError(ui, read.Message());
+        ShowError(ui, read.UserMessage());
         result.Problem = PlayerDraftProblem::Element;
     }
     return result;

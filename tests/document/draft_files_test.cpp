@@ -2,6 +2,7 @@
 #include "document/elements/layers.h"
 #include "document/timeline/frame_table.h"
 
+#include "hostile_drafts.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/settings/ini_file.h"
@@ -237,6 +238,25 @@ TEST_F(DraftFiles, DiskFullDuringSaveSaysSoAndKeepsTheOldDraft) {
     ui.fileDialogAnswers = {Path("film.dcg")};
     ASSERT_EQ(OpenDraft(reopened, ui, window), DraftFileOutcome::Opened);
     EXPECT_EQ(reopened.Element(1).Name, oldName);
+}
+
+// The memory budget comes from the settings; a draft that needs more is refused with the
+// element message and a line saying what is too large, and the open document stays.
+TEST_F(DraftFiles, DraftBeyondTheSettingsMemoryBudgetIsRefusedAndSaysWhatIsTooLarge) {
+    LoadGolden(state);
+    const Snapshot before = Take(state);
+    ASSERT_TRUE(platform::WriteIniValue(state.IniPath, platform::Utf8ToGbk("设定"),
+                                        platform::Utf8ToGbk("解码内存上限"), "1024"));
+    const std::string picture = hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31));
+    ASSERT_TRUE(platform::WriteWholeFile(
+        Path("bomb.dcg"), platform::PackBlock(draft_test::Draft(draft_test::kHeader, {picture}))));
+    ui.fileDialogAnswers = {Path("bomb.dcg")};
+    EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QString::fromUtf8("读取动画信息错误！\n第 1 个元素的图片需要 3968 MB，"
+                                                     "超过了可用的内存上限 1024 MB。"));
+    EXPECT_EQ(ui.messages[0].flags, 16);
+    EXPECT_EQ(Take(state), before);
 }
 
 struct OpenProblem {
