@@ -32,17 +32,22 @@ bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, co
     return false;
 }
 
-// A picture is decoded twice when an element is built (its image and its bitmap).
-constexpr std::uint64_t kDecodesPerPicture = 2;
-
+// A picture is decoded once when an element is built (its image shares the bitmap's pixels).
 bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge,
                    const std::string& what) {
     if (bytes.empty())
         return true;
-    const std::uint64_t decoded = DeclarePicture(bytes).DecodedBytes();
-    const std::uint64_t bytesDecoded =
-        decoded > UINT64_MAX / kDecodesPerPicture ? UINT64_MAX : decoded * kDecodesPerPicture;
-    return Charge(budget, bytesDecoded, tooLarge, what);
+    const DeclaredPicture declared = DeclarePicture(bytes);
+    // Beyond what the decoder takes the picture would be left out without a word: say so.
+    const std::uint64_t frames = std::min<std::uint64_t>(declared.Frames, platform::kDecodeMaxFrames);
+    const std::uint64_t framePixels = declared.Width * declared.Height;
+    if (framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels) ||
+        framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels)) {
+        tooLarge = what + "（" + std::to_string(declared.Width) + "×" + std::to_string(declared.Height) +
+                   "，" + std::to_string(declared.Frames) + " 帧）太大，无法解码。";
+        return false;
+    }
+    return Charge(budget, declared.DecodedBytes(), tooLarge, what);
 }
 
 // Every frame of a GIF is decoded onto the whole logical screen. The screen size is in the

@@ -253,7 +253,7 @@ TEST_F(DraftFiles, DraftBeyondTheSettingsMemoryBudgetIsRefusedAndSaysWhatIsTooLa
     ui.fileDialogAnswers = {Path("bomb.dcg")};
     EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, QString::fromUtf8("读取动画信息错误！\n第 1 个元素的图片需要 3968 MB，"
+    EXPECT_EQ(ui.messages[0].text, QString::fromUtf8("读取动画信息错误！\n第 1 个元素的图片需要 1984 MB，"
                                                      "超过了可用的内存上限 1024 MB。"));
     EXPECT_EQ(ui.messages[0].flags, 16);
     EXPECT_EQ(Take(state), before);

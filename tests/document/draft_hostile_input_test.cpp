@@ -47,7 +47,7 @@ TEST(DraftHostileInput, MillionsOfSectionSeparatorsAreNotReservedFor) {
 // element and its states named; what was read before stays for a player to show.
 TEST(DraftHostileInput, StatesBeyondTheBudgetAreRefusedAndNamed) {
     const std::string bomb = hostile::RectangleWithEmptyStates(99999);
-    std::vector<std::string> sections(100, bomb);
+    std::vector<std::string> sections(20, bomb);
     const std::string text = Draft(kHeader, sections);
     const DraftReadResult read = ReadDraftText(text, PlayerLike(64 * kMiB));
     ASSERT_EQ(read.Problem, DraftProblem::Element);
@@ -98,18 +98,26 @@ TEST(DraftHostileInput, PictureHeadersDeclareTheirDecodedSize) {
     EXPECT_EQ(DeclarePicture("").DecodedBytes(), 0u);
 }
 
-// A 752-byte GIF that decodes to 2 GB a copy: two such pictures are refused under a 4 GB
-// budget before anything is decoded, with the picture named; one fits.
+// A GIF of a few hundred bytes that decodes to 2 GB: two such pictures are refused under a
+// 3 GB budget before anything is decoded, with the picture named; one fits. A picture beyond
+// what the decoder takes is refused with a message, not dropped.
 TEST(DraftHostileInput, PicturesBeyondTheBudgetAreRefusedBeforeDecoding) {
     const std::string picture = hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31));
     DraftReadRules rules;
-    rules.MemoryBudget = std::uint64_t{6} << 30;
+    rules.MemoryBudget = std::uint64_t{3} << 30;
     const DraftReadResult one = ReadDraftText(Draft(kHeader, {picture}), rules);
     ASSERT_TRUE(one.Ok()) << one.Detail;
     const DraftReadResult two = ReadDraftText(Draft(kHeader, {picture, picture}), rules);
     ASSERT_EQ(two.Problem, DraftProblem::Element);
     EXPECT_EQ(two.FailedSection, 3);
-    EXPECT_NE(two.UserMessage().find("第 2 个元素的图片"), std::string::npos) << two.UserMessage();
+    EXPECT_NE(two.UserMessage().find("第 2 个元素的图片需要 1984 MB"), std::string::npos)
+        << two.UserMessage();
+
+    const std::string beyond = hostile::PictureSection(hostile::TinyGifOnHugeScreen(16384, 3));
+    const DraftReadResult huge = ReadDraftText(Draft(kHeader, {beyond}), rules);
+    ASSERT_EQ(huge.Problem, DraftProblem::Element);
+    EXPECT_NE(huge.UserMessage().find("第 1 个元素的图片（16384×16384，3 帧）太大"), std::string::npos)
+        << huge.UserMessage();
 }
 
 // Bytes that are no picture where the background picture belongs are refused, not kept.
