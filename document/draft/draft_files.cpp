@@ -180,20 +180,14 @@ void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindo
     const int wanted = document.HasHeader ? document.Header.CurrentFrame : state.CurrentFrame;
     const int current = std::clamp(wanted, 1, std::max(frames, 1));
 
-    state.ElementList.reserve(document.Elements.size());
     std::vector<int> released;
-    for (ElementRecord& read : document.Elements) {
-        const int n = AllocateElementSlot(state);
+    AllocateElementSlots(state, std::move(document.Elements), [&](int n) {
         ElementRecord& slot = state.Element(n);
-        const int id = slot.Id;
-        slot = std::move(read);
-        slot.Id = id;
-        slot.EdgeCheckArmed = 0;
         if (!slot.IsLive()) {
             slot.NoHitTest = 1;
             slot.Kind = KindNone;
             released.push_back(n);
-            continue;
+            return;
         }
         BuildDraftElementObjects(slot, current);
         // Placing the element gives it the new-element defaults; the stored settings win.
@@ -204,7 +198,7 @@ void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindo
         slot.MoveInterval = moveInterval;
         slot.MoveStep = moveStep;
         slot.PlayCount = playCount;
-    }
+    });
     // Parked only now, so that no slot of this draft was handed out twice while reading it.
     state.FreeSlots.insert(state.FreeSlots.end(), released.begin(), released.end());
 
