@@ -83,6 +83,9 @@ PlayerDraftResult ParsePlayerPayload(std::string_view payload, PlayerState& stat
 // is clamped by ClampLayer and written back into the element's Layer, the layer table grows
 // when the layer is new, and a number already on the layer is not added again.
 void AddElementToLayer(PlayerState& state, int number, int layer);
+// The same for a number just handed out, which no layer can list yet: without looking through
+// the layer, so that loading takes time in proportion to the number of elements.
+void AddUnlistedElementToLayer(PlayerState& state, int number, int layer);
 
 // Stops the sound and removes the temporary MP3 file with its folder (the end of a run).
 void ReleaseSoundTrack(PlayerState& state, platform::SoundService& sound);

@@ -1,4 +1,5 @@
 #include "document/draft/draft_files.h"
+#include "document/draft/draft_budget.h"
 
 #include "document/elements/element_graphics.h"
 #include "document/elements/element_slots.h"
@@ -44,10 +45,11 @@ QString ChooseDraftFile(DesignerState& state, platform::UiServices& ui, int kind
     return dialog.fileName;
 }
 
-void ReportOpenProblem(platform::UiServices& ui, const char* message, const std::string& detail,
+void ReportOpenProblem(platform::UiServices& ui, const std::string& message, const std::string& detail,
                        const QString& file) {
     qWarning("draft %s: %s", qUtf8Printable(file), detail.c_str());
-    ui.MessageBox(QString::fromUtf8(message), platform::MbIconError, QString::fromUtf8(kDraftErrorTitle));
+    ui.MessageBox(QString::fromStdString(message), platform::MbIconError,
+                  QString::fromUtf8(kDraftErrorTitle));
 }
 
 // Exactly `frames` used cells, whatever the table held before: the leading cells become frames
@@ -156,7 +158,7 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
     return platform::PackBlock(DraftWriter(state, window));
 }
 
-DraftReadResult ReadDraftFile(std::string_view fileBytes) {
+DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules) {
     const std::string text = platform::UnpackBlock(fileBytes);
     if (text.empty()) {
         DraftReadResult result;
@@ -164,7 +166,7 @@ DraftReadResult ReadDraftFile(std::string_view fileBytes) {
         result.Detail = "not a packed draft";
         return result;
     }
-    return ReadDraftText(text);
+    return ReadDraftText(text, rules);
 }
 
 void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindow* window) {
@@ -178,31 +180,25 @@ void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindo
     const int wanted = document.HasHeader ? document.Header.CurrentFrame : state.CurrentFrame;
     const int current = std::clamp(wanted, 1, std::max(frames, 1));
 
-    state.ElementList.reserve(document.Elements.size());
     std::vector<int> released;
-    for (ElementRecord& read : document.Elements) {
-        const int n = AllocateElementSlot(state);
+    AllocateElementSlots(state, std::move(document.Elements), [&](int n) {
         ElementRecord& slot = state.Element(n);
-        const int id = slot.Id;
-        slot = std::move(read);
-        slot.Id = id;
-        slot.EdgeCheckArmed = 0;
         if (!slot.IsLive()) {
             slot.NoHitTest = 1;
             slot.Kind = KindNone;
             released.push_back(n);
-            continue;
+            return;
         }
         BuildDraftElementObjects(slot, current);
         // Placing the element gives it the new-element defaults; the stored settings win.
         const int moveInterval = slot.MoveInterval;
         const int moveStep = slot.MoveStep;
         const int playCount = slot.PlayCount;
-        AddElementToLayer(state, n, slot.Layer);
+        AddUnlistedElementToLayer(state, n, slot.Layer);
         slot.MoveInterval = moveInterval;
         slot.MoveStep = moveStep;
         slot.PlayCount = playCount;
-    }
+    });
     // Parked only now, so that no slot of this draft was handed out twice while reading it.
     state.FreeSlots.insert(state.FreeSlots.end(), released.begin(), released.end());
 
@@ -240,9 +236,11 @@ DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, Draft
         ReportOpenProblem(ui, kDraftHeaderMessage, "the file cannot be read", file);
         return DraftFileOutcome::OpenFailed;
     }
-    DraftReadResult result = ReadDraftFile(*bytes);
+    DraftReadRules rules;
+    rules.MemoryBudget = DecodeBudgetSetting(state.IniPath);
+    DraftReadResult result = ReadDraftFile(*bytes, rules);
     if (!result.Ok()) {
-        ReportOpenProblem(ui, result.Message(), result.Detail, file);
+        ReportOpenProblem(ui, result.UserMessage(), result.Detail, file);
         return DraftFileOutcome::OpenFailed;
     }
     ApplyDraftDocument(state, std::move(result.Document), &window);

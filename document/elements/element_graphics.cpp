@@ -9,9 +9,15 @@
 namespace {
 
 void LoadPicture(const std::string& bytes, GdiplusImage& image, GdiplusBitmap& bitmap) {
-    // An unreadable picture leaves both objects empty; the element is still made.
-    image.LoadImageFromStreamICM(bytes);
-    bitmap.CreateBitmapFromStreamICM(bytes);
+    // An unreadable picture leaves both objects empty; the element is still made. The picture
+    // is decoded once: the image is a clone of the bitmap and shares its frames' pixels until
+    // one of them is written to.
+    if (!image.IsEmpty()) {
+        image.DisposeImage();
+    }
+    if (bitmap.CreateBitmapFromStreamICM(bytes)) {
+        bitmap.CloneImage(image);
+    }
 }
 
 void DisposePicture(GdiplusImage& image, GdiplusBitmap& bitmap) {

@@ -24,6 +24,11 @@ inline constexpr size_t kUndoTrim = 500;
 // the undo list and gives it the behaviour defaults.
 void AddElementToLayer(DesignerState& state, int n, std::optional<int> layer = std::nullopt);
 
+// AddElementToLayer for an element the caller knows is in no layer (a document being opened
+// places each element once): the same, without looking through the layer first, so that placing
+// every element of a document takes time in proportion to their number.
+void AddUnlistedElementToLayer(DesignerState& state, int n, int layer);
+
 // Moves element n from layer `from` to layer `to` (the table grows as needed).
 void MoveElementToLayer(DesignerState& state, int n, int from, int to);
 
