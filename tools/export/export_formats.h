@@ -22,6 +22,7 @@ struct ExportJob {
     bool NewSoundTicked = false; // 新配音_选框
     QString RecordedSound;       // the last recording's sound file; empty: none
     EditorHost* Editor = nullptr;
+    QString WorkFolder; // ExportWorkFolder: the run folder's "lsml", for intermediate files
 };
 
 struct ExportFormat {

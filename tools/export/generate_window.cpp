@@ -323,7 +323,7 @@ void GenerateWindow::SaveButtonClicked() {
     dialog.kind = 1;
     dialog.title = QStringLiteral("保存");
 
-    ExportJob job{context_.State, context_.Ui, {}, false, {}, nullptr};
+    ExportJob job{context_.State, context_.Ui, {}, false, {}, nullptr, workFolder_};
     job.Window = context_.WindowValues ? context_.WindowValues() : DraftWindowValues{};
     job.NewSoundTicked = newSoundBox_->isEnabled() && newSoundBox_->isChecked();
     job.RecordedSound = context_.State.RecordedSound;
