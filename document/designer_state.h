@@ -218,6 +218,7 @@ struct DesignerState {
     std::vector<int> TimelineDragList{0};
     DownloadTaskRecord DownloadTask;
     RECT RecordRegion{0, 0, 0, 0};
+    QString RecordedSound; // the last recording's sound file, for the program export; empty: none
     std::string UpdateFlag;
     std::string ChooserFolder;
     int PaintCurrentFrame = 0;

@@ -7,6 +7,7 @@
 #include "tools/capture/screenshots.h"
 #include "tools/capture/x11_cursor_source.h"
 #include "tools/capture/x11_screen_source.h"
+#include "tools/export/generate_window.h"
 
 #include <QApplication>
 
@@ -40,6 +41,17 @@ int main(int argc, char** argv) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         return window;
+    };
+    services.Windows[MainCommand::GenerateAnimation] = [&](QWidget* parent) -> QWidget* {
+        // The program export may carry the last recording's sound.
+        designer->State().RecordedSound = recording.RecordedSound;
+        GenerateWindowContext context{designer->State(), *ui, {}, {}, nullptr};
+        context.WindowValues = [&designer] {
+            return designer->DraftValues();
+        };
+        GenerateWindow window(std::move(context), parent);
+        window.exec();
+        return nullptr;
     };
     services.Hotkeys.Routine = [&](const QString& name) {
         capture::HotkeyRoutine(designer->State(), screen, *ui, name);

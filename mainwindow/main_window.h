@@ -78,6 +78,8 @@ public:
     ~MainWindow() override;
 
     DesignerState& State() { return state_; }
+    // The values of this window that a draft text holds (for the windows that write one).
+    DraftWindowValues DraftValues() const { return WindowValues(); }
     const TimelineState& Timeline() const { return timeline_; }
     Playback& Player() override { return *playback_; }
     hotkeys::MainHotkeys& Hotkeys() { return *hotkeys_; }
