@@ -77,7 +77,6 @@ private:
     int captureHeight_ = 0;
     int pendingFrameDelay_ = 0;
     QImage lastRaw_;
-    bool haveLast_ = false;
     int64_t lastStoredAt_ = 0;
     std::vector<std::string> pictures_;
     std::vector<int> delays_;
