@@ -44,6 +44,10 @@ bool IsSafeZipEntryName(std::string_view name) {
 }
 
 ZipReadResult ReadZipArchive(std::string_view bytes, const ZipLimits& limits) {
+    // libzip takes no bytes at all for an empty archive; a download that brought nothing is none.
+    if (bytes.empty()) {
+        return Refused(ZipProblem::NotAnArchive, "no bytes");
+    }
     zip_error_t error;
     zip_error_init(&error);
     // The source reads the caller's bytes in place (freep 0) for as long as the archive is open.
