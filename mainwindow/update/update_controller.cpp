@@ -21,6 +21,7 @@ UpdateController::~UpdateController() {
     download_.reset();
     checkThread_.reset();
     delete window_.data();
+    delete closing_.data();
 }
 
 void UpdateController::SetStage(UpdateStage stage) {
@@ -201,9 +202,12 @@ void UpdateController::PostponeUpdate() {
 
 void UpdateController::CloseWindow() {
     if (window_) {
-        window_->hide();
-        window_->deleteLater();
+        // Its own button may be what closes it: it goes once that signal has returned.
+        delete closing_.data();
+        closing_ = window_;
         window_ = nullptr;
+        closing_->hide();
+        closing_->deleteLater();
     }
 }
 

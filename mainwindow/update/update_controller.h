@@ -94,6 +94,7 @@ private:
     std::unique_ptr<UpdateCheckThread> checkThread_;
     std::unique_ptr<HttpsFetch> download_;
     QPointer<AutoUpdateWindow> window_;
+    QPointer<AutoUpdateWindow> closing_;
     UpdateReply reply_;
     QString fileBase_;
     int updateIndex_ = 0; // UpdateIndex, from 0 here
