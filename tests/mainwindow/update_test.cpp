@@ -4,7 +4,9 @@
 #include "mainwindow/update/update_controller.h"
 #include "mainwindow/update/update_install.h"
 
+#include "document/stage/timer_service.h"
 #include "loopback_https_server.h"
+#include "mainwindow/main_window.h"
 #include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
@@ -309,4 +311,24 @@ TEST(AutoUpdateWindow, ProgressBarIsBusyWhileTheSizeIsUnknown) {
     window.UpdateProgressTick();
     EXPECT_EQ(window.ProgressBar()->maximum(), 100);
     EXPECT_EQ(window.ProgressBar()->value(), 25);
+}
+
+TEST(Update, TheMainWindowStartsTheCheckOnceAtCreation) {
+    QTemporaryDir dir;
+    platform::FakeUiServices ui;
+    ManualTimerService drawTimer;
+    ManualTimerService playTimer;
+    int checks = 0;
+    MainWindowServices services;
+    services.Ui = &ui;
+    services.DrawTimer = &drawTimer;
+    services.PlayTimer = &playTimer;
+    services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    services.UpdateCheck = [&checks] {
+        ++checks;
+    };
+    MainWindow window(services);
+    EXPECT_EQ(checks, 1);
+    window.show();
+    EXPECT_EQ(checks, 1);
 }
