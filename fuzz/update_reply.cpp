@@ -8,7 +8,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const UpdateReplyResult result = ParseUpdateReply(std::string_view(reinterpret_cast<const char*>(data), size));
+    const UpdateReplyResult result =
+        ParseUpdateReply(std::string_view(reinterpret_cast<const char*>(data), size));
     if (result.Outcome != UpdateReplyOutcome::Offer) {
         return 0;
     }

@@ -27,6 +27,7 @@ struct InstallResult {
     QString Detail;  // for the log
 };
 
-// Installs `files` (in the order of the reply) into `target`. On failure no old file has been
-// replaced and no ".tmp" file of the update is left behind.
+// Installs `files` (in the order of the reply) into `target`. A file that fails its checks or
+// cannot be written replaces nothing and leaves no ".tmp" file behind; only the renames, which
+// come last, can fail part-way (they are reported the same way).
 InstallResult InstallUpdateFiles(const std::vector<DownloadedFile>& files, const InstallTarget& target);
