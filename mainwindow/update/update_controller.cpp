@@ -110,7 +110,6 @@ void UpdateController::StartUpdate() {
     UpdateNetwork network = services_.Network;
     network.User = platform::GbkToQString(task_.User);
     network.Password = platform::GbkToQString(task_.Password);
-    network.TimeoutMilliseconds = task_.ReceiveTimeout;
     download_ = std::make_unique<HttpsFetch>(network);
     connect(download_.get(), &HttpsFetch::finished, this,
             [this](const FetchResult& result) { UpdateFileFinished(result); });

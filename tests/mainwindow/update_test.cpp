@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -73,6 +74,7 @@ struct UpdateFixture {
         if (trustServer) {
             services.Network.ExtraAuthorities = {server.Certificate()};
         }
+        services.Network.TimeoutMilliseconds = timeout;
         services.HasUnsavedChanges = [this] {
             return unsaved;
         };
@@ -105,6 +107,7 @@ struct UpdateFixture {
     QTemporaryDir dir;
     loopback::Server server;
     platform::FakeUiServices ui;
+    int timeout = 10000;
     bool unsaved = false;
     bool saveSucceeds = true;
     int saves = 0;
@@ -331,4 +334,20 @@ TEST(Update, TheMainWindowStartsTheCheckOnceAtCreation) {
     EXPECT_EQ(checks, 1);
     window.show();
     EXPECT_EQ(checks, 1);
+}
+
+TEST(Update, ClosingWhileTheServerIsSilentEndsTheCheck) {
+    // A server that takes the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    UpdateFixture f;
+    // Only closing can end this check: the server's silence would outlast the test.
+    f.timeout = 3600 * 1000;
+    f.SetBase(QStringLiteral("https://127.0.0.1:%1/").arg(silent.serverPort()));
+    UpdateController& c = f.Make();
+    ASSERT_TRUE(c.StartUpdateCheck());
+    EXPECT_TRUE(QTest::qWaitFor([&silent] { return silent.hasPendingConnections(); }, 10000));
+    EXPECT_EQ(c.Stage(), UpdateStage::Checking);
+    f.controller.reset();
+    EXPECT_EQ(f.controller, nullptr);
 }
