@@ -1,6 +1,9 @@
 #include "document/program/start_up.h"
+#include "mainwindow/dialogs/dialog_windows.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/recording_host.h"
+#include "mainwindow/update/update_controller.h"
+#include "platform/files/whole_file.h"
 #include "platform/sound/qt_sound_recorder.h"
 #include "platform/ui/qt_ui_services.h"
 #include "tools/capture/recording_window.h"
@@ -10,16 +13,50 @@
 #include "tools/export/generate_window.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     capture::X11ScreenSource screen;
     capture::X11CursorSource cursor;
     platform::QtSoundRecorder sound;
+    // The dialogs are parented to the main window once it exists.
+    platform::QtUiServices qtUi;
     // The commands run only once the window and its dialogs exist.
     MainWindow* designer = nullptr;
-    platform::UiServices* ui = nullptr;
+    platform::UiServices* ui = &qtUi;
+
+    UpdateServices update;
+    update.Ui = ui;
+    update.IniPath = DefaultIniPath();
+    update.Target = InstallTarget{platform::RunFolder(), platform::RunProgramPath()};
+    update.Arguments = app.arguments().mid(1);
+    // Until the document keeps track of its changes, any element counts as work to keep.
+    update.HasUnsavedChanges = [&designer] {
+        const DesignerState& state = designer->State();
+        for (int n = 1; n <= static_cast<int>(state.ElementList.size()); ++n) {
+            if (state.IsLiveElement(n)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    update.SaveDocument = [&designer] {
+        return designer->SaveDraftCommand() == DraftFileOutcome::Saved;
+    };
+    update.Restart = RestartProgram;
+    UpdateController updates(update);
+
     MainWindowServices services;
+    services.Ui = ui;
+    services.UpdateCheck = [&updates] {
+        updates.StartUpdateCheck();
+    };
+    AddDialogWindows(services.Windows,
+                     DialogWindowsContext{[&designer]() -> DesignerState& { return designer->State(); },
+                                          ui,
+                                          [](const QUrl& url) { QDesktopServices::openUrl(url); },
+                                          {}});
     services.Windows[MainCommand::Screenshot] = [&](QWidget*) -> QWidget* {
         capture::ScreenshotToElement(designer->State(), screen, *ui);
         return nullptr;
@@ -58,9 +95,9 @@ int main(int argc, char** argv) {
     };
     MainWindow window(std::move(services));
     designer = &window;
-    platform::QtUiServices qtUi(&window);
-    ui = &qtUi;
+    qtUi.SetParent(&window);
     StartProgram(window.State(), qtUi);
+    updates.SetDownloadTask(window.State().DownloadTask);
     window.show();
     return app.exec();
 }

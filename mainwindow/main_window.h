@@ -58,6 +58,8 @@ struct MainWindowServices {
     std::map<MainCommand, WindowOpener> Windows;
     // The hotkey watcher's keyboard, timer, clock and the routine Ctrl+F9 and Ctrl+F10 call.
     hotkeys::MainHotkeyServices Hotkeys;
+    // Starts the update check at creation (on a thread of its own, not waited for); none: no check.
+    std::function<void()> UpdateCheck;
 };
 
 // The smallest stage and canvas side, and the smallest window the layout still works in.
@@ -96,6 +98,8 @@ public:
 
     // Commands as the menus and the toolbar run them (through the command table).
     void RunCommand(MainCommand command);
+    // 保存草稿 with its outcome (the update saves before it restarts the program).
+    DraftFileOutcome SaveDraftCommand() { return ::SaveDraft(state_, *ui_, *this); }
     void OpenGenerateWindow() override;
     void OpenRecordingWindow() override;
     void TogglePropertyPane() override;
@@ -150,6 +154,11 @@ private:
     int TimelineCanvasHeight() const override;
     void SizeStagePane() override;
     void RegisterHotkeys() override;
+    void StartUpdateCheck() override {
+        if (services_.UpdateCheck) {
+            services_.UpdateCheck();
+        }
+    }
     // TimelineHost
     void SetStatusText(const QString& text) override;
     bool PropertyBoxVisible() const override;

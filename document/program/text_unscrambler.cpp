@@ -1,12 +1,10 @@
 #include "document/program/text_unscrambler.h"
 
-#include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
 namespace {
 
 // The texts are UTF-8 in the source and are stored shuffled; they become GBK when read.
-constexpr auto kUpdateBase = ScrambleLiteral("https://ombrix.example.org/update/");
 constexpr auto kInstructions = ScrambleLiteral(
     "Ombrix 动画设计 使用说明\r\n"
     "1. 在左侧工具栏选择图形、文本或图片工具，在舞台上拖动即可创建物体。\r\n"
@@ -19,6 +17,7 @@ constexpr auto kAboutAuthor = ScrambleLiteral("作者：Ombrix 开发组");
 constexpr auto kAboutContact = ScrambleLiteral("问题与建议：请在主页留言");
 constexpr auto kAboutHomepage = ScrambleLiteral("主页：ombrix.example.org");
 constexpr auto kHomepageUrl = ScrambleLiteral("https://ombrix.example.org/");
+constexpr auto kContactUrl = ScrambleLiteral("https://ombrix.example.org/contact/");
 constexpr auto kExportQuestion = ScrambleLiteral("导出完成。是否打开输出文件所在的文件夹？");
 constexpr auto kExportTitle = ScrambleLiteral("导出完成");
 
@@ -50,8 +49,6 @@ std::string TextScrambler(std::string_view reading) {
 
 std::string_view StoredTextBytes(StoredText which) {
     switch (which) {
-    case StoredText::UpdateBase:
-        return View(kUpdateBase);
     case StoredText::Instructions:
         return View(kInstructions);
     case StoredText::AboutAuthor:
@@ -62,6 +59,8 @@ std::string_view StoredTextBytes(StoredText which) {
         return View(kAboutHomepage);
     case StoredText::HomepageUrl:
         return View(kHomepageUrl);
+    case StoredText::ContactUrl:
+        return View(kContactUrl);
     case StoredText::ExportQuestion:
         return View(kExportQuestion);
     case StoredText::ExportTitle:
@@ -72,15 +71,4 @@ std::string_view StoredTextBytes(StoredText which) {
 
 std::string StoredTextValue(StoredText which) {
     return platform::Utf8ToGbk(TextUnscrambler(StoredTextBytes(which)));
-}
-
-std::string UpdateBaseAddress(const DesignerState& state) {
-    if (!state.IniPath.isEmpty()) {
-        std::string configured = platform::ReadIniValue(state.IniPath, platform::Utf8ToGbk("更新"),
-                                                        platform::Utf8ToGbk("地址"), "");
-        if (!configured.empty()) {
-            return configured;
-        }
-    }
-    return StoredTextValue(StoredText::UpdateBase);
 }

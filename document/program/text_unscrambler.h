@@ -36,12 +36,12 @@ template <size_t N> constexpr std::array<char, N - 1> ScrambleLiteral(const char
 
 // The stored texts (GBK after unscrambling).
 enum class StoredText {
-    UpdateBase,     // default base address of the update information (a setting may replace it)
     Instructions,   // the instructions window's text
     AboutAuthor,    // the about window: author caption
     AboutContact,   // the about window: contact caption
     AboutHomepage,  // the about window: homepage caption
     HomepageUrl,    // the address the homepage caption opens
+    ContactUrl,     // the address the contact caption opens
     ExportQuestion, // asked after an export
     ExportTitle,    // its title
 };
@@ -51,7 +51,3 @@ std::string StoredTextValue(StoredText which);
 
 // The stored (shuffled) bytes of a text, as they lie in the program.
 std::string_view StoredTextBytes(StoredText which);
-
-// The base address of the update information: the setting 更新/地址 of the settings file when it
-// holds one, else the stored default.
-std::string UpdateBaseAddress(const DesignerState& state);

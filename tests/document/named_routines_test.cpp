@@ -81,13 +81,3 @@ TEST(TextUnscrambler, StoredTextsAreKeptShuffled) {
     EXPECT_EQ(platform::GbkToUtf8(StoredTextValue(StoredText::ExportTitle)), "导出完成");
     EXPECT_FALSE(StoredTextValue(StoredText::Instructions).empty());
 }
-
-TEST(TextUnscrambler, UpdateBaseIsASetting) {
-    QTemporaryDir dir;
-    DesignerState state;
-    state.IniPath = dir.filePath("dravel.ini");
-    EXPECT_EQ(UpdateBaseAddress(state), StoredTextValue(StoredText::UpdateBase));
-    ASSERT_TRUE(platform::WriteIniValue(state.IniPath, platform::Utf8ToGbk("更新"),
-                                        platform::Utf8ToGbk("地址"), "https://mirror.example.net/"));
-    EXPECT_EQ(UpdateBaseAddress(state), "https://mirror.example.net/");
-}

@@ -1,0 +1,65 @@
+#pragma once
+// BackgroundPictureWindow "设定背景图片": the stage's background picture and how it is fitted
+// (不缩放, 比例缩放, 缩放). 清除 takes the picture away at once; 确定 reads the chosen file and
+// shows it. A file that is no readable picture is reported and the background stays as it was.
+
+#include "document/designer_state.h"
+#include "platform/ui/dialog_services.h"
+
+#include <QDialog>
+
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// Which fitting button is checked.
+enum class BackgroundFit {
+    Unchecked,  // none of the three
+    OwnSize,    // 单选框_不处理 "不缩放"
+    KeepAspect, // 单选框_比例缩放 "比例缩放"
+    Stretch,    // 单选框_缩放 "缩放"
+};
+
+// ClearBackgroundPicture: no picture (fit mode 0, no bytes, the image disposed).
+void ClearBackgroundPicture(CanvasSettingsRecord& canvas);
+
+// Steps 2 to 6 of ApplyBackgroundPicture on the picture file's bytes: false, with the canvas
+// untouched, when they are no picture. A picture of the stage's own size keeps fit mode 1; any
+// other size gets fit mode 2 unless it is drawn at its own size.
+bool SetBackgroundPicture(CanvasSettingsRecord& canvas, const std::string& pictureBytes, BackgroundFit fit);
+
+class BackgroundPictureWindow : public QDialog {
+    Q_OBJECT
+public:
+    BackgroundPictureWindow(DesignerState& state, platform::UiServices& ui, QWidget* parent = nullptr);
+
+    void BrowseBackgroundPicture();
+    void ClearBackgroundPicture();
+    void ApplyBackgroundPicture();
+
+    QLineEdit* PathBox() const { return path_; }
+    QRadioButton* OwnSizeButton() const { return ownSize_; }
+    QRadioButton* KeepAspectButton() const { return keepAspect_; }
+    QRadioButton* StretchButton() const { return stretch_; }
+    QPushButton* OkButton() const { return ok_; }
+    QPushButton* CancelButton() const { return cancel_; }
+    QPushButton* ClearButton() const { return clear_; }
+    QPushButton* BrowseButton() const { return browse_; }
+
+private:
+    BackgroundFit CheckedFit() const;
+    void Redraw();
+
+    DesignerState& state_;
+    platform::UiServices& ui_;
+    QLineEdit* path_ = nullptr;          // 编辑框1
+    QPushButton* browse_ = nullptr;      // 按钮1
+    QPushButton* clear_ = nullptr;       // 按钮4
+    QRadioButton* ownSize_ = nullptr;    // 单选框_不处理
+    QRadioButton* keepAspect_ = nullptr; // 单选框_比例缩放
+    QRadioButton* stretch_ = nullptr;    // 单选框_缩放
+    QPushButton* ok_ = nullptr;          // 按钮2
+    QPushButton* cancel_ = nullptr;      // 按钮3
+};

@@ -1,0 +1,21 @@
+#include "mainwindow/dialogs/instructions_window.h"
+
+#include "document/program/text_unscrambler.h"
+#include "platform/text/gbk.h"
+
+#include <QPlainTextEdit>
+
+InstructionsWindow::InstructionsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("使用说明"));
+    setFixedSize(598, 548);
+    text_ = new QPlainTextEdit(this);
+    text_->setGeometry(-1, 0, 592, 520);
+    InstructionsWindowCreated();
+}
+
+void InstructionsWindow::InstructionsWindowCreated() {
+    // The stored text breaks its lines with CR LF; the box wants one break per line.
+    QString text = platform::GbkToQString(StoredTextValue(StoredText::Instructions));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text_->setPlainText(text);
+}

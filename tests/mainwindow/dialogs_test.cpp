@@ -1,0 +1,321 @@
+// The small windows: settings written as the keys say, the background picture's fitting and its
+// failures, the about links, the instructions text, and the menu items that open them.
+#include "mainwindow/dialogs/about_window.h"
+#include "mainwindow/dialogs/background_picture_window.h"
+#include "mainwindow/dialogs/dialog_windows.h"
+#include "mainwindow/dialogs/instructions_window.h"
+#include "mainwindow/dialogs/settings_window.h"
+
+#include "document/stage/timer_service.h"
+#include "platform/files/whole_file.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
+#include "platform/ui/fake_ui_services.h"
+#include "support/test_pictures.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SettingsFixture {
+    QString Ini() const { return dir.filePath(QStringLiteral("dravel.ini")); }
+    std::string Read(const char* key) const {
+        return platform::GbkToUtf8(platform::ReadIniValue(
+            Ini(), platform::Utf8ToGbk("设定"), platform::Utf8ToGbk(key), platform::Utf8ToGbk("<none>")));
+    }
+    QTemporaryDir dir;
+    platform::FakeUiServices ui;
+};
+
+// A canvas of 550 x 400, as the stage starts.
+CanvasSettingsRecord Canvas() {
+    CanvasSettingsRecord canvas;
+    canvas.Width = 550;
+    canvas.Height = 400;
+    return canvas;
+}
+
+} // namespace
+
+TEST(SettingsWindow, WithoutSettingsFileShowsOneFrameAndTheBoxUnchecked) {
+    SettingsFixture f;
+    SettingsWindow window(f.Ini(), f.ui);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("设置"));
+    EXPECT_EQ(window.FrameCountBox()->text(), QStringLiteral("1"));
+    EXPECT_FALSE(window.CaptureBox()->isChecked());
+    EXPECT_EQ(window.CaptureBox()->text(), QStringLiteral("截图时添加帧"));
+}
+
+TEST(SettingsWindow, ReadsTheStoredValues) {
+    SettingsFixture f;
+    ASSERT_TRUE(platform::WriteIniValue(f.Ini(), platform::Utf8ToGbk("设定"),
+                                        platform::Utf8ToGbk("截图添加帧"), platform::Utf8ToGbk("真")));
+    ASSERT_TRUE(
+        platform::WriteIniValue(f.Ini(), platform::Utf8ToGbk("设定"), platform::Utf8ToGbk("默认帧数"), "7"));
+    SettingsWindow window(f.Ini(), f.ui);
+    EXPECT_TRUE(window.CaptureBox()->isChecked());
+    EXPECT_EQ(window.FrameCountBox()->text(), QStringLiteral("7"));
+}
+
+TEST(SettingsWindow, TheCheckBoxIsWrittenAtOnceEvenWhenCancelled) {
+    SettingsFixture f;
+    SettingsWindow window(f.Ini(), f.ui);
+    window.show();
+    window.CaptureBox()->click();
+    EXPECT_EQ(f.Read("截图添加帧"), "真");
+    window.CaptureBox()->click();
+    EXPECT_EQ(f.Read("截图添加帧"), "假");
+    window.CaptureBox()->click();
+    QTest::mouseClick(window.CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(f.Read("截图添加帧"), "真");
+    // 取消 leaves the frame count unwritten.
+    EXPECT_EQ(f.Read("默认帧数"), "<none>");
+}
+
+TEST(SettingsWindow, OkWritesTheFrameCountAsTyped) {
+    SettingsFixture f;
+    SettingsWindow window(f.Ini(), f.ui);
+    window.show();
+    window.FrameCountBox()->setText(QStringLiteral("五"));
+    QTest::mouseClick(window.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(f.Read("默认帧数"), "五");
+    EXPECT_TRUE(f.ui.messages.empty());
+}
+
+TEST(SettingsWindow, AFileThatCannotBeWrittenIsReportedAndTheWindowStays) {
+    SettingsFixture f;
+    // A folder where the settings file should be: nothing can be written there.
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("dravel.ini")));
+    SettingsWindow window(f.Ini(), f.ui);
+    window.show();
+    window.FrameCountBox()->setText(QStringLiteral("3"));
+    QTest::mouseClick(window.OkButton(), Qt::LeftButton);
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].flags, platform::MbIconError);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(BackgroundPicture, FitCases) {
+    struct Case {
+        const char* name;
+        int width, height;
+        BackgroundFit fit;
+        short fitMode;
+        int shownWidth, shownHeight; // when fit mode 2
+    };
+    const Case cases[] = {
+        {"wide, keep aspect", 1100, 400, BackgroundFit::KeepAspect, 2, 550, 200},
+        {"wide, stretch", 1100, 400, BackgroundFit::Stretch, 2, 550, 400},
+        {"wide, own size", 1100, 400, BackgroundFit::OwnSize, 1, 0, 0},
+        {"tall, keep aspect", 100, 400, BackgroundFit::KeepAspect, 2, 100, 400},
+        {"small, keep aspect", 55, 20, BackgroundFit::KeepAspect, 2, 550, 200},
+        {"stage size, stretch", 550, 400, BackgroundFit::Stretch, 1, 0, 0},
+        {"stage size, keep aspect", 550, 400, BackgroundFit::KeepAspect, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CanvasSettingsRecord canvas = Canvas();
+        ASSERT_TRUE(SetBackgroundPicture(canvas, SolidPngBytes(Qt::red, c.width, c.height), c.fit)) << c.name;
+        EXPECT_EQ(canvas.FitMode, c.fitMode) << c.name;
+        EXPECT_EQ(canvas.PictureWidth, c.width) << c.name;
+        EXPECT_EQ(canvas.PictureHeight, c.height) << c.name;
+        EXPECT_FALSE(canvas.BackPicture.IsEmpty()) << c.name;
+        if (c.fitMode == 2) {
+            EXPECT_EQ(canvas.ShownWidth, c.shownWidth) << c.name;
+            EXPECT_EQ(canvas.ShownHeight, c.shownHeight) << c.name;
+        }
+    }
+    // With no button checked the picture is scaled to the size shown before.
+    CanvasSettingsRecord canvas = Canvas();
+    canvas.ShownWidth = 123;
+    canvas.ShownHeight = 45;
+    ASSERT_TRUE(SetBackgroundPicture(canvas, SolidPngBytes(Qt::red, 20, 10), BackgroundFit::Unchecked));
+    EXPECT_EQ(canvas.FitMode, 2);
+    EXPECT_EQ(canvas.ShownWidth, 123);
+    EXPECT_EQ(canvas.ShownHeight, 45);
+}
+
+TEST(BackgroundPicture, AFileThatIsNoPictureIsReportedAndTheOldBackgroundStays) {
+    QTemporaryDir dir;
+    DesignerState state;
+    state.CanvasSettings.Width = 550;
+    state.CanvasSettings.Height = 400;
+    const std::string old = SolidPngBytes(Qt::blue, 1100, 400);
+    ASSERT_TRUE(SetBackgroundPicture(state.CanvasSettings, old, BackgroundFit::KeepAspect));
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    ASSERT_TRUE(platform::WriteWholeFile(broken, "not a picture at all"));
+
+    platform::FakeUiServices ui;
+    BackgroundPictureWindow window(state, ui);
+    window.show();
+    for (const QString& path : {broken, dir.filePath(QStringLiteral("missing.png"))}) {
+        window.PathBox()->setText(path);
+        window.StretchButton()->setChecked(true);
+        QTest::mouseClick(window.OkButton(), Qt::LeftButton);
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_TRUE(ui.messages.back().text.contains(path));
+        EXPECT_EQ(ui.messages.back().flags, platform::MbIconError);
+        EXPECT_TRUE(window.isVisible());
+        const CanvasSettingsRecord& c = state.CanvasSettings;
+        EXPECT_EQ(c.BackPictureBytes, old);
+        EXPECT_EQ(c.FitMode, 2);
+        EXPECT_EQ(c.ShownWidth, 550);
+        EXPECT_EQ(c.ShownHeight, 200);
+        EXPECT_EQ(c.PictureWidth, 1100);
+        EXPECT_FALSE(c.BackPicture.IsEmpty());
+    }
+}
+
+TEST(BackgroundPicture, BrowseOkAndClearThroughTheWindow) {
+    QTemporaryDir dir;
+    DesignerState state;
+    state.CanvasSettings.Width = 550;
+    state.CanvasSettings.Height = 400;
+    ManualTimerService timer;
+    state.DrawTimer = &timer;
+    state.DrawingEnabled = 1;
+    const QString file = dir.filePath(QStringLiteral("wide.png"));
+    const std::string bytes = SolidPngBytes(Qt::green, 1100, 400);
+    ASSERT_TRUE(platform::WriteWholeFile(file, bytes));
+
+    platform::FakeUiServices ui;
+    ui.fileDialogAnswers.push_back(file);
+    {
+        BackgroundPictureWindow window(state, ui);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("设定背景图片"));
+        window.show();
+        QTest::mouseClick(window.BrowseButton(), Qt::LeftButton);
+        ASSERT_EQ(ui.fileDialogs.size(), 1u);
+        EXPECT_EQ(ui.fileDialogs[0].kind, 0);
+        EXPECT_TRUE(ui.fileDialogs[0].filter.startsWith(QStringLiteral("图片文件(gif,jpg,png,bmp)|")));
+        EXPECT_EQ(window.PathBox()->text(), file);
+        QTest::mouseClick(window.KeepAspectButton(), Qt::LeftButton);
+        QTest::mouseClick(window.OkButton(), Qt::LeftButton);
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(state.CanvasSettings.BackPictureBytes, bytes);
+    EXPECT_EQ(state.CanvasSettings.FitMode, 2);
+    EXPECT_EQ(state.CanvasSettings.ShownHeight, 200);
+    EXPECT_EQ(timer.Interval(), 1); // redrawn at once
+
+    // 清除 then 取消: the background is gone all the same.
+    BackgroundPictureWindow window(state, ui);
+    window.show();
+    window.PathBox()->setText(file);
+    QTest::mouseClick(window.ClearButton(), Qt::LeftButton);
+    EXPECT_TRUE(window.PathBox()->text().isEmpty());
+    QTest::mouseClick(window.CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(state.CanvasSettings.FitMode, 0);
+    EXPECT_TRUE(state.CanvasSettings.BackPictureBytes.empty());
+    EXPECT_TRUE(state.CanvasSettings.BackPicture.IsEmpty());
+}
+
+TEST(BackgroundPicture, AnEmptyPathClosesAndChangesNothing) {
+    DesignerState state;
+    state.CanvasSettings.Width = 550;
+    state.CanvasSettings.Height = 400;
+    const std::string old = SolidPngBytes(Qt::blue, 550, 400);
+    ASSERT_TRUE(SetBackgroundPicture(state.CanvasSettings, old, BackgroundFit::Stretch));
+    platform::FakeUiServices ui;
+    BackgroundPictureWindow window(state, ui);
+    window.show();
+    QTest::mouseClick(window.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(state.CanvasSettings.BackPictureBytes, old);
+    EXPECT_EQ(state.CanvasSettings.FitMode, 1);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(AboutWindow, ShowsTheVersionAndOpensTheLinks) {
+    std::vector<QUrl> opened;
+    AboutWindow window([&opened](const QUrl& url) { opened.push_back(url); });
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("关于"));
+    EXPECT_TRUE(window.VersionLabel()->text().contains(QStringLiteral("1.2.0.0")));
+    EXPECT_FALSE(window.AuthorLabel()->text().isEmpty());
+    EXPECT_FALSE(window.ContactLink()->text().isEmpty());
+    QTest::mousePress(window.HomeLink(), Qt::LeftButton);
+    QTest::mousePress(window.ContactLink(), Qt::LeftButton);
+    QTest::mousePress(window.HomeLink(), Qt::RightButton);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://ombrix.example.org/")));
+    EXPECT_EQ(opened[1].scheme(), QStringLiteral("https"));
+    EXPECT_NE(opened[1], opened[0]);
+}
+
+TEST(InstructionsWindow, ShowsTheInstructionsText) {
+    InstructionsWindow window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("使用说明"));
+    EXPECT_TRUE(window.TextBox()->toPlainText().startsWith(QStringLiteral("Ombrix 动画设计 使用说明\n1.")));
+    EXPECT_EQ(window.TextBox()->geometry(), QRect(-1, 0, 592, 520));
+}
+
+TEST(DialogWindows, TheMenuItemsAndTheStageButtonOpenThem) {
+    QTemporaryDir dir;
+    platform::FakeUiServices ui;
+    ManualTimerService drawTimer;
+    ManualTimerService playTimer;
+    MainWindow* mainWindow = nullptr;
+    std::vector<QString> modalTitles;
+    MainWindowServices services;
+    services.Ui = &ui;
+    services.DrawTimer = &drawTimer;
+    services.PlayTimer = &playTimer;
+    services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    AddDialogWindows(services.Windows,
+                     DialogWindowsContext{[&mainWindow]() -> DesignerState& { return mainWindow->State(); },
+                                          &ui,
+                                          {},
+                                          [&modalTitles](QDialog& dialog) {
+                                              modalTitles.push_back(dialog.windowTitle());
+                                              EXPECT_NE(dialog.parentWidget(), nullptr);
+                                          }});
+    MainWindow window(services);
+    mainWindow = &window;
+    window.show();
+    for (MainCommand command : {MainCommand::Settings, MainCommand::About, MainCommand::Instructions}) {
+        ASSERT_TRUE(window.MenuAction(command)->isEnabled());
+        window.MenuAction(command)->trigger();
+    }
+    QPushButton* background = nullptr;
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+        if (b->text() == QStringLiteral("背景图片.")) {
+            background = b;
+        }
+    }
+    ASSERT_NE(background, nullptr);
+    ASSERT_TRUE(background->isEnabled());
+    background->click();
+    EXPECT_EQ(modalTitles, (std::vector<QString>{QStringLiteral("设置"), QStringLiteral("关于"),
+                                                 QStringLiteral("设定背景图片")}));
+    // The instructions window is not modal: it stays open beside the main window.
+    auto* instructions = window.findChild<InstructionsWindow*>();
+    ASSERT_NE(instructions, nullptr);
+    EXPECT_TRUE(instructions->isVisible());
+}
+
+TEST(DialogWindows, WithoutThemTheItemsStayDisabled) {
+    platform::FakeUiServices ui;
+    ManualTimerService drawTimer;
+    ManualTimerService playTimer;
+    QTemporaryDir dir;
+    MainWindowServices services;
+    services.Ui = &ui;
+    services.DrawTimer = &drawTimer;
+    services.PlayTimer = &playTimer;
+    services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    MainWindow window(services);
+    EXPECT_FALSE(window.MenuAction(MainCommand::Settings)->isEnabled());
+    EXPECT_FALSE(window.MenuAction(MainCommand::About)->isEnabled());
+}

@@ -1,0 +1,353 @@
+// The update end to end against a loopback HTTPS server: what lands, what is refused, and that
+// nothing of the old installation changes unless the whole update was sound.
+#include "mainwindow/update/auto_update_window.h"
+#include "mainwindow/update/update_controller.h"
+#include "mainwindow/update/update_install.h"
+
+#include "document/stage/timer_service.h"
+#include "loopback_https_server.h"
+#include "mainwindow/main_window.h"
+#include "platform/files/whole_file.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
+#include "platform/ui/fake_ui_services.h"
+#include "support/test_zip.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const std::string kNewProgram = "new program " + std::string(3000, 'p');
+const std::string kNewLibrary = "new library";
+
+// Every file under a folder with its bytes.
+std::map<QString, std::string> Snapshot(const QString& folder) {
+    std::map<QString, std::string> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = platform::ReadWholeFile(path);
+    }
+    return files;
+}
+
+struct UpdateFixture {
+    UpdateFixture() {
+        EXPECT_TRUE(server.Listening());
+        EXPECT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("app")));
+        EXPECT_TRUE(platform::WriteProgramFile(Program(), "old program"));
+        EXPECT_TRUE(platform::WriteWholeFile(Folder() + QStringLiteral("/a.dll"), "old library"));
+        SetBase(server.Base());
+        server.Route("/xiaz/a.dll", {200, kNewLibrary, -1});
+        server.Route("/xiaz/new.bin", {200, kNewProgram, -1});
+    }
+
+    QString Folder() const { return dir.filePath(QStringLiteral("app")); }
+    QString Program() const { return Folder() + QStringLiteral("/designer"); }
+    QString Ini() const { return dir.filePath(QStringLiteral("dravel.ini")); }
+    void SetBase(const QString& base) {
+        EXPECT_TRUE(platform::WriteIniValue(Ini(), platform::Utf8ToGbk("更新"), platform::Utf8ToGbk("地址"),
+                                            platform::QStringToGbk(base)));
+    }
+    void Reply(const char* utf8) {
+        server.Route("/gxxt/Dgxsj.asp?id=1005", {200, platform::Utf8ToGbk(utf8), -1});
+    }
+
+    UpdateController& Make(bool trustServer = true) {
+        UpdateServices services;
+        services.Ui = &ui;
+        services.IniPath = Ini();
+        services.Target = InstallTarget{Folder(), Program()};
+        services.Arguments = {QStringLiteral("--x"), QStringLiteral("draft.dcg")};
+        if (trustServer) {
+            services.Network.ExtraAuthorities = {server.Certificate()};
+        }
+        services.Network.TimeoutMilliseconds = timeout;
+        services.HasUnsavedChanges = [this] {
+            return unsaved;
+        };
+        services.SaveDocument = [this] {
+            ++saves;
+            return saveSucceeds;
+        };
+        services.Restart = [this](const QString& program, const QStringList& arguments) {
+            restarts.push_back({program, arguments});
+            return true;
+        };
+        controller = std::make_unique<UpdateController>(services);
+        return *controller;
+    }
+
+    // Runs the check and waits until the update has come to rest.
+    UpdateStage Run(bool trustServer = true) {
+        UpdateController& c = Make(trustServer);
+        if (!c.StartUpdateCheck()) {
+            return c.Stage();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&c] { return Resting(c.Stage()); }, 30000));
+        return c.Stage();
+    }
+
+    static bool Resting(UpdateStage stage) {
+        return stage != UpdateStage::Checking && stage != UpdateStage::Downloading;
+    }
+
+    QTemporaryDir dir;
+    loopback::Server server;
+    platform::FakeUiServices ui;
+    int timeout = 10000;
+    bool unsaved = false;
+    bool saveSucceeds = true;
+    int saves = 0;
+    std::vector<std::pair<QString, QStringList>> restarts;
+    std::unique_ptr<UpdateController> controller;
+};
+
+} // namespace
+
+TEST(Update, FilesLandAreInstalledAndTheProgramRestarts) {
+    UpdateFixture f;
+    f.server.Route("/xiaz/data.zip",
+                   {200, testzip::MakeZip({{"res/", ""}, {"res/x.txt", "x"}, {"readme.txt", "r"}}), -1});
+    f.Reply("1.3|a.dll,data.zip,new.bin,|修正\\n新增|1");
+    EXPECT_EQ(f.Run(), UpdateStage::Restarting);
+    const std::map<QString, std::string> files = Snapshot(f.Folder());
+    EXPECT_EQ(files.at(QStringLiteral("a.dll")), kNewLibrary);
+    EXPECT_EQ(files.at(QStringLiteral("designer")), kNewProgram);
+    EXPECT_EQ(files.at(QStringLiteral("res/x.txt")), "x");
+    EXPECT_EQ(files.at(QStringLiteral("readme.txt")), "r");
+    EXPECT_EQ(files.count(QStringLiteral("data.zip")), 1u);
+    // Renamed into place: no temporary file is left, the program is still executable.
+    for (const auto& [name, bytes] : files) {
+        EXPECT_FALSE(name.endsWith(QStringLiteral(".tmp"))) << name.toStdString();
+    }
+    EXPECT_EQ(files.count(QStringLiteral("new.bin")), 0u);
+    EXPECT_TRUE(QFileInfo(f.Program()).isExecutable());
+    ASSERT_EQ(f.restarts.size(), 1u);
+    EXPECT_EQ(f.restarts[0].first, f.Program());
+    EXPECT_EQ(f.restarts[0].second, (QStringList{QStringLiteral("--x"), QStringLiteral("draft.dcg")}));
+    EXPECT_EQ(f.server.Requests("/xiaz/a.dll"), 1);
+    EXPECT_EQ(f.server.Requests("/xiaz/new.bin"), 1);
+    EXPECT_TRUE(f.ui.messages.empty());
+    // The download record as the last transfer filled it; the login stays as configured.
+    EXPECT_EQ(f.controller->DownloadTask().Url,
+              platform::QStringToGbk(f.server.Base() + QStringLiteral("xiaz/new.bin")));
+    EXPECT_EQ(f.controller->DownloadTask().BufferSize, 10240);
+}
+
+TEST(Update, TheWindowShowsTheOfferAndWaitsForItsButton) {
+    UpdateFixture f;
+    f.Reply("1.3|a.dll,new.bin|第一行\\n第二行");
+    EXPECT_EQ(f.Run(), UpdateStage::Offered);
+    AutoUpdateWindow* window = f.controller->Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ombrix动画设计——自动更新"));
+    EXPECT_EQ(window->VersionLabel()->text(), QStringLiteral("1.3"));
+    EXPECT_EQ(window->NotesBox()->toPlainText(), QStringLiteral("第一行\n第二行"));
+    EXPECT_FALSE(window->ProgressBar()->isVisible());
+    EXPECT_EQ(f.server.Requests("/xiaz/a.dll"), 0);
+
+    QTest::mouseClick(window->UpdateButton(), Qt::LeftButton);
+    EXPECT_FALSE(window->UpdateButton()->isEnabled());
+    EXPECT_TRUE(window->ProgressBar()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.controller->Stage() == UpdateStage::Restarting; }, 30000));
+    // Without a trailing comma the last name is fetched as well, and it is the new program.
+    EXPECT_EQ(platform::ReadWholeFile(f.Program()), kNewProgram);
+    EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/a.dll")), kNewLibrary);
+}
+
+TEST(Update, PostponedNothingIsFetched) {
+    UpdateFixture f;
+    f.Reply("1.3|a.dll,new.bin");
+    ASSERT_EQ(f.Run(), UpdateStage::Offered);
+    const auto before = Snapshot(f.Folder());
+    QTest::mouseClick(f.controller->Window()->PostponeButton(), Qt::LeftButton);
+    EXPECT_EQ(f.controller->Stage(), UpdateStage::Postponed);
+    EXPECT_EQ(f.controller->Window(), nullptr);
+    EXPECT_EQ(f.server.TotalRequests(), 1);
+    EXPECT_EQ(Snapshot(f.Folder()), before);
+}
+
+TEST(Update, RejectionsInstallNothing) {
+    struct Case {
+        const char* name;
+        const char* reply;
+        const char* base; // empty: the server's own https address
+        UpdateStage stage;
+        bool message;
+        std::function<void(loopback::Server&)> setUp;
+    };
+    const Case cases[] = {
+        {"a file missing (404)", "1.3|a.dll,new.bin|x|1", "", UpdateStage::Refused, true,
+         [](loopback::Server& s) {
+             s.Route("/xiaz/new.bin", {404, "gone", -1});
+         }},
+        {"a body cut short", "1.3|a.dll,new.bin|x|1", "", UpdateStage::Refused, true,
+         [](loopback::Server& s) {
+             s.Route("/xiaz/new.bin", {200, std::string(500, 'n'), 1000});
+         }},
+        {"a name with a slash", "1.3|a.dll,sub/new.bin|x|1", "", UpdateStage::Refused, true, {}},
+        {"a name with ..", "1.3|a.dll,../new.bin|x|1", "", UpdateStage::Refused, true, {}},
+        {"an http base", "1.3|a.dll,new.bin|x|1", "http://127.0.0.1:1/", UpdateStage::Idle, false, {}},
+        {"an older version", "1.1.0.0|a.dll,new.bin|x|1", "", UpdateStage::NothingToDo, false, {}},
+        {"the own version", "1.2.0.0|a.dll,new.bin|x|1", "", UpdateStage::NothingToDo, false, {}},
+        {"a ZIP entry with ../", "1.3|a.dll,evil.zip,new.bin|x|1", "", UpdateStage::Refused, true,
+         [](loopback::Server& s) {
+             s.Route("/xiaz/evil.zip",
+                     {200, testzip::MakeZip({{"ok.txt", "ok"}, {"../evil.txt", "evil"}}), -1});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        f.Reply(c.reply);
+        if (c.setUp) {
+            c.setUp(f.server);
+        }
+        if (*c.base != '\0') {
+            f.SetBase(QString::fromLatin1(c.base));
+        }
+        const auto before = Snapshot(f.dir.path());
+        EXPECT_EQ(f.Run(), c.stage);
+        EXPECT_EQ(f.controller->Window(), nullptr);
+        EXPECT_TRUE(f.restarts.empty());
+        EXPECT_EQ(Snapshot(f.dir.path()), before);
+        EXPECT_EQ(f.ui.messages.size(), c.message ? 1u : 0u);
+        if (c.message && !f.ui.messages.empty()) {
+            EXPECT_EQ(f.ui.messages[0].flags, platform::MbIconError);
+        }
+    }
+}
+
+TEST(Update, NoBaseAddressNoCheckAndAnUntrustedServerIsNotAsked) {
+    {
+        UpdateFixture f;
+        f.SetBase(QString());
+        f.Reply("1.3|a.dll,new.bin|x|1");
+        EXPECT_EQ(f.Run(), UpdateStage::Idle);
+        EXPECT_EQ(f.server.TotalRequests(), 0);
+    }
+    {
+        // Without the test's authority the certificate is not trusted: the reply is never read.
+        UpdateFixture f;
+        f.Reply("1.3|a.dll,new.bin|x|1");
+        const auto before = Snapshot(f.dir.path());
+        EXPECT_EQ(f.Run(false), UpdateStage::NothingToDo);
+        EXPECT_EQ(f.server.TotalRequests(), 0);
+        EXPECT_EQ(Snapshot(f.dir.path()), before);
+    }
+}
+
+TEST(Update, WithUnsavedChangesNothingExits) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool saveSucceeds;
+        int saves;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"not now", platform::IdNo, true, 0, false},
+        {"save failed or cancelled", platform::IdYes, false, 1, false},
+        {"saved", platform::IdYes, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        f.unsaved = true;
+        f.saveSucceeds = c.saveSucceeds;
+        f.ui.messageAnswers.push_back(c.answer);
+        f.Reply("1.3|a.dll,new.bin|x|1");
+        EXPECT_EQ(f.Run(), c.restarts ? UpdateStage::Restarting : UpdateStage::Installed);
+        ASSERT_FALSE(f.ui.messages.empty());
+        EXPECT_EQ(f.ui.messages[0].flags, platform::MbYesNo | platform::MbIconQuestion);
+        EXPECT_EQ(f.saves, c.saves);
+        EXPECT_EQ(f.restarts.size(), c.restarts ? 1u : 0u);
+        // The new files are in place either way; without a restart they run from the next start.
+        EXPECT_EQ(platform::ReadWholeFile(f.Program()), kNewProgram);
+    }
+}
+
+TEST(UpdateInstall, AFailedWriteLeavesTheOldFiles) {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(platform::WriteWholeFile(folder + QStringLiteral("/a.dll"), "old a"));
+    ASSERT_TRUE(platform::WriteProgramFile(folder + QStringLiteral("/designer"), "old program"));
+    // A folder where the archive's entry must go: that entry cannot be replaced.
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("blocked")));
+    const auto before = Snapshot(folder);
+    const InstallResult result = InstallUpdateFiles(
+        {{QStringLiteral("a.dll"), "new a"},
+         {QStringLiteral("data.zip"), testzip::MakeZip({{"blocked", "file over a folder"}})},
+         {QStringLiteral("new.bin"), "new program"}},
+        InstallTarget{folder, folder + QStringLiteral("/designer")});
+    EXPECT_FALSE(result.Ok);
+    EXPECT_FALSE(result.Message.isEmpty());
+    EXPECT_EQ(Snapshot(folder), before);
+}
+
+TEST(AutoUpdateWindow, ProgressBarIsBusyWhileTheSizeIsUnknown) {
+    AutoUpdateWindow window;
+    window.AutoUpdaterCreated(QString(), QStringLiteral("1.3"), QString());
+    EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral("——自动更新")));
+    EXPECT_EQ(window.NotesBox()->toPlainText(), QStringLiteral("无说明"));
+    std::pair<qint64, qint64> progress{0, 0};
+    window.DownloadStarted([&progress] { return progress; });
+    EXPECT_EQ(window.ProgressBar()->maximum(), 0);
+    progress = {500, -1};
+    window.UpdateProgressTick();
+    EXPECT_EQ(window.ProgressBar()->maximum(), 0);
+    progress = {50, 200};
+    window.UpdateProgressTick();
+    EXPECT_EQ(window.ProgressBar()->maximum(), 100);
+    EXPECT_EQ(window.ProgressBar()->value(), 25);
+}
+
+TEST(Update, TheMainWindowStartsTheCheckOnceAtCreation) {
+    QTemporaryDir dir;
+    platform::FakeUiServices ui;
+    ManualTimerService drawTimer;
+    ManualTimerService playTimer;
+    int checks = 0;
+    MainWindowServices services;
+    services.Ui = &ui;
+    services.DrawTimer = &drawTimer;
+    services.PlayTimer = &playTimer;
+    services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    services.UpdateCheck = [&checks] {
+        ++checks;
+    };
+    MainWindow window(services);
+    EXPECT_EQ(checks, 1);
+    window.show();
+    EXPECT_EQ(checks, 1);
+}
+
+TEST(Update, ClosingWhileTheServerIsSilentEndsTheCheck) {
+    // A server that takes the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    UpdateFixture f;
+    // Only closing can end this check: the server's silence would outlast the test.
+    f.timeout = 3600 * 1000;
+    f.SetBase(QStringLiteral("https://127.0.0.1:%1/").arg(silent.serverPort()));
+    UpdateController& c = f.Make();
+    ASSERT_TRUE(c.StartUpdateCheck());
+    EXPECT_TRUE(QTest::qWaitFor([&silent] { return silent.hasPendingConnections(); }, 10000));
+    EXPECT_EQ(c.Stage(), UpdateStage::Checking);
+    f.controller.reset();
+    EXPECT_EQ(f.controller, nullptr);
+}
