@@ -7,6 +7,8 @@
 #include "tools/capture/screenshots.h"
 #include "tools/capture/x11_cursor_source.h"
 #include "tools/capture/x11_screen_source.h"
+#include "tools/gif_split/gif_split_window.h"
+#include "tools/new_element/new_element_window.h"
 
 #include <QApplication>
 
@@ -37,6 +39,17 @@ int main(int argc, char** argv) {
         recordingServices.Ui = ui;
         recordingServices.Host = &recordingHost;
         auto* window = new capture::RecordingWindow(designer->State(), recording, recordingServices, parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
+    };
+    services.Windows[MainCommand::NewElement] = [&](QWidget* parent) -> QWidget* {
+        NewElementWindow window(designer->State(), ui, parent);
+        window.exec();
+        return nullptr;
+    };
+    services.Windows[MainCommand::SplitGif] = [&](QWidget* parent) -> QWidget* {
+        auto* window = new GifSplitWindow(designer->State(), ui, parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         return window;
