@@ -10,7 +10,10 @@
 #include "platform/ui/fake_ui_services.h"
 #include "support/test_pictures.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -285,4 +288,36 @@ TEST(NewElementTransparentColour, NoneTopLeftOrNumber) {
     EXPECT_EQ(NewElementTransparentColour("255", row), 255);
     row.Picture = "broken";
     EXPECT_EQ(NewElementTransparentColour("左上角色", row), -1);
+}
+
+TEST(NewElementWindowBuild, OkMakesTheElementsOrShowsWhyNot) {
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const char* name : {"a.png", "b.png"}) {
+        paths << dir.filePath(name);
+        QFile f(paths.back());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::string bytes = SolidPngBytes(Qt::red, 5, 5);
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    DocFixture doc;
+    platform::FakeUiServices ui;
+    NewElementWindow window(doc.state, &ui, nullptr, [paths](QWidget*) { return paths; });
+    EXPECT_EQ(window.DelayBox()->currentText(), "100"); // the frame duration
+    window.BuildNewElementClicked();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("没有添加图片"));
+    EXPECT_EQ(ui.messages[0].flags, 64);
+
+    window.AddSinglePictureClicked();
+    ASSERT_EQ(window.List().Rows.size(), 2u);
+    EXPECT_EQ(window.List().Current, 0);
+    EXPECT_FALSE(window.Preview()->pixmap().isNull());
+    window.SegmentBox()->setChecked(true);
+    window.BuildNewElementClicked();
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    ASSERT_EQ(doc.state.ElementList.size(), 1u);
+    EXPECT_EQ(doc.state.Element(1).Kind, KindSegment);
+    EXPECT_EQ(doc.state.Element(1).SegmentDuration, 200);
 }
