@@ -11,6 +11,8 @@
 #include "tools/capture/x11_cursor_source.h"
 #include "tools/capture/x11_screen_source.h"
 #include "tools/export/generate_window.h"
+#include "tools/gif_split/gif_split_window.h"
+#include "tools/new_element/new_element_window.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -89,6 +91,17 @@ int main(int argc, char** argv) {
         GenerateWindow window(std::move(context), parent);
         window.exec();
         return nullptr;
+    };
+    services.Windows[MainCommand::NewElement] = [&](QWidget* parent) -> QWidget* {
+        NewElementWindow window(designer->State(), ui, parent);
+        window.exec();
+        return nullptr;
+    };
+    services.Windows[MainCommand::SplitGif] = [&](QWidget* parent) -> QWidget* {
+        auto* window = new GifSplitWindow(designer->State(), ui, parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
     };
     services.Hotkeys.Routine = [&](const QString& name) {
         capture::HotkeyRoutine(designer->State(), screen, *ui, name);

@@ -1,0 +1,143 @@
+// The GIF split: every composed frame with its delay, checked against the frames Pillow decodes
+// independently from the same file (tests/data/tools/make_gif_split_fixture.py wrote both), the
+// transparent colour from the GIF's own transparency, and the window's messages.
+
+#include "tools/gif_split/gif_split.h"
+#include "tools/gif_split/gif_split_window.h"
+
+#include "document/doc_fixture.h"
+#include "document/pictures/picture_loading.h"
+#include "platform/files/whole_file.h"
+#include "platform/ui/fake_ui_services.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kData = QStringLiteral(OMBRIX_TEST_DATA "/tools/");
+
+struct PillowFrame {
+    int Delay = 0;
+    std::vector<QRgb> Pixels; // ARGB, row by row
+};
+
+std::vector<PillowFrame> PillowFrames() {
+    std::vector<PillowFrame> frames;
+    QFile f(kData + "gif_split_frames.txt");
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QStringList words = in.readLine().split(' ', Qt::SkipEmptyParts);
+        if (words.isEmpty()) {
+            continue;
+        }
+        if (words[0] == "frame") {
+            frames.emplace_back().Delay = words[2].toInt();
+            continue;
+        }
+        for (const QString& w : words) {
+            const uint32_t rgba = w.toUInt(nullptr, 16);
+            frames.back().Pixels.push_back(
+                qRgba(rgba >> 24, (rgba >> 16) & 0xFF, (rgba >> 8) & 0xFF, rgba & 0xFF));
+        }
+    }
+    return frames;
+}
+
+} // namespace
+
+TEST(GifSplit, FramesAndDelaysMatchPillowsDecoding) {
+    const std::vector<PillowFrame> expected = PillowFrames();
+    ASSERT_EQ(expected.size(), 4u);
+    DocFixture doc;
+    ASSERT_TRUE(SplitGifIntoElements(doc.state, platform::ReadWholeFile(kData + "gif_split.gif"), true));
+    ASSERT_EQ(doc.state.ElementList.size(), 1u);
+    const ElementRecord& e = doc.state.Element(1);
+    EXPECT_EQ(e.Kind, KindSegment);
+    EXPECT_EQ(e.States.front().Width, 8);
+    EXPECT_EQ(e.States.front().Height, 6);
+    // Yellow is the GIF's transparent index; its background index (red) stays a colour.
+    const QRgb key = qRgb(255, 255, 0);
+    EXPECT_EQ(e.TransparentColour, 0x00FFFF);
+    ASSERT_EQ(e.SegmentFrames.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(e.SegmentFrames[i].Delay, expected[i].Delay) << "frame " << i + 1;
+        const QImage ours =
+            PictureBytesToImage(e.SegmentFrames[i].PictureBytes).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(ours.size(), QSize(8, 6));
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const QRgb want = expected[i].Pixels[static_cast<size_t>(y * 8 + x)];
+                const QRgb got = ours.pixel(x, y);
+                // Pillow paints a cleared area in the transparent index's colour; drawn through
+                // that colour key it is as see-through as our cleared (alpha 0) pixels.
+                EXPECT_EQ(qRgb(qRed(got), qGreen(got), qBlue(got)),
+                          qRgb(qRed(want), qGreen(want), qBlue(want)))
+                    << "frame " << i + 1 << " at " << x << "," << y;
+                const bool seeThrough = qRgb(qRed(want), qGreen(want), qBlue(want)) == key;
+                EXPECT_EQ(qAlpha(got) == 0, seeThrough) << "frame " << i + 1 << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(GifSplit, PictureElementsLandOnConsecutiveFramesByTheirDelays) {
+    DocFixture doc; // 100 ms frames
+    ASSERT_TRUE(SplitGifIntoElements(doc.state, platform::ReadWholeFile(kData + "gif_split.gif"), false));
+    ASSERT_EQ(doc.state.ElementList.size(), 4u);
+    EXPECT_EQ(doc.state.Element(1).FirstFrame, 1);
+    EXPECT_EQ(doc.state.Element(2).FirstFrame, 2);
+    EXPECT_EQ(doc.state.Element(3).FirstFrame, 3);
+    EXPECT_EQ(doc.state.Element(3).LastFrame, 4); // 200 ms
+    EXPECT_EQ(doc.state.Element(4).FirstFrame, 5);
+}
+
+TEST(GifSplit, OpaqueGifKeepsEveryColour) {
+    DocFixture doc;
+    ASSERT_TRUE(
+        SplitGifIntoElements(doc.state, platform::ReadWholeFile(kData + "gif_split_opaque.gif"), false));
+    const ElementRecord& e = doc.state.Element(1);
+    EXPECT_EQ(e.TransparentColour, -1);
+    const QImage picture = PictureBytesToImage(e.PictureBytes);
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 255, 0)); // the background index's colour, shown
+}
+
+TEST(GifSplit, UnreadableBytesChangeNothing) {
+    DocFixture doc;
+    EXPECT_FALSE(SplitGifIntoElements(doc.state, "GIF89a broken", true));
+    EXPECT_FALSE(SplitGifIntoElements(doc.state, "", false));
+    EXPECT_TRUE(doc.state.ElementList.empty());
+}
+
+TEST(GifSplitWindow, MessagesAndCaption) {
+    DocFixture doc;
+    platform::FakeUiServices ui;
+    GifSplitWindow window(doc.state, &ui);
+    window.SplitClicked();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("请先打开要分解的GIF动画"));
+
+    ui.fileDialogAnswers.push_back(kData + "make_gif_split_fixture.py"); // no GIF
+    window.OpenGifClicked();
+    window.SplitClicked();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, QStringLiteral("分解GIF动画失败！请确定你提供的图片是否正确。"));
+    EXPECT_EQ(window.SplitButton()->text(), QStringLiteral("开始分解"));
+    EXPECT_TRUE(doc.state.ElementList.empty());
+
+    ui.fileDialogAnswers.push_back(kData + "gif_split.gif");
+    window.OpenGifClicked();
+    EXPECT_EQ(ui.fileDialogs.back().filter, QStringLiteral("GIF动画(*.gif)|*.gif"));
+    window.SegmentBox()->setChecked(true);
+    window.SplitClicked();
+    ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(ui.messages[2].text, QStringLiteral("分解完毕！"));
+    EXPECT_EQ(ui.messages[2].flags, 64);
+    ASSERT_EQ(doc.state.ElementList.size(), 1u);
+    EXPECT_EQ(doc.state.Element(1).SegmentFrameCount, 4);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The GIF split window's work without its widgets: every frame of a GIF animation, composed as
+// it is shown, becomes document content with its own delay.
+
+#include "document/designer_state.h"
+
+#include <QString>
+
+#include <string_view>
+
+inline constexpr const char* kGifSplitOpenFirst = "请先打开要分解的GIF动画";
+inline constexpr const char* kGifSplitDone = "分解完毕！";
+inline constexpr const char* kGifSplitFailed = "分解GIF动画失败！请确定你提供的图片是否正确。";
+
+// Makes one animation segment (asSegment) or one picture element per frame from the GIF's
+// bytes, at (0, 0) in the GIF's size, each frame with its delay in ms. The transparent colour is
+// the one of the GIF's own transparent index; a GIF without one keeps every colour. False, with
+// the document unchanged, when the bytes are no readable GIF or hold no frame.
+bool SplitGifIntoElements(DesignerState& state, std::string_view gifBytes, bool asSegment);

@@ -1,0 +1,91 @@
+#include "tools/gif_split/gif_split_window.h"
+
+#include "platform/files/whole_file.h"
+#include "platform/ui/qt_ui_services.h"
+#include "tools/gif_split/gif_split.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+GifSplitWindow::GifSplitWindow(DesignerState& state, platform::UiServices* ui, QWidget* parent)
+    : QDialog(parent), state_(state), ui_(ui) {
+    if (ui_ == nullptr) {
+        ownUi_ = std::make_unique<platform::QtUiServices>(this);
+        ui_ = ownUi_.get();
+    }
+    setWindowTitle(QStringLiteral("GIF动画分解"));
+    resize(563, 426);
+
+    auto* frame = new QScrollArea(this); // 外形框1
+    box_ = new QLabel;                   // 动画框1
+    box_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    frame->setWidget(box_);
+    frame->setWidgetResizable(false);
+
+    auto* open = new QPushButton(QStringLiteral("打开GIF动画"), this);
+    split_ = new QPushButton(QStringLiteral("开始分解"), this);
+    segment_ = new QCheckBox(QStringLiteral("生成元素"), this);
+    connect(open, &QPushButton::clicked, this, &GifSplitWindow::OpenGifClicked);
+    connect(split_, &QPushButton::clicked, this, &GifSplitWindow::SplitClicked);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(open);
+    buttons->addWidget(split_);
+    buttons->addWidget(segment_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame, 1);
+    layout->addLayout(buttons);
+}
+
+GifSplitWindow::~GifSplitWindow() = default;
+
+void GifSplitWindow::OpenGifClicked() {
+    platform::FileDialogState& dialog = ui_->FileDialog();
+    dialog.kind = 0;
+    dialog.title = QStringLiteral("打开");
+    dialog.filter = QStringLiteral("GIF动画(*.gif)|*.gif");
+    if (!ui_->ShowFileDialog()) {
+        return;
+    }
+    file_ = dialog.fileName;
+    // The box only shows the animation; the split reads the file again.
+    delete movie_;
+    delete buffer_;
+    const std::optional<std::string> bytes = platform::TryReadWholeFile(file_);
+    bytes_ = bytes ? QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())) : QByteArray();
+    buffer_ = new QBuffer(&bytes_, this);
+    buffer_->open(QIODevice::ReadOnly);
+    movie_ = new QMovie(buffer_, QByteArray(), this);
+    box_->setMovie(movie_);
+    movie_->start();
+    box_->adjustSize();
+}
+
+void GifSplitWindow::SplitClicked() {
+    const QString idle = QStringLiteral("开始分解");
+    if (split_->text() != idle) {
+        return;
+    }
+    if (file_.isEmpty()) {
+        ui_->MessageBox(QString::fromUtf8(kGifSplitOpenFirst), 0, QString());
+        return;
+    }
+    split_->setText(QStringLiteral("分解中……"));
+    const std::optional<std::string> bytes = platform::TryReadWholeFile(file_);
+    const bool ok = bytes && SplitGifIntoElements(state_, *bytes, segment_->isChecked());
+    split_->setText(idle);
+    if (!ok) {
+        ui_->MessageBox(QString::fromUtf8(kGifSplitFailed), 0, QString());
+        return;
+    }
+    ui_->MessageBox(QString::fromUtf8(kGifSplitDone), 64, QString());
+    close();
+}

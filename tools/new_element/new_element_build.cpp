@@ -1,0 +1,178 @@
+#include "tools/new_element/new_element_build.h"
+
+#include "document/elements/element_graphics.h"
+#include "document/elements/element_slots.h"
+#include "document/elements/layers.h"
+#include "document/helpers.h"
+#include "document/pictures/picture_loading.h"
+#include "document/timeline/frame_table.h"
+#include "platform/settings/ini_file.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int ToInt(const QString& text) {
+    return platform::IniTextToInt(text.toStdString());
+}
+
+// The last three characters of the file name, "bmp" for tiles and imported pictures.
+QString RowExtension(const NewElementRow& row) {
+    return row.FileName.isEmpty() ? QStringLiteral("bmp") : row.FileName.right(3);
+}
+
+// The look every new element gets: opacity in its first state and in its picture attributes,
+// and the colour key when it has a transparent colour.
+void ApplyLook(ElementRecord& record, int transparency) {
+    record.AppliedTransparency = transparency;
+    record.States.front().Transparency = transparency;
+    record.ColourMatrix = TransparencyMatrix(transparency);
+    ApplyPictureAttributes(record);
+}
+
+void PlaceFirstState(ElementRecord& record, const NewElementSettings& settings, const DesignerState& state,
+                     int w, int h) {
+    FrameState& first = record.States.front();
+    first.Left = ToInt(settings.Left);
+    first.Top = ToInt(settings.Top);
+    NewElementSize(settings, w, h, state.CanvasSettings.Width, state.CanvasSettings.Height, first.Width,
+                   first.Height);
+    record.NaturalWidth = w;
+    record.NaturalHeight = h;
+    record.CentreX = w / 2;
+    record.CentreY = h / 2;
+}
+
+void BuildSegment(DesignerState& state, const NewElementList& list, const NewElementSettings& settings) {
+    const int n = AllocateElementSlot(state);
+    ElementRecord& record = state.Element(n);
+    record.States.assign(1, FrameState{});
+    const NewElementRow& first = list.Rows.front();
+    record.TransparentColour = NewElementTransparentColour(settings.TransparentColour, first);
+    int w = 0;
+    int h = 0;
+    LoadPictureFromBytes(first.Picture, w, h);
+    PlaceFirstState(record, settings, state, w, h);
+    record.SegmentFrameCount = static_cast<int>(list.Rows.size());
+    record.FirstFrame = state.CurrentFrame;
+    // Made behind the last used frame, the segment still shows in its own frame rather than
+    // getting a range that ends before it starts.
+    record.LastFrame = std::max(UsedFrameCount(state), record.FirstFrame);
+    ApplyLook(record, ToInt(settings.Transparency));
+    if (record.LastFrame > record.FirstFrame) {
+        const FrameState copy = record.States.front();
+        record.States.insert(record.States.end(), static_cast<size_t>(record.LastFrame - record.FirstFrame),
+                             copy);
+    }
+    record.SegmentFrames.clear();
+    record.SegmentDuration = 0;
+    for (const NewElementRow& row : list.Rows) {
+        AnimationFrame& frame = record.SegmentFrames.emplace_back();
+        frame.Delay = ToInt(row.Delay);
+        record.SegmentDuration += frame.Delay;
+        frame.PictureBytes = row.Picture;
+        LoadFramePicture(frame);
+    }
+    record.Kind = KindSegment;
+    record.Name = ElementKindName(KindSegment);
+    if (settings.ExtendToLastFrame) {
+        ExtendElementStates(state, n);
+    }
+    AddElementToLayer(state, n, state.NewElementLayer);
+}
+
+void BuildPictures(DesignerState& state, const NewElementList& list, const NewElementSettings& settings) {
+    int f = state.CurrentFrame;
+    for (const NewElementRow& row : list.Rows) {
+        const int n = AllocateElementSlot(state);
+        ElementRecord& record = state.Element(n);
+        record.States.assign(1, FrameState{});
+        record.TransparentColour = NewElementTransparentColour(settings.TransparentColour, row);
+        record.PictureBytes = row.Picture;
+        LoadElementPicture(record);
+        int w = 0;
+        int h = 0;
+        LoadPictureFromBytes(row.Picture, w, h);
+        PlaceFirstState(record, settings, state, w, h);
+        ApplyLook(record, ToInt(settings.Transparency));
+        record.Kind = KindPicture;
+        record.Name = ElementKindName(KindPicture);
+        const int span = NewElementFrameSpan(ToInt(row.Delay), state.FrameRate);
+        record.FirstFrame = f;
+        record.LastFrame = f + span - 1;
+        while (UsedFrameCount(state) < record.LastFrame) {
+            RefreshTimeline(state, true);
+        }
+        const FrameState copy = record.States.front();
+        record.States.assign(static_cast<size_t>(span), copy);
+        AddElementToLayer(state, n, state.NewElementLayer);
+        f = record.LastFrame + 1;
+    }
+    DrawFrameCells(state);
+}
+
+} // namespace
+
+void NewElementSize(const NewElementSettings& settings, int w, int h, int stageWidth, int stageHeight,
+                    int& width, int& height) {
+    width = w;
+    height = h;
+    if (settings.Scaling == NewElementScaling::Keep || (w == stageWidth && h == stageHeight)) {
+        return;
+    }
+    switch (settings.Scaling) {
+    case NewElementScaling::Stretch:
+        width = stageWidth;
+        height = stageHeight;
+        break;
+    case NewElementScaling::Proportional:
+        FitKeepAspect(w, h, stageWidth, stageHeight, width, height);
+        break;
+    case NewElementScaling::FixedWidth: {
+        width = ToInt(settings.FixedWidth);
+        // A picture that did not load has no aspect to keep.
+        height = w > 0 && h > 0 ? static_cast<int>(std::trunc(width / (static_cast<double>(w) / h))) : 0;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int NewElementTransparentColour(const QString& choice, const NewElementRow& row) {
+    if (choice == QStringLiteral("无")) {
+        return -1;
+    }
+    if (choice == QStringLiteral("左上角色")) {
+        std::string bmp = row.Picture;
+        if (RowExtension(row).compare(QStringLiteral("bmp"), Qt::CaseInsensitive) != 0) {
+            ConvertImageBytes(row.Picture, PictureFormatBmp, bmp);
+        }
+        return DecodeBmp(bmp, 0, 0);
+    }
+    return ToInt(choice);
+}
+
+int NewElementFrameSpan(int delay, int frameDuration) {
+    if (frameDuration <= 0) {
+        return 1;
+    }
+    return std::max(delay / frameDuration, 1);
+}
+
+QString BuildNewElement(DesignerState& state, const NewElementList& list,
+                        const NewElementSettings& settings) {
+    if (list.Rows.empty()) {
+        return QString::fromUtf8(kNoPicturesMessage);
+    }
+    if (settings.AsSegment) {
+        if (list.Rows.size() < 2) {
+            return QString::fromUtf8(kTooFewFramesMessage);
+        }
+        BuildSegment(state, list, settings);
+    } else {
+        BuildPictures(state, list, settings);
+    }
+    return {};
+}

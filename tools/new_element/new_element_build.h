@@ -1,0 +1,48 @@
+#pragma once
+// What "确定" of the new-element window makes of its list: one animation segment holding every
+// picture, or one picture element per row on consecutive frames of the timeline, each sized,
+// keyed and faded as the window's settings say.
+
+#include "document/designer_state.h"
+#include "tools/new_element/new_element_list.h"
+
+#include <QString>
+
+// The scaling radio buttons ("缩放方式").
+enum class NewElementScaling {
+    Unset,        // none checked: own size
+    Keep,         // 不缩放
+    Proportional, // 比例缩放: fitted to the stage, aspect kept
+    Stretch,      // 缩放: the stage size
+    FixedWidth,   // 指定宽度: the given width, aspect kept
+};
+
+struct NewElementSettings {
+    QString TransparentColour = QStringLiteral("无"); // "无", "左上角色" or a colour number
+    QString Transparency = QStringLiteral("100");     // opacity in percent
+    bool AsSegment = false;                           // 为动态元素
+    NewElementScaling Scaling = NewElementScaling::Unset;
+    QString FixedWidth;
+    QString Left;
+    QString Top;
+    bool ExtendToLastFrame = false; // the main window's 至末帧 box: a segment reaches the last frame
+};
+
+inline constexpr const char* kNoPicturesMessage = "没有添加图片";
+inline constexpr const char* kTooFewFramesMessage = "最少添加2帧才能生成动画元素";
+
+// The displayed size of a picture of own size (w, h) on a stage of (stageWidth, stageHeight).
+void NewElementSize(const NewElementSettings& settings, int w, int h, int stageWidth, int stageHeight,
+                    int& width, int& height);
+
+// The transparent colour (0x00BBGGRR, -1 none) a row's picture gets: none, its top-left pixel, or
+// the number the colour picker wrote.
+int NewElementTransparentColour(const QString& choice, const NewElementRow& row);
+
+// The number of timeline frames a picture of `delay` ms spends: whole frames of `frameDuration`,
+// at least one (also for a frame duration of 0).
+int NewElementFrameSpan(int delay, int frameDuration);
+
+// Builds the elements. Returns the message to show instead (the list then stays as it is), or an
+// empty text when the elements were made.
+QString BuildNewElement(DesignerState& state, const NewElementList& list, const NewElementSettings& settings);

@@ -1,0 +1,177 @@
+#include "tools/new_element/new_element_list.h"
+
+#include "document/pictures/picture_loading.h"
+#include "platform/files/whole_file.h"
+#include "platform/settings/ini_file.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
+std::optional<std::pair<int, int>> ParseTileSize(const QString& width, const QString& height) {
+    if (width.isEmpty() || height.isEmpty()) {
+        return std::nullopt;
+    }
+    const int w = platform::IniTextToInt(width.toStdString());
+    const int h = platform::IniTextToInt(height.toStdString());
+    if (w < 1 || h < 1) {
+        return std::nullopt;
+    }
+    return std::pair{w, h};
+}
+
+long long TileCount(int pictureWidth, int pictureHeight, int tileWidth, int tileHeight) {
+    if (tileWidth < 1 || tileHeight < 1 || pictureWidth < 1 || pictureHeight < 1) {
+        return 0;
+    }
+    const long long across = (static_cast<long long>(pictureWidth) + tileWidth - 1) / tileWidth;
+    const long long down = (static_cast<long long>(pictureHeight) + tileHeight - 1) / tileHeight;
+    return across * down;
+}
+
+std::vector<std::string> SplitPictureTiles(const std::string& picture, int tileWidth, int tileHeight,
+                                           int startX, int startY, int limit) {
+    std::vector<std::string> tiles;
+    if (tileWidth < 1 || tileHeight < 1) {
+        return tiles;
+    }
+    const QImage whole = PictureBytesToImage(picture).convertToFormat(QImage::Format_RGB32);
+    if (whole.isNull()) {
+        return tiles;
+    }
+    for (int y = std::max(startY, 0); y <= whole.height() - 1; y += tileHeight) {
+        for (int x = std::max(startX, 0); x <= whole.width() - 1; x += tileWidth) {
+            QImage tile(tileWidth, tileHeight, QImage::Format_RGB32);
+            tile.fill(Qt::black);
+            QPainter painter(&tile);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, whole, x, y, tileWidth, tileHeight);
+            painter.end();
+            std::string bytes = ImageToBmpBytes(tile);
+            if (!bytes.empty()) {
+                tiles.push_back(std::move(bytes));
+            }
+            if (limit > 0 && static_cast<int>(tiles.size()) >= limit) {
+                return tiles;
+            }
+            // Past the int range the next step would wrap around to the start.
+            if (x > whole.width() - 1 - tileWidth) {
+                break;
+            }
+        }
+        if (y > whole.height() - 1 - tileHeight) {
+            break;
+        }
+    }
+    return tiles;
+}
+
+QStringList AddPictureFiles(NewElementList& list, const QStringList& paths, const QString& delay) {
+    QStringList unreadable;
+    for (const QString& path : paths) {
+        std::optional<std::string> bytes = platform::TryReadWholeFile(path);
+        if (!bytes) {
+            unreadable.push_back(path);
+            continue;
+        }
+        NewElementRow& row = list.Rows.emplace_back();
+        row.Index = QString::number(list.Rows.size());
+        row.Delay = delay;
+        row.FileName = QFileInfo(path).fileName();
+        row.Picture = std::move(*bytes);
+    }
+    if (list.Current < 0 && !list.Rows.empty()) {
+        list.Current = 0;
+    }
+    return unreadable;
+}
+
+void ReplaceWithTiles(NewElementList& list, std::vector<std::string> tiles, const QString& delay) {
+    list.Rows.clear();
+    list.Current = -1;
+    for (std::string& tile : tiles) {
+        NewElementRow& row = list.Rows.emplace_back();
+        row.Index = QString::number(list.Rows.size());
+        row.Delay = delay;
+        row.Picture = std::move(tile);
+    }
+}
+
+void ReplaceWithPictureGroup(NewElementList& list, std::vector<PictureGroupFrame> frames) {
+    list.Rows.clear();
+    list.Current = -1;
+    for (PictureGroupFrame& frame : frames) {
+        NewElementRow& row = list.Rows.emplace_back();
+        row.Index = QString::number(list.Rows.size());
+        row.Delay = QString::number(frame.Delay);
+        row.Picture = std::move(frame.Picture);
+    }
+}
+
+void ApplyDelayToRows(NewElementList& list, const std::vector<int>& rows, const QString& delay) {
+    for (int r : rows) {
+        if (r >= 0 && r < static_cast<int>(list.Rows.size())) {
+            list.Rows[static_cast<size_t>(r)].Delay = delay;
+        }
+    }
+}
+
+namespace {
+
+bool SwapWith(NewElementList& list, int other) {
+    const int count = static_cast<int>(list.Rows.size());
+    if (list.Current < 0 || list.Current >= count || other < 0 || other >= count) {
+        return false;
+    }
+    NewElementRow& a = list.Rows[static_cast<size_t>(list.Current)];
+    NewElementRow& b = list.Rows[static_cast<size_t>(other)];
+    std::swap(a.Delay, b.Delay);
+    std::swap(a.FileName, b.FileName);
+    std::swap(a.Picture, b.Picture);
+    return true;
+}
+
+} // namespace
+
+bool MoveEntryUp(NewElementList& list) {
+    return SwapWith(list, list.Current - 1);
+}
+
+bool MoveEntryDown(NewElementList& list) {
+    return SwapWith(list, list.Current + 1);
+}
+
+bool DeleteEntries(NewElementList& list, std::vector<int> rows) {
+    const int count = static_cast<int>(list.Rows.size());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [count](int r) { return r < 0 || r >= count; }),
+               rows.end());
+    if (rows.empty()) {
+        return false;
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
+        list.Rows.erase(list.Rows.begin() + *r);
+    }
+    const int first = rows.front();
+    const int left = static_cast<int>(list.Rows.size());
+    if (first < left) {
+        list.Current = first;
+        for (int r = first; r < left; ++r) {
+            list.Rows[static_cast<size_t>(r)].Index = QString::number(r + 1);
+        }
+    } else {
+        list.Current = left > 0 ? first - 1 : -1;
+    }
+    return true;
+}
+
+void ClearEntries(NewElementList& list) {
+    if (list.Current < 0) {
+        return;
+    }
+    list.Rows.clear();
+    list.Current = -1;
+}

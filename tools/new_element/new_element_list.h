@@ -1,0 +1,74 @@
+#pragma once
+// The list of the new-element window ("新建动画元素") without its widgets: one row per picture,
+// each with its "索引", "延迟" and "文件名" cells and the picture's bytes, and the routines that add,
+// cut, import, move and remove rows. The window shows the rows and forwards its buttons here.
+
+#include "document/pictures/picture_group.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct NewElementRow {
+    QString Index;    // "索引": the number the row got when it was added
+    QString Delay;    // "延迟": ms as decimal text, read back when the elements are built
+    QString FileName; // "文件名": name with extension; empty for tiles and imported pictures
+    std::string Picture;
+};
+
+struct NewElementList {
+    std::vector<NewElementRow> Rows;
+    int Current = -1; // the current row, -1 when none
+};
+
+// The message shown when a tile size is missing or unusable.
+inline constexpr const char* kTileSizeMessage = "请输入分割后图片宽度和高度。";
+// A split is refused past this many tiles: each tile is a picture of its own.
+inline constexpr int kMaxTiles = 10000;
+inline constexpr const char* kTooManyTilesMessage = "分割后的图片太多，请输入更大的分块宽度和高度。";
+
+// The two tile-size texts read as whole numbers; nothing when either is empty, not a number, 0 or
+// negative (the stepping over the picture needs both at least 1).
+std::optional<std::pair<int, int>> ParseTileSize(const QString& width, const QString& height);
+
+// The number of tiles of w x h that SplitPictureTiles gives for a `pictureWidth` x
+// `pictureHeight` picture; 0 for a tile size below 1.
+long long TileCount(int pictureWidth, int pictureHeight, int tileWidth, int tileHeight);
+
+// Cuts a picture into tiles of tileWidth x tileHeight in reading order (rows top to bottom,
+// each left to right), starting at (startX, startY), as BMP file bytes. Every tile has the full
+// tile size; where it reaches past the picture it is black. A positive `limit` stops after that
+// many tiles. No tiles for an unreadable picture or a tile size below 1.
+std::vector<std::string> SplitPictureTiles(const std::string& picture, int tileWidth, int tileHeight,
+                                           int startX = 0, int startY = 0, int limit = 0);
+
+// Appends rows for picture files (each read whole); "索引" is the row's number in the list,
+// "延迟" the given text, "文件名" the path's file name. A file that cannot be read is skipped and
+// named in the returned list. When no row was current, row 0 becomes current.
+QStringList AddPictureFiles(NewElementList& list, const QStringList& paths, const QString& delay);
+
+// Replaces the whole list with the tiles, numbered from 1, each with the given delay; no row is
+// current.
+void ReplaceWithTiles(NewElementList& list, std::vector<std::string> tiles, const QString& delay);
+
+// Replaces the whole list with the frames of a picture group, each with its own delay; no row is
+// current.
+void ReplaceWithPictureGroup(NewElementList& list, std::vector<PictureGroupFrame> frames);
+
+// Writes the delay text into the "延迟" cell of every listed row.
+void ApplyDelayToRows(NewElementList& list, const std::vector<int>& rows, const QString& delay);
+
+// Swap the current row's delay, file name and picture with the row above (below); "索引" and the
+// current row stay. False when there is no such neighbour.
+bool MoveEntryUp(NewElementList& list);
+bool MoveEntryDown(NewElementList& list);
+
+// Removes the given rows; renumbers the rows from the first removed one on and makes that row
+// current, or the one before it when the removed rows were the last. False when none is given.
+bool DeleteEntries(NewElementList& list, std::vector<int> rows);
+
+// Empties the list when a row is current.
+void ClearEntries(NewElementList& list);

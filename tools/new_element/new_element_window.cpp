@@ -1,0 +1,356 @@
+#include "tools/new_element/new_element_window.h"
+
+#include "document/pictures/picture_group.h"
+#include "document/pictures/picture_loading.h"
+#include "platform/files/whole_file.h"
+#include "platform/ui/qt_ui_services.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList StandardPictureChooser(QWidget* parent) {
+    return QFileDialog::getOpenFileNames(parent, QString(), QString(),
+                                         QStringLiteral("图片文件(*.jpg *.gif *.bmp *.png);;所有文件(*)"));
+}
+
+} // namespace
+
+NewElementWindow::NewElementWindow(DesignerState& state, platform::UiServices* ui, QWidget* parent,
+                                   PictureChooser chooser)
+    : QDialog(parent), state_(state), ui_(ui), chooser_(std::move(chooser)) {
+    if (ui_ == nullptr) {
+        ownUi_ = std::make_unique<platform::QtUiServices>(this);
+        ui_ = ownUi_.get();
+    }
+    if (!chooser_) {
+        chooser_ = StandardPictureChooser;
+    }
+    setWindowTitle(QStringLiteral("新建动画元素"));
+    setModal(true);
+    BuildLayout();
+    delay_->setEditText(QString::number(state_.FrameRate));
+}
+
+NewElementWindow::~NewElementWindow() = default;
+
+void NewElementWindow::BuildLayout() {
+    listView_ = new QTreeWidget(this);
+    listView_->setColumnCount(3);
+    listView_->setHeaderLabels({QStringLiteral("索引"), QStringLiteral("延迟"), QStringLiteral("文件名")});
+    listView_->setRootIsDecorated(false);
+    listView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    listView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    listView_->setMinimumWidth(220);
+
+    frameMenu_ = new QMenu(QStringLiteral("帧编辑"), this);
+    connect(frameMenu_->addAction(QStringLiteral("上移")), &QAction::triggered, this,
+            &NewElementWindow::MoveNewElementEntryUp);
+    connect(frameMenu_->addAction(QStringLiteral("下移")), &QAction::triggered, this,
+            &NewElementWindow::MoveNewElementEntryDown);
+    connect(frameMenu_->addAction(QStringLiteral("删除")), &QAction::triggered, this,
+            &NewElementWindow::DeleteNewElementEntries);
+    connect(frameMenu_->addAction(QStringLiteral("全部删除")), &QAction::triggered, this,
+            &NewElementWindow::ClearNewElementEntries);
+    connect(listView_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { frameMenu_->popup(listView_->viewport()->mapToGlobal(at)); });
+    connect(listView_, &QTreeWidget::currentItemChanged, this, [this] {
+        list_.Current = listView_->currentItem() == nullptr
+                            ? -1
+                            : listView_->indexOfTopLevelItem(listView_->currentItem());
+        ShowNewElementEntry();
+    });
+
+    auto* split = new QGroupBox(QStringLiteral("分割图片"), this);
+    tileWidth_ = new QLineEdit(split);
+    tileHeight_ = new QLineEdit(split);
+    auto* splitButton = new QPushButton(QStringLiteral("分割"), split);
+    auto* splitLayout = new QHBoxLayout(split);
+    splitLayout->addWidget(new QLabel(QStringLiteral("分块宽度："), split));
+    splitLayout->addWidget(tileWidth_);
+    splitLayout->addWidget(new QLabel(QStringLiteral("高度："), split));
+    splitLayout->addWidget(tileHeight_);
+    splitLayout->addWidget(splitButton);
+    connect(splitButton, &QPushButton::clicked, this, &NewElementWindow::AddPictureGroupClicked);
+
+    auto* look = new QGroupBox(QStringLiteral("图片设置"), this);
+    transparent_ = new QComboBox(look);
+    transparent_->setEditable(true);
+    transparent_->addItems({QStringLiteral("无"), QStringLiteral("左上角色")});
+    transparent_->setEditText(QStringLiteral("无"));
+    auto* colourPicker = new QPushButton(QStringLiteral("…"), look);
+    connect(colourPicker, &QPushButton::clicked, this, [this] {
+        const QColor colour = QColorDialog::getColor(Qt::white, this);
+        if (colour.isValid()) {
+            // As a Windows colour number: red in the low byte.
+            transparent_->setEditText(
+                QString::number(colour.red() | colour.green() << 8 | colour.blue() << 16));
+        }
+    });
+    transparency_ = new QLineEdit(QStringLiteral("100"), look);
+    segment_ = new QCheckBox(QStringLiteral("为动态元素"), look);
+    keep_ = new QRadioButton(QStringLiteral("不缩放"), look);
+    proportional_ = new QRadioButton(QStringLiteral("比例缩放"), look);
+    stretch_ = new QRadioButton(QStringLiteral("缩放"), look);
+    fixedWidth_ = new QRadioButton(QStringLiteral("指定宽度："), look);
+    keep_->setChecked(true);
+    width_ = new QLineEdit(look);
+    left_ = new QLineEdit(look);
+    top_ = new QLineEdit(look);
+    auto* lookLayout = new QGridLayout(look);
+    lookLayout->addWidget(new QLabel(QStringLiteral("透明色："), look), 0, 0);
+    lookLayout->addWidget(transparent_, 0, 1, 1, 2);
+    lookLayout->addWidget(colourPicker, 0, 3);
+    lookLayout->addWidget(new QLabel(QStringLiteral("透明度："), look), 1, 0);
+    lookLayout->addWidget(transparency_, 1, 1);
+    lookLayout->addWidget(segment_, 1, 2, 1, 2);
+    lookLayout->addWidget(new QLabel(QStringLiteral("绽放方式："), look), 2, 0);
+    lookLayout->addWidget(keep_, 2, 1);
+    lookLayout->addWidget(proportional_, 2, 2);
+    lookLayout->addWidget(stretch_, 3, 1);
+    lookLayout->addWidget(fixedWidth_, 3, 2);
+    lookLayout->addWidget(width_, 3, 3);
+    lookLayout->addWidget(new QLabel(QStringLiteral("位置：x"), look), 4, 0);
+    lookLayout->addWidget(left_, 4, 1);
+    lookLayout->addWidget(new QLabel(QStringLiteral("y"), look), 4, 2);
+    lookLayout->addWidget(top_, 4, 3);
+
+    auto* addOne = new QPushButton(QStringLiteral("添加单张"), this);
+    import_ = new QPushButton(QStringLiteral("从图片组导入"), this);
+    ok_ = new QPushButton(QStringLiteral("确定"), this);
+    connect(addOne, &QPushButton::clicked, this, &NewElementWindow::AddSinglePictureClicked);
+    connect(import_, &QPushButton::clicked, this, &NewElementWindow::ImportPictureGroup);
+    connect(ok_, &QPushButton::clicked, this, &NewElementWindow::BuildNewElementClicked);
+
+    preview_ = new QLabel(this);
+    preview_->setFixedSize(400, 332);
+    preview_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    preview_->setFrameShape(QFrame::StyledPanel);
+    delay_ = new QComboBox(this);
+    delay_->setEditable(true);
+    delay_->addItems({QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("200"),
+                      QStringLiteral("333"), QStringLiteral("500"), QStringLiteral("1000")});
+    delay_->setEditText(QStringLiteral("200"));
+    connect(delay_, &QComboBox::textActivated, this, &NewElementWindow::ApplyNewElementDelay);
+    connect(delay_->lineEdit(), &QLineEdit::textEdited, this, &NewElementWindow::ApplyNewElementDelay);
+
+    auto* delayRow = new QHBoxLayout;
+    delayRow->addWidget(new QLabel(QStringLiteral("延迟："), this));
+    delayRow->addWidget(delay_);
+    delayRow->addWidget(new QLabel(QStringLiteral("毫秒"), this));
+    delayRow->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(addOne);
+    buttons->addWidget(import_);
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    auto* right = new QVBoxLayout;
+    right->addWidget(preview_);
+    right->addLayout(delayRow);
+    right->addWidget(split);
+    right->addWidget(look);
+    right->addLayout(buttons);
+    auto* whole = new QHBoxLayout(this);
+    whole->addWidget(listView_, 1);
+    whole->addLayout(right);
+}
+
+NewElementSettings NewElementWindow::Settings() const {
+    NewElementSettings s;
+    s.TransparentColour = transparent_->currentText();
+    s.Transparency = transparency_->text();
+    s.AsSegment = segment_->isChecked();
+    if (keep_->isChecked()) {
+        s.Scaling = NewElementScaling::Keep;
+    } else if (proportional_->isChecked()) {
+        s.Scaling = NewElementScaling::Proportional;
+    } else if (stretch_->isChecked()) {
+        s.Scaling = NewElementScaling::Stretch;
+    } else if (fixedWidth_->isChecked()) {
+        s.Scaling = NewElementScaling::FixedWidth;
+    }
+    s.FixedWidth = width_->text();
+    s.Left = left_->text();
+    s.Top = top_->text();
+    return s;
+}
+
+void NewElementWindow::ShowRows() {
+    const QSignalBlocker blocker(listView_);
+    listView_->clear();
+    for (const NewElementRow& row : list_.Rows) {
+        listView_->addTopLevelItem(new QTreeWidgetItem({row.Index, row.Delay, row.FileName}));
+    }
+    SetCurrentRow(list_.Current);
+}
+
+void NewElementWindow::SetCurrentRow(int row) {
+    const QSignalBlocker blocker(listView_);
+    list_.Current = row;
+    QTreeWidgetItem* item = row >= 0 ? listView_->topLevelItem(row) : nullptr;
+    listView_->setCurrentItem(item);
+    if (item == nullptr) {
+        listView_->clearSelection();
+    }
+}
+
+std::vector<int> NewElementWindow::SelectedRows() const {
+    std::vector<int> rows;
+    for (QTreeWidgetItem* item : listView_->selectedItems()) {
+        rows.push_back(listView_->indexOfTopLevelItem(item));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void NewElementWindow::AddSinglePictureClicked() {
+    const QStringList paths = chooser_(this);
+    if (paths.isEmpty()) {
+        return;
+    }
+    const bool hadCurrent = list_.Current >= 0;
+    const QStringList unreadable = AddPictureFiles(list_, paths, delay_->currentText());
+    ShowRows();
+    if (!hadCurrent && list_.Current >= 0) {
+        ShowNewElementEntry();
+    }
+    if (!unreadable.isEmpty()) {
+        ui_->MessageBox(QStringLiteral("以下文件无法读取：\n") + unreadable.join(QLatin1Char('\n')), 16,
+                        QString());
+    }
+}
+
+void NewElementWindow::AddPictureGroupClicked() {
+    const std::optional<std::pair<int, int>> size = ParseTileSize(tileWidth_->text(), tileHeight_->text());
+    if (!size) {
+        ui_->MessageBox(QString::fromUtf8(kTileSizeMessage), 64, QString());
+        return;
+    }
+    platform::FileDialogState& dialog = ui_->FileDialog();
+    dialog.kind = 0;
+    dialog.filter = QStringLiteral(
+        "图片文件(gif,jpg,png,bmp)|*.gif;*.jpg;*.png;*.bmp|位图文件(*.bmp)|*.bmp|gif文件(*.gif)|"
+        "*.gif|jpg文件(*.jpg)|*.jpg|png文件(*.png)|*.png");
+    if (!ui_->ShowFileDialog()) {
+        return;
+    }
+    const std::optional<std::string> bytes = platform::TryReadWholeFile(dialog.fileName);
+    int w = 0;
+    int h = 0;
+    if (bytes) {
+        LoadPictureFromBytes(*bytes, w, h);
+    }
+    const long long count = TileCount(w, h, size->first, size->second);
+    if (count == 0) {
+        ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName, 16, QString());
+        return;
+    }
+    if (count > kMaxTiles) {
+        ui_->MessageBox(QString::fromUtf8(kTooManyTilesMessage), 64, QString());
+        return;
+    }
+    ReplaceWithTiles(list_, SplitPictureTiles(*bytes, size->first, size->second), delay_->currentText());
+    ShowRows();
+}
+
+void NewElementWindow::ImportPictureGroup() {
+    const QString idle = QStringLiteral("从图片组导入");
+    if (import_->text() != idle) {
+        return;
+    }
+    import_->setText(QStringLiteral("导入中……"));
+    platform::FileDialogState& dialog = ui_->FileDialog();
+    dialog.kind = 0;
+    dialog.title = QStringLiteral("打开");
+    dialog.filter = QStringLiteral("图片组文件(*.tpz)|*.tpz");
+    if (ui_->ShowFileDialog()) {
+        const std::optional<std::string> bytes = platform::TryReadWholeFile(dialog.fileName);
+        PictureGroupReadResult group = bytes ? ReadPictureGroup(*bytes) : PictureGroupReadResult{};
+        if (!bytes) {
+            group.Message = kPictureGroupReadError;
+        }
+        if (group.Ok) {
+            ReplaceWithPictureGroup(list_, std::move(group.Frames));
+            ShowRows();
+        } else {
+            ui_->MessageBox(QString::fromStdString(group.Message), 16, QString());
+        }
+    }
+    import_->setText(idle);
+}
+
+void NewElementWindow::ShowNewElementEntry() {
+    const int r = list_.Current;
+    if (r < 0 || r >= static_cast<int>(list_.Rows.size())) {
+        return;
+    }
+    const NewElementRow& row = list_.Rows[static_cast<size_t>(r)];
+    preview_->setPixmap(QPixmap::fromImage(PictureBytesToImage(row.Picture)));
+    delay_->setEditText(row.Delay);
+}
+
+void NewElementWindow::ApplyNewElementDelay() {
+    ApplyDelayToRows(list_, SelectedRows(), delay_->currentText());
+    for (int r : SelectedRows()) {
+        listView_->topLevelItem(r)->setText(1, delay_->currentText());
+    }
+}
+
+void NewElementWindow::MoveNewElementEntryUp() {
+    if (MoveEntryUp(list_)) {
+        ShowRows();
+        ShowNewElementEntry();
+    }
+}
+
+void NewElementWindow::MoveNewElementEntryDown() {
+    if (MoveEntryDown(list_)) {
+        ShowRows();
+        ShowNewElementEntry();
+    }
+}
+
+void NewElementWindow::DeleteNewElementEntries() {
+    if (!DeleteEntries(list_, SelectedRows())) {
+        return;
+    }
+    ShowRows();
+    if (list_.Current >= 0) {
+        ShowNewElementEntry();
+    } else {
+        preview_->clear();
+    }
+}
+
+void NewElementWindow::ClearNewElementEntries() {
+    ClearEntries(list_);
+    ShowRows();
+}
+
+void NewElementWindow::BuildNewElementClicked() {
+    const QString caption = ok_->text();
+    ok_->setText(QStringLiteral("添加中……"));
+    const QString message = BuildNewElement(state_, list_, Settings());
+    ok_->setText(caption);
+    if (!message.isEmpty()) {
+        ui_->MessageBox(message, 64, QString());
+        return;
+    }
+    accept();
+}
