@@ -57,6 +57,7 @@ struct DrawStyleRecord {
     int PenColour = 0;
     int BrushColour = 0;
     int BrushColour2 = 0;
+    int PenType = 0; // dash style chosen for the pen, 0..5
 };
 
 // The text box being dragged out or typed into.
@@ -176,6 +177,7 @@ struct DesignerState {
     HDC StageCanvasDC = nullptr;
     HDC StageMemoryDC = nullptr;
     HBITMAP BackBufferBitmap = nullptr;
+    HDC HitTestDC = nullptr; // the exact hit test's scratch surface, as large as the back buffer
     int StageWidth = 0;
     int StageHeight = 0;
     CanvasSettingsRecord CanvasSettings;
@@ -192,6 +194,11 @@ struct DesignerState {
     std::vector<std::uint8_t> PathPointTypes;
     int CurrentPointType = 0;
     TextInProgressRecord TextInProgress;
+    // Settings of the freehand and path tools, written by the tool pane.
+    int LongCurveMinSegment = 15; // shortest stretch of a long curve, pixels
+    int TraceColour = 0;          // colour the path's auto trace follows, 0x00BBGGRR
+    int TraceRadius = 0;          // half side of the square the trace searches
+    int TracePointInterval = 0;   // least distance between traced points
 
     // --- Named routines ---
     std::vector<NamedRoutine> NamedRoutineTable;

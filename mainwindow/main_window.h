@@ -11,6 +11,7 @@
 #include "mainwindow/hotkey_table.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/playback.h"
+#include "mainwindow/stage/stage_edit_state.h"
 #include "mainwindow/timeline_panel.h"
 #include "platform/gdiplus/flat_startup.h"
 #include "platform/ui/dialog_services.h"
@@ -33,6 +34,8 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class BoardStageHost;
+class DrawingToolsPanel;
 class StageFrame;
 class StageWidget;
 class TimelineWidget;
@@ -105,6 +108,8 @@ public:
     QAction* ToolbarAction(int index) const; // null for the separators
     QToolBar* Toolbar() const { return toolbar_; }
     StageWidget* Stage() const { return stage_; }
+    DrawingToolsPanel& DrawingTools() const { return *drawingTools_; }
+    StageEditState& StageEdit() { return stageEdit_; }
     TimelineWidget* TimelineBoard() const { return timelineBoard_; }
     QFrame* PropertyPane() const { return propertyPane_; }
     QFrame* ToolPane() const { return toolPane_; }
@@ -146,6 +151,8 @@ private:
     int SelectedElement() const override { return selectedElement_; }
     void SetSelectedStateIndex(int index) override { selectedStateIndex_ = index; }
     void HidePropertyBox() override;
+    // The first selected element becomes the one the property pane shows.
+    void ShowSelectedElement();
     void StartHintTimer(int milliseconds) override;
     // PlaybackHost
     QString FrameRateText() const override;
@@ -222,7 +229,6 @@ private:
     PaneTitleLabel* toolTitle_ = nullptr;     // 标签_标题栏1
     QWidget* toolClose_ = nullptr;            // 标签_标题栏2
     QTabWidget* toolTabs_ = nullptr;          // 选择夹1
-    std::vector<QCheckBox*> toolChecks_;      // 选择框_直线 and the tools routed to it
     QGroupBox* textGroup_ = nullptr;          // 分组框_文本
     QGroupBox* pathGroup_ = nullptr;          // 分组框_路径
     QGroupBox* patternGroup_ = nullptr;       // 分组框_图案
@@ -234,7 +240,10 @@ private:
     PaneTitleLabel* stageTitle_ = nullptr;    // 标签_标题栏
     std::vector<QToolButton*> stageButtons_;  // the stage frame's window buttons
     StageWidget* stage_ = nullptr;            // 画板_绘
-    QTimer* hintTimer_ = nullptr;             // 时钟1
+    StageEditState stageEdit_;
+    std::unique_ptr<BoardStageHost> stageHost_;
+    std::unique_ptr<DrawingToolsPanel> drawingTools_; // the tool boxes and the style group
+    QTimer* hintTimer_ = nullptr;                     // 时钟1
     QString statusText_;
     QPointer<QWidget> recordingWindow_; // 动画录制, while it is open
 };

@@ -73,6 +73,7 @@ bool CommandAvailable(MainCommand command) {
     case MainCommand::TypingEffect:
     case MainCommand::TogglePropertyPane:
     case MainCommand::ToggleToolPane:
+    case MainCommand::ToggleMoveTool:
         return true;
     default:
         return false;

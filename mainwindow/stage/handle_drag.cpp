@@ -1,0 +1,3 @@
+#include "mainwindow/stage/handle_drag.h"
+
+void DragHandle(StageContext& /*c*/, int /*x*/, int /*y*/, int /*keys*/) {}
