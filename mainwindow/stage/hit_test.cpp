@@ -1,6 +1,7 @@
 #include "mainwindow/stage/hit_test.h"
 
 #include "document/geometry.h"
+#include "document/render/shape_drawing.h"
 #include "graphics/graphics_surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/gbk.h"
@@ -99,14 +100,16 @@ std::vector<GpPointF> Placed(const PointList& points, const FrameState& s, size_
 
 // Draws the element's figure, unturned, in stage coordinates with its own objects.
 void DrawFigure(GdiplusGraphics& g, ElementRecord& e, const FrameState& s) {
-    const auto x = static_cast<float>(s.Left);
-    const auto y = static_cast<float>(s.Top);
-    const auto w = static_cast<float>(s.Width);
-    const auto h = static_cast<float>(s.Height);
+    auto x = static_cast<float>(s.Left);
+    auto y = static_cast<float>(s.Top);
+    auto w = static_cast<float>(s.Width);
+    auto h = static_cast<float>(s.Height);
     switch (e.Kind) {
     case KindEllipse:
     case KindRectangle: {
         const bool ellipse = e.Kind == KindEllipse;
+        // Drawn as the renderer draws it: a box of signed size from its corners.
+        NormaliseBox(x, y, w, h);
         if (e.BrushType == 1) {
             RefreshBrush(e, s);
             if (ellipse) {
