@@ -69,6 +69,10 @@ struct TextInProgressRecord {
     GdiplusFont Font;
     GdiplusSolidBrush Brush;
     POINT Caret{0, 0};
+    int FontSize = 12;    // pixels
+    std::string FontName; // GBK
+    int FontStyle = 0;    // GDI+ font style
+    int TextColour = 0;   // 0x00BBGGRR
 };
 
 // A routine callable by name with a described argument list.

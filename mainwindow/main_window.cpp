@@ -326,6 +326,10 @@ void MainWindow::BuildWidgets() {
     stage_->setGeometry(5, 22, 518, 422);
     stageHost_->Attach(stage_, drawingTools_.get());
     ConnectStageEditing(*stage_, state_, stageEdit_, *stageHost_);
+    stageHost_->CanvasSizeShown = [this](int width, int height) {
+        canvasWidth_->setText(QString::number(width));
+        canvasHeight_->setText(QString::number(height));
+    };
 
     statusBar()->showMessage(QString());
 }
@@ -631,6 +635,7 @@ void MainWindow::InitialiseStage() {
     text.Brush.CreateSolidFill(MakeArgb(0));
     text.FontFamily.CreateFontFamilyFromName(platform::Utf8ToGbk("宋体"));
     text.Font.CreateFont(text.FontFamily, 12.0f, 0, kUnitPixel);
+    text.FontName = platform::Utf8ToGbk("宋体");
 
     FillFontCombos();
     fontBox_->setEditText(QStringLiteral("宋体"));

@@ -4,10 +4,22 @@
 
 #include "mainwindow/stage/stage_host.h"
 
+#include <QPlainTextEdit>
+
 #include <functional>
 
 class DrawingToolsPanel;
-class QWidget;
+
+// The in-place text box 编辑框_输入: a key filter decides which keys it takes.
+class TextEntryBox : public QPlainTextEdit {
+public:
+    explicit TextEntryBox(QWidget* parent) : QPlainTextEdit(parent) {}
+    // False swallows the key.
+    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> KeyFilter;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
 
 struct PropertyBoxHooks {
     std::function<bool()> Visible;
@@ -28,9 +40,22 @@ public:
     void RefreshPropertyPanel() override;
     bool AutoTraceChecked() const override;
     bool TraceColourChecked() const override;
+    bool TextBoxVisible() const override;
+    void HideTextBox() override;
+    void OpenTextBox(int x, int y, int width, int height) override;
+    void FocusTextBox() override;
+    std::string TextBoxText() const override;
+    void ClearTextBox() override;
+    void MoveTextBoxEdges(int left, int top, int width, int height) override;
+    void ShowCanvasSize(int width, int height) override;
+
+    TextEntryBox* TextBox() const { return textBox_; }
+    // Where the stage's size is shown when its handles change it.
+    std::function<void(int width, int height)> CanvasSizeShown;
 
 private:
     QWidget* board_ = nullptr;
+    TextEntryBox* textBox_ = nullptr;
     const DrawingToolsPanel* tools_ = nullptr;
     PropertyBoxHooks property_;
 };
@@ -39,4 +64,5 @@ private:
 class StageWidget;
 struct DesignerState;
 struct StageEditState;
-void ConnectStageEditing(StageWidget& board, DesignerState& state, StageEditState& edit, StageHost& host);
+void ConnectStageEditing(StageWidget& board, DesignerState& state, StageEditState& edit,
+                         BoardStageHost& host);

@@ -5,3 +5,7 @@
 #include "mainwindow/stage/stage_tool.h"
 
 void DragHandle(StageContext& c, int x, int y, int keys);
+
+// The element's gradient made again from its state's two points (canvas coordinates) with the
+// colours it has; nothing for a state with fewer points.
+void RebuildElementGradient(const DesignerState& state, ElementRecord& e, const FrameState& s);

@@ -40,6 +40,12 @@ void ApplyStyleBrush(DesignerState& state, int n) {
     r.Brush.CreateSolidFill(style.Brush.GetSolidFillColor());
 }
 
+void ApplyOutlineStyle(DesignerState& state, int n) {
+    ApplyStylePen(state, n);
+    ApplyStyleBrush(state, n);
+    state.Element(n).BrushType = state.DrawStyle.BrushType;
+}
+
 void WidenRect(RECT& rect, int x, int y) {
     rect.left = std::min<int>(rect.left, x);
     rect.top = std::min<int>(rect.top, y);

@@ -16,6 +16,10 @@ void ApplyStylePen(DesignerState& state, int n);
 // A solid brush in the style brush's colour, the state's brush colour and the applied brush colour.
 void ApplyStyleBrush(DesignerState& state, int n);
 
+// The style of a polygon or path: pen and brush colours in the first state, a pen and a solid
+// brush made like the style's, and the style's brush type.
+void ApplyOutlineStyle(DesignerState& state, int n);
+
 // Widens `rect` to hold (x, y).
 void WidenRect(RECT& rect, int x, int y);
 

@@ -2,6 +2,7 @@
 // while dragging, and the rubber-band selection on release.
 #include "document/geometry.h"
 #include "document/helpers.h"
+#include "mainwindow/stage/handle_drag.h"
 #include "mainwindow/stage/hit_test.h"
 #include "mainwindow/stage/stage_editor.h"
 #include "mainwindow/stage/stage_tool.h"
@@ -78,25 +79,6 @@ void PressSelect(DesignerState& state, StageEditState& edit, StageHost& host, in
     }
 }
 
-// The gradient of element r made again from its state's two points (canvas coordinates), with
-// the colours it has.
-void RebuildGradient(const DesignerState& state, ElementRecord& r, const FrameState& s) {
-    if (r.BrushType != 2 || s.Points.size() < 2) {
-        return;
-    }
-    ARGB c1 = 0;
-    ARGB c2 = 0;
-    r.GradientBrush.GetLineColors(c1, c2);
-    const auto ox = static_cast<double>(state.CanvasSettings.OriginX);
-    const auto oy = static_cast<double>(state.CanvasSettings.OriginY);
-    const GpPointF a{static_cast<float>(ox + s.Left + s.Points[0].X),
-                     static_cast<float>(oy + s.Top + s.Points[0].Y)};
-    const GpPointF b{static_cast<float>(ox + s.Left + s.Points[1].X),
-                     static_cast<float>(oy + s.Top + s.Points[1].Y)};
-    r.GradientBrush.DeleteBrush();
-    r.GradientBrush.CreateLineBrush(a, b, c1, c2);
-}
-
 void MoveSelection(DesignerState& state, int x, int y, int keys) {
     const int dx = TruncToInt(static_cast<double>(x) - state.MouseStagePoint.x);
     const int dy = TruncToInt(static_cast<double>(y) - state.MouseStagePoint.y);
@@ -120,7 +102,9 @@ void MoveSelection(DesignerState& state, int x, int y, int keys) {
             s->Top = TruncToInt(static_cast<double>(s->Top) + dy);
         }
         if (r.Kind != KindPicture && r.Kind != KindSegment) {
-            RebuildGradient(state, r, *s);
+            if (r.BrushType == 2) {
+                RebuildElementGradient(state, r, *s);
+            }
         }
     }
     if (state.SelectionList.size() > 1) {

@@ -91,9 +91,10 @@ void StageMouseUp(DesignerState& state, StageEditState& edit, StageHost& host, i
 void StageRightButtonDown(DesignerState& state, StageEditState& edit, StageHost& host, int x, int y,
                           int /*keys*/) {
     const POINT p = ToStage(state, x, y);
+    const bool wasOpen = state.RubberBandState == 2;
     state.RubberBandState = 0;
     StageContext c{state, edit, host};
-    ToolFor(state.CurrentTool).RightPress(c, p.x, p.y);
+    ToolFor(state.CurrentTool).RightPress(c, p.x, p.y, wasOpen);
 }
 
 bool StageKeyDown(DesignerState& /*state*/, StageEditState& /*edit*/, StageHost& /*host*/, int key,

@@ -25,6 +25,10 @@ const StageTool& ToolFor(int tool) {
         return CurveTool();
     case KindPath:
         return PathTool();
+    case KindPolygon:
+        return PolygonTool();
+    case KindText:
+        return TextTool();
     default:
         return idle;
     }

@@ -25,8 +25,9 @@ public:
     virtual int HoverPointer(StageContext& /*c*/, int /*x*/, int /*y*/) const { return PointerCross; }
     // The release at (x, y). False ends the release here, without the common final steps.
     virtual bool Release(StageContext& /*c*/, int /*x*/, int /*y*/) const { return true; }
-    // A right press at (x, y) after the gesture was ended.
-    virtual void RightPress(StageContext& /*c*/, int /*x*/, int /*y*/) const {}
+    // A right press at (x, y) after the gesture was ended; `wasOpen` when a polygon, a path or
+    // the text box was open before it.
+    virtual void RightPress(StageContext& /*c*/, int /*x*/, int /*y*/, bool /*wasOpen*/) const {}
 };
 
 // The tool of tool number `tool`; a number without a tool of its own gets one that does nothing.
@@ -38,3 +39,5 @@ const StageTool& TwoPointTool(); // ellipse, rectangle, line, arrow
 const StageTool& FreehandTool(); // polyline, long curve
 const StageTool& CurveTool();
 const StageTool& PathTool();
+const StageTool& PolygonTool();
+const StageTool& TextTool();

@@ -1,7 +1,7 @@
 #pragma once
-// The path tool's points: each press adds one, and while 选择框_自动描点 is ticked the drag adds
-// them on its own, one per point interval or, with 选择框_检测色, where the stage shows the
-// trace colour.
+// The polygon and path tools: each press adds a point and the right button finishes the shape.
+// While 选择框_自动描点 is ticked a path drag adds points on its own, one per point interval or,
+// with 选择框_检测色, where the stage shows the trace colour.
 
 #include "mainwindow/stage/stage_tool.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/stage/path_tool.h"
+#include "mainwindow/stage/multi_point_tools.h"
 
 #include "document/geometry.h"
 #include "mainwindow/stage/new_shape.h"
@@ -56,6 +56,77 @@ public:
 
     // The points are taken by the presses; the right button finishes the path.
     bool Release(StageContext& /*c*/, int /*x*/, int /*y*/) const override { return false; }
+
+    void RightPress(StageContext& c, int x, int y, bool /*wasOpen*/) const override {
+        DesignerState& state = c.state;
+        if (state.PathPoints.size() <= 1) {
+            return;
+        }
+        // The right press widens the box but is no point of the path.
+        RECT& b = c.edit.RubberBandRect;
+        WidenRect(b, x, y);
+        const int n = StartNewShape(state, KindPath);
+        ElementRecord& e = state.Element(n);
+        FrameState& s = e.States.front();
+        s.Left = b.left;
+        s.Top = b.top;
+        for (GpPointF& p : state.PathPoints) {
+            p = {static_cast<float>(p.X - static_cast<double>(s.Left)),
+                 static_cast<float>(p.Y - static_cast<double>(s.Top))};
+        }
+        const size_t count = std::min(state.PathPoints.size(), state.PathPointTypes.size());
+        e.PathPoints.assign(state.PathPoints.begin(), state.PathPoints.begin() + static_cast<long>(count));
+        e.PathPointTypes.assign(state.PathPointTypes.begin(),
+                                state.PathPointTypes.begin() + static_cast<long>(count));
+        e.Path.CreatePath2(e.PathPoints, std::vector<BYTE>(e.PathPointTypes.begin(), e.PathPointTypes.end()),
+                           FillModeAlternate);
+        s.Width = TruncToInt(static_cast<double>(b.right) - b.left);
+        s.Height = TruncToInt(static_cast<double>(b.bottom) - b.top);
+        ApplyOutlineStyle(state, n);
+        FinishNewElement(state, c.host, n);
+        state.PathPoints.clear();
+    }
+};
+
+class Polygon : public StageTool {
+public:
+    void Press(StageContext& c, int x, int y, int /*keys*/) const override {
+        DesignerState& state = c.state;
+        if (state.RubberBandState != 2) {
+            state.PolygonPoints.assign(1, FloatPoint(x, y));
+            state.RubberBandState = 2;
+            return;
+        }
+        state.PolygonPoints.push_back(FloatPoint(x, y));
+        WidenRect(c.edit.RubberBandRect, x, y);
+    }
+
+    bool Release(StageContext& /*c*/, int /*x*/, int /*y*/) const override { return false; }
+
+    // The points stay relative after a finish; only an open polygon is finished, so a second
+    // right press makes no copy of the last one out of them.
+    void RightPress(StageContext& c, int x, int y, bool wasOpen) const override {
+        DesignerState& state = c.state;
+        if (!wasOpen || state.PolygonPoints.size() <= 2) {
+            return;
+        }
+        RECT& b = c.edit.RubberBandRect;
+        WidenRect(b, x, y);
+        const int n = StartNewShape(state, KindPolygon);
+        ElementRecord& e = state.Element(n);
+        FrameState& s = e.States.front();
+        s.Left = b.left;
+        s.Top = b.top;
+        for (GpPointF& p : state.PolygonPoints) {
+            p = {static_cast<float>(p.X - static_cast<double>(s.Left)),
+                 static_cast<float>(p.Y - static_cast<double>(s.Top))};
+        }
+        s.Points = state.PolygonPoints;
+        s.Width = TruncToInt(static_cast<double>(b.right) - b.left);
+        s.Height = TruncToInt(static_cast<double>(b.bottom) - b.top);
+        ApplyOutlineStyle(state, n);
+        FinishNewElement(state, c.host, n);
+    }
 };
 
 } // namespace
@@ -103,5 +174,10 @@ void AutoTraceStep(StageContext& c, int x, int y) {
 
 const StageTool& PathTool() {
     static const Path tool;
+    return tool;
+}
+
+const StageTool& PolygonTool() {
+    static const Polygon tool;
     return tool;
 }
