@@ -75,6 +75,22 @@ struct TextInProgressRecord {
     int TextColour = 0;   // 0x00BBGGRR
 };
 
+// The pattern stamp's picture and ranges (each range's ends included).
+struct PatternSettingsRecord {
+    std::string PictureBytes;
+    int RangeMin = 0; // offset of a copy from the click, per axis
+    int RangeMax = 0;
+    int CountMin = 0; // copies per click
+    int CountMax = 0;
+    int TransparentColour = 0; // 0x00BBGGRR, -1 none
+    int TransparencyMin = 0;   // opacity in percent
+    int TransparencyMax = 0;
+    int PictureWidth = 0;
+    int PictureHeight = 0;
+    int WidthMin = 0; // width of a copy
+    int WidthMax = 0;
+};
+
 // A routine callable by name with a described argument list.
 struct NamedRoutineArgument {
     int Integer = 0;
@@ -203,6 +219,7 @@ struct DesignerState {
     int TraceColour = 0;          // colour the path's auto trace follows, 0x00BBGGRR
     int TraceRadius = 0;          // half side of the square the trace searches
     int TracePointInterval = 0;   // least distance between traced points
+    PatternSettingsRecord PatternSettings;
 
     // --- Named routines ---
     std::vector<NamedRoutine> NamedRoutineTable;

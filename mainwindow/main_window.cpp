@@ -306,7 +306,7 @@ void MainWindow::BuildWidgets() {
     patternGroup_ = MakeGroup(QStringLiteral("图案"), toolPage, QRect(1, 398, 170, 100));
     pathGroup_->hide();
     patternGroup_->hide();
-    drawingTools_->SetOptionGroups(textGroup_, pathGroup_, patternGroup_);
+    drawingTools_->SetOptionGroups(textGroup_, pathGroup_, patternGroup_, *ui_);
 
     // Stage frame 外形框_舞台窗 with its title bar, window buttons and the stage board 画板_绘.
     stagePane_ = new StageFrame(desktop_);

@@ -2,6 +2,7 @@
 
 #include "mainwindow/stage/colour_picker.h"
 #include "mainwindow/stage/drawing_tools.h"
+#include "mainwindow/stage/pattern_tool.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -44,7 +46,7 @@ DrawingToolsPanel::DrawingToolsPanel(QWidget* page, DesignerState& state, StageE
         tools_.push_back(box);
     }
     extend_ = new QCheckBox(QStringLiteral("显示到最后帧"), page);
-    extend_->setGeometry(8, 392, 120, 20);
+    extend_->setGeometry(8, 400, 120, 20);
     BuildStyleGroup(page);
 }
 
@@ -96,10 +98,15 @@ void DrawingToolsPanel::BuildStyleGroup(QWidget* page) {
                      [this](int colour) { SetBrushColour2(state_, colour); });
 }
 
-void DrawingToolsPanel::SetOptionGroups(QWidget* text, QGroupBox* path, QWidget* pattern) {
+void DrawingToolsPanel::SetOptionGroups(QWidget* text, QGroupBox* path, QGroupBox* pattern,
+                                        platform::UiServices& ui) {
     textGroup_ = text;
     pathGroup_ = path;
     patternGroup_ = pattern;
+    ui_ = &ui;
+    if (pattern != nullptr) {
+        BuildPatternControls(pattern);
+    }
     if (path == nullptr) {
         return;
     }
@@ -117,6 +124,78 @@ void DrawingToolsPanel::SetOptionGroups(QWidget* text, QGroupBox* path, QWidget*
                      [this](int colour) { traceText_->setText(QString::number(colour)); });
     QObject::connect(traceText_, &QLineEdit::textChanged, path,
                      [this](const QString& text) { state_.TraceColour = TextToInt(text); });
+}
+
+void DrawingToolsPanel::BuildPatternControls(QGroupBox* group) {
+    group->resize(std::max(group->width(), 176), std::max(group->height(), 150));
+    auto* browse = new QPushButton(QStringLiteral("浏览..."), group);
+    browse->setGeometry(6, 16, 60, 20);
+    QObject::connect(browse, &QPushButton::clicked, group, [this] { BrowsePatternPicture(); });
+    struct Row {
+        const char* label;
+        const char* low;
+        const char* high;
+    };
+    const Row rows[] = {{"范围：      到", "10", "100"},
+                        {"每次个数：     到", "1", "1"},
+                        {"透明度：      到", "100", "100"},
+                        {"宽度：      到", "0", "0"}};
+    PatternSettingsRecord& p = state_.PatternSettings;
+    int* fields[] = {&p.RangeMin,        &p.RangeMax,        &p.CountMin, &p.CountMax,
+                     &p.TransparencyMin, &p.TransparencyMax, &p.WidthMin, &p.WidthMax};
+    int y = 40;
+    for (const Row& row : rows) {
+        Label(row.label, group, 6, y, 100);
+        for (int side = 0; side < 2; ++side) {
+            auto* box = new QLineEdit(QString::fromUtf8(side == 0 ? row.low : row.high), group);
+            box->setGeometry(side == 0 ? 44 : 110, y, 40, kRow);
+            int* field = fields[patternBoxes_.size()];
+            QObject::connect(box, &QLineEdit::textChanged, group,
+                             [field](const QString& text) { *field = TextToInt(text); });
+            patternBoxes_.push_back(box);
+        }
+        y += kRow + 2;
+    }
+    Label("透明色：", group, 6, y);
+    patternTransparent_ = new QComboBox(group);
+    patternTransparent_->setEditable(true);
+    patternTransparent_->addItems({QStringLiteral("无"), QStringLiteral("左上角色")});
+    patternTransparent_->setGeometry(60, y, 90, kRow + 2);
+    QObject::connect(patternTransparent_, &QComboBox::activated, group, [this] {
+        // Only a loaded picture has a corner colour to take.
+        if (!state_.PatternSettings.PictureBytes.empty()) {
+            state_.PatternSettings.TransparentColour =
+                PatternTransparentColour(state_.PatternSettings, patternTransparent_->currentText());
+        }
+    });
+    QObject::connect(patternTransparent_, &QComboBox::editTextChanged, group, [this](const QString& text) {
+        // A colour typed in as a number; the two choices are taken on selection instead.
+        if (patternTransparent_->findText(text) < 0) {
+            state_.PatternSettings.TransparentColour = TextToInt(text);
+        }
+    });
+}
+
+void DrawingToolsPanel::BrowsePatternPicture() {
+    if (ui_ == nullptr || !LoadPatternPicture(state_, *ui_)) {
+        return;
+    }
+    PatternSettingsRecord& p = state_.PatternSettings;
+    const auto value = [this](size_t i) {
+        return TextToInt(patternBoxes_[i]->text());
+    };
+    p.RangeMin = value(0);
+    p.RangeMax = value(1);
+    p.TransparentColour = PatternTransparentColour(p, patternTransparent_->currentText());
+    // The width range starts as the picture's width to its height.
+    patternBoxes_[6]->setText(QString::number(p.PictureWidth));
+    patternBoxes_[7]->setText(QString::number(p.PictureHeight));
+    p.CountMin = value(2);
+    p.CountMax = value(3);
+    p.WidthMin = value(6);
+    p.WidthMax = value(7);
+    p.TransparencyMin = value(4);
+    p.TransparencyMax = value(5);
 }
 
 void DrawingToolsPanel::ToolClicked(int tool) {

@@ -6,6 +6,7 @@
 #include "document/designer_state.h"
 #include "mainwindow/stage/stage_edit_state.h"
 #include "mainwindow/stage/stage_host.h"
+#include "platform/ui/dialog_services.h"
 
 #include <vector>
 
@@ -23,8 +24,8 @@ public:
     DrawingToolsPanel(QWidget* page, DesignerState& state, StageEditState& edit, StageHost& host);
 
     // The option groups shown only for their tool; the path group also takes the auto-trace
-    // controls.
-    void SetOptionGroups(QWidget* text, QGroupBox* path, QWidget* pattern);
+    // controls and the pattern group the pattern's (its picture is chosen through `ui`).
+    void SetOptionGroups(QWidget* text, QGroupBox* path, QGroupBox* pattern, platform::UiServices& ui);
 
     // The tool box of `tool` was clicked (also what a click on it runs).
     void ToolClicked(int tool);
@@ -45,9 +46,15 @@ public:
     QLineEdit* ThicknessBox() const { return thickness_; }             // 画笔粗细框
     QComboBox* PenTypeBox() const { return penType_; }                 // 画笔类型框
     QComboBox* BrushTypeBox() const { return brushType_; }             // 刷子类型框
+    // The pattern group's boxes: 编辑框2, 3, 4, 5, 6, 8, 10, 11 in that order, and 组合框4.
+    const std::vector<QLineEdit*>& PatternBoxes() const { return patternBoxes_; }
+    QComboBox* PatternTransparentBox() const { return patternTransparent_; }
+    // 按钮1 "浏览...": choose the pattern picture and take the boxes' values.
+    void BrowsePatternPicture();
 
 private:
     void BuildStyleGroup(QWidget* page);
+    void BuildPatternControls(QGroupBox* group);
 
     DesignerState& state_;
     StageEditState& edit_;
@@ -67,4 +74,7 @@ private:
     QLineEdit* thickness_ = nullptr;
     QComboBox* penType_ = nullptr;
     QComboBox* brushType_ = nullptr;
+    platform::UiServices* ui_ = nullptr;
+    std::vector<QLineEdit*> patternBoxes_;
+    QComboBox* patternTransparent_ = nullptr;
 };

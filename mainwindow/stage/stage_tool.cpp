@@ -1,6 +1,7 @@
 #include "mainwindow/stage/stage_tool.h"
 
 #include "document/element_record.h"
+#include "mainwindow/stage/pattern_tool.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ const StageTool& ToolFor(int tool) {
         return PolygonTool();
     case KindText:
         return TextTool();
+    case kPatternTool:
+        return PatternTool();
     default:
         return idle;
     }

@@ -5,18 +5,21 @@
 #include "document/geometry.h"
 #include "mainwindow/stage/colour_picker.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
+#include "mainwindow/stage/stage_edit_state.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/ui/fake_ui_services.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -169,4 +172,45 @@ TEST(StageWindow, OnlyTheOwnToolsOptionGroupIsShown) {
     tools.TraceColourPicker()->SetColour(0x123456);
     EXPECT_EQ(tools.TraceColourText()->text(), QStringLiteral("1193046"));
     EXPECT_EQ(w.S().TraceColour, 0x123456);
+}
+
+TEST(StageWindow, ThePatternPictureIsChosenAndStampedByAClick) {
+    StageWindow w;
+    DrawingToolsPanel& tools = w.W().DrawingTools();
+    QImage tall(10, 30, QImage::Format_RGB32);
+    tall.fill(qRgb(0, 200, 0));
+    const QString path = w.dir.filePath(QStringLiteral("tall.png"));
+    ASSERT_TRUE(tall.save(path));
+    const QString junk = w.dir.filePath(QStringLiteral("junk.png"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    w.ui.fileDialogAnswers = {junk, path};
+    tools.BrowsePatternPicture();
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_EQ(w.ui.messages[0].text, QStringLiteral("打开失败！"));
+    EXPECT_TRUE(w.S().PatternSettings.PictureBytes.empty());
+    tools.BrowsePatternPicture();
+    const PatternSettingsRecord& p = w.S().PatternSettings;
+    EXPECT_EQ(p.PictureWidth, 10);
+    EXPECT_EQ(p.PictureHeight, 30);
+    EXPECT_EQ(p.TransparentColour, -1);
+    // The width range reads from the picture's width to its height.
+    EXPECT_EQ(tools.PatternBoxes()[6]->text(), QStringLiteral("10"));
+    EXPECT_EQ(tools.PatternBoxes()[7]->text(), QStringLiteral("30"));
+    EXPECT_EQ(p.WidthMax, 30);
+    EXPECT_EQ(p.RangeMax, 100);
+    tools.PatternBoxes()[2]->setText(QStringLiteral("3"));
+    tools.PatternBoxes()[3]->setText(QStringLiteral("3"));
+    w.ClickTool(kPatternTool);
+    QTest::mouseClick(w.Board(), Qt::LeftButton, Qt::NoModifier, w.At(200, 150));
+    ASSERT_EQ(w.LiveCount(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        const FrameState& s = w.S().Element(n).States[0];
+        EXPECT_EQ(s.Height, s.Width * 3);
+        EXPECT_GE(std::abs(s.Left - 200), 10);
+        EXPECT_LE(std::abs(s.Left - 200), 100);
+    }
 }
