@@ -307,6 +307,7 @@ void MainWindow::BuildWidgets() {
     pathGroup_->hide();
     patternGroup_->hide();
     drawingTools_->SetOptionGroups(textGroup_, pathGroup_, patternGroup_, *ui_);
+    drawingTools_->SetFontBox(fontBox_);
 
     // Stage frame 外形框_舞台窗 with its title bar, window buttons and the stage board 画板_绘.
     stagePane_ = new StageFrame(desktop_);

@@ -84,6 +84,14 @@ void BoardStageHost::FocusTextBox() {
     }
 }
 
+void BoardStageHost::SetTextBoxFont(const QString& family) {
+    if (textBox_ != nullptr) {
+        QFont font = textBox_->font();
+        font.setFamily(family);
+        textBox_->setFont(font);
+    }
+}
+
 std::string BoardStageHost::TextBoxText() const {
     return textBox_ != nullptr ? platform::QStringToGbk(textBox_->toPlainText()) : std::string();
 }

@@ -44,6 +44,7 @@ public:
     void HideTextBox() override;
     void OpenTextBox(int x, int y, int width, int height) override;
     void FocusTextBox() override;
+    void SetTextBoxFont(const QString& family) override;
     std::string TextBoxText() const override;
     void ClearTextBox() override;
     void MoveTextBoxEdges(int left, int top, int width, int height) override;

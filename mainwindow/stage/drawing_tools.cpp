@@ -103,6 +103,15 @@ void SetBrushColour2(DesignerState& state, int colour) {
     style.GradientBrush.SetLineColors(MakeArgb(style.BrushColour), MakeArgb(colour));
 }
 
+void ChooseTextFont(DesignerState& state, const std::string& gbkName) {
+    TextInProgressRecord& text = state.TextInProgress;
+    text.FontName = gbkName;
+    text.FontFamily.DeleteFontFamily();
+    text.FontFamily.CreateFontFamilyFromName(gbkName);
+    text.Font.DeleteFont();
+    text.Font.CreateFont(text.FontFamily, static_cast<float>(text.FontSize), text.FontStyle, kUnitPixel);
+}
+
 void InitialiseDrawStyle(DesignerState& state) {
     DrawStyleRecord& style = state.DrawStyle;
     style.PenThickness = 1;

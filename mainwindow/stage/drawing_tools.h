@@ -7,6 +7,7 @@
 #include "mainwindow/stage/stage_host.h"
 
 #include <array>
+#include <string>
 
 // One tool check box: its caption and the tool number stored as its tag.
 struct ToolBoxSpec {
@@ -40,6 +41,10 @@ void SetBrushType(DesignerState& state, int index);
 void SetBrushColour(DesignerState& state, int colour);
 // The gradient's second colour.
 void SetBrushColour2(DesignerState& state, int colour);
+
+// The text tool's font: the family named `gbkName` among the installed fonts, and the font made
+// again from it with the tool's size and style (pixels).
+void ChooseTextFont(DesignerState& state, const std::string& gbkName);
 
 // The style as the program starts: black 1-pixel solid pen, red brush, white second colour, no
 // fill.

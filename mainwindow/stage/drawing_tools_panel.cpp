@@ -198,6 +198,14 @@ void DrawingToolsPanel::BrowsePatternPicture() {
     p.TransparencyMax = value(5);
 }
 
+void DrawingToolsPanel::SetFontBox(QComboBox* box) {
+    QObject::connect(box, &QComboBox::activated, box, [this, box] {
+        ChooseTextFont(state_, platform::QStringToGbk(box->currentText()));
+        host_.SetTextBoxFont(box->currentText());
+        host_.FocusTextBox();
+    });
+}
+
 void DrawingToolsPanel::ToolClicked(int tool) {
     ChooseTool(state_, edit_, host_, tool);
     const QString tag = QString::number(tool);

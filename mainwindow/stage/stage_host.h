@@ -2,6 +2,8 @@
 // What the stage editor needs of the window around it. Every method has a harmless default, so a
 // test host overrides only what it watches.
 
+#include <QString>
+
 #include <string>
 
 class StageHost {
@@ -21,6 +23,7 @@ public:
     // Shows the box over (x, y, width, height) in board pixels with the focus in it.
     virtual void OpenTextBox(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
     virtual void FocusTextBox() {}
+    virtual void SetTextBoxFont(const QString& /*family*/) {}
     // The box's text, GBK; and emptying it.
     virtual std::string TextBoxText() const { return {}; }
     virtual void ClearTextBox() {}

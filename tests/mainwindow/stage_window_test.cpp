@@ -7,6 +7,7 @@
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage/stage_edit_state.h"
 #include "mainwindow/stage_widget.h"
+#include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 
 #include <QAction>
@@ -213,4 +214,15 @@ TEST(StageWindow, ThePatternPictureIsChosenAndStampedByAClick) {
         EXPECT_GE(std::abs(s.Left - 200), 10);
         EXPECT_LE(std::abs(s.Left - 200), 100);
     }
+}
+
+TEST(StageWindow, TheFontBoxChoosesTheTextToolsFont) {
+    StageWindow w;
+    QComboBox* fonts = w.W().FontBox();
+    ASSERT_GT(fonts->count(), 1);
+    const int index = fonts->count() - 1;
+    fonts->setCurrentIndex(index);
+    emit fonts->activated(index);
+    EXPECT_EQ(w.S().TextInProgress.FontName, platform::QStringToGbk(fonts->itemText(index)));
+    EXPECT_FALSE(w.S().TextInProgress.Font.IsEmpty());
 }
