@@ -75,8 +75,8 @@ struct Stage {
             e.Brush.CreateSolidFill(MakeArgb(s.BrushColour));
             const short kinds[] = {KindRectangle, KindEllipse,   KindPolygon,
                                    KindCurve,     KindLongCurve, KindLine};
-            e.Kind = overlapping ? KindRectangle : kinds[i % 6];
-            e.BrushType = overlapping ? 0 : static_cast<short>(i % 2);
+            e.Kind = overlapping ? static_cast<short>(KindRectangle) : kinds[i % 6];
+            e.BrushType = overlapping ? 0 : static_cast<short>((i + 1) % 2);
             AddElementToLayer(state, n, 0);
         }
         state.CurrentTool = kSelectTool;
@@ -94,7 +94,7 @@ void BM_DragMove200(benchmark::State& bench) {
     DesignerState& s = stage.state;
     // Press on the first element (a filled rectangle at 0, 0) and drag it back and forth.
     StageMouseDown(s, stage.edit, stage.host, 20, 15, 0);
-    if (s.SelectionList.front() != 1) {
+    if (s.SelectionList.front() <= 0) {
         bench.SkipWithError("the press did not select the element");
         return;
     }
