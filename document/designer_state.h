@@ -165,6 +165,8 @@ struct DesignerState {
     int FrameRate = 0; // ms per frame
     int NewElementLayer = 0;
     std::vector<int> SelectionList{0};
+    int SelectedElement = 0;    // the element the property panel shows
+    int SelectedStateIndex = 0; // its state for CurrentFrame (CurrentFrame - FirstFrame + 1)
     std::vector<int> InternalClipboard;
     int CutPending = 0;
     int PasteFlag = 0;
@@ -229,6 +231,7 @@ struct DesignerState {
     std::vector<int> TimelineDragList{0};
     DownloadTaskRecord DownloadTask;
     RECT RecordRegion{0, 0, 0, 0};
+    QString RecordedSound; // the last recording's sound file, for the program export; empty: none
     std::string UpdateFlag;
     std::string ChooserFolder;
     int PaintCurrentFrame = 0;
@@ -238,7 +241,8 @@ struct DesignerState {
     int OverlayMoved = 0;
 
     // --- Services (not owned) ---
-    TimerService* DrawTimer = nullptr; // 时钟_绘图
+    TimerService* DrawTimer = nullptr;     // 时钟_绘图
+    TimerService* KeyCheckTimer = nullptr; // 时钟_键检测: ends a drag of the stage frame
     DocumentView* View = nullptr;
 
     // Entry n (1-based) of ElementList; n must lie in 1..size.

@@ -21,16 +21,17 @@ HBITMAP BitmapOf(const QImage& image) {
     return image.isNull() ? nullptr : platform::gdi::CreateBitmapFromImage(image);
 }
 
-// A bitmap of the picture at a given depth (our bitmaps are 32-bit inside; 24 bits and less are
-// opaque).
+// A bitmap of the picture at a given depth, 0 meaning the screen's (32 bits). Our bitmaps hold 24
+// or 32 bits per pixel; other depths give no bitmap.
 HBITMAP BitmapAtDepth(const QImage& image, int bitsPerPixel) {
     if (image.isNull()) {
         return nullptr;
     }
-    if (bitsPerPixel != 0 && bitsPerPixel < 32) {
-        return BitmapOf(image.convertToFormat(QImage::Format_RGB32));
-    }
-    return BitmapOf(image);
+    return platform::gdi::CreateBitmapFromImage(image, bitsPerPixel == 0 ? 32 : bitsPerPixel);
+}
+
+bool DepthSupported(int bitsPerPixel) {
+    return bitsPerPixel == 0 || bitsPerPixel == 24 || bitsPerPixel == 32;
 }
 
 // The client area one pixel wider and higher, as the capture of a window gives it without a depth.
@@ -107,11 +108,14 @@ HBITMAP 位图操作类::BitmapFromBmpBytes(const std::string& bytes) {
 }
 
 HBITMAP 位图操作类::CaptureBitmap(HWND window, int bitsPerPixel) {
-    if (bitsPerPixel < 0 || bitsPerPixel > 32) {
+    if (!DepthSupported(bitsPerPixel)) {
         return nullptr;
     }
     if (window == nullptr) {
         return BitmapAtDepth(platform::CaptureScreen(), bitsPerPixel);
+    }
+    if (!platform::gdi::WindowShown(window)) {
+        return nullptr; // minimised or hidden: nothing of it is on show to capture
     }
     // Our windows keep their picture in a back image: the window "paints itself" from it.
     const QImage* back = platform::gdi::WindowImage(window);
@@ -123,7 +127,7 @@ HBITMAP 位图操作类::CaptureBitmap(HWND window, int bitsPerPixel) {
 }
 
 HBITMAP 位图操作类::CaptureNativeWindow(platform::NativeWindow window, int bitsPerPixel) {
-    if (bitsPerPixel < 0 || bitsPerPixel > 32) {
+    if (!DepthSupported(bitsPerPixel)) {
         return nullptr;
     }
     const QImage client = platform::CaptureWindowClient(window);

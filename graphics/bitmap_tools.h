@@ -27,7 +27,8 @@ public:
     HBITMAP BitmapFromBmpBytes(const std::string& bytes);
     // The whole screen (window 0) or a window's client area as the window painted it; 0 when
     // the window is gone, minimised or not visible, or when the screen cannot be read (no X11).
-    // Without a depth a window's bitmap is one pixel wider and higher than its client area.
+    // Without a depth a window's bitmap is one pixel wider and higher than its client area; a depth
+    // (24 or 32 bits per pixel; others give 0) makes a bitmap of that depth and the client's size.
     HBITMAP CaptureBitmap(HWND window, int bitsPerPixel = 0);
     // The client area of a native (X11) window as it is shown.
     HBITMAP CaptureNativeWindow(platform::NativeWindow window, int bitsPerPixel = 0);

@@ -11,6 +11,8 @@
 #include "document/timeline/frame_insertion.h"
 #include "document/timeline/frame_table.h"
 #include "mainwindow/pane_frame.h"
+#include "mainwindow/panels/property_panel.h"
+#include "mainwindow/panels/tool_panel.h"
 #include "mainwindow/stage/board_stage_host.h"
 #include "mainwindow/stage/drawing_tools.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
@@ -35,6 +37,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -72,7 +75,7 @@ QGroupBox* MakeGroup(const QString& title, QWidget* parent, const QRect& rect) {
     return group;
 }
 
-// A canvas side typed or read from the settings: at least 1, at most what a draft may hold.
+// A canvas side read from the settings: at least 1, at most what a draft may hold.
 int CanvasSide(const std::string& text) {
     return std::clamp(platform::IniTextToInt(text), kMinCanvasSide, kDraftMaxCanvasSide);
 }
@@ -163,10 +166,14 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
         playTimer_ = ownPlayTimer_.get();
     }
     state_.DrawTimer = drawTimer;
+    keyCheckTimer_ = std::make_unique<QtTimerService>();
+    keyCheckTimer_->SetTick([this] { KeyCheckTimerTick(); });
+    state_.KeyCheckTimer = keyCheckTimer_.get();
     stageView_ = std::make_unique<StageView>(state_);
     stageView_->ConnectTimer();
     state_.View = this;
     playback_ = std::make_unique<Playback>(state_, static_cast<PlaybackHost&>(*this), *playTimer_);
+    hotkeys_ = std::make_unique<hotkeys::MainHotkeys>(std::move(services_.Hotkeys));
 
     hintTimer_ = new QTimer(this);
     hintTimer_->setSingleShot(true);
@@ -194,10 +201,18 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
 MainWindow::~MainWindow() {
     // Child widgets still signal while they are torn down (a box losing focus finishes its
     // editing); by then this window is no longer whole.
-    for (QObject* child : std::initializer_list<QObject*>{canvasWidth_, canvasHeight_, frameRate_,
-                                                          timelineScroll_, timelineBoard_, hintTimer_}) {
+    for (QObject* child :
+         std::initializer_list<QObject*>{frameRate_, timelineScroll_, timelineBoard_, hintTimer_}) {
         QObject::disconnect(child, nullptr, this, nullptr);
     }
+    // The panels go before the state they edit; their boxes, deleted later with the window,
+    // no longer reach them.
+    delete propertyPanel_;
+    propertyPanel_ = nullptr;
+    delete toolPanel_;
+    toolPanel_ = nullptr;
+    keyCheckTimer_->SetInterval(0);
+    state_.KeyCheckTimer = nullptr;
     state_.View = nullptr;
     state_.DrawTimer->SetInterval(0);
     playTimer_->SetInterval(0);
@@ -248,24 +263,24 @@ void MainWindow::BuildWidgets() {
     propertyScroll_->setGeometry(242, 0, 20, 540);
     shapeBox_ = MakeBox(propertyBox_, QRect(75, 209, 184, 385));
     textBox_ = MakeBox(propertyBox_, QRect(115, 322, 184, 209));
-    propertyFontBox_ = new QComboBox(textBox_);
-    propertyFontBox_->setGeometry(4, 4, 150, 22);
     // The property box shows an element only while one is selected.
     propertyBox_->hide();
     canvasGroup_ = MakeGroup(QStringLiteral("画板"), propertyPane_, QRect(152, 223, 207, 66));
-    auto* widthLabel = new QLabel(QStringLiteral("宽"), canvasGroup_);
-    widthLabel->setGeometry(8, 20, 20, 20);
-    canvasWidth_ = new QLineEdit(canvasGroup_);
-    canvasWidth_->setGeometry(28, 20, 50, 20);
-    auto* heightLabel = new QLabel(QStringLiteral("高"), canvasGroup_);
-    heightLabel->setGeometry(88, 20, 20, 20);
-    canvasHeight_ = new QLineEdit(canvasGroup_);
-    canvasHeight_->setGeometry(108, 20, 50, 20);
-    // Enter takes the size and lays the stage out again; leaving the box only takes it.
-    connect(canvasWidth_, &QLineEdit::returnPressed, this, [this] { CanvasSizeTyped(true); });
-    connect(canvasHeight_, &QLineEdit::returnPressed, this, [this] { CanvasSizeTyped(true); });
-    connect(canvasWidth_, &QLineEdit::editingFinished, this, [this] { CanvasSizeTyped(false); });
-    connect(canvasHeight_, &QLineEdit::editingFinished, this, [this] { CanvasSizeTyped(false); });
+    propertyPanel_ =
+        new PropertyPanel(state_, *ui_,
+                          PropertyPanel::Frames{propertyPane_, propertyContainer_, propertyBox_,
+                                                propertyScroll_, shapeBox_, textBox_, canvasGroup_},
+                          this);
+    propertyPanel_->Changed = [this](ChangeNotice notice) {
+        ApplyChange(notice);
+    };
+    propertyPanel_->OpenBackgroundPicture = [this] {
+        OpenWindow(MainCommand::BackgroundPicture, this);
+    };
+    propertyPanel_->BackgroundPictureButton()->setEnabled(WindowAvailable(MainCommand::BackgroundPicture));
+    propertyFontBox_ = propertyPanel_->List(PropertyControl::FontName);
+    canvasWidth_ = propertyPanel_->Box(PropertyControl::CanvasWidth);
+    canvasHeight_ = propertyPanel_->Box(PropertyControl::CanvasHeight);
 
     // Tool pane 外形框_工具窗.
     toolPane_ = MakeBox(desktop_, QRect(774, 71, 202, 557));
@@ -301,9 +316,13 @@ void MainWindow::BuildWidgets() {
     fontBox_->setEditable(true);
     fontBox_->setGeometry(8, 20, 150, 22);
     pathGroup_ = MakeGroup(QStringLiteral("路径"), toolPage, QRect(9, 408, 170, 80));
-    minSegmentBox_ = new QLineEdit(pathGroup_);
-    minSegmentBox_->setGeometry(8, 20, 60, 20);
     patternGroup_ = MakeGroup(QStringLiteral("图案"), toolPage, QRect(1, 398, 170, 100));
+    toolPanel_ =
+        new ToolPanel(state_, ToolPanel::Frames{toolPage, textGroup_, pathGroup_, patternGroup_}, this);
+    toolPanel_->Changed = [this](ChangeNotice notice) {
+        ApplyChange(notice);
+    };
+    minSegmentBox_ = toolPanel_->Box(ToolControl::LongCurveMinSegment);
     pathGroup_->hide();
     patternGroup_->hide();
     drawingTools_->SetOptionGroups(textGroup_, pathGroup_, patternGroup_, *ui_);
@@ -349,7 +368,7 @@ void MainWindow::BuildMenus() {
             }
             action->setCheckable(item.Checkable);
             action->setChecked(item.Checked);
-            action->setEnabled(CommandAvailable(item.Command) || WindowAvailable(item.Command));
+            action->setEnabled(CommandAvailable(item.Command, *this));
             const MainCommand command = item.Command;
             // A checkable item's mark is the pane's state, which the toggle sets itself: the mark
             // Qt has already flipped is put back first.
@@ -369,23 +388,16 @@ void MainWindow::BuildToolbar() {
     toolbar_->setGeometry(8, 0, 774, 28);
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const ToolbarButtonSpec& spec : ToolbarTable()) {
-        if (spec.Separator) {
+        if (spec.Command == MainCommand::None) {
             toolbar_->addSeparator();
-            toolbarActions_.push_back(nullptr);
             continue;
         }
         QAction* action = toolbar_->addAction(spec.ToolTip);
         action->setToolTip(spec.ToolTip);
-        bool enabled = spec.StartsEnabled;
-        if (spec.Index == 2) {
-            enabled = WindowAvailable(MainCommand::GenerateAnimation);
-        } else if (spec.Index == 4) {
-            enabled = CommandAvailable(MainCommand::Copy);
-        }
-        action->setEnabled(enabled);
-        const int index = spec.Index;
-        connect(action, &QAction::triggered, this, [this, index] { ToolbarClicked(index); });
-        toolbarActions_.push_back(action);
+        action->setEnabled(spec.StartsEnabled && CommandAvailable(spec.Command, *this));
+        const MainCommand command = spec.Command;
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        toolbarActions_[command] = action;
     }
 }
 
@@ -407,11 +419,9 @@ QAction* MainWindow::MenuAction(MainCommand command) const {
     return it == menuActions_.end() ? nullptr : it->second;
 }
 
-QAction* MainWindow::ToolbarAction(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= toolbarActions_.size()) {
-        return nullptr;
-    }
-    return toolbarActions_[static_cast<size_t>(index)];
+QAction* MainWindow::ToolbarAction(MainCommand command) const {
+    const auto it = toolbarActions_.find(command);
+    return it == toolbarActions_.end() ? nullptr : it->second;
 }
 
 QWidget* MainWindow::PropertyTitle() const {
@@ -455,6 +465,10 @@ void MainWindow::PlaceStageAndPropertyBox() {
     propertyBox_->move(0, 3);
 }
 
+void MainWindow::SetUpPropertyLabels() {
+    propertyPanel_->SetUpLabels();
+}
+
 int MainWindow::TimelineCanvasWidth() const {
     return timelineBoard_->width();
 }
@@ -481,11 +495,7 @@ void MainWindow::SizeStagePane() {
 }
 
 void MainWindow::RegisterHotkeys() {
-    // The routine hands the hotkey's name to the screenshot commands, which come with them.
-    hotkeys_.RegisterHotkey(
-        HotkeyRegistration{QStringLiteral("CTRL+F9"), QStringLiteral("截屏"), {}, false, 0, 0});
-    hotkeys_.RegisterHotkey(
-        HotkeyRegistration{QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), {}, true, 200, 1000});
+    hotkeys_->RegisterMainHotkeys();
 }
 
 // --- panes ---
@@ -583,7 +593,8 @@ void MainWindow::RegisterStageBoard() {
     stageCanvasImage_ = QImage(std::max(stage_->width(), 1), std::max(stage_->height(), 1),
                                QImage::Format_ARGB32_Premultiplied);
     stageCanvasImage_.fill(Qt::white);
-    state_.PaintTarget = platform::gdi::RegisterWindow(&stageCanvasImage_);
+    state_.PaintTarget = platform::gdi::RegisterWindow(
+        &stageCanvasImage_, {}, [this] { return stage_->isVisible() && !isMinimized(); });
     state_.StageCanvasDC = GetDC(state_.PaintTarget);
 }
 
@@ -649,15 +660,6 @@ void MainWindow::InitialiseStage() {
     state_.DrawTimer->SetInterval(1);
 }
 
-void MainWindow::CanvasSizeTyped(bool relayout) {
-    CanvasSettingsRecord& canvas = state_.CanvasSettings;
-    canvas.Width = CanvasSide(platform::QStringToGbk(canvasWidth_->text()));
-    canvas.Height = CanvasSide(platform::QStringToGbk(canvasHeight_->text()));
-    if (relayout) {
-        LayoutStageWindow();
-    }
-}
-
 void MainWindow::FillFontCombos() {
     const QStringList families = QFontDatabase::families();
     for (QComboBox* box : {propertyFontBox_, fontBox_}) {
@@ -697,108 +699,34 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // --- commands ---
 
 void MainWindow::RunCommand(MainCommand command) {
-    using C = MainCommand;
-    switch (command) {
-    case C::GenerateAnimation:
-        OpenGenerateWindow();
-        break;
-    case C::OpenDraft:
-        ::OpenDraft(state_, *ui_, *this);
-        break;
-    case C::SaveDraft:
-        ::SaveDraft(state_, *ui_, *this);
-        break;
-    case C::Undo:
-        UndoLastAdd(state_, *ui_);
-        break;
-    case C::Paste:
-        PasteElements(state_);
-        break;
-    case C::PasteFromClipboard:
-        PasteClipboardPicture(state_);
-        break;
-    case C::Delete:
-        DeleteSelection(state_);
-        break;
-    case C::MoveToTop:
-        MoveSelectionToTopLayer(state_, *ui_);
-        break;
-    case C::RecordAnimation:
-        OpenRecordingWindow();
-        break;
-    case C::OpenGif:
-        ImportGifAnimation(state_, *ui_);
-        break;
-    case C::PlayStop:
-        playback_->PlayStopCommand();
-        break;
-    case C::AddFrame:
-        AddFrame(state_);
-        break;
-    case C::AddFrames:
-        AddFramesPrompt(state_, *ui_);
-        break;
-    case C::InsertFrame:
-        InsertFrameCommand(state_, *ui_);
-        break;
-    case C::DeleteFrame:
-        DeleteFrames(state_, *ui_);
-        break;
-    case C::DeleteAllFrames:
-        ::DeleteAllFrames(state_, playback_->State().PlayState);
-        break;
-    case C::MotionTween:
-        CreateMotionTween(state_, *ui_);
-        break;
-    case C::TypingEffect:
-        MakeTypingEffect(state_, *ui_);
-        break;
-    case C::TogglePropertyPane:
-        TogglePropertyPane();
-        break;
-    case C::ToggleToolPane:
-        ToggleToolPane();
-        break;
-    case C::ToggleMoveTool:
-        drawingTools_->ToggleMoveTool();
-        break;
-    default:
-        OpenWindow(command, this);
-        break;
+    CommandContext context{state_, *ui_, *this};
+    ApplyChange(RunMainCommand(command, context));
+}
+
+void MainWindow::ApplyChange(ChangeNotice notice) {
+    if (notice.Has(change::Stage)) {
+        LayoutStageWindow();
+    }
+    if (notice.Has(change::Selection) || notice.Has(change::Elements)) {
+        propertyPanel_->SelectionChanged();
     }
 }
 
-void MainWindow::ToolbarClicked(int index) {
-    switch (index) {
-    case 0:
-        RunCommand(MainCommand::OpenDraft);
-        break;
-    case 1:
-        RunCommand(MainCommand::SaveDraft);
-        break;
-    case 2:
-        OpenGenerateWindow();
-        break;
-    case 4:
-        RunCommand(MainCommand::Copy);
-        break;
-    case 5:
-        RunCommand(MainCommand::Paste);
-        break;
-    case 6:
-        RunCommand(MainCommand::Delete);
-        break;
-    case 8:
-        playback_->PlayClicked();
-        break;
-    case 9:
-        playback_->StopClicked();
-        break;
-    case 10:
-        playback_->PauseClicked();
-        break;
-    default:
-        break;
+void MainWindow::ToggleMoveTool() {
+    drawingTools_->ToggleMoveTool();
+}
+
+void MainWindow::RefreshPropertyPanel() {
+    propertyPanel_->Refresh();
+}
+
+void MainWindow::ShowLayerNumber(int layer) {
+    propertyPanel_->ShowLayerNumber(layer);
+}
+
+void MainWindow::KeyCheckTimerTick() {
+    if (KeyCheckTick(state_, (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0)) {
+        LayoutStageWindow();
     }
 }
 
@@ -852,10 +780,8 @@ void MainWindow::ShowSelectedElement() {
     if (!state_.IsLiveElement(first)) {
         return;
     }
-    selectedElement_ = first;
-    selectedStateIndex_ = state_.CurrentFrame - state_.Element(first).FirstFrame + 1;
     propertyBox_->show();
-    static_cast<TimelineHost*>(this)->RefreshPropertyPanel();
+    propertyPanel_->SelectionChanged();
 }
 
 void MainWindow::StartHintTimer(int milliseconds) {
@@ -888,24 +814,24 @@ bool MainWindow::LoopChecked() const {
 }
 
 void MainWindow::SetPlayButtons(bool play, bool stop, bool pause) {
-    toolbarActions_[8]->setEnabled(play);
-    toolbarActions_[9]->setEnabled(stop);
-    toolbarActions_[10]->setEnabled(pause);
+    ToolbarAction(MainCommand::Play)->setEnabled(play);
+    ToolbarAction(MainCommand::Stop)->setEnabled(stop);
+    ToolbarAction(MainCommand::Pause)->setEnabled(pause);
 }
 
 bool MainWindow::PlayButtonEnabled() const {
-    return toolbarActions_[8]->isEnabled();
+    return ToolbarAction(MainCommand::Play)->isEnabled();
 }
 bool MainWindow::StopButtonEnabled() const {
-    return toolbarActions_[9]->isEnabled();
+    return ToolbarAction(MainCommand::Stop)->isEnabled();
 }
 bool MainWindow::PauseButtonEnabled() const {
-    return toolbarActions_[10]->isEnabled();
+    return ToolbarAction(MainCommand::Pause)->isEnabled();
 }
 
 void MainWindow::HidePropertyPane() {
     propertyBox_->hide();
-    selectedElement_ = 0;
+    state_.SelectedElement = 0;
     if (!state_.SelectionList.empty()) {
         state_.SelectionList.front() = 0;
     }
@@ -928,6 +854,7 @@ void MainWindow::ApplyDraftHeader(const DraftHeader& header) {
     stage_->resize(std::max(header.BoardWidth, 1), std::max(header.BoardHeight, 1));
     canvasWidth_->setText(platform::GbkToQString(header.WidthText));
     canvasHeight_->setText(platform::GbkToQString(header.HeightText));
+    propertyPanel_->Picker(PropertyControl::BackgroundColour)->SetColour(header.BackColour);
     if (header.HasFrameRateText) {
         frameRate_->setEditText(platform::GbkToQString(header.FrameRateText));
         FrameRateChanged(state_, frameRate_->currentText());

@@ -8,8 +8,9 @@
 #include "document/program/start_up.h"
 #include "document/stage/stage_view.h"
 #include "document/stage/timer_service.h"
-#include "mainwindow/hotkey_table.h"
-#include "mainwindow/menu_table.h"
+#include "mainwindow/commands/command_table.h"
+#include "mainwindow/commands/menu_table.h"
+#include "mainwindow/hotkeys/main_hotkeys.h"
 #include "mainwindow/playback.h"
 #include "mainwindow/stage/stage_edit_state.h"
 #include "mainwindow/timeline_panel.h"
@@ -40,6 +41,8 @@ class StageFrame;
 class StageWidget;
 class TimelineWidget;
 class PaneTitleLabel;
+class PropertyPanel;
+class ToolPanel;
 
 // Opens one of the windows that the main window starts (`parent` is the main window, or null for
 // a window without parent) and returns it; a modal window returns null once it has closed.
@@ -56,6 +59,8 @@ struct MainWindowServices {
     int ScreenHeight = 0;
     // The windows of later commands; a command whose window is not given stays disabled.
     std::map<MainCommand, WindowOpener> Windows;
+    // The hotkey watcher's keyboard, timer, clock and the routine Ctrl+F9 and Ctrl+F10 call.
+    hotkeys::MainHotkeyServices Hotkeys;
 };
 
 // The smallest stage and canvas side, and the smallest window the layout still works in.
@@ -68,16 +73,19 @@ class MainWindow : public QMainWindow,
                    private TimelineHost,
                    private PlaybackHost,
                    private DraftWindow,
-                   private DocumentView {
+                   private DocumentView,
+                   private CommandWindow {
     Q_OBJECT
 public:
     explicit MainWindow(MainWindowServices services = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     DesignerState& State() { return state_; }
+    // The values of this window that a draft text holds (for the windows that write one).
+    DraftWindowValues DraftValues() const { return WindowValues(); }
     const TimelineState& Timeline() const { return timeline_; }
-    Playback& Player() { return *playback_; }
-    const HotkeyTable& Hotkeys() const { return hotkeys_; }
+    Playback& Player() override { return *playback_; }
+    hotkeys::MainHotkeys& Hotkeys() { return *hotkeys_; }
 
     // The first activation (the first show): InitialiseStage and nothing else.
     void MainWindowActivated() { InitialiseStage(); }
@@ -89,13 +97,13 @@ public:
     // Writes the two stage sizes back to the settings file (also run when the window closes).
     void MainWindowClosing();
 
-    // Commands as the menus and the toolbar run them.
+    // Commands as the menus and the toolbar run them (through the command table).
     void RunCommand(MainCommand command);
-    void ToolbarClicked(int index);
-    void OpenGenerateWindow();
-    void OpenRecordingWindow();
+    void OpenGenerateWindow() override;
+    void OpenRecordingWindow() override;
     void TogglePropertyPane() override;
-    void ToggleToolPane();
+    void ToggleToolPane() override;
+    void ToggleMoveTool() override;
     void LayoutToolPane() override;
     void LayoutPropertyPane() override;
     void LayoutStageWindow() override;
@@ -105,7 +113,7 @@ public:
 
     // Widgets, for the layout and for tests.
     QAction* MenuAction(MainCommand command) const;
-    QAction* ToolbarAction(int index) const; // null for the separators
+    QAction* ToolbarAction(MainCommand command) const; // null for a command without a button
     QToolBar* Toolbar() const { return toolbar_; }
     StageWidget* Stage() const { return stage_; }
     DrawingToolsPanel& DrawingTools() const { return *drawingTools_; }
@@ -126,6 +134,8 @@ public:
     QLineEdit* CanvasHeightBox() const { return canvasHeight_; }
     QComboBox* FontBox() const { return fontBox_; }
     QComboBox* PropertyFontBox() const { return propertyFontBox_; }
+    PropertyPanel* Properties() const { return propertyPanel_; }
+    ToolPanel* Tools() const { return toolPanel_; }
     QString StatusText() const;
     QScrollBar* TimelineScrollBar() const { return timelineScroll_; }
 
@@ -141,6 +151,7 @@ private:
     void ApplyPaneColours() override;
     void SizeMainWindow(int width, int height) override;
     void PlaceStageAndPropertyBox() override;
+    void SetUpPropertyLabels() override;
     int TimelineCanvasWidth() const override;
     int TimelineCanvasHeight() const override;
     void SizeStagePane() override;
@@ -148,11 +159,12 @@ private:
     // TimelineHost
     void SetStatusText(const QString& text) override;
     bool PropertyBoxVisible() const override;
-    int SelectedElement() const override { return selectedElement_; }
-    void SetSelectedStateIndex(int index) override { selectedStateIndex_ = index; }
+    int SelectedElement() const override { return state_.SelectedElement; }
+    void SetSelectedStateIndex(int index) override { state_.SelectedStateIndex = index; }
     void HidePropertyBox() override;
     // The first selected element becomes the one the property pane shows.
     void ShowSelectedElement();
+    void RefreshPropertyPanel() override;
     void StartHintTimer(int milliseconds) override;
     // PlaybackHost
     QString FrameRateText() const override;
@@ -169,6 +181,14 @@ private:
     // DocumentView
     void ShowTimeline(const QImage& cells) override;
     void TimelineWidthChanged(int width) override;
+    void ShowLayerNumber(int layer) override;
+    // CommandWindow
+    DraftWindow& Drafts() override { return *this; }
+    bool WindowAvailable(MainCommand command) const override;
+    void OpenCommandWindow(MainCommand command) override { OpenWindow(command, this); }
+    // Refreshes what a command or an edit changed.
+    void ApplyChange(ChangeNotice notice);
+    void KeyCheckTimerTick();
 
     void BuildWidgets();
     void BuildMenus();
@@ -177,11 +197,8 @@ private:
     void RegisterStageBoard();
     void ReleaseStageBoard();
     void ShowFrameMenu(const QPoint& globalPos);
-    bool WindowAvailable(MainCommand command) const;
     QWidget* OpenWindow(MainCommand command, QWidget* parent);
     void FrameRateTextChanged();
-    // The canvas size boxes: a typed size is taken as at least 1.
-    void CanvasSizeTyped(bool relayout);
 
     DesignerState state_;
     TimelineState timeline_;
@@ -189,12 +206,11 @@ private:
     std::unique_ptr<platform::UiServices> ownUi_;
     std::unique_ptr<TimerService> ownDrawTimer_;
     std::unique_ptr<TimerService> ownPlayTimer_;
+    std::unique_ptr<TimerService> keyCheckTimer_; // 时钟_键检测
     platform::UiServices* ui_ = nullptr;
     TimerService* playTimer_ = nullptr;
     std::unique_ptr<Playback> playback_;
-    HotkeyTable hotkeys_;
-    int selectedElement_ = 0;
-    int selectedStateIndex_ = 0;
+    std::unique_ptr<hotkeys::MainHotkeys> hotkeys_;
     bool stageInitialised_ = false;
     bool closingDone_ = false;
 
@@ -204,7 +220,7 @@ private:
     QImage stageCanvasImage_;
 
     std::map<MainCommand, QAction*> menuActions_;
-    std::vector<QAction*> toolbarActions_;
+    std::map<MainCommand, QAction*> toolbarActions_;
     QToolBar* toolbar_ = nullptr;
     QWidget* desktop_ = nullptr;
     QFrame* strip_ = nullptr;                 // 外形框2
@@ -225,6 +241,8 @@ private:
     QGroupBox* canvasGroup_ = nullptr;        // 分组框1
     QLineEdit* canvasWidth_ = nullptr;        // 画板宽框
     QLineEdit* canvasHeight_ = nullptr;       // 画板高框
+    PropertyPanel* propertyPanel_ = nullptr;  // the controls of the property pane
+    ToolPanel* toolPanel_ = nullptr;          // the setting controls of the tool pane
     QFrame* toolPane_ = nullptr;              // 外形框_工具窗
     PaneTitleLabel* toolTitle_ = nullptr;     // 标签_标题栏1
     QWidget* toolClose_ = nullptr;            // 标签_标题栏2

@@ -34,9 +34,17 @@ void Playback::SelectCell(int frame, short selected) {
     }
 }
 
+void Playback::StartSchedule() {
+    schedule_.Start(timer_.NowMicroseconds(), playback_.PlayPeriod);
+}
+
 void Playback::StartPlayback() {
     host_.HidePropertyPane();
     playback_.PlayInterval = FrameMilliseconds(host_.FrameRateText());
+    playback_.PlayPeriod =
+        playback_.PlayInterval > 0
+            ? 1000.0 / platform::IniTextToInt(platform::QStringToGbk(host_.FrameRateText()))
+            : 0.0;
     playback_.PlayFrameCount = UsedFrameCount(state_);
     ClearFrameCellMarks(state_);
     state_.CurrentFrame = 1;
@@ -44,6 +52,7 @@ void Playback::StartPlayback() {
     DrawFrameCells(state_);
     if (playback_.PlayInterval > 0) {
         playback_.PlayState = 1;
+        StartSchedule();
         timer_.SetInterval(playback_.PlayInterval);
     }
 }
@@ -55,6 +64,7 @@ void Playback::StopPlayback() {
 }
 
 void Playback::PlayTimerTick() {
+    const std::int64_t tickUs = timer_.NowMicroseconds();
     timer_.SetInterval(0);
     SelectCell(state_.CurrentFrame, 0);
     if (state_.CurrentFrame < playback_.PlayFrameCount) {
@@ -67,14 +77,21 @@ void Playback::PlayTimerTick() {
     }
     SelectCell(state_.CurrentFrame, 1);
     DrawFrameCells(state_);
+    // The tick itself does not render; the drawing timer shows the new frame at once rather
+    // than at its own next tick, which may be most of a frame away.
+    if (state_.DrawingEnabled == 1 && state_.DrawTimer != nullptr) {
+        state_.DrawTimer->SetInterval(1);
+    }
     if (playback_.PlayState == 1) {
-        timer_.SetInterval(playback_.PlayInterval);
+        timer_.SetInterval(schedule_.FrameShown(tickUs, timer_.NowMicroseconds(), playback_.PlayPeriod));
     }
 }
 
 void Playback::PlayClicked() {
     if (playback_.PlayState == 2) {
         playback_.PlayState = 1;
+        // The frame on show stays a whole period after the resume.
+        StartSchedule();
         timer_.SetInterval(playback_.PlayInterval);
         host_.SetPlayButtons(false, host_.StopButtonEnabled(), true);
         return;

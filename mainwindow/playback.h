@@ -1,9 +1,12 @@
 #pragma once
 // Playing the animation on the stage: a play timer steps CurrentFrame through the frames at the
-// chosen rate, and the drawing timer shows whatever frame is current. No widgets here; the
+// chosen rate, and the drawing timer shows whatever frame is current. The frames are due on the
+// timer's steady clock at start + n × (1000 / rate) ms, and each step asks the drawing timer for
+// an immediate redraw, so every frame is shown at its moment. No widgets here; the
 // window hands in the frame-rate text and the loop check box and shows the toolbar states.
 
 #include "document/designer_state.h"
+#include "document/stage/frame_schedule.h"
 
 #include <QString>
 
@@ -13,6 +16,7 @@ struct PlaybackState {
     short PlayState = 0; // 0 stopped, 1 playing, 2 paused
     int PlayInterval = 0;
     int PlayFrameCount = 0;
+    double PlayPeriod = 0.0; // ms between frames, unrounded: 1000 / frames per second
 };
 
 // What playback needs of the window.
@@ -59,9 +63,12 @@ public:
 
 private:
     void SelectCell(int frame, short selected);
+    // Frame `CurrentFrame` is shown now: the next is due one period later.
+    void StartSchedule();
 
     DesignerState& state_;
     PlaybackHost& host_;
     TimerService& timer_;
     PlaybackState playback_;
+    FrameSchedule schedule_;
 };

@@ -1,3 +1,9 @@
-# The screen and window capture of platform/x11 asks the X server directly (window state).
+# The screen and window capture of platform/x11 asks the X server directly (window state), reads
+# the cursor through XFixes and the screen through shared memory.
 find_library(OMBRIX_XCB_LIBRARY xcb REQUIRED)
-target_link_libraries(platform PUBLIC ${OMBRIX_XCB_LIBRARY})
+find_library(OMBRIX_XCB_XFIXES_LIBRARY xcb-xfixes REQUIRED)
+find_library(OMBRIX_XCB_SHM_LIBRARY xcb-shm REQUIRED)
+target_link_libraries(platform PUBLIC ${OMBRIX_XCB_LIBRARY} ${OMBRIX_XCB_XFIXES_LIBRARY} ${OMBRIX_XCB_SHM_LIBRARY})
+# The transfer to a picture editor presses keys through the XTEST extension.
+find_library(OMBRIX_XCB_XTEST_LIBRARY xcb-xtest REQUIRED)
+target_link_libraries(platform PUBLIC ${OMBRIX_XCB_XTEST_LIBRARY})

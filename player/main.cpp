@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
     platform::QtUiServices ui;
     PlayerWindow window(platform::ReadOwnResource(platform::kResourceTypeRcData, kPlayerPayloadResourceId),
                         sound, ui);
-    window.Start();
+    if (!window.Start()) {
+        return 1; // nothing to play; the message has been shown
+    }
     app.exec();
     // The run ends with exit code 0 however the main window was closed.
     return 0;

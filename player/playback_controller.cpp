@@ -56,6 +56,13 @@ void PlaybackController::StepTo(int frame) {
     }
 }
 
+double PlaybackController::FramePeriod() const {
+    if (state_.FrameRate > 0.0f) {
+        return 1000.0 / static_cast<double>(state_.FrameRate);
+    }
+    return static_cast<double>(state_.PlayInterval);
+}
+
 void PlaybackController::Play() {
     if (view_ != nullptr) {
         view_->AddButtonState(ButtonPlay, ButtonDisabled);
@@ -70,6 +77,8 @@ void PlaybackController::Play() {
     } else if (!state_.SoundTrack.empty()) {
         sound_.PlayBytes(state_.SoundTrack, false);
     }
+    // The first tick, at once, starts the frames' schedule.
+    schedule_.Reset();
     host_.SetTimerInterval(1);
 }
 
@@ -89,6 +98,7 @@ void PlaybackController::PauseOrResume() {
         state_.PlayStartTime = host_.Now();
     }
     state_.PlayState = PlayPlaying;
+    schedule_.Reset();
     host_.SetTimerInterval(1);
 }
 
@@ -110,6 +120,7 @@ void PlaybackController::SliderChanged() {
 }
 
 void PlaybackController::TimerTick() {
+    const std::int64_t tickUs = host_.ClockMicroseconds();
     host_.SetTimerInterval(0);
     if (view_ != nullptr) {
         view_->SetStatusText(1, FrameStatusText(state_.CurrentFrame));
@@ -125,7 +136,7 @@ void PlaybackController::TimerTick() {
         if (!state_.SoundTrack.empty()) {
             sound_.StopAll();
         }
-    } else if (state_.PlayState == PlayPlaying) {
-        host_.SetTimerInterval(state_.PlayInterval);
+    } else if (state_.PlayState == PlayPlaying && state_.PlayInterval > 0) {
+        host_.SetTimerInterval(schedule_.FrameShown(tickUs, host_.ClockMicroseconds(), FramePeriod()));
     }
 }

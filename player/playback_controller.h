@@ -1,9 +1,12 @@
 #pragma once
 // Timed playback and the controller window's logic: the toolbar (播放, 暂停, 停止, 上一帧,
-// 下一帧), the slider and the status texts, and the ticks of the play timer. The windows hand
+// 下一帧), the slider and the status texts, and the ticks of the play timer. The frames are due
+// on a steady clock at the first tick + n × (1000 / frame rate) ms, so drawing time and a late
+// timer never add up and the picture keeps in step with the sound. The windows hand
 // their controls in through ControllerView and the timer, the clock and the stage through
 // PlaybackHost, so that the logic runs in tests with fakes.
 
+#include "document/stage/frame_schedule.h"
 #include "player/player_state.h"
 
 #include <QDateTime>
@@ -54,6 +57,8 @@ public:
     // Draws frame `frame` onto the stage.
     virtual void DrawFrame(int frame) = 0;
     virtual QDateTime Now() const = 0;
+    // A steady clock in microseconds, which the frames are scheduled by.
+    virtual std::int64_t ClockMicroseconds() const = 0;
 };
 
 // "帧：N" and "时间：M分S秒" (no hours; seconds keep the sign of the elapsed time).
@@ -82,9 +87,12 @@ private:
     void Stop();
     // Makes `frame` current, draws it and moves the slider to it (the step buttons).
     void StepTo(int frame);
+    // Milliseconds from one frame to the next, unrounded.
+    double FramePeriod() const;
 
     PlayerState& state_;
     PlaybackHost& host_;
     platform::SoundService& sound_;
     ControllerView* view_ = nullptr;
+    FrameSchedule schedule_;
 };

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -52,9 +53,10 @@ void ApplyStageHeader(const DraftHeader& header, PlayerState& state) {
     canvas.BackArgb = PlayerArgb(canvas.BackColour);
 }
 
-// Appends a read element as the next element number: a released slot goes to FreeSlots, a live
-// element into its layer. Returns true for a live element.
-bool AppendElement(PlayerState& state, ElementRecord element, int savedCurrentFrame) {
+// Readies element `number`, just placed at the end of the list from a read draft: a released
+// slot goes to FreeSlots, a live element into its layer. Returns true for a live element.
+bool FinishElement(PlayerState& state, int number, int savedCurrentFrame) {
+    ElementRecord& element = state.Element(number);
     // A record always holds one state and one segment picture, as a new record does, so that
     // nothing downstream meets an empty list.
     if (element.States.empty()) {
@@ -68,20 +70,19 @@ bool AppendElement(PlayerState& state, ElementRecord element, int savedCurrentFr
         element.RenderCache.AppliedPenColour = k.PenColour;
         element.RenderCache.AppliedBrushColour = k.BrushColour;
     }
-    state.ElementList.push_back(std::move(element));
-    const int number = static_cast<int>(state.ElementList.size());
-    ElementRecord& added = state.ElementList.back();
-    if (!added.IsLive()) {
-        added.Id = number;
+    if (!element.IsLive()) {
+        element.Id = number;
         state.FreeSlots.push_back(number);
         return false;
     }
-    AddElementToLayer(state, number, added.Layer);
+    // A number is handed out once: the new element cannot be listed yet, and searching the
+    // layer for it would make reading a document grow with the square of its size.
+    AddUnlistedElementToLayer(state, number, element.Layer);
     return true;
 }
 
-void ShowError(platform::UiServices& ui, const char* text) {
-    ui.MessageBox(QString::fromUtf8(text), platform::MbIconError, kErrorTitle);
+void ShowError(platform::UiServices& ui, const std::string& text) {
+    ui.MessageBox(QString::fromStdString(text), platform::MbIconError, kErrorTitle);
 }
 
 void StartSound(PlayerState& state, const PayloadPieces& pieces, platform::SoundService& sound) {
@@ -128,9 +129,14 @@ bool SplitPayload(std::string_view unpacked, PayloadPieces& pieces) {
     return true;
 }
 
-void AddElementToLayer(PlayerState& state, int number, int layer) {
-    state.Element(number).Id = MakeElementId(state.ElementSerial % 65536, number % 65536);
-    const size_t t = static_cast<size_t>(std::clamp(layer, 0, kPlayerMaxLayer)) + 1;
+namespace {
+
+void PlaceInLayer(PlayerState& state, int number, int layer, bool search) {
+    ElementRecord& element = state.Element(number);
+    element.Id = MakeElementId(state.ElementSerial % 65536, number % 65536);
+    // The designer's rule, so a document plays on the layers it was made on.
+    element.Layer = ClampLayer(layer);
+    const size_t t = static_cast<size_t>(element.Layer) + 1;
     if (state.LayerTable.size() < t) {
         state.LayerTable.resize(t);
         LayerRecord& record = state.LayerTable[t - 1];
@@ -140,11 +146,22 @@ void AddElementToLayer(PlayerState& state, int number, int layer) {
         return;
     }
     LayerRecord& record = state.LayerTable[t - 1];
-    if (std::find(record.Elements.begin(), record.Elements.end(), number) != record.Elements.end()) {
+    if (search &&
+        std::find(record.Elements.begin(), record.Elements.end(), number) != record.Elements.end()) {
         return;
     }
     record.Elements.push_back(number);
     record.Count = static_cast<int>(record.Elements.size());
+}
+
+} // namespace
+
+void AddElementToLayer(PlayerState& state, int number, int layer) {
+    PlaceInLayer(state, number, layer, true);
+}
+
+void AddUnlistedElementToLayer(PlayerState& state, int number, int layer) {
+    PlaceInLayer(state, number, layer, false);
 }
 
 PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state, platform::UiServices& ui) {
@@ -154,7 +171,7 @@ PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state
         return result;
     }
     if (read.Problem == DraftProblem::Header) {
-        ShowError(ui, read.Message());
+        ShowError(ui, read.UserMessage());
         result.Problem = PlayerDraftProblem::Header;
         return result;
     }
@@ -164,16 +181,24 @@ PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state
         result.SavedCurrentFrame = document.Header.CurrentFrame;
         result.HeaderRead = true;
     }
-    state.ElementList.reserve(state.ElementList.size() + document.Elements.size() + 1);
-    for (ElementRecord& element : document.Elements) {
-        if (AppendElement(state, std::move(element), result.SavedCurrentFrame)) {
+    // The read records become the element list as they are, without a second list beside them.
+    const size_t first = state.ElementList.size();
+    if (first == 0) {
+        state.ElementList = std::move(document.Elements);
+    } else {
+        state.ElementList.reserve(first + document.Elements.size() + 1);
+        std::move(document.Elements.begin(), document.Elements.end(), std::back_inserter(state.ElementList));
+    }
+    document.Elements = std::vector<ElementRecord>();
+    for (size_t n = first + 1; n <= state.ElementList.size(); ++n) {
+        if (FinishElement(state, static_cast<int>(n), result.SavedCurrentFrame)) {
             ++result.ElementsRead;
         }
     }
     if (read.Problem == DraftProblem::Element) {
         // The slot taken for the damaged section stays, empty and in no layer.
         state.ElementList.emplace_back();
-        ShowError(ui, read.Message());
+        ShowError(ui, read.UserMessage());
         result.Problem = PlayerDraftProblem::Element;
     }
     return result;

@@ -21,8 +21,6 @@ class UiServices;
 
 // The name of the MP3 file written for an MP3 track, inside a private temporary folder.
 inline constexpr const char* kSoundFileName = "伴音文件.MP3";
-// Layer numbers are clamped to 0..this, so a damaged number cannot grow the layer table.
-inline constexpr int kPlayerMaxLayer = 999;
 
 // The player plays what it finds, so it reads the draft text more loosely than the designer,
 // which rebuilds its panels and frame table from it:
@@ -81,9 +79,13 @@ PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state
 PlayerDraftResult ParsePlayerPayload(std::string_view payload, PlayerState& state,
                                      platform::SoundService& sound, platform::UiServices& ui);
 
-// Puts element `number` on `layer` (0 = first) as the player's loading does: the layer table
-// grows when the layer is new, and a number already on the layer is not added again.
+// Puts element `number` on `layer` (0 = first) as the player's loading does: the layer number
+// is clamped by ClampLayer and written back into the element's Layer, the layer table grows
+// when the layer is new, and a number already on the layer is not added again.
 void AddElementToLayer(PlayerState& state, int number, int layer);
+// The same for a number just handed out, which no layer can list yet: without looking through
+// the layer, so that loading takes time in proportion to the number of elements.
+void AddUnlistedElementToLayer(PlayerState& state, int number, int layer);
 
 // Stops the sound and removes the temporary MP3 file with its folder (the end of a run).
 void ReleaseSoundTrack(PlayerState& state, platform::SoundService& sound);

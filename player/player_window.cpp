@@ -1,5 +1,6 @@
 #include "player/player_window.h"
 
+#include "document/stage/timer_service.h"
 #include "platform/gdiplus/flat_startup.h"
 #include "platform/sound/sound_service.h"
 #include "platform/ui/dialog_services.h"
@@ -223,6 +224,8 @@ PlayerWindow::PlayerWindow(std::string payload, platform::SoundService& sound, p
     menu_->addAction(QStringLiteral("退出"), this, [this] { ExitClicked(); });
 
     timer_.setObjectName(QStringLiteral("时钟_播放"));
+    // A coarse timer may fire 5% late; the schedule corrects the rest.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { playback_->TimerTick(); });
     playback_ = std::make_unique<PlaybackController>(state_, static_cast<PlaybackHost&>(*this), sound_);
 }
@@ -237,7 +240,7 @@ PlayerWindow::~PlayerWindow() {
     }
 }
 
-void PlayerWindow::Start() {
+bool PlayerWindow::Start() {
     // GDI+ before the payload: reading it already makes brushes, pictures and fonts. It stays
     // started until the process ends.
     GdiplusStartupInput input;
@@ -246,8 +249,20 @@ void PlayerWindow::Start() {
     const PlayerDraftResult read = ParsePlayerPayload(payload_, state_, sound_, ui_);
     payload_.clear();
     payload_.shrink_to_fit();
+    if (!read.HeaderRead) {
+        // Without a stage there is nothing to show: an empty window would only hang there.
+        // A header problem has been reported by the reading already.
+        if (read.Problem != PlayerDraftProblem::Header) {
+            ui_.MessageBox(QString::fromUtf8(kDamagedPayloadMessage), platform::MbIconError,
+                           QStringLiteral("错误："));
+        }
+        ReleaseSoundTrack(state_, sound_);
+        released_ = true;
+        return false;
+    }
     stage_ = std::make_unique<PlayerStage>(state_, read.SavedCurrentFrame);
     SetUpStage();
+    return true;
 }
 
 void PlayerWindow::SetUpStage() {
@@ -395,4 +410,8 @@ void PlayerWindow::DrawFrame(int frame) {
 
 QDateTime PlayerWindow::Now() const {
     return QDateTime::currentDateTime();
+}
+
+std::int64_t PlayerWindow::ClockMicroseconds() const {
+    return SteadyMicroseconds();
 }

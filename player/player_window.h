@@ -31,6 +31,9 @@ class UiServices;
 
 class PlayerWindow;
 
+// Shown when the program file carries no animation it can read.
+inline constexpr const char* kDamagedPayloadMessage = "此播放器文件中的动画数据缺失或已损坏，无法播放。";
+
 // 画板1: shows the back buffer; the right button opens the pop-up menu, Esc leaves full screen.
 class StageBoard : public QWidget {
     Q_OBJECT
@@ -90,7 +93,9 @@ public:
     ~PlayerWindow() override;
 
     // Reads the payload, sizes the windows, shows the main window and opens the controller.
-    void Start();
+    // A payload that is missing or damaged (no stage to show) is reported with
+    // kDamagedPayloadMessage, or the reader's own message, and opens no window: false.
+    bool Start();
 
     void FullScreenClicked();
     void OpenControllerClicked();
@@ -118,6 +123,7 @@ private:
     void SetTimerInterval(int ms) override;
     void DrawFrame(int frame) override;
     QDateTime Now() const override;
+    std::int64_t ClockMicroseconds() const override;
 
     void SetUpStage();
     void FirstActivation();

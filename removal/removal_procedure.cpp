@@ -125,16 +125,32 @@ std::vector<QByteArray> FolderEntries(int folder) {
     return names;
 }
 
+// Entries that emptying a folder leaves where they are; the folder holding them then stays too,
+// and that is no failure.
+enum class Keep {
+    DotNames,   // names beginning with "." (user settings beside the program), at every level
+    DesktopIni, // "desktop.ini" in any letter case, at every level of the menu group
+};
+
+bool Kept(const QByteArray& name, Keep keep) {
+    if (keep == Keep::DotNames) {
+        return name.startsWith('.');
+    }
+    return name.compare("desktop.ini", Qt::CaseInsensitive) == 0;
+}
+
 class Remover {
 public:
     explicit Remover(RemovalReport& report) : report_(report) {}
 
     void Fail(const QString& path, const QString& reason) { report_.failures.push_back({path, reason}); }
 
-    // Removes the entry `name` of the open folder `parent`: a folder with everything in it, a
-    // file or a link by itself. `clearReadOnly` removes read-only files too and makes folders
-    // writable first. An entry that does not exist counts as removed.
-    bool RemoveEntryAt(int parent, const QByteArray& name, const QString& shown, bool clearReadOnly) {
+    // Removes the entry `name` of the open folder `parent`: a folder with everything in it but
+    // the entries `keep` names (the folder then stays), a file or a link by itself.
+    // `clearReadOnly` removes read-only files too and makes folders writable first. An entry
+    // that does not exist counts as removed.
+    bool RemoveEntryAt(int parent, const QByteArray& name, const QString& shown, bool clearReadOnly,
+                       Keep keep) {
         struct stat info {};
         if (::fstatat(parent, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) {
@@ -144,7 +160,7 @@ public:
             return false;
         }
         if (S_ISDIR(info.st_mode)) {
-            return RemoveFolderAt(parent, name, shown, clearReadOnly, info);
+            return RemoveFolderAt(parent, name, shown, clearReadOnly, keep, info);
         }
         if (S_ISREG(info.st_mode) && !clearReadOnly && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             Fail(shown, QStringLiteral("只读文件"));
@@ -159,7 +175,7 @@ public:
 
 private:
     bool RemoveFolderAt(int parent, const QByteArray& name, const QString& shown, bool clearReadOnly,
-                        const struct stat& info) {
+                        Keep keep, const struct stat& info) {
         if (clearReadOnly && (info.st_mode & S_IRWXU) != S_IRWXU) {
             ::fchmodat(parent, name.constData(), (info.st_mode & 07777) | S_IRWXU, 0);
         }
@@ -172,12 +188,17 @@ private:
             return false;
         }
         bool emptied = true;
+        bool holdsKept = false;
         for (const QByteArray& child : FolderEntries(folder.get())) {
-            emptied &=
-                RemoveEntryAt(folder.get(), child, Join(shown, QFile::decodeName(child)), clearReadOnly);
+            if (Kept(child, keep)) {
+                holdsKept = true;
+                continue;
+            }
+            emptied &= RemoveEntryAt(folder.get(), child, Join(shown, QFile::decodeName(child)),
+                                     clearReadOnly, keep);
         }
-        if (!emptied) {
-            return false; // what stays inside is already reported
+        if (!emptied || holdsKept) {
+            return false; // what stays inside is kept on purpose or already reported
         }
         if (::unlinkat(parent, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
             Fail(shown, ErrorText(errno));
@@ -212,8 +233,9 @@ void RemoveProgramGroup(const QString& name, const RemovalEnvironment& environme
         return;
     }
     // The group is the installer's own folder of menu entries; like the menu folder it stands
-    // for, it is emptied whatever its entries' permissions.
-    remover.RemoveEntryAt(folder.get(), QFile::encodeName(name), shown, true);
+    // for, it is emptied whatever its entries' permissions. A desktop.ini in it is the folder
+    // view's own, and stays with its folder.
+    remover.RemoveEntryAt(folder.get(), QFile::encodeName(name), shown, true, Keep::DesktopIni);
 }
 
 void RemoveShortcut(const QString& path, const RemovalEnvironment& environment, Remover& remover) {
@@ -255,7 +277,7 @@ void RemoveShortcut(const QString& path, const RemovalEnvironment& environment, 
         remover.Fail(path, refused);
         return;
     }
-    remover.RemoveEntryAt(folder.get(), name, path, false);
+    remover.RemoveEntryAt(folder.get(), name, path, false, Keep::DotNames);
 }
 
 } // namespace
@@ -335,7 +357,7 @@ void RemoveListed(const QString& value, const QString& runFolder, const QString&
         held = std::move(next);
         folder = held.get();
     }
-    remover.RemoveEntryAt(folder, QFile::encodeName(target.names.back()), value, false);
+    remover.RemoveEntryAt(folder, QFile::encodeName(target.names.back()), value, false, Keep::DotNames);
 }
 
 } // namespace
@@ -393,8 +415,9 @@ RemovalReport RemoveInstallation(const UnpaveSettings& settings, const RemovalOp
             remover.Fail(runFolder, QStringLiteral("安装目录是根目录或主目录，已拒绝删除其中的全部文件"));
         } else {
             for (const QByteArray& name : FolderEntries(run.get())) {
-                if (name != programBytes) {
-                    remover.RemoveEntryAt(run.get(), name, Join(runFolder, QFile::decodeName(name)), false);
+                if (name != programBytes && !Kept(name, Keep::DotNames)) {
+                    remover.RemoveEntryAt(run.get(), name, Join(runFolder, QFile::decodeName(name)), false,
+                                          Keep::DotNames);
                 }
             }
         }
@@ -407,12 +430,16 @@ RemovalReport RemoveInstallation(const UnpaveSettings& settings, const RemovalOp
 
     const QByteArray configName(kConfigFileName);
     if (programBytes != configName) {
-        remover.RemoveEntryAt(run.get(), configName, environment.ConfigPath(), false);
+        remover.RemoveEntryAt(run.get(), configName, environment.ConfigPath(), false, Keep::DotNames);
     }
 
+    bool holdsDotNames = false;
+    for (const QByteArray& name : FolderEntries(run.get())) {
+        holdsDotNames |= Kept(name, Keep::DotNames);
+    }
     if (!options.removeAll) {
         for (const QByteArray& name : FolderEntries(run.get())) {
-            if (name != programBytes) {
+            if (name != programBytes && !Kept(name, Keep::DotNames)) {
                 report.leftoverName = QFile::decodeName(name);
                 break;
             }
@@ -425,7 +452,8 @@ RemovalReport RemoveInstallation(const UnpaveSettings& settings, const RemovalOp
         } else {
             remover.Fail(environment.programFile, ErrorText(errno));
         }
-        if (!runProtected) {
+        // Names beginning with "." stay, and so does the folder that holds them.
+        if (!runProtected && !holdsDotNames) {
             run = FolderHandle();
             if (::rmdir(QFile::encodeName(canonicalRun).constData()) == 0) {
                 report.folderRemoved = true;

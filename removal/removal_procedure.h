@@ -9,7 +9,9 @@
 // applications folder or on the desktop; the root and the home folder (and the folders above
 // it) are never deleted. Links are removed, never followed. A file without any write permission
 // counts as read-only and stays, as a read-only file does on the system the settings file comes
-// from. Every entry that could not be removed is reported.
+// from. Names beginning with "." (the user's own settings) stay at every level of the program's
+// folder, and "desktop.ini" at every level of the menu group; a folder holding them stays too.
+// Every entry that could not be removed is reported.
 
 #include "removal/unpave_settings.h"
 
@@ -45,7 +47,9 @@ struct RemovalFailure {
 
 struct RemovalReport {
     std::vector<RemovalFailure> failures; // what could not be removed or was refused, in order
-    QString leftoverName; // list mode: the first entry that keeps the folder (the program stays)
+    // List mode: the first entry that keeps the folder (the program stays); names beginning with
+    // "." are passed over.
+    QString leftoverName;
     bool programRemoved = false;
     bool folderRemoved = false;
 

@@ -6,6 +6,7 @@
 #include "document/element_record.h"
 #include "document/elements/layers.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ inline constexpr int kDraftMaxFrames = 100000;         // frame count, display r
 inline constexpr int kDraftMaxLayer = kMaxLayerNumber; // layer numbers are clamped to 0..this
 inline constexpr int kDraftMaxCanvasSide = 16384;      // canvas width and height (1..this)
 inline constexpr int kDraftMaxControlSide = 32767;     // sizes of the window's panels (0..this)
+// States that padding short elements to their display ranges may add to one draft.
+inline constexpr long long kDraftMaxPaddedStates = kDraftMaxFrames;
 
 // The header of a draft: stage settings, frame data and the main window's panel sizes.
 struct DraftHeader {
@@ -76,6 +79,7 @@ struct DraftReadResult {
     DraftProblem Problem = DraftProblem::None;
     int FailedSection = 0; // 1 the header, i >= 2 the section of element i - 1, 0 none
     std::string Detail;    // what was wrong, for a log
+    std::string TooLarge;  // UTF-8, for the user: what did not fit the memory budget, or empty
     // After an Empty or Header problem: empty. After an Element problem: the header and the elements of
     // the sections before the failing one (the player shows them; the designer does not).
     DraftDocument Document;
@@ -83,6 +87,8 @@ struct DraftReadResult {
     bool Ok() const { return Problem == DraftProblem::None; }
     // The user's message for the problem (UTF-8); empty when there is none.
     const char* Message() const;
+    // The message with, when the memory budget was the reason, a line saying what is too large.
+    std::string UserMessage() const;
 };
 
 // How strictly a text is read. The defaults are the designer's: opening rebuilds the whole
@@ -104,9 +110,13 @@ struct DraftReadRules {
     // An element section that lacks a block, a part or a value fails; otherwise what is missing
     // reads as 0 or empty. The 28 properties are needed under every set of rules.
     bool RequireEveryPiece = true;
-    // A live element's display range has to lie within the frames that can exist and be
-    // covered by its states, and a segment's picture count within its pictures.
+    // A live element's display range has to lie within the frames that can exist, and a
+    // segment's picture count within its pictures. An element with fewer states than frames in
+    // its range is padded with copies of its last state (up to kDraftMaxPaddedStates a draft).
     bool CheckDisplayRange = true;
+    // Bytes the document may take once read and its pictures decoded (records, states, point
+    // lists, pictures); a text that needs more is refused. 0: DefaultDecodeBudget().
+    std::uint64_t MemoryBudget = 0;
 };
 
 // Reads a whole draft text; its first five bytes (the version) are dropped unseen.
@@ -114,6 +124,17 @@ DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules
 
 // Reads the sections of a draft body (the text after the version).
 DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules = {});
+
+// The sections of a draft body, one at a time, split as SplitDraftBytes splits them.
+class DraftSections {
+public:
+    explicit DraftSections(std::string_view body);
+    // The next section; false after the last.
+    bool Next(std::string_view& section);
+
+private:
+    std::string_view rest_;
+};
 
 // The pieces of `bytes` between the occurrences of `separator`: empty pieces between separators
 // kept, an empty last piece dropped, no piece from empty input. Views into `bytes`.

@@ -1,4 +1,5 @@
 #include "document/draft/draft_files.h"
+#include "document/draft/draft_budget.h"
 
 #include "document/elements/element_graphics.h"
 #include "document/elements/element_slots.h"
@@ -44,10 +45,11 @@ QString ChooseDraftFile(DesignerState& state, platform::UiServices& ui, int kind
     return dialog.fileName;
 }
 
-void ReportOpenProblem(platform::UiServices& ui, const char* message, const std::string& detail,
+void ReportOpenProblem(platform::UiServices& ui, const std::string& message, const std::string& detail,
                        const QString& file) {
     qWarning("draft %s: %s", qUtf8Printable(file), detail.c_str());
-    ui.MessageBox(QString::fromUtf8(message), platform::MbIconError, QString::fromUtf8(kDraftErrorTitle));
+    ui.MessageBox(QString::fromStdString(message), platform::MbIconError,
+                  QString::fromUtf8(kDraftErrorTitle));
 }
 
 // Exactly `frames` used cells, whatever the table held before: the leading cells become frames
@@ -96,6 +98,15 @@ void ApplyHeader(DesignerState& state, const DraftDocument& document, DraftWindo
     RebuildFrameTable(state, h.FrameCount);
 }
 
+// The state whose values the drawing objects start with: the one shown in `currentFrame`, or
+// the first.
+const FrameState& StartingState(const ElementRecord& record, int currentFrame) {
+    size_t k = 0;
+    if (record.FirstFrame <= currentFrame && currentFrame <= record.LastFrame)
+        k = static_cast<size_t>(currentFrame - record.FirstFrame);
+    return k < record.States.size() ? record.States[k] : record.States.front();
+}
+
 } // namespace
 
 QString FolderOfPath(const QString& path) {
@@ -114,24 +125,25 @@ void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
         text.FontFamily.CreateFontFamilyFromName(text.FontName);
         text.Font.CreateFont(text.FontFamily, static_cast<float>(text.FontSize), text.FontStyle, UnitPixel);
         text.TextBrush.CreateSolidFill(MakeArgb(text.TextColour));
-    } else if (kind == KindPicture) {
-        LoadElementPicture(record);
-    } else if (kind == KindSegment) {
-        for (AnimationFrame& frame : record.SegmentFrames)
-            LoadFramePicture(frame);
+    } else if (kind == KindPicture || kind == KindSegment) {
+        if (kind == KindPicture) {
+            LoadElementPicture(record);
+        } else {
+            for (AnimationFrame& frame : record.SegmentFrames)
+                LoadFramePicture(frame);
+        }
+        // Neither the matrix nor the colour key is stored: made here like a new picture's.
+        if (!record.States.empty())
+            BuildPictureAttributes(record, StartingState(record, currentFrame).Transparency);
     } else if (kind < KindPicture && !record.States.empty()) {
-        size_t k = 0;
-        if (record.FirstFrame <= currentFrame && currentFrame <= record.LastFrame)
-            k = static_cast<size_t>(currentFrame - record.FirstFrame);
-        if (k >= record.States.size())
-            k = 0;
-        const FrameState& state = record.States[k];
+        const FrameState& state = StartingState(record, currentFrame);
         record.Pen.CreatePen1(MakeArgb(state.PenColour), static_cast<float>(state.PenWidth), UnitWorld);
         // The renderer re-applies a colour only when a state asks for another one.
         record.RenderCache.AppliedPenColour = state.PenColour;
         record.RenderCache.AppliedBrushColour = state.BrushColour;
         record.Pen.SetPenDashStyle(record.PenType);
-        if (record.BrushType == 1) {
+        // An arrow's head is filled with the plain brush whatever the brush type.
+        if (record.BrushType == 1 || kind == KindArrow) {
             record.Brush.CreateSolidFill(MakeArgb(state.BrushColour));
         } else if (record.BrushType == 2 && record.States[0].Points.size() >= 2) {
             // The second colour is not stored in drafts: it reads as 0, opaque black.
@@ -146,7 +158,7 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
     return platform::PackBlock(DraftWriter(state, window));
 }
 
-DraftReadResult ReadDraftFile(std::string_view fileBytes) {
+DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules) {
     const std::string text = platform::UnpackBlock(fileBytes);
     if (text.empty()) {
         DraftReadResult result;
@@ -154,7 +166,7 @@ DraftReadResult ReadDraftFile(std::string_view fileBytes) {
         result.Detail = "not a packed draft";
         return result;
     }
-    return ReadDraftText(text);
+    return ReadDraftText(text, rules);
 }
 
 void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindow* window) {
@@ -168,31 +180,25 @@ void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindo
     const int wanted = document.HasHeader ? document.Header.CurrentFrame : state.CurrentFrame;
     const int current = std::clamp(wanted, 1, std::max(frames, 1));
 
-    state.ElementList.reserve(document.Elements.size());
     std::vector<int> released;
-    for (ElementRecord& read : document.Elements) {
-        const int n = AllocateElementSlot(state);
+    AllocateElementSlots(state, std::move(document.Elements), [&](int n) {
         ElementRecord& slot = state.Element(n);
-        const int id = slot.Id;
-        slot = std::move(read);
-        slot.Id = id;
-        slot.EdgeCheckArmed = 0;
         if (!slot.IsLive()) {
             slot.NoHitTest = 1;
             slot.Kind = KindNone;
             released.push_back(n);
-            continue;
+            return;
         }
         BuildDraftElementObjects(slot, current);
         // Placing the element gives it the new-element defaults; the stored settings win.
         const int moveInterval = slot.MoveInterval;
         const int moveStep = slot.MoveStep;
         const int playCount = slot.PlayCount;
-        AddElementToLayer(state, n, slot.Layer);
+        AddUnlistedElementToLayer(state, n, slot.Layer);
         slot.MoveInterval = moveInterval;
         slot.MoveStep = moveStep;
         slot.PlayCount = playCount;
-    }
+    });
     // Parked only now, so that no slot of this draft was handed out twice while reading it.
     state.FreeSlots.insert(state.FreeSlots.end(), released.begin(), released.end());
 
@@ -230,9 +236,11 @@ DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, Draft
         ReportOpenProblem(ui, kDraftHeaderMessage, "the file cannot be read", file);
         return DraftFileOutcome::OpenFailed;
     }
-    DraftReadResult result = ReadDraftFile(*bytes);
+    DraftReadRules rules;
+    rules.MemoryBudget = DecodeBudgetSetting(state.IniPath);
+    DraftReadResult result = ReadDraftFile(*bytes, rules);
     if (!result.Ok()) {
-        ReportOpenProblem(ui, result.Message(), result.Detail, file);
+        ReportOpenProblem(ui, result.UserMessage(), result.Detail, file);
         return DraftFileOutcome::OpenFailed;
     }
     ApplyDraftDocument(state, std::move(result.Document), &window);

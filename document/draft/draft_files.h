@@ -51,7 +51,7 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
 
 // Reads the bytes of a draft file: unpacks them and reads the text. A file that is not a packed
 // block gives an Empty problem.
-DraftReadResult ReadDraftFile(std::string_view fileBytes);
+DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules = {});
 
 // Replaces the document with a draft that was read without a problem: clears it, takes the
 // header (stage settings, background picture, exactly FrameCount used frames), gives every
@@ -65,5 +65,7 @@ void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindo
 QString FolderOfPath(const QString& path);
 
 // Builds the drawing objects of an element read from a draft; `currentFrame` chooses the state
-// whose colours a shape's pen and brush take (its first state when the frame is not shown).
+// whose colours a shape's pen and brush and whose opacity a picture's attributes take (its first
+// state when the frame is not shown). Pictures and segments get their attributes with the colour
+// key; an arrow gets the plain brush for its head whatever its brush type.
 void BuildDraftElementObjects(ElementRecord& record, int currentFrame);

@@ -1,3 +1,4 @@
+#include "document/draft/draft_budget.h"
 #include "document/draft/draft_document.h"
 #include "document/draft/draft_numbers.h"
 
@@ -10,11 +11,37 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// Why a section could not be read; empty while all is well.
+// Why a section could not be read; empty while all is well. Carries the document's memory
+// budget, so that a list is split only when its pieces fit.
 struct Failure {
     std::string detail;
+    std::string tooLarge; // for the user, when the budget was the reason
+    DecodeBudget* budget = nullptr;
     bool failed() const { return !detail.empty(); }
 };
+
+// True when splitting `text` at `separator` into pieces of `perPiece` bytes each fits what is
+// left of the budget; counted before anything is allocated for the pieces, so a file cannot
+// claim more pieces than the memory can hold.
+bool CountFits(std::uint64_t pieces, size_t perPiece, Failure& failure, const char* what) {
+    if (failure.budget == nullptr || failure.budget->Fits(pieces * perPiece))
+        return true;
+    failure.detail = std::string(what) + ": " + std::to_string(pieces) + " pieces exceed the memory budget";
+    failure.tooLarge =
+        TooLargeText(std::to_string(pieces) + " 项数据", pieces * perPiece, failure.budget->Limit());
+    return false;
+}
+
+bool PiecesFit(std::string_view text, char separator, size_t perPiece, Failure& failure, const char* what) {
+    return CountFits(static_cast<std::uint64_t>(std::count(text.begin(), text.end(), separator)) + 1,
+                     perPiece, failure, what);
+}
+
+// The same for a split at a separator of several bytes: no more pieces than it fits times.
+bool BlocksFit(std::string_view text, std::string_view separator, size_t perPiece, Failure& failure,
+               const char* what) {
+    return CountFits(text.size() / separator.size() + 1, perPiece, failure, what);
+}
 
 // Value i, or the empty text when the list is shorter (it then reads as 0).
 const std::string& At(const Texts& values, size_t i) {
@@ -49,6 +76,8 @@ short Whole16(std::string_view text) {
 bool ReadPointList(std::string_view text, PointList& points, const DraftReadRules& rules, Failure& failure) {
     if (text.empty())
         return true;
+    if (!PiecesFit(text, ' ', sizeof(std::string) + sizeof(GpPointF), failure, "a point list"))
+        return false;
     const Texts pieces = SplitTextAt(text, " ");
     PointList read;
     read.reserve(pieces.size());
@@ -94,11 +123,14 @@ void ReadProperties(const Texts& values, ElementRecord& e) {
 }
 
 bool ReadStates(const std::string& list, ElementRecord& e, const DraftReadRules& rules, Failure& failure) {
-    const Texts entries = SplitTextAt(list, "|");
-    if (entries.size() > static_cast<size_t>(kDraftMaxFrames)) {
+    // Counted before splitting: a list of nothing but separators must not be split first.
+    if (std::count(list.begin(), list.end(), '|') >= kDraftMaxFrames) {
         failure.detail = "more states than frames can exist";
         return false;
     }
+    if (!PiecesFit(list, '|', sizeof(std::string) + sizeof(FrameState), failure, "the states"))
+        return false;
+    const Texts entries = SplitTextAt(list, "|");
     const short kind = e.Kind;
     const bool shape = kind < KindPicture;
     const bool text = kind == KindText || kind == KindControlText;
@@ -151,6 +183,9 @@ bool ReadTextStyle(const Texts& settings, const Texts& parts, ElementRecord& e, 
 
 bool ReadSegmentFrames(std::string_view block, ElementRecord& e, const DraftReadRules& rules,
                        Failure& failure) {
+    if (!BlocksFit(block, kDraftSegmentFrameTerminator, sizeof(std::string_view) + sizeof(AnimationFrame),
+                   failure, "the segment pictures"))
+        return false;
     const auto entries = SplitDraftBytes(block, kDraftSegmentFrameTerminator);
     std::vector<AnimationFrame> frames(entries.size());
     for (size_t k = 0; k < entries.size(); ++k) {
@@ -173,6 +208,9 @@ bool ReadSegmentFrames(std::string_view block, ElementRecord& e, const DraftRead
 }
 
 bool ReadPathPoints(const Texts& parts, ElementRecord& e, const DraftReadRules& rules, Failure& failure) {
+    if (parts.size() >= 3 &&
+        !PiecesFit(parts[2], ';', sizeof(std::string) + sizeof(GpPointF) + 1, failure, "the path points"))
+        return false;
     const Texts entries = parts.size() >= 3 ? SplitTextAt(parts[2], ";") : Texts();
     PointList points;
     std::vector<std::uint8_t> types;
@@ -191,14 +229,11 @@ bool ReadPathPoints(const Texts& parts, ElementRecord& e, const DraftReadRules& 
 }
 
 // What the rest of the program relies on for an element in use: a display range within the
-// frames that can exist, covered by its states, and a picture count within its pictures.
+// frames that can exist and a picture count within its pictures. (Its states are padded to the
+// range afterwards.)
 bool CheckLiveElement(const ElementRecord& e, Failure& failure) {
     if (e.FirstFrame < 1 || e.LastFrame < e.FirstFrame || e.LastFrame > kDraftMaxFrames) {
         failure.detail = "a display range outside the frames";
-        return false;
-    }
-    if (e.States.size() < static_cast<size_t>(e.LastFrame - e.FirstFrame + 1)) {
-        failure.detail = "fewer states than frames in the display range";
         return false;
     }
     if (e.Kind == KindSegment &&
@@ -211,7 +246,11 @@ bool CheckLiveElement(const ElementRecord& e, Failure& failure) {
 
 bool ReadElementSection(std::string_view section, ElementRecord& e, const DraftReadRules& rules,
                         Failure& failure) {
+    if (!BlocksFit(section, kDraftBlockSeparator, sizeof(std::string_view), failure, "the blocks"))
+        return false;
     const auto blocks = SplitDraftBytes(section, kDraftBlockSeparator);
+    if (!blocks.empty() && !PiecesFit(blocks[0], ';', sizeof(std::string), failure, "the properties"))
+        return false;
     const Texts properties = blocks.empty() ? Texts() : SplitTextAt(BlockText(blocks[0]), ";");
     if (properties.size() < 28) {
         failure.detail = "fewer than 28 properties";
@@ -260,8 +299,29 @@ bool ReadElementSection(std::string_view section, ElementRecord& e, const DraftR
         e.NoHitTest = 1;
         return true;
     }
-    e.Layer = std::clamp(e.Layer, 0, kDraftMaxLayer);
+    e.Layer = ClampLayer(e.Layer);
     return !rules.CheckDisplayRange || CheckLiveElement(e, failure);
+}
+
+// A live element whose display range has more frames than states (documents the original
+// program wrote hold these) gets copies of its last state for the missing frames, as lengthening
+// a display range makes them; an element without any state first gets a fresh one. `budget` is
+// what the draft may still add, so a small text cannot make an endless list.
+bool PadStatesToDisplayRange(ElementRecord& e, long long& budget) {
+    if (!e.IsLive())
+        return true;
+    const long long wanted = static_cast<long long>(e.LastFrame) - e.FirstFrame + 1;
+    const long long missing = wanted - static_cast<long long>(e.States.size());
+    if (missing <= 0)
+        return true;
+    if (missing > budget)
+        return false;
+    budget -= missing;
+    if (e.States.empty())
+        e.States.emplace_back();
+    const FrameState last = e.States.back();
+    e.States.resize(static_cast<size_t>(wanted), last);
+    return true;
 }
 
 bool InRange(int value, int low, int high) {
@@ -271,7 +331,12 @@ bool InRange(int value, int low, int high) {
 // The header section. Returns false (with the failure) when the header check fails.
 bool ReadHeader(std::string_view section, DraftDocument& document, const DraftReadRules& rules,
                 Failure& failure) {
+    if (!BlocksFit(section, kDraftBlockSeparator, sizeof(std::string_view), failure, "the header blocks"))
+        return false;
     const auto blocks = SplitDraftBytes(section, kDraftBlockSeparator);
+    if (!blocks.empty() && (!PiecesFit(blocks[0], '|', sizeof(std::string), failure, "the header") ||
+                            !PiecesFit(blocks[0], ',', sizeof(std::string), failure, "the header")))
+        return false;
     const Texts groups = blocks.empty() ? Texts() : SplitTextAt(BlockText(blocks[0]), "|");
     if (groups.size() < 2)
         return true; // no stage settings in this draft; the elements are still read
@@ -331,6 +396,18 @@ bool ReadHeader(std::string_view section, DraftDocument& document, const DraftRe
 
 } // namespace
 
+DraftSections::DraftSections(std::string_view body) : rest_(body) {}
+
+bool DraftSections::Next(std::string_view& section) {
+    if (rest_.empty())
+        return false;
+    const size_t at = rest_.find(kDraftSectionSeparator);
+    section = rest_.substr(0, at);
+    rest_ =
+        at == std::string_view::npos ? std::string_view() : rest_.substr(at + kDraftSectionSeparator.size());
+    return true;
+}
+
 std::vector<std::string_view> SplitDraftBytes(std::string_view bytes, std::string_view separator) {
     std::vector<std::string_view> pieces;
     if (bytes.empty())
@@ -365,6 +442,10 @@ const char* DraftReadResult::Message() const {
     return "";
 }
 
+std::string DraftReadResult::UserMessage() const {
+    return TooLarge.empty() ? std::string(Message()) : std::string(Message()) + "\n" + TooLarge;
+}
+
 DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules) {
     return ReadDraftBody(
         text.size() > kDraftVersion.size() ? text.substr(kDraftVersion.size()) : std::string_view(), rules);
@@ -372,27 +453,54 @@ DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules
 
 DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules) {
     DraftReadResult result;
-    const auto sections = SplitDraftBytes(body, kDraftSectionSeparator);
-    if (sections.empty()) {
+    DecodeBudget budget(rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget());
+    Failure failure;
+    failure.budget = &budget;
+    // Sections are taken one at a time: nothing is set aside for how many a text claims to hold.
+    DraftSections sections(body);
+    std::string_view section;
+    if (!sections.Next(section)) {
         result.Problem = DraftProblem::Empty;
         result.Detail = "no header section";
         return result;
     }
-    Failure failure;
-    if (!ReadHeader(sections[0], result.Document, rules, failure)) {
+    bool headerRead = ReadHeader(section, result.Document, rules, failure);
+    // A background picture has to be one: bytes no decoder knows are refused, not kept.
+    const std::string& back = result.Document.BackPictureBytes;
+    if (headerRead && !back.empty() && !DeclarePicture(back).Readable) {
+        failure.detail = "the background picture is not a picture";
+        headerRead = false;
+    } else if (headerRead && !ChargeBackPicture(back, budget, failure.tooLarge)) {
+        failure.detail = "the background picture exceeds the memory budget";
+        headerRead = false;
+    }
+    if (!headerRead) {
         result.Problem = DraftProblem::Header;
         result.FailedSection = 1;
         result.Detail = failure.detail;
+        result.TooLarge = failure.tooLarge;
         result.Document = DraftDocument{};
         return result;
     }
-    result.Document.Elements.reserve(sections.size() - 1);
-    for (size_t i = 1; i < sections.size(); ++i) {
+    long long padding = kDraftMaxPaddedStates;
+    for (int i = 1; sections.Next(section); ++i) {
         ElementRecord record;
-        if (!ReadElementSection(sections[i], record, rules, failure)) {
+        bool read = ReadElementSection(section, record, rules, failure);
+        if (read && rules.CheckDisplayRange && !PadStatesToDisplayRange(record, padding)) {
+            failure.detail = "fewer states than frames in the display range";
+            read = false;
+        }
+        // Charged once padded, so that the states made up count too.
+        if (read && !ChargeElement(record, budget, failure.tooLarge)) {
+            failure.detail = "the element exceeds the memory budget";
+            read = false;
+        }
+        if (!read) {
             result.Problem = DraftProblem::Element;
-            result.FailedSection = static_cast<int>(i) + 1;
+            result.FailedSection = i + 1;
             result.Detail = "element " + std::to_string(i) + ": " + failure.detail;
+            if (!failure.tooLarge.empty())
+                result.TooLarge = "第 " + std::to_string(i) + " 个元素的" + failure.tooLarge;
             return result;
         }
         result.Document.Elements.push_back(std::move(record));

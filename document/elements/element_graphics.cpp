@@ -1,15 +1,23 @@
 #include "document/elements/element_graphics.h"
 
+#include "document/elements/element_slots.h"
 #include "document/geometry.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 void LoadPicture(const std::string& bytes, GdiplusImage& image, GdiplusBitmap& bitmap) {
-    // An unreadable picture leaves both objects empty; the element is still made.
-    image.LoadImageFromStreamICM(bytes);
-    bitmap.CreateBitmapFromStreamICM(bytes);
+    // An unreadable picture leaves both objects empty; the element is still made. The picture
+    // is decoded once: the image is a clone of the bitmap and shares its frames' pixels until
+    // one of them is written to.
+    if (!image.IsEmpty()) {
+        image.DisposeImage();
+    }
+    if (bitmap.CreateBitmapFromStreamICM(bytes)) {
+        bitmap.CloneImage(image);
+    }
 }
 
 void DisposePicture(GdiplusImage& image, GdiplusBitmap& bitmap) {
@@ -31,22 +39,35 @@ void LoadFramePicture(AnimationFrame& frame) {
     LoadPicture(frame.PictureBytes, frame.Image, frame.Bitmap);
 }
 
-void ApplyPictureAttributes(ElementRecord& record) {
+bool ApplyPictureAttributes(ElementRecord& record) {
     GdiplusImageAttributes& attributes = record.ImageAttributes;
     if (!attributes.IsEmpty()) {
         attributes.DisposeImageAttributes();
     }
-    attributes.CreateImageAttributes();
+    if (record.ColourMatrix[4][4] == 0.0f) {
+        // Drawn through a zero matrix the picture would vanish.
+        record.ColourMatrix = TransparencyMatrix(std::max(record.AppliedTransparency, 0));
+    }
     std::vector<REAL> matrix;
     matrix.reserve(25);
     for (const auto& row : record.ColourMatrix) {
         matrix.insert(matrix.end(), row.begin(), row.end());
     }
-    attributes.SetImageAttributesColorMatrix(matrix);
-    if (record.TransparentColour > -1) {
+    bool ok = attributes.CreateImageAttributes() && attributes.SetImageAttributesColorMatrix(matrix);
+    if (ok && record.TransparentColour > -1) {
         const ARGB key = MakeArgb(record.TransparentColour);
-        attributes.SetImageAttributesColorKeys(key, key);
+        ok = attributes.SetImageAttributesColorKeys(key, key);
     }
+    if (!ok) {
+        record.AppliedTransparency = kNoAppliedTransparency;
+    }
+    return ok;
+}
+
+bool BuildPictureAttributes(ElementRecord& record, int transparency) {
+    record.ColourMatrix = TransparencyMatrix(transparency);
+    record.AppliedTransparency = transparency;
+    return ApplyPictureAttributes(record);
 }
 
 void ReleaseElementGraphics(ElementRecord& record) {
@@ -102,7 +123,8 @@ void CopyElementGraphics(ElementRecord& source, ElementRecord& copy) {
             copy.Pen.CreatePen1(source.Pen.GetPenColor(), source.Pen.GetPenWidth(), source.Pen.GetPenUnit());
             copy.Pen.SetPenDashStyle(source.Pen.GetPenDashStyle());
         }
-        if (copy.BrushType > 0 && !source.Brush.IsEmpty()) {
+        // An arrow's head is filled with the plain brush whatever the brush type.
+        if ((source.BrushType > 0 || source.Kind == KindArrow) && !source.Brush.IsEmpty()) {
             copy.Brush.CreateSolidFill(source.Brush.GetSolidFillColor());
         }
         break;

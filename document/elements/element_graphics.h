@@ -11,8 +11,17 @@ void LoadElementPicture(ElementRecord& record);
 void LoadFramePicture(AnimationFrame& frame);
 
 // Makes the native image attributes of a picture, sets ColourMatrix on them and, when
-// TransparentColour is above -1, the colour key (low and high key both that colour).
-void ApplyPictureAttributes(ElementRecord& record);
+// TransparentColour is above -1, the colour key (low and high key both that colour). A matrix
+// that was never set (all zero) starts as the one for AppliedTransparency. Returns false when a
+// step failed; AppliedTransparency then names no opacity, so the next drawing sets it again.
+bool ApplyPictureAttributes(ElementRecord& record);
+
+// The attributes of a picture or segment read from a file, where neither the matrix nor the
+// applied opacity is stored: the opacity of `transparency` percent and the colour key.
+bool BuildPictureAttributes(ElementRecord& record, int transparency);
+
+// AppliedTransparency of a picture whose attributes hold no opacity (never a state's value).
+inline constexpr int kNoAppliedTransparency = -1;
 
 // Disposes the pictures, picture attributes and text objects a record holds by kind.
 void ReleaseElementGraphics(ElementRecord& record);
@@ -20,5 +29,5 @@ void ReleaseElementGraphics(ElementRecord& record);
 // The drawing objects of a pasted copy, made anew from the source's: pictures loaded from the
 // copy's own bytes with fresh picture attributes (colour matrix and colour key), for texts the
 // font family by name, the font and the text brush, for shapes the pen (colour, width, unit,
-// dash style) and, with a fill, the brush.
+// dash style) and, with a fill or an arrow head, the plain brush.
 void CopyElementGraphics(ElementRecord& source, ElementRecord& copy);

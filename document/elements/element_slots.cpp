@@ -1,5 +1,7 @@
 #include "document/elements/element_slots.h"
 
+#include <functional>
+
 #include "document/elements/element_graphics.h"
 #include "document/elements/layers.h"
 #include "document/pictures/picture_loading.h"
@@ -71,6 +73,52 @@ int AllocateElementSlot(DesignerState& state) {
     record.NoHitTest = 0;
     record.EdgeCheckArmed = 0;
     return n;
+}
+
+namespace {
+
+// Number n was just appended: the next serial stamps its identifier.
+void StampAppendedSlot(DesignerState& state, int n) {
+    state.ElementSerial += 1;
+    state.LastAllocatedElement = n;
+    ElementRecord& slot = state.Element(n);
+    slot.Id = MakeElementId(state.ElementSerial, n);
+    slot.EdgeCheckArmed = 0;
+}
+
+} // namespace
+
+int AllocateElementSlot(DesignerState& state, ElementRecord&& record) {
+    if (!state.FreeSlots.empty()) {
+        const int n = AllocateElementSlot(state);
+        ElementRecord& slot = state.Element(n);
+        const int id = slot.Id;
+        slot = std::move(record);
+        slot.Id = id;
+        slot.EdgeCheckArmed = 0;
+        return n;
+    }
+    state.ElementList.push_back(std::move(record));
+    const int n = static_cast<int>(state.ElementList.size());
+    StampAppendedSlot(state, n);
+    return n;
+}
+
+void AllocateElementSlots(DesignerState& state, std::vector<ElementRecord>&& records,
+                          const std::function<void(int)>& placed) {
+    if (!state.ElementList.empty() || !state.FreeSlots.empty()) {
+        state.ElementList.reserve(state.ElementList.size() + records.size());
+        for (ElementRecord& record : records)
+            placed(AllocateElementSlot(state, std::move(record)));
+    } else {
+        // An empty document takes the records as its list: no second list of them is made.
+        state.ElementList = std::move(records);
+        for (int n = 1; n <= static_cast<int>(state.ElementList.size()); ++n) {
+            StampAppendedSlot(state, n);
+            placed(n);
+        }
+    }
+    records = std::vector<ElementRecord>();
 }
 
 void ReleaseElementSlot(DesignerState& state, int n) {

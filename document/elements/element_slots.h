@@ -5,6 +5,7 @@
 
 #include "document/designer_state.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,16 @@
 // The number of a slot ready to be filled: a released one when there is one, else a new record.
 // Stamps its identifier with the next ElementSerial.
 int AllocateElementSlot(DesignerState& state);
+
+// The same for a record already made (read from a draft): `record` moves into the slot, keeping
+// the slot's new identifier, without a blank record being made first.
+int AllocateElementSlot(DesignerState& state, ElementRecord&& record);
+
+// AllocateElementSlot for each record in turn, calling `placed` with its number before the next
+// one is allocated. An empty document (as after clearing) takes the list itself, so that no
+// second list of the records is made.
+void AllocateElementSlots(DesignerState& state, std::vector<ElementRecord>&& records,
+                          const std::function<void(int)>& placed);
 
 // Releases element n: frees its pictures, texts and states, and takes its number out of its
 // layer, the selection, the undo list and the internal clipboard. Releasing a released (or

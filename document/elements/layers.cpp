@@ -8,10 +8,6 @@
 
 namespace {
 
-int ClampLayer(int layer) {
-    return std::clamp(layer, 0, kMaxLayerNumber);
-}
-
 // Makes sure layer `layer` exists; returns true when it had to be made.
 bool EnsureLayer(DesignerState& state, int layer) {
     const auto needed = static_cast<size_t>(layer) + 1;
@@ -40,7 +36,15 @@ void ResizeStates(ElementRecord& record, long long wanted) {
 
 } // namespace
 
-void AddElementToLayer(DesignerState& state, int n, std::optional<int> layer) {
+int ClampLayer(int layer) {
+    return std::clamp(layer, 0, kMaxLayerNumber);
+}
+
+namespace {
+
+// `search`: look for n in the layer first. Only an element that may already be listed needs it;
+// the search grows with the layer, so opening a document skips it.
+void PlaceInLayer(DesignerState& state, int n, std::optional<int> layer, bool search) {
     if (!state.HasElement(n)) {
         return;
     }
@@ -55,7 +59,7 @@ void AddElementToLayer(DesignerState& state, int n, std::optional<int> layer) {
         state.LayerCount = std::max(state.LayerCount, L + 1);
     } else {
         LayerRecord& entry = state.LayerTable[static_cast<size_t>(L)];
-        if (std::find(entry.Elements.begin(), entry.Elements.end(), n) != entry.Elements.end()) {
+        if (search && std::find(entry.Elements.begin(), entry.Elements.end(), n) != entry.Elements.end()) {
             return;
         }
         entry.Elements.push_back(n);
@@ -67,6 +71,16 @@ void AddElementToLayer(DesignerState& state, int n, std::optional<int> layer) {
         state.UndoList.erase(state.UndoList.begin(), state.UndoList.begin() + kUndoTrim);
     }
     ApplyElementDefaults(state, n);
+}
+
+} // namespace
+
+void AddElementToLayer(DesignerState& state, int n, std::optional<int> layer) {
+    PlaceInLayer(state, n, layer, true);
+}
+
+void AddUnlistedElementToLayer(DesignerState& state, int n, int layer) {
+    PlaceInLayer(state, n, layer, false);
 }
 
 void ApplyElementDefaults(DesignerState& state, int n) {

@@ -11,6 +11,10 @@
 // here rather than growing the layer table without bound.
 inline constexpr int kMaxLayerNumber = 9999;
 
+// A layer number within 0..kMaxLayerNumber: the one rule the designer and the player place
+// elements by, and the number written back into the element's Layer.
+int ClampLayer(int layer);
+
 // The undo list keeps at most this many entries; past it the oldest kUndoTrim are dropped.
 inline constexpr size_t kUndoLimit = 1000;
 inline constexpr size_t kUndoTrim = 500;
@@ -19,6 +23,11 @@ inline constexpr size_t kUndoTrim = 500;
 // identifier, sets its Layer, and when it is not yet listed there appends it, records it in
 // the undo list and gives it the behaviour defaults.
 void AddElementToLayer(DesignerState& state, int n, std::optional<int> layer = std::nullopt);
+
+// AddElementToLayer for an element the caller knows is in no layer (a document being opened
+// places each element once): the same, without looking through the layer first, so that placing
+// every element of a document takes time in proportion to their number.
+void AddUnlistedElementToLayer(DesignerState& state, int n, int layer);
 
 // Moves element n from layer `from` to layer `to` (the table grows as needed).
 void MoveElementToLayer(DesignerState& state, int n, int from, int to);

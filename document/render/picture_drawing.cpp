@@ -1,5 +1,7 @@
 #include "document/render/picture_drawing.h"
 
+#include "document/elements/element_graphics.h"
+#include "document/elements/element_slots.h"
 #include "document/geometry.h"
 #include "document/render/render_pass.h"
 #include "document/render/render_timing.h"
@@ -24,25 +26,30 @@ bool UseAttributes(const ElementRecord& e, const FrameState& s) {
 }
 
 void ApplyOpacity(ElementRecord& e, const FrameState& s) {
+    if (e.ImageAttributes.IsEmpty()) {
+        // Attributes that were never made (or failed) are made now, with the key.
+        ApplyPictureAttributes(e);
+    }
     if (e.AppliedTransparency == s.Transparency) {
         return;
     }
+    ColourMatrix5 wanted = e.ColourMatrix;
     // A matrix that was never set (its last diagonal entry, always 1 in a colour matrix, is 0)
     // would paint the picture black: start it from the identity.
-    if (e.ColourMatrix[4][4] == 0.0f) {
-        for (size_t i = 0; i < 5; ++i) {
-            e.ColourMatrix[i].fill(0.0f);
-            e.ColourMatrix[i][i] = 1.0f;
-        }
+    if (wanted[4][4] == 0.0f) {
+        wanted = TransparencyMatrix(100);
     }
-    e.ColourMatrix[3][3] = static_cast<float>(s.Transparency / 100.0);
+    wanted[3][3] = static_cast<float>(s.Transparency / 100.0);
     std::vector<REAL> matrix;
     matrix.reserve(25);
-    for (const auto& row : e.ColourMatrix) {
+    for (const auto& row : wanted) {
         matrix.insert(matrix.end(), row.begin(), row.end());
     }
-    e.ImageAttributes.SetImageAttributesColorMatrix(matrix);
-    e.AppliedTransparency = s.Transparency;
+    // Recorded only once it is really set, so a failed call is tried again next time.
+    if (e.ImageAttributes.SetImageAttributesColorMatrix(matrix)) {
+        e.ColourMatrix = wanted;
+        e.AppliedTransparency = s.Transparency;
+    }
 }
 
 } // namespace

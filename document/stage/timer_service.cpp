@@ -2,7 +2,15 @@
 
 #include <QTimer>
 
+#include <chrono>
+
+std::int64_t SteadyMicroseconds() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 QtTimerService::QtTimerService() : timer_(std::make_unique<QTimer>()) {
+    timer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer_.get(), &QTimer::timeout, [this] {
         if (tick_) {
             tick_();
@@ -27,4 +35,8 @@ int QtTimerService::Interval() const {
 
 void QtTimerService::SetTick(std::function<void()> tick) {
     tick_ = std::move(tick);
+}
+
+std::int64_t QtTimerService::NowMicroseconds() const {
+    return SteadyMicroseconds();
 }

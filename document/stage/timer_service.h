@@ -1,10 +1,12 @@
 #pragma once
 // The drawing timer as the document sees it: an interval in milliseconds, where writing a value
-// above 0 (re)starts the timer and 0 stops it. The main window's timer is a QtTimerService; the
-// tests drive a ManualTimerService by hand.
+// above 0 (re)starts the timer and 0 stops it, and the steady clock that playback schedules its
+// frames by. The main window's timer is a QtTimerService; the tests drive a ManualTimerService
+// (and its clock) by hand.
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -18,9 +20,14 @@ public:
     virtual int Interval() const = 0;
     // The routine each tick runs.
     virtual void SetTick(std::function<void()> tick) = 0;
+    // A steady clock in microseconds (it never jumps with the wall clock).
+    virtual std::int64_t NowMicroseconds() const = 0;
 };
 
-// Over a QTimer on the calling thread's event loop.
+// The process's steady clock in microseconds.
+std::int64_t SteadyMicroseconds();
+
+// Over a precise QTimer on the calling thread's event loop (a coarse timer may fire 5% late).
 class QtTimerService : public TimerService {
 public:
     QtTimerService();
@@ -28,6 +35,7 @@ public:
     void SetInterval(int milliseconds) override;
     int Interval() const override;
     void SetTick(std::function<void()> tick) override;
+    std::int64_t NowMicroseconds() const override;
 
 private:
     std::unique_ptr<QTimer> timer_;
@@ -35,12 +43,14 @@ private:
     int interval_ = 0;
 };
 
-// A timer that ticks only when the test says so.
+// A timer that ticks only when the test says so, with a clock that moves only when told.
 class ManualTimerService : public TimerService {
 public:
     void SetInterval(int milliseconds) override { interval_ = milliseconds < 0 ? 0 : milliseconds; }
     int Interval() const override { return interval_; }
     void SetTick(std::function<void()> tick) override { tick_ = std::move(tick); }
+    std::int64_t NowMicroseconds() const override { return nowUs_; }
+    void Advance(std::int64_t microseconds) { nowUs_ += microseconds; }
     bool Running() const { return interval_ > 0; }
     // Runs one tick when the timer is running; returns whether it ran.
     bool Fire() {
@@ -54,4 +64,5 @@ public:
 private:
     int interval_ = 0;
     std::function<void()> tick_;
+    std::int64_t nowUs_ = 0;
 };

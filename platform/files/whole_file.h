@@ -16,10 +16,12 @@ std::string ReadWholeFile(const QString& path);
 // one it could not read.
 std::optional<std::string> TryReadWholeFile(const QString& path);
 
-// Replaces the file with `bytes`: writes a temporary file in the same folder, then renames it
-// over the target. Returns false, with the old file untouched, when anything fails. An existing
-// file keeps its permissions (an executable stays executable); a symbolic link is written
-// through to its target.
+// Replaces the file with `bytes`: writes a temporary file in the same folder, checks that every
+// byte was written and is on disk (fsync), then renames it over the target and syncs the folder.
+// Returns false, with the old file untouched byte for byte, when any write fails (a full disk,
+// a file size limit, no permission). An existing file keeps its permissions (an executable stays
+// executable); a symbolic link is written through to its target. A folder in the target's place
+// is refused.
 bool WriteWholeFile(const QString& path, std::string_view bytes);
 
 // WriteWholeFile for a program: the file is also executable wherever it is readable. Returns

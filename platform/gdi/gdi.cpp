@@ -4,39 +4,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
-struct GdiObject {
-    virtual ~GdiObject() = default;
+namespace {
+
+// The objects behind the handles. Handles are numbers given out once per run (never addresses,
+// which the allocator hands out again after a delete), so a handle kept after its object was
+// deleted finds nothing instead of a newer object; GdiObject, GdiDC and GdiWindow are never
+// defined, so a handle cannot be dereferenced by mistake.
+struct ObjectState {
+    virtual ~ObjectState() = default;
+    HGDIOBJ handle = nullptr;
     bool stock = false;
     HDC selectedInto = nullptr;
 };
 
-namespace {
-
-struct BitmapObject : GdiObject {
+struct BitmapObject : ObjectState {
     QImage image;
+    int bitsPerPixel = 32; // as the bitmap was made; the pixels are 32-bit inside whatever it is
 };
 
-struct PenObject : GdiObject {
+struct PenObject : ObjectState {
     int style = PS_SOLID;
     int width = 1;
     COLORREF color = 0;
     bool null = false;
 };
 
-struct BrushObject : GdiObject {
+struct BrushObject : ObjectState {
     COLORREF color = 0;
     bool null = false;
 };
 
-} // namespace
-
-struct GdiDC {
+struct DcState {
     BitmapObject* bitmap = nullptr; // selected bitmap (a stock 1x1 one at first)
     QImage* external = nullptr;     // a window's or caller's image instead of a bitmap
     HWND window = nullptr;
@@ -45,42 +50,49 @@ struct GdiDC {
     int bkMode = OPAQUE;
 };
 
-struct GdiWindow {
+struct WindowState {
     QImage* image = nullptr;
     platform::gdi::LayeredSink layered;
+    std::function<bool()> shown;
 };
 
-namespace {
+// Above the canonical user addresses of 64-bit systems, so that a slip would fault at once.
+constexpr std::uintptr_t kFirstHandle = std::uintptr_t(0x7A5D) << 48;
 
 struct Tables {
     std::mutex mutex;
-    std::unordered_map<const GdiObject*, std::unique_ptr<GdiObject>> objects;
-    std::unordered_map<const GdiDC*, std::unique_ptr<GdiDC>> dcs;
-    std::unordered_map<const GdiWindow*, std::unique_ptr<GdiWindow>> windows;
+    std::uintptr_t issued = 0;
+    std::unordered_map<const void*, std::unique_ptr<ObjectState>> objects;
+    std::unordered_map<const void*, std::unique_ptr<DcState>> dcs;
+    std::unordered_map<const void*, std::unique_ptr<WindowState>> windows;
     HGDIOBJ stock[9] = {};
     BitmapObject* stockBitmap = nullptr;
+
+    // Called with the mutex held (or before the tables are shared).
+    template <class H> H NextHandle() { return reinterpret_cast<H>(kFirstHandle + (++issued << 4)); }
 };
 
 Tables& T() {
     static auto* tables = [] {
         auto* t = new Tables;
-        auto add = [&](std::unique_ptr<GdiObject> o) {
+        auto add = [&](std::unique_ptr<ObjectState> o) {
             o->stock = true;
-            GdiObject* raw = o.get();
-            t->objects.emplace(raw, std::move(o));
+            o->handle = t->NextHandle<HGDIOBJ>();
+            ObjectState* raw = o.get();
+            t->objects.emplace(o->handle, std::move(o));
             return raw;
         };
         auto brush = [&](COLORREF c, bool null) {
             auto b = std::make_unique<BrushObject>();
             b->color = c;
             b->null = null;
-            return add(std::move(b));
+            return add(std::move(b))->handle;
         };
         auto pen = [&](COLORREF c, bool null) {
             auto p = std::make_unique<PenObject>();
             p->color = c;
             p->null = null;
-            return add(std::move(p));
+            return add(std::move(p))->handle;
         };
         t->stock[WHITE_BRUSH] = brush(0xFFFFFF, false);
         t->stock[BLACK_BRUSH] = brush(0, false);
@@ -107,46 +119,51 @@ template <class K> K* FindObject(HGDIOBJ h) {
     return it == t.objects.end() ? nullptr : dynamic_cast<K*>(it->second.get());
 }
 
-GdiDC* FindDC(HDC dc) {
+DcState* FindDC(HDC dc) {
     if (dc == nullptr) {
         return nullptr;
     }
     auto& t = T();
     std::lock_guard lock(t.mutex);
-    return t.dcs.count(dc) ? dc : nullptr;
+    auto it = t.dcs.find(dc);
+    return it == t.dcs.end() ? nullptr : it->second.get();
 }
 
-GdiWindow* FindWindow(HWND w) {
+WindowState* FindWindow(HWND w) {
     if (w == nullptr) {
         return nullptr;
     }
     auto& t = T();
     std::lock_guard lock(t.mutex);
-    return t.windows.count(w) ? w : nullptr;
+    auto it = t.windows.find(w);
+    return it == t.windows.end() ? nullptr : it->second.get();
 }
 
-HGDIOBJ AddObject(std::unique_ptr<GdiObject> o) {
+HGDIOBJ AddObject(std::unique_ptr<ObjectState> o) {
     auto& t = T();
     std::lock_guard lock(t.mutex);
-    GdiObject* raw = o.get();
-    t.objects.emplace(raw, std::move(o));
-    return raw;
+    o->handle = t.NextHandle<HGDIOBJ>();
+    const HGDIOBJ handle = o->handle;
+    t.objects.emplace(handle, std::move(o));
+    return handle;
 }
 
-HDC NewDC() {
+HDC NewDC(QImage* external = nullptr, HWND window = nullptr) {
     auto& t = T();
-    auto dc = std::make_unique<GdiDC>();
+    auto dc = std::make_unique<DcState>();
     dc->bitmap = t.stockBitmap;
     dc->pen = t.stock[BLACK_PEN];
     dc->brush = t.stock[WHITE_BRUSH];
+    dc->external = external;
+    dc->window = window;
     std::lock_guard lock(t.mutex);
-    GdiDC* raw = dc.get();
-    t.dcs.emplace(raw, std::move(dc));
-    return raw;
+    const HDC handle = t.NextHandle<HDC>();
+    t.dcs.emplace(handle, std::move(dc));
+    return handle;
 }
 
 QImage* ImageOf(HDC h) {
-    GdiDC* dc = FindDC(h);
+    DcState* dc = FindDC(h);
     if (dc == nullptr) {
         return nullptr;
     }
@@ -338,7 +355,7 @@ HDC CreateCompatibleDC(HDC reference) {
 
 BOOL DeleteDC(HDC h) {
     auto& t = T();
-    std::unique_ptr<GdiDC> doomed;
+    std::unique_ptr<DcState> doomed;
     {
         std::lock_guard lock(t.mutex);
         auto it = t.dcs.find(h);
@@ -382,7 +399,14 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
         hdr.biWidth <= 0 || hdr.biHeight == 0 || hdr.biHeight == INT32_MIN) {
         return nullptr;
     }
-    return CreateCompatibleBitmap(nullptr, hdr.biWidth, std::abs(hdr.biHeight));
+    HBITMAP made = CreateCompatibleBitmap(nullptr, hdr.biWidth, std::abs(hdr.biHeight));
+    if (auto* bm = FindObject<BitmapObject>(made)) {
+        bm->bitsPerPixel = hdr.biBitCount;
+        if (hdr.biBitCount == 24) {
+            bm->image.fill(0xFF000000); // no alpha at this depth: black, not transparent
+        }
+    }
+    return made;
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
@@ -408,7 +432,7 @@ HGDIOBJ GetStockObject(int which) {
 }
 
 HGDIOBJ SelectObject(HDC h, HGDIOBJ object) {
-    GdiDC* dc = FindDC(h);
+    DcState* dc = FindDC(h);
     if (dc == nullptr || object == nullptr) {
         return nullptr;
     }
@@ -423,23 +447,23 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ object) {
         bm->selectedInto = bm->stock ? nullptr : h;
         dc->bitmap = bm;
         dc->external = nullptr;
-        return previous;
+        return previous != nullptr ? previous->handle : nullptr;
     }
-    if (FindObject<PenObject>(object) != nullptr) {
+    if (auto* pen = FindObject<PenObject>(object)) {
         HGDIOBJ previous = dc->pen;
-        if (auto* p = FindObject<GdiObject>(previous)) {
+        if (auto* p = FindObject<ObjectState>(previous)) {
             p->selectedInto = nullptr;
         }
-        object->selectedInto = object->stock ? nullptr : h;
+        pen->selectedInto = pen->stock ? nullptr : h;
         dc->pen = object;
         return previous;
     }
-    if (FindObject<BrushObject>(object) != nullptr) {
+    if (auto* brush = FindObject<BrushObject>(object)) {
         HGDIOBJ previous = dc->brush;
-        if (auto* b = FindObject<GdiObject>(previous)) {
+        if (auto* b = FindObject<ObjectState>(previous)) {
             b->selectedInto = nullptr;
         }
-        object->selectedInto = object->stock ? nullptr : h;
+        brush->selectedInto = brush->stock ? nullptr : h;
         dc->brush = object;
         return previous;
     }
@@ -448,7 +472,7 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
     auto& t = T();
-    std::unique_ptr<GdiObject> doomed;
+    std::unique_ptr<ObjectState> doomed;
     std::lock_guard lock(t.mutex);
     auto it = t.objects.find(object);
     if (object == nullptr || it == t.objects.end()) {
@@ -479,15 +503,15 @@ int GetObject(HGDIOBJ object, int size, void* buffer) {
     BITMAP info{};
     info.bmWidth = bm->image.width();
     info.bmHeight = bm->image.height();
-    info.bmWidthBytes = bm->image.width() * 4;
+    info.bmWidthBytes = LONG(((qint64(bm->image.width()) * bm->bitsPerPixel + 15) / 16) * 2);
     info.bmPlanes = 1;
-    info.bmBitsPixel = 32;
+    info.bmBitsPixel = WORD(bm->bitsPerPixel);
     std::memcpy(buffer, &info, sizeof info);
     return int(sizeof(BITMAP));
 }
 
 int SetBkMode(HDC h, int mode) {
-    GdiDC* dc = FindDC(h);
+    DcState* dc = FindDC(h);
     if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
         return 0;
     }
@@ -495,7 +519,7 @@ int SetBkMode(HDC h, int mode) {
 }
 
 BOOL Rectangle(HDC h, int left, int top, int right, int bottom) {
-    GdiDC* dc = FindDC(h);
+    DcState* dc = FindDC(h);
     QImage* image = ImageOf(h);
     if (dc == nullptr || image == nullptr) {
         return 0;
@@ -632,9 +656,9 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAP
         hdr.biWidth = image.width();
         hdr.biHeight = image.height();
         hdr.biPlanes = 1;
-        hdr.biBitCount = 32;
+        hdr.biBitCount = WORD(bm->bitsPerPixel);
         hdr.biCompression = BI_RGB;
-        hdr.biSizeImage = DWORD(RowBytes(image.width(), 32) * image.height());
+        hdr.biSizeImage = DWORD(RowBytes(image.width(), bm->bitsPerPixel) * image.height());
         return image.height();
     }
     if (hdr.biWidth != image.width() || (hdr.biBitCount != 32 && hdr.biBitCount != 24) ||
@@ -728,18 +752,15 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourc
 }
 
 HDC GetDC(HWND window) {
-    GdiWindow* w = FindWindow(window);
+    WindowState* w = FindWindow(window);
     if (w == nullptr) {
         return nullptr;
     }
-    HDC dc = NewDC();
-    dc->external = w->image;
-    dc->window = window;
-    return dc;
+    return NewDC(w->image, window);
 }
 
 int ReleaseDC(HWND window, HDC dc) {
-    GdiDC* d = FindDC(dc);
+    DcState* d = FindDC(dc);
     if (d == nullptr || d->window != window) {
         return 0;
     }
@@ -748,7 +769,7 @@ int ReleaseDC(HWND window, HDC dc) {
 
 BOOL UpdateLayeredWindow(HWND window, HDC, const POINT* position, const SIZE* size, HDC source,
                          const POINT* sourcePoint, COLORREF, const BLENDFUNCTION* blend, DWORD flags) {
-    GdiWindow* w = FindWindow(window);
+    WindowState* w = FindWindow(window);
     QImage* src = ImageOf(source);
     if (w == nullptr || !w->layered || src == nullptr || size == nullptr || size->cx <= 0 || size->cy <= 0 ||
         !(flags & ULW_ALPHA) || blend == nullptr) {
@@ -779,9 +800,7 @@ HDC CreateDCOnImage(QImage* image) {
     if (image == nullptr) {
         return nullptr;
     }
-    HDC dc = NewDC();
-    dc->external = image;
-    return dc;
+    return NewDC(image);
 }
 
 QImage* DCImage(HDC dc) {
@@ -793,24 +812,29 @@ QImage* BitmapImage(HBITMAP bitmap) {
     return bm ? &bm->image : nullptr;
 }
 
-HBITMAP CreateBitmapFromImage(const QImage& image) {
-    if (image.isNull()) {
+HBITMAP CreateBitmapFromImage(const QImage& image, int bitsPerPixel) {
+    if (image.isNull() || (bitsPerPixel != 32 && bitsPerPixel != 24)) {
         return nullptr;
     }
     auto bm = std::make_unique<BitmapObject>();
-    bm->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    bm->bitsPerPixel = bitsPerPixel;
+    bm->image =
+        bitsPerPixel == 24
+            ? image.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32_Premultiplied)
+            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return AddObject(std::move(bm));
 }
 
-HWND RegisterWindow(QImage* backImage, LayeredSink layered) {
-    auto w = std::make_unique<GdiWindow>();
+HWND RegisterWindow(QImage* backImage, LayeredSink layered, std::function<bool()> shown) {
+    auto w = std::make_unique<WindowState>();
     w->image = backImage;
     w->layered = std::move(layered);
+    w->shown = std::move(shown);
     auto& t = T();
     std::lock_guard lock(t.mutex);
-    GdiWindow* raw = w.get();
-    t.windows.emplace(raw, std::move(w));
-    return raw;
+    const HWND handle = t.NextHandle<HWND>();
+    t.windows.emplace(handle, std::move(w));
+    return handle;
 }
 
 void UnregisterWindow(HWND window) {
@@ -820,8 +844,13 @@ void UnregisterWindow(HWND window) {
 }
 
 QImage* WindowImage(HWND window) {
-    GdiWindow* w = FindWindow(window);
+    WindowState* w = FindWindow(window);
     return w ? w->image : nullptr;
+}
+
+bool WindowShown(HWND window) {
+    WindowState* w = FindWindow(window);
+    return w != nullptr && (!w->shown || w->shown());
 }
 
 } // namespace platform::gdi

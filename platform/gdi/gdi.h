@@ -56,8 +56,9 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourc
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 
 // --- windows ---
-// A window is registered by the UI layer with its back image and, for layered windows, a sink
-// that shows a picture with per-pixel alpha at a screen position.
+// A window is registered by the UI layer with its back image, for layered windows a sink that
+// shows a picture with per-pixel alpha at a screen position, and a test of whether it is shown
+// (visible and not minimised; a window registered without one counts as shown).
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 BOOL UpdateLayeredWindow(HWND window, HDC screenDC, const POINT* position, const SIZE* size, HDC source,
@@ -72,12 +73,15 @@ HDC CreateDCOnImage(QImage* image);
 QImage* DCImage(HDC dc);
 // The pixels of a bitmap, or null.
 QImage* BitmapImage(HBITMAP bitmap);
-// A bitmap holding a copy of the image (converted to Format_ARGB32_Premultiplied).
-HBITMAP CreateBitmapFromImage(const QImage& image);
+// A bitmap holding a copy of the image (converted to Format_ARGB32_Premultiplied). At 24 bits per
+// pixel the bitmap is opaque, as a DIB section of that depth is.
+HBITMAP CreateBitmapFromImage(const QImage& image, int bitsPerPixel = 32);
 
 using LayeredSink = std::function<void(const QImage& picture, QPoint position)>;
-HWND RegisterWindow(QImage* backImage, LayeredSink layered = {});
+HWND RegisterWindow(QImage* backImage, LayeredSink layered = {}, std::function<bool()> shown = {});
 void UnregisterWindow(HWND window);
 QImage* WindowImage(HWND window);
+// False for a window that is gone, hidden or minimised.
+bool WindowShown(HWND window);
 
 } // namespace platform::gdi

@@ -13,8 +13,8 @@ using LONG = std::int32_t;
 // A window colour: 0x00BBGGRR.
 using COLORREF = std::uint32_t;
 
-// Opaque handles. A handle is the address of an object in the GDI table (platform/gdi/gdi.h);
-// every function checks it against the live objects before use.
+// Opaque handles. A handle is a number the GDI table (platform/gdi/gdi.h) gives out once per run;
+// every function looks it up among the live objects before use. The structs are never defined.
 struct GdiObject;
 struct GdiDC;
 using HGDIOBJ = GdiObject*;

@@ -207,7 +207,7 @@ template <class F> GpStatus Fill(GpGraphics* graphics, GpBrush* brush, F&& draw)
     }
     QPainter& painter = sp.painter();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(ToQBrush(*b));
+    painter.setBrush(sp.Brush(*b));
     if (auto* texture = dynamic_cast<GpTexture*>(b); texture != nullptr && texture->wrap == WrapModeClamp) {
         // A clamped texture paints its picture once and nothing around it.
         QPainterPath once;
@@ -550,6 +550,9 @@ GpStatus GdipTransformPointsI(GpGraphics* graphics, GpCoordinateSpace destSpace,
 // --- drawing ---
 
 GpStatus GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return Stroke(
         graphics, pen, [&](QPainter& p) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); },
         [&] {
@@ -561,10 +564,16 @@ GpStatus GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x
 }
 
 GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, int x1, int y1, int x2, int y2) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawLine(graphics, pen, REAL(x1), REAL(y1), REAL(x2), REAL(y2));
 }
 
 GpStatus GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (points == nullptr || count < 2) {
         return InvalidParameter;
     }
@@ -580,6 +589,9 @@ GpStatus GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points,
 }
 
 GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (points == nullptr || count < 2) {
         return InvalidParameter;
     }
@@ -589,6 +601,9 @@ GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points,
 
 GpStatus GdipDrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height,
                      REAL startAngle, REAL sweepAngle) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (width <= 0 || height <= 0) {
         return InvalidParameter;
     }
@@ -599,12 +614,22 @@ GpStatus GdipDrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL widt
 
 GpStatus GdipDrawArcI(GpGraphics* graphics, GpPen* pen, int x, int y, int width, int height, REAL startAngle,
                       REAL sweepAngle) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawArc(graphics, pen, REAL(x), REAL(y), REAL(width), REAL(height), startAngle, sweepAngle);
 }
 
 GpStatus GdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const GpPointF* points, int count) {
-    if (points == nullptr || count < 4 || (count - 1) % 3 != 0) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
+    if (points == nullptr || count <= 0 || (count >= 4 && (count - 1) % 3 != 0)) {
         return InvalidParameter;
+    }
+    if (count < 4) {
+        // Too few points for one curve: GDI+ draws nothing and reports success.
+        return Find<GpGraphics>(graphics) != nullptr && Find<GpPen>(pen) != nullptr ? Ok : InvalidParameter;
     }
     GpPath path;
     AddBeziers(path, points, count);
@@ -612,7 +637,10 @@ GpStatus GdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const GpPointF* point
 }
 
 GpStatus GdipDrawBeziersI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count) {
-    if (points == nullptr || count < 4) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
+    if (points == nullptr || count <= 0) {
         return InvalidParameter;
     }
     const auto f = FloatPoints(points, count);
@@ -621,17 +649,26 @@ GpStatus GdipDrawBeziersI(GpGraphics* graphics, GpPen* pen, const GpPoint* point
 
 GpStatus GdipDrawBezier(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2, REAL x3,
                         REAL y3, REAL x4, REAL y4) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     const GpPointF pts[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
     return GdipDrawBeziers(graphics, pen, pts, 4);
 }
 
 GpStatus GdipDrawBezierI(GpGraphics* graphics, GpPen* pen, int x1, int y1, int x2, int y2, int x3, int y3,
                          int x4, int y4) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawBezier(graphics, pen, REAL(x1), REAL(y1), REAL(x2), REAL(y2), REAL(x3), REAL(y3), REAL(x4),
                           REAL(y4));
 }
 
 GpStatus GdipDrawRectangles(GpGraphics* graphics, GpPen* pen, const GpRectF* rects, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (rects == nullptr || count <= 0) {
         return InvalidParameter;
     }
@@ -661,6 +698,9 @@ GpStatus GdipDrawRectangles(GpGraphics* graphics, GpPen* pen, const GpRectF* rec
 }
 
 GpStatus GdipDrawRectanglesI(GpGraphics* graphics, GpPen* pen, const GpRect* rects, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (rects == nullptr || count <= 0) {
         return InvalidParameter;
     }
@@ -672,15 +712,24 @@ GpStatus GdipDrawRectanglesI(GpGraphics* graphics, GpPen* pen, const GpRect* rec
 }
 
 GpStatus GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     const GpRectF r{x, y, width, height};
     return GdipDrawRectangles(graphics, pen, &r, 1);
 }
 
 GpStatus GdipDrawRectangleI(GpGraphics* graphics, GpPen* pen, int x, int y, int width, int height) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawRectangle(graphics, pen, REAL(x), REAL(y), REAL(width), REAL(height));
 }
 
 GpStatus GdipDrawEllipse(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     // An ellipse with a negative size is the same ellipse as its mirror image.
     const QRectF box = QRectF(x, y, width, height).normalized();
     return Stroke(
@@ -694,11 +743,17 @@ GpStatus GdipDrawEllipse(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL 
 }
 
 GpStatus GdipDrawEllipseI(GpGraphics* graphics, GpPen* pen, int x, int y, int width, int height) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawEllipse(graphics, pen, REAL(x), REAL(y), REAL(width), REAL(height));
 }
 
 GpStatus GdipDrawPie(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height,
                      REAL startAngle, REAL sweepAngle) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (width <= 0 || height <= 0) {
         return InvalidParameter;
     }
@@ -709,10 +764,16 @@ GpStatus GdipDrawPie(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL widt
 
 GpStatus GdipDrawPieI(GpGraphics* graphics, GpPen* pen, int x, int y, int width, int height, REAL startAngle,
                       REAL sweepAngle) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawPie(graphics, pen, REAL(x), REAL(y), REAL(width), REAL(height), startAngle, sweepAngle);
 }
 
 GpStatus GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF* points, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (points == nullptr || count < 2) {
         return InvalidParameter;
     }
@@ -729,6 +790,9 @@ GpStatus GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF* point
 }
 
 GpStatus GdipDrawPolygonI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (points == nullptr || count < 2) {
         return InvalidParameter;
     }
@@ -737,6 +801,9 @@ GpStatus GdipDrawPolygonI(GpGraphics* graphics, GpPen* pen, const GpPoint* point
 }
 
 GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     GpPath* p = Find<GpPath>(path);
     if (p == nullptr) {
         return InvalidParameter;
@@ -746,6 +813,9 @@ GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
 
 GpStatus GdipDrawCurve3(GpGraphics* graphics, GpPen* pen, const GpPointF* points, int count, int offset,
                         int numberOfSegments, REAL tension) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (points == nullptr || !CurveSegmentsFit(count, offset, numberOfSegments)) {
         return InvalidParameter;
     }
@@ -756,6 +826,9 @@ GpStatus GdipDrawCurve3(GpGraphics* graphics, GpPen* pen, const GpPointF* points
 
 GpStatus GdipDrawCurve3I(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count, int offset,
                          int numberOfSegments, REAL tension) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (points == nullptr || count < 2) {
         return InvalidParameter;
     }
@@ -764,23 +837,38 @@ GpStatus GdipDrawCurve3I(GpGraphics* graphics, GpPen* pen, const GpPoint* points
 }
 
 GpStatus GdipDrawCurve2(GpGraphics* graphics, GpPen* pen, const GpPointF* points, int count, REAL tension) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawCurve3(graphics, pen, points, count, 0, count - 1, tension);
 }
 
 GpStatus GdipDrawCurve2I(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count, REAL tension) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawCurve3I(graphics, pen, points, count, 0, count - 1, tension);
 }
 
 GpStatus GdipDrawCurve(GpGraphics* graphics, GpPen* pen, const GpPointF* points, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawCurve2(graphics, pen, points, count, 0.5f);
 }
 
 GpStatus GdipDrawCurveI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawCurve2I(graphics, pen, points, count, 0.5f);
 }
 
 GpStatus GdipDrawClosedCurve2(GpGraphics* graphics, GpPen* pen, const GpPointF* points, int count,
                               REAL tension) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (points == nullptr || count < 3) {
         return InvalidParameter;
     }
@@ -791,6 +879,9 @@ GpStatus GdipDrawClosedCurve2(GpGraphics* graphics, GpPen* pen, const GpPointF* 
 
 GpStatus GdipDrawClosedCurve2I(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count,
                                REAL tension) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (points == nullptr || count < 3) {
         return InvalidParameter;
     }
@@ -799,10 +890,16 @@ GpStatus GdipDrawClosedCurve2I(GpGraphics* graphics, GpPen* pen, const GpPoint* 
 }
 
 GpStatus GdipDrawClosedCurve(GpGraphics* graphics, GpPen* pen, const GpPointF* points, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawClosedCurve2(graphics, pen, points, count, 0.5f);
 }
 
 GpStatus GdipDrawClosedCurveI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawClosedCurve2I(graphics, pen, points, count, 0.5f);
 }
 
@@ -826,6 +923,9 @@ GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
 }
 
 GpStatus GdipFillRectangles(GpGraphics* graphics, GpBrush* brush, const GpRectF* rects, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (rects == nullptr || count <= 0) {
         return InvalidParameter;
     }
@@ -840,6 +940,9 @@ GpStatus GdipFillRectangles(GpGraphics* graphics, GpBrush* brush, const GpRectF*
 }
 
 GpStatus GdipFillRectanglesI(GpGraphics* graphics, GpBrush* brush, const GpRect* rects, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (rects == nullptr || count <= 0) {
         return InvalidParameter;
     }
@@ -851,16 +954,25 @@ GpStatus GdipFillRectanglesI(GpGraphics* graphics, GpBrush* brush, const GpRect*
 }
 
 GpStatus GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     const GpRectF r{x, y, width, height};
     return GdipFillRectangles(graphics, brush, &r, 1);
 }
 
 GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, int x, int y, int width, int height) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipFillRectangle(graphics, brush, REAL(x), REAL(y), REAL(width), REAL(height));
 }
 
 GpStatus GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, int count,
                          GpFillMode fillMode) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (points == nullptr || count < 1 || (fillMode != FillModeAlternate && fillMode != FillModeWinding)) {
         return InvalidParameter;
     }
@@ -872,6 +984,9 @@ GpStatus GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* p
 
 GpStatus GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, int count,
                           GpFillMode fillMode) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (points == nullptr || count < 1) {
         return InvalidParameter;
     }
@@ -880,16 +995,25 @@ GpStatus GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* p
 }
 
 GpStatus GdipFillEllipse(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return Fill(graphics, brush,
                 [&](QPainter& p) { p.drawEllipse(QRectF(x, y, width, height).normalized()); });
 }
 
 GpStatus GdipFillEllipseI(GpGraphics* graphics, GpBrush* brush, int x, int y, int width, int height) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipFillEllipse(graphics, brush, REAL(x), REAL(y), REAL(width), REAL(height));
 }
 
 GpStatus GdipFillPie(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height,
                      REAL startAngle, REAL sweepAngle) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (width <= 0 || height <= 0) {
         return InvalidParameter;
     }
@@ -900,10 +1024,16 @@ GpStatus GdipFillPie(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL 
 
 GpStatus GdipFillPieI(GpGraphics* graphics, GpBrush* brush, int x, int y, int width, int height,
                       REAL startAngle, REAL sweepAngle) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipFillPie(graphics, brush, REAL(x), REAL(y), REAL(width), REAL(height), startAngle, sweepAngle);
 }
 
 GpStatus GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     GpPath* p = Find<GpPath>(path);
     if (p == nullptr) {
         return InvalidParameter;
@@ -913,6 +1043,9 @@ GpStatus GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path) {
 
 GpStatus GdipFillClosedCurve2(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, int count,
                               REAL tension, GpFillMode fillMode) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (points == nullptr || count < 3 || (fillMode != FillModeAlternate && fillMode != FillModeWinding)) {
         return InvalidParameter;
     }
@@ -924,6 +1057,9 @@ GpStatus GdipFillClosedCurve2(GpGraphics* graphics, GpBrush* brush, const GpPoin
 
 GpStatus GdipFillClosedCurve2I(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, int count,
                                REAL tension, GpFillMode fillMode) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     if (points == nullptr || count < 3) {
         return InvalidParameter;
     }
@@ -932,14 +1068,23 @@ GpStatus GdipFillClosedCurve2I(GpGraphics* graphics, GpBrush* brush, const GpPoi
 }
 
 GpStatus GdipFillClosedCurve(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipFillClosedCurve2(graphics, brush, points, count, 0.5f, FillModeAlternate);
 }
 
 GpStatus GdipFillClosedCurveI(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipFillClosedCurve2I(graphics, brush, points, count, 0.5f, FillModeAlternate);
 }
 
 GpStatus GdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* region) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     GpRegion* r = Find<GpRegion>(region);
     if (r == nullptr) {
         return InvalidParameter;
@@ -960,12 +1105,15 @@ GpStatus GdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* region) 
 }
 
 GpStatus GdipDrawCachedBitmap(GpGraphics* graphics, GpCachedBitmap* cachedBitmap, int x, int y) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     GpCachedBitmap* cached = Find<GpCachedBitmap>(cachedBitmap);
     if (cached == nullptr) {
         return InvalidParameter;
     }
     return WithGraphics(graphics, [&](GpGraphics& g) {
-        SurfacePainter sp(g);
+        SurfacePainter sp(g, platform::gdiplus::SurfaceUse::Images);
         if (sp.status() != Ok) {
             return sp.status();
         }

@@ -41,8 +41,10 @@ GpStatus MakePath(std::vector<GpPointF> points, const BYTE* types, int count, Gp
     return Ok;
 }
 
-QTransform MatrixOf(const GpMatrix* matrix) {
-    return matrix ? matrix->m : QTransform();
+// The transform of a matrix handle (callers have checked it), identity for none.
+QTransform MatrixOf(const GpMatrix* handle) {
+    const GpMatrix* matrix = handle != nullptr ? Find<GpMatrix>(handle) : nullptr;
+    return matrix != nullptr ? matrix->m : QTransform();
 }
 
 void MapPoints(GpPath& path, const QTransform& m) {
@@ -54,23 +56,44 @@ void MapPoints(GpPath& path, const QTransform& m) {
 
 // The flattened path: Béziers replaced by line runs within `flatness`.
 void Flatten(GpPath& path, const QTransform& m) {
-    const QPainterPath q = path.ToPainterPath();
-    GpPath flat;
-    flat.fillMode = path.fillMode;
-    // Qt flattens with its own tolerance (a fraction of a pixel), finer than GDI+'s 0.25 default.
-    const QList<QPolygonF> polys = q.toSubpathPolygons(m);
-    for (const QPolygonF& poly : polys) {
-        flat.newFigure = true;
-        for (int i = 0; i < poly.size(); ++i) {
-            AppendPoint(flat, {REAL(poly[i].x()), REAL(poly[i].y())}, PathPointTypeLine, false);
-        }
-        if (poly.size() > 2 && poly.isClosed()) {
-            CloseFigure(flat);
+    // Figure by figure, as GDI+ does: lines and lone points stay as they are (a closed figure
+    // gets no repeated first point), each Bézier becomes a run of lines ending at its end point,
+    // and a point's marker and close flags move to the point that now ends its segment.
+    constexpr BYTE kFlags = PathPointTypePathMarker | PathPointTypeCloseSubpath;
+    const size_t n = std::min(path.points.size(), path.types.size());
+    std::vector<GpPointF> points;
+    std::vector<BYTE> types;
+    auto at = [&](size_t i) {
+        return m.map(QPointF(path.points[i].X, path.points[i].Y));
+    };
+    auto add = [&](QPointF p, BYTE type) {
+        points.push_back({REAL(p.x()), REAL(p.y())});
+        types.push_back(type);
+    };
+    size_t i = 0;
+    while (i < n) {
+        const BYTE kind = path.types[i] & PathPointTypePathTypeMask;
+        if (i == 0 || kind == PathPointTypeStart) {
+            add(at(i), BYTE(PathPointTypeStart | (path.types[i] & kFlags)));
+            ++i;
+        } else if (kind == PathPointTypeBezier && i + 2 < n) {
+            // Qt flattens with its own tolerance (a fraction of a pixel), finer than GDI+'s 0.25.
+            QPainterPath curve(at(i - 1));
+            curve.cubicTo(at(i), at(i + 1), at(i + 2));
+            const QList<QPolygonF> runs = curve.toSubpathPolygons();
+            const QPolygonF run = runs.isEmpty() ? QPolygonF() : runs.front();
+            for (int k = 1; k + 1 < run.size(); ++k) {
+                add(run[k], PathPointTypeLine);
+            }
+            add(at(i + 2), BYTE(PathPointTypeLine | (path.types[i + 2] & kFlags)));
+            i += 3;
+        } else {
+            add(at(i), BYTE(PathPointTypeLine | (path.types[i] & kFlags)));
+            ++i;
         }
     }
-    flat.newFigure = true;
-    path.points = std::move(flat.points);
-    path.types = std::move(flat.types);
+    path.points = std::move(points);
+    path.types = std::move(types);
     path.newFigure = true;
 }
 

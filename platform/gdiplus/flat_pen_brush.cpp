@@ -394,10 +394,14 @@ GpStatus GdipSetPenDashStyle(GpPen* pen, GpDashStyle dashStyle) {
         return InvalidParameter;
     }
     return With<GpPen>(pen, [&](GpPen& p) {
-        p.dashStyle = dashStyle;
-        if (dashStyle == DashStyleCustom && p.dashArray.empty()) {
-            p.dashArray = {1, 1};
+        if (dashStyle == DashStyleCustom) {
+            // The custom pattern starts as the pattern the pen draws now, as in GDI+.
+            p.dashArray = DashPattern(p);
+            if (p.dashArray.empty()) {
+                p.dashArray = {1, 1};
+            }
         }
+        p.dashStyle = dashStyle;
         return Ok;
     });
 }
@@ -444,11 +448,9 @@ GpStatus GdipGetPenDashArray(GpPen* pen, REAL* dash, int count) {
         return InvalidParameter;
     }
     return With<GpPen>(pen, [&](GpPen& p) {
+        // A shorter buffer gets the first `count` entries, as GDI+ gives them.
         const std::vector<REAL> pattern = DashPattern(p);
-        if (count < int(pattern.size())) {
-            return InsufficientBuffer;
-        }
-        std::copy(pattern.begin(), pattern.end(), dash);
+        std::copy_n(pattern.begin(), std::min(size_t(count), pattern.size()), dash);
         return Ok;
     });
 }

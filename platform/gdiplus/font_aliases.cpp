@@ -10,44 +10,78 @@
 namespace platform {
 namespace {
 
+// A Windows face's line metrics in its design units, as GDI+ reports them (GetEmHeight,
+// GetCellAscent, GetCellDescent, GetLineSpacing); documents size their text boxes by them.
+struct FaceLines {
+    int em;
+    int ascent;
+    int descent;
+    int lineSpacing;
+};
+
+constexpr FaceLines kNoLines{0, 0, 0, 0};
+// 宋体, 新宋体, 黑体, 楷体 and 仿宋: one em per line, the base line 220/256 down.
+constexpr FaceLines kSquareLines{256, 220, 36, 256};
+// 微软雅黑: lines of 1.32 em.
+constexpr FaceLines kYaHeiLines{2048, 2167, 536, 2703};
+
 struct Alias {
     const char* windowsFace; // UTF-8
     const char* targets;     // installed families to try, in order, separated by '|'
     bool chinese;
+    FaceLines lines = kNoLines; // kept in layout when a substitute draws the face
 };
 
-// Chinese faces go to Noto CJK SC (serif faces to the serif cut); Latin faces to the metrically
-// compatible Liberation fonts where there is one, else DejaVu.
+// Chinese faces go to the installed face of the same style whose line metrics come closest to the
+// Windows face's (measured in ems, line spacing / ascent):
+//   AR PL SungtiL GB 1.000 / 0.879 (Song; 仿宋 too, no FangSong face covers Simplified Chinese),
+//   AR PL KaitiM GB 1.000 / 0.879 (Kai),
+//   WenQuanYi Micro Hei 1.173 / 0.937 and Zen Hei 1.260 / 0.963 (Hei),
+//   Noto Serif / Sans CJK SC 1.44 / 1.15 (the fallback of all of them).
+// The Hei faces are not close to 黑体's 1.000 / 0.859 nor 微软雅黑's 1.320 / 1.058, so every
+// substituted face with known metrics is laid out with the Windows face's own lines: text fits the
+// boxes documents made for it. Latin faces go to the metrically compatible Liberation fonts where
+// there is one, else DejaVu.
+constexpr const char* kSong = "AR PL SungtiL GB|Noto Serif CJK SC|Noto Sans CJK SC";
+constexpr const char* kKai = "AR PL KaitiM GB|Noto Serif CJK SC|Noto Sans CJK SC";
+constexpr const char* kHei = "WenQuanYi Micro Hei|Noto Sans CJK SC|Noto Serif CJK SC";
+constexpr const char* kYaHei = "WenQuanYi Zen Hei|Noto Sans CJK SC|Noto Serif CJK SC";
+constexpr const char* kOtherSerif = "Noto Serif CJK SC|Noto Sans CJK SC";
+constexpr const char* kOtherSans = "Noto Sans CJK SC|Noto Serif CJK SC";
+
 constexpr std::array kAliases{
-    Alias{"宋体", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"新宋体", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"SimSun", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"NSimSun", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"SimSun-ExtB", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"仿宋", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"仿宋_GB2312", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"FangSong", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"楷体", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"楷体_GB2312", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"KaiTi", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"华文宋体", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"STSong", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"华文楷体", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"STKaiti", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"华文仿宋", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"黑体", "Noto Sans CJK SC|Noto Serif CJK SC", true},
-    Alias{"SimHei", "Noto Sans CJK SC|Noto Serif CJK SC", true},
-    Alias{"微软雅黑", "Noto Sans CJK SC|Noto Serif CJK SC", true},
-    Alias{"Microsoft YaHei", "Noto Sans CJK SC|Noto Serif CJK SC", true},
-    Alias{"Microsoft YaHei UI", "Noto Sans CJK SC|Noto Serif CJK SC", true},
-    Alias{"幼圆", "Noto Sans CJK SC|Noto Serif CJK SC", true},
-    Alias{"YouYuan", "Noto Sans CJK SC|Noto Serif CJK SC", true},
-    Alias{"隶书", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"LiSu", "Noto Serif CJK SC|Noto Sans CJK SC", true},
-    Alias{"华文细黑", "Noto Sans CJK SC|Noto Serif CJK SC", true},
-    Alias{"STXihei", "Noto Sans CJK SC|Noto Serif CJK SC", true},
-    Alias{"华文黑体", "Noto Sans CJK SC|Noto Serif CJK SC", true},
-    Alias{"STHeiti", "Noto Sans CJK SC|Noto Serif CJK SC", true},
+    Alias{"宋体", kSong, true, kSquareLines},
+    Alias{"新宋体", kSong, true, kSquareLines},
+    Alias{"SimSun", kSong, true, kSquareLines},
+    Alias{"NSimSun", kSong, true, kSquareLines},
+    Alias{"SimSun-ExtB", kSong, true, kSquareLines},
+    Alias{"仿宋", kSong, true, kSquareLines},
+    Alias{"仿宋_GB2312", kSong, true, kSquareLines},
+    Alias{"FangSong", kSong, true, kSquareLines},
+    Alias{"FangSong_GB2312", kSong, true, kSquareLines},
+    Alias{"楷体", kKai, true, kSquareLines},
+    Alias{"楷体_GB2312", kKai, true, kSquareLines},
+    Alias{"KaiTi", kKai, true, kSquareLines},
+    Alias{"KaiTi_GB2312", kKai, true, kSquareLines},
+    Alias{"黑体", kHei, true, kSquareLines},
+    Alias{"SimHei", kHei, true, kSquareLines},
+    Alias{"微软雅黑", kYaHei, true, kYaHeiLines},
+    Alias{"Microsoft YaHei", kYaHei, true, kYaHeiLines},
+    Alias{"Microsoft YaHei UI", kYaHei, true, kYaHeiLines},
+    Alias{"华文宋体", kSong, true},
+    Alias{"STSong", kSong, true},
+    Alias{"华文楷体", kKai, true},
+    Alias{"STKaiti", kKai, true},
+    Alias{"华文仿宋", kSong, true},
+    Alias{"STFangsong", kSong, true},
+    Alias{"幼圆", kOtherSans, true},
+    Alias{"YouYuan", kOtherSans, true},
+    Alias{"隶书", kOtherSerif, true},
+    Alias{"LiSu", kOtherSerif, true},
+    Alias{"华文细黑", kHei, true},
+    Alias{"STXihei", kHei, true},
+    Alias{"华文黑体", kHei, true},
+    Alias{"STHeiti", kHei, true},
     Alias{"Arial", "Liberation Sans|DejaVu Sans", false},
     Alias{"Arial Black", "Liberation Sans|DejaVu Sans", false},
     Alias{"Helvetica", "Liberation Sans|DejaVu Sans", false},
@@ -146,6 +180,18 @@ QString GenericFontFamily(int which) {
     }
     const QStringList families = QFontDatabase::families();
     return families.isEmpty() ? QString() : families.front();
+}
+
+std::optional<FaceMetrics> SubstitutedFaceMetrics(const QString& face, const QString& installed) {
+    const QString trimmed = face.trimmed();
+    if (trimmed.compare(installed, Qt::CaseInsensitive) == 0) {
+        return std::nullopt; // the face itself draws: its own metrics hold
+    }
+    const Alias* alias = FindAlias(trimmed);
+    if (alias == nullptr || alias->lines.em == 0) {
+        return std::nullopt;
+    }
+    return FaceMetrics{alias->lines.em, alias->lines.ascent, alias->lines.descent, alias->lines.lineSpacing};
 }
 
 bool IsChineseFace(const QString& name) {

@@ -15,6 +15,18 @@ std::optional<QString> ResolveFontFamily(const QString& name);
 // The installed family for GDI+'s generic families: 0 sans serif, 1 serif, 2 monospace.
 QString GenericFontFamily(int which);
 
+// A face's line metrics in design units, as GDI+ reports them.
+struct FaceMetrics {
+    int em = 0;
+    int ascent = 0;
+    int descent = 0;
+    int lineSpacing = 0;
+};
+
+// The Windows face's own line metrics when another installed family draws it (`installed`) and
+// the face's metrics are known; documents size text boxes by them, so layout keeps them.
+std::optional<FaceMetrics> SubstitutedFaceMetrics(const QString& face, const QString& installed);
+
 // True when the face is a Chinese one (its fallback should prefer a Simplified Chinese face).
 bool IsChineseFace(const QString& name);
 

@@ -67,6 +67,10 @@ struct DesignMetrics {
 
 DesignMetrics MetricsOf(const GpFontFamily& family, int style) {
     DesignMetrics m;
+    if (const auto face = platform::SubstitutedFaceMetrics(family.name, family.installed)) {
+        // What GDI+ reports of the face the document names, not of the font that stands in.
+        return DesignMetrics{face->em, face->ascent, face->descent, face->lineSpacing};
+    }
     QFont font = platform::MakeFont(family.installed, 100, style);
     font.setFamilies({family.installed});
     const QRawFont probe = QRawFont::fromFont(font);
@@ -136,15 +140,16 @@ GpStatus FontFromLogfont(HDC, const LogFont* logfont, const QString& face, GpFon
         return InvalidParameter;
     }
     *font = nullptr;
-    GpFontFamily* family = nullptr;
-    GpStatus status = MakeFamily(face, &family);
+    GpFontFamily* handle = nullptr;
+    GpStatus status = MakeFamily(face, &handle);
     if (status != Ok) {
         // GDI gives a font for any face; GDI+ then falls back to the default sans serif.
-        status = MakeGeneric(0, "Microsoft Sans Serif", &family);
+        status = MakeGeneric(0, "Microsoft Sans Serif", &handle);
         if (status != Ok) {
             return status;
         }
     }
+    const GpFontFamily* family = Find<GpFontFamily>(handle);
     int style = 0;
     if (logfont->lfWeight >= 600) {
         style |= FontStyleBold;
@@ -171,7 +176,7 @@ GpStatus FontFromLogfont(HDC, const LogFont* logfont, const QString& face, GpFon
         size = 12; // GDI's default height
     }
     status = MakeFont(*family, static_cast<REAL>(size), style, UnitPixel, font);
-    Unregister<GpFontFamily>(family);
+    Unregister<GpFontFamily>(handle);
     return status;
 }
 
@@ -200,6 +205,13 @@ double GpFont::PixelSize(double dpi) const {
         return emSize * dpi / 25.4;
     default:
         return emSize;
+    }
+}
+
+void GpFontFamily::KeepFaceLines(platform::TextFormatOptions& options) const {
+    if (const auto face = platform::SubstitutedFaceMetrics(name, installed)) {
+        options.lineAscentEm = double(face->ascent) / face->em;
+        options.lineSpacingEm = double(face->lineSpacing) / face->em;
     }
 }
 

@@ -15,6 +15,10 @@
 struct GpFontFamily : GpObject {
     QString name;      // as it was asked for: GetFamilyName returns it
     QString installed; // the installed family that draws it
+
+    // Keeps the asked face's lines in the layout when a substitute draws a face whose line
+    // metrics documents rely on (see platform/gdiplus/font_aliases.h).
+    void KeepFaceLines(platform::TextFormatOptions& options) const;
 };
 
 struct GpFontCollection : GpObject {

@@ -1,13 +1,16 @@
 #pragma once
-// The table of live GDI+ objects. A handle handed to a caller is the address of an object that the
-// registry owns; every flat function looks the handle up before touching it, so a null, deleted
-// or foreign handle (or one of the wrong kind) is found out instead of dereferenced.
+// The table of live GDI+ objects. A handle handed to a caller is a number that the registry gives
+// out once per run (never an object's address, which the allocator hands out again after a
+// delete); every flat function looks the handle up before touching it, so a null, deleted or
+// foreign handle (or one of the wrong kind) is found out instead of acting on another object.
 //
-// Every native object derives from GpObject by single inheritance, so a handle has the same
-// address whichever of its types (GpBrush* or GpSolidFill*) the caller holds.
+// Handles travel as the flat API's pointer types (GpBrush*, GpSolidFill*) but point at nothing:
+// they are never dereferenced, and lie outside the user address space so that a slip would fault
+// at once.
 
 #include "platform/gdiplus/objects.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -20,10 +23,10 @@ public:
 
     // Takes ownership and returns the handle.
     template <class T> T* Add(std::unique_ptr<T> object) {
-        T* handle = object.get();
         std::lock_guard lock(mutex_);
-        objects_.emplace(static_cast<const void*>(static_cast<GpObject*>(handle)), std::move(object));
-        return handle;
+        const void* handle = NextHandle();
+        objects_.emplace(handle, std::move(object));
+        return static_cast<T*>(const_cast<void*>(handle));
     }
 
     // The live object of kind T at this handle, or null.
@@ -57,7 +60,12 @@ public:
     }
 
 private:
+    // Above the canonical user addresses of 64-bit systems, in steps of 16 like real pointers.
+    static constexpr std::uintptr_t kFirstHandle = std::uintptr_t(0x7A5E) << 48;
+    const void* NextHandle() { return reinterpret_cast<const void*>(kFirstHandle + (++issued_ << 4)); }
+
     mutable std::mutex mutex_;
+    std::uintptr_t issued_ = 0;
     std::unordered_map<const void*, std::unique_ptr<GpObject>> objects_;
 };
 

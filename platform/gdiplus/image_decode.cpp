@@ -10,9 +10,9 @@
 namespace platform {
 namespace {
 
-constexpr int64_t kMaxPixels = int64_t{1} << 28;      // per frame
-constexpr int64_t kMaxTotalPixels = int64_t{1} << 29; // all frames together
-constexpr int kMaxFrames = 5000;
+constexpr int64_t kMaxPixels = kDecodeMaxFramePixels;
+constexpr int64_t kMaxTotalPixels = kDecodeMaxTotalPixels;
+constexpr int kMaxFrames = kDecodeMaxFrames;
 
 bool StartsWith(std::string_view bytes, const char* magic, size_t n) {
     return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
@@ -175,6 +175,8 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, QtFormatName(format));
     reader.setAutoTransform(false);
+    // Our own limits decide (Qt's default allocation limit would refuse smaller pictures).
+    reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 >> 20) + 1);
     int64_t totalPixels = 0;
     for (int index = 0; index < kMaxFrames; ++index) {
         const QSize size = reader.size();

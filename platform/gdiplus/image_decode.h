@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,12 @@ struct DecodedPicture {
     double dpiY = 96;
     QList<QRgb> palette; // indexed pictures
 };
+
+// The largest picture DecodePicture takes: pixels of one frame, of all frames together, and
+// frames (those past it are left out).
+constexpr int64_t kDecodeMaxFramePixels = int64_t{1} << 28;
+constexpr int64_t kDecodeMaxTotalPixels = int64_t{1} << 29;
+constexpr int kDecodeMaxFrames = 5000;
 
 PictureFormat DetectPictureFormat(std::string_view bytes);
 

@@ -65,9 +65,9 @@ GpStatus DrawMapped(GpGraphics* graphics, GpImage* image, QPointF p0, QPointF p1
         SourcePixels(source.x(), srcUnit, img->dpiX), SourcePixels(source.y(), srcUnit, img->dpiY),
         SourcePixels(source.width(), srcUnit, img->dpiX), SourcePixels(source.height(), srcUnit, img->dpiY));
     if (source.width() == 0 || source.height() == 0) {
-        return InvalidParameter;
+        return Ok; // nothing to draw from, which GDI+ does not count as an error
     }
-    SurfacePainter sp(*g);
+    SurfacePainter sp(*g, platform::gdiplus::SurfaceUse::Images);
     if (sp.status() != Ok) {
         return sp.status();
     }
@@ -129,34 +129,55 @@ GpStatus DrawPoints(GpGraphics* graphics, GpImage* image, const Pt* points, int 
 } // namespace
 
 GpStatus GdipDrawImage(GpGraphics* graphics, GpImage* image, REAL x, REAL y) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     const QRectF source = WholeImage(image);
     const QSizeF size = PhysicalSize(graphics, image, source.size());
     return DrawRect(graphics, image, x, y, size.width(), size.height(), source, UnitPixel, nullptr);
 }
 
 GpStatus GdipDrawImageI(GpGraphics* graphics, GpImage* image, int x, int y) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawImage(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y));
 }
 
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return DrawRect(graphics, image, x, y, width, height, WholeImage(image), UnitPixel, nullptr);
 }
 
 GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, int x, int y, int width, int height) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawImageRect(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y),
                              static_cast<REAL>(width), static_cast<REAL>(height));
 }
 
 GpStatus GdipDrawImagePoints(GpGraphics* graphics, GpImage* image, const GpPointF* points, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return DrawPoints(graphics, image, points, count, WholeImage(image), UnitPixel, nullptr);
 }
 
 GpStatus GdipDrawImagePointsI(GpGraphics* graphics, GpImage* image, const GpPoint* points, int count) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return DrawPoints(graphics, image, points, count, WholeImage(image), UnitPixel, nullptr);
 }
 
 GpStatus GdipDrawImagePointRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL srcx, REAL srcy,
                                 REAL srcwidth, REAL srcheight, GpUnit srcUnit) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     GpImage* img = Find<GpImage>(image);
     if (img == nullptr) {
         return InvalidParameter;
@@ -170,6 +191,9 @@ GpStatus GdipDrawImagePointRect(GpGraphics* graphics, GpImage* image, REAL x, RE
 
 GpStatus GdipDrawImagePointRectI(GpGraphics* graphics, GpImage* image, int x, int y, int srcx, int srcy,
                                  int srcwidth, int srcheight, GpUnit srcUnit) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawImagePointRect(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y),
                                   static_cast<REAL>(srcx), static_cast<REAL>(srcy),
                                   static_cast<REAL>(srcwidth), static_cast<REAL>(srcheight), srcUnit);
@@ -179,6 +203,9 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstx, 
                                REAL dstheight, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
                                GpUnit srcUnit, const GpImageAttributes* imageAttributes, DrawImageAbort,
                                void*) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return DrawRect(graphics, image, dstx, dsty, dstwidth, dstheight, QRectF(srcx, srcy, srcwidth, srcheight),
                     srcUnit, imageAttributes);
 }
@@ -187,6 +214,9 @@ GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, 
                                 int dstheight, int srcx, int srcy, int srcwidth, int srcheight,
                                 GpUnit srcUnit, const GpImageAttributes* imageAttributes,
                                 DrawImageAbort callback, void* callbackData) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return GdipDrawImageRectRect(graphics, image, static_cast<REAL>(dstx), static_cast<REAL>(dsty),
                                  static_cast<REAL>(dstwidth), static_cast<REAL>(dstheight),
                                  static_cast<REAL>(srcx), static_cast<REAL>(srcy),
@@ -197,6 +227,9 @@ GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, 
 GpStatus GdipDrawImagePointsRect(GpGraphics* graphics, GpImage* image, const GpPointF* points, int count,
                                  REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight, GpUnit srcUnit,
                                  const GpImageAttributes* imageAttributes, DrawImageAbort, void*) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return DrawPoints(graphics, image, points, count, QRectF(srcx, srcy, srcwidth, srcheight), srcUnit,
                       imageAttributes);
 }
@@ -204,6 +237,9 @@ GpStatus GdipDrawImagePointsRect(GpGraphics* graphics, GpImage* image, const GpP
 GpStatus GdipDrawImagePointsRectI(GpGraphics* graphics, GpImage* image, const GpPoint* points, int count,
                                   int srcx, int srcy, int srcwidth, int srcheight, GpUnit srcUnit,
                                   const GpImageAttributes* imageAttributes, DrawImageAbort, void*) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     return DrawPoints(graphics, image, points, count, QRectF(srcx, srcy, srcwidth, srcheight), srcUnit,
                       imageAttributes);
 }

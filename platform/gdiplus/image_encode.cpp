@@ -68,18 +68,23 @@ std::string EncodeBmp(const QImage& picture, int bitsPerPixel, double dpiX, doub
     Put32(out, static_cast<uint32_t>(std::lround(dpiY / 0.0254)));
     Put32(out, 0);
     Put32(out, 0);
-    for (int y = static_cast<int>(h) - 1; y >= 0; --y) {
+    // Rows are written in place: screen-sized pictures (recordings) pass through here many times
+    // a second.
+    const size_t header = out.size();
+    out.resize(header + imageSize, '\0');
+    char* row = out.data() + header;
+    for (int y = static_cast<int>(h) - 1; y >= 0; --y, row += stride) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        const size_t start = out.size();
+        char* p = row;
         for (uint32_t x = 0; x < w; ++x) {
-            out.push_back(static_cast<char>(qBlue(line[x])));
-            out.push_back(static_cast<char>(qGreen(line[x])));
-            out.push_back(static_cast<char>(qRed(line[x])));
+            const QRgb c = line[x];
+            *p++ = static_cast<char>(qBlue(c));
+            *p++ = static_cast<char>(qGreen(c));
+            *p++ = static_cast<char>(qRed(c));
             if (bpp == 32) {
-                out.push_back(static_cast<char>(qAlpha(line[x])));
+                *p++ = static_cast<char>(qAlpha(c));
             }
         }
-        out.append(stride - (out.size() - start), '\0');
     }
     return out;
 }

@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -19,7 +22,9 @@ using platform::gdiplus::Find;
 using platform::gdiplus::Register;
 using platform::gdiplus::Unregister;
 
-struct GdiIcon {
+// The icon behind an HICON; the handle itself is a number given out once per run (see
+// handle_registry.h), never the icon's address.
+struct IconPixels {
     QImage image;
 };
 
@@ -31,9 +36,35 @@ constexpr int64_t kMaxPixels = int64_t{1} << 28;
 namespace platform::gdiplus {
 namespace {
 
-std::set<const GdiIcon*>& LiveIcons() {
-    static std::set<const GdiIcon*> icons;
+std::map<const void*, std::unique_ptr<IconPixels>>& LiveIcons() {
+    static std::map<const void*, std::unique_ptr<IconPixels>> icons;
     return icons;
+}
+
+HICON AddIcon(QImage image) {
+    // Above the canonical user addresses, apart from the other tables' handles.
+    static std::uintptr_t issued = 0;
+    const auto handle = reinterpret_cast<HICON>((std::uintptr_t(0x7A5C) << 48) + (++issued << 4));
+    LiveIcons().emplace(handle, std::make_unique<IconPixels>(IconPixels{std::move(image)}));
+    return handle;
+}
+
+// The palette entry closest to the colour (the colour itself when there is no palette).
+ARGB NearestPaletteColour(const QList<QRgb>& palette, ARGB colour) {
+    ARGB best = colour;
+    long bestDistance = -1;
+    for (QRgb entry : palette) {
+        long distance = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const long d = long((entry >> shift) & 0xFF) - long((colour >> shift) & 0xFF);
+            distance += d * d;
+        }
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = entry;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -112,16 +143,12 @@ QImage ActivePixels(const GpImage& image) {
 }
 
 const QImage* IconImage(HICON icon) {
-    return icon != nullptr && LiveIcons().count(icon) != 0 ? &icon->image : nullptr;
+    const auto it = LiveIcons().find(icon);
+    return it != LiveIcons().end() ? &it->second->image : nullptr;
 }
 
 bool DestroyIcon(HICON icon) {
-    if (IconImage(icon) == nullptr) {
-        return false;
-    }
-    LiveIcons().erase(icon);
-    delete icon;
-    return true;
+    return icon != nullptr && LiveIcons().erase(icon) != 0;
 }
 
 } // namespace platform::gdiplus
@@ -482,9 +509,7 @@ GpStatus GdipCreateHICONFromBitmap(GpBitmap* bitmap, HICON* hbmReturn) {
     if (source == nullptr || hbmReturn == nullptr) {
         return InvalidParameter;
     }
-    auto* icon = new GdiIcon{source->image.convertToFormat(QImage::Format_ARGB32)};
-    platform::gdiplus::LiveIcons().insert(icon);
-    *hbmReturn = icon;
+    *hbmReturn = platform::gdiplus::AddIcon(source->image.convertToFormat(QImage::Format_ARGB32));
     return Ok;
 }
 
@@ -914,8 +939,9 @@ GpStatus GdipSetImagePalette(GpImage* image, const GpColorPalette* palette) {
 GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format,
                             BitmapData* lockedBitmapData) {
     GpBitmap* source = Image<GpBitmap>(bitmap);
-    if (source == nullptr || lockedBitmapData == nullptr ||
-        (flags & (ImageLockModeRead | ImageLockModeWrite)) == 0) {
+    // Flags without read or write lock a buffer that is neither filled nor written back, as GDI+
+    // allows.
+    if (source == nullptr || lockedBitmapData == nullptr) {
         return InvalidParameter;
     }
     if (source->locked) {
@@ -1005,6 +1031,9 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData) {
 
 GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, int x, int y, ARGB* color) {
     GpBitmap* source = Image<GpBitmap>(bitmap);
+    if (source != nullptr && source->locked) {
+        return WrongState; // its pixels belong to the lock until it is undone
+    }
     if (source == nullptr || color == nullptr || !source->image.valid(x, y)) {
         return InvalidParameter;
     }
@@ -1012,7 +1041,9 @@ GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, int x, int y, ARGB* color) {
     if (source->image.format() == QImage::Format_ARGB32_Premultiplied) {
         c = qUnpremultiply(c);
     }
-    if (!platform::gdiplus::FormatHasAlpha(source->pixelFormat)) {
+    // An indexed picture's pixels take their alpha from the palette (a GIF's transparent entry).
+    if (!platform::gdiplus::FormatHasAlpha(source->pixelFormat) &&
+        (source->pixelFormat & PixelFormatIndexed) == 0) {
         c |= 0xFF000000u;
     }
     *color = c;
@@ -1021,11 +1052,17 @@ GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, int x, int y, ARGB* color) {
 
 GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, int x, int y, ARGB color) {
     GpBitmap* source = Image<GpBitmap>(bitmap);
+    if (source != nullptr && source->locked) {
+        return WrongState;
+    }
     if (source == nullptr || !source->image.valid(x, y)) {
         return InvalidParameter;
     }
     if ((source->pixelFormat & PixelFormatIndexed) != 0) {
-        return InvalidParameter; // GDI+ refuses SetPixel on indexed bitmaps
+        if (source->pixelFormat != PixelFormat8bppIndexed) {
+            return InvalidParameter; // GDI+ writes single pixels of 8-bit indexed bitmaps only
+        }
+        color = platform::gdiplus::NearestPaletteColour(source->palette, color);
     }
     if (!platform::gdiplus::FormatHasAlpha(source->pixelFormat)) {
         color |= 0xFF000000u;

@@ -207,11 +207,18 @@ void SetFromPainterPath(GpPath& path, const QPainterPath& qpath) {
     path.types.clear();
     path.newFigure = true;
     int figureStart = -1;
+    // A figure that comes back to its start is closed; a last line back to the start is left
+    // out, as the close draws it (GDI+ keeps no repeated first point).
     auto closeIfBack = [&] {
         if (figureStart >= 0 && path.points.size() > size_t(figureStart) + 1) {
             const GpPointF& a = path.points[figureStart];
             const GpPointF& b = path.points.back();
             if (a.X == b.X && a.Y == b.Y) {
+                if ((path.types.back() & PathPointTypePathTypeMask) == PathPointTypeLine &&
+                    path.points.size() > size_t(figureStart) + 3) {
+                    path.points.pop_back();
+                    path.types.pop_back();
+                }
                 path.types.back() |= PathPointTypeCloseSubpath;
             }
         }

@@ -88,7 +88,12 @@ std::optional<QPainterPath> DeviceClip(const GpGraphics& g) {
     return g.clip->intersected(*g.containerClip);
 }
 
-SurfacePainter::SurfacePainter(GpGraphics& graphics) : graphics_(graphics) {
+bool SurfaceBusy(const GpGraphics* handle) {
+    const GpGraphics* graphics = handle != nullptr ? Find<GpGraphics>(handle) : nullptr;
+    return graphics != nullptr && graphics->dcBusy;
+}
+
+SurfacePainter::SurfacePainter(GpGraphics& graphics, SurfaceUse use) : graphics_(graphics) {
     if (graphics.dcBusy) {
         status_ = ObjectBusy;
         return;
@@ -110,18 +115,55 @@ SurfacePainter::SurfacePainter(GpGraphics& graphics) : graphics_(graphics) {
                                graphics.textHint != TextRenderingHintSingleBitPerPixelGridFit);
     if (graphics.compositingMode == CompositingModeSourceCopy) {
         painter_.setCompositionMode(QPainter::CompositionMode_Source);
+        const GpImage* image = graphics.image != nullptr ? Find<GpImage>(graphics.image) : nullptr;
+        if (image != nullptr &&
+            (image->pixelFormat & (PixelFormatAlpha | PixelFormatPAlpha | PixelFormatIndexed)) == 0) {
+            opaqueTarget_ = target;
+        }
     }
     if (auto clip = DeviceClip(graphics)) {
         painter_.setClipPath(*clip);
     }
     QTransform device = DeviceTransform(graphics);
     // GDI+ puts pixel centres on whole coordinates unless asked for the half-pixel offset; with
-    // aliased drawing both conventions cover the same pixels.
-    if (smooth && graphics.pixelOffset != PixelOffsetModeHalf &&
+    // aliased drawing both conventions cover the same pixels (gradients are aligned in Brush).
+    if (use == SurfaceUse::Shapes && smooth && graphics.pixelOffset != PixelOffsetModeHalf &&
         graphics.pixelOffset != PixelOffsetModeHighQuality) {
         device *= QTransform::fromTranslate(0.5, 0.5);
+        centresShifted_ = true;
     }
     painter_.setTransform(device);
+}
+
+SurfacePainter::~SurfacePainter() {
+    if (opaqueTarget_ == nullptr || !painter_.isActive()) {
+        return;
+    }
+    painter_.end();
+    // A picture without alpha keeps what was copied onto it as if over black: the premultiplied
+    // colour, made opaque, as GDI+ stores translucent colours on such a picture.
+    for (int y = 0; y < opaqueTarget_->height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(opaqueTarget_->scanLine(y));
+        for (int x = 0; x < opaqueTarget_->width(); ++x) {
+            row[x] |= 0xFF000000u;
+        }
+    }
+}
+
+QBrush SurfacePainter::Brush(const GpBrush& brush) {
+    QBrush result = ToQBrush(brush);
+    const bool halfOffset =
+        graphics_.pixelOffset == PixelOffsetModeHalf || graphics_.pixelOffset == PixelOffsetModeHighQuality;
+    if (centresShifted_ || halfOffset || dynamic_cast<const GpLineGradient*>(&brush) == nullptr) {
+        return result;
+    }
+    // Qt takes a gradient's colour at device x + 0.5: move the gradient half a device pixel on.
+    const QTransform device = painter_.transform();
+    if (device.isInvertible()) {
+        result.setTransform(result.transform() * device * QTransform::fromTranslate(0.5, 0.5) *
+                            device.inverted());
+    }
+    return result;
 }
 
 QBrush ToQBrush(const GpBrush& brush) {

@@ -26,11 +26,21 @@ QTransform DeviceTransform(const GpGraphics& graphics);
 // The clip in device pixels (the surface's clip within its container's), or nothing when infinite.
 std::optional<QPainterPath> DeviceClip(const GpGraphics& graphics);
 
+// True for a live surface whose device context is out (between GdipGetDC and GdipReleaseDC):
+// GDI+ answers ObjectBusy for it before it looks at a drawing call's other arguments.
+bool SurfaceBusy(const GpGraphics* handle);
+
+// What a painter draws: shapes and text put pixel centres on whole coordinates as GDI+ does;
+// images map their pixels' edges onto whole coordinates, so that a picture drawn 1:1 lands on the
+// surface's pixels unchanged whatever the smoothing.
+enum class SurfaceUse { Shapes, Images };
+
 // A painter on the surface, ready to draw in world coordinates. Check status() first: ObjectBusy
 // between GdipGetDC and GdipReleaseDC, InvalidParameter when the target is gone.
 class SurfacePainter {
 public:
-    explicit SurfacePainter(GpGraphics& graphics);
+    explicit SurfacePainter(GpGraphics& graphics, SurfaceUse use = SurfaceUse::Shapes);
+    ~SurfacePainter();
     SurfacePainter(const SurfacePainter&) = delete;
     SurfacePainter& operator=(const SurfacePainter&) = delete;
 
@@ -38,10 +48,17 @@ public:
     QPainter& painter() { return painter_; }
     GpGraphics& graphics() { return graphics_; }
 
+    // The Qt brush of a GDI+ brush for this painter as it is transformed now: gradients take their
+    // colour at each pixel's centre on GDI+'s whole coordinates, so that the pixels at a
+    // gradient's ends show its end colours whether or not the drawing is smoothed.
+    QBrush Brush(const GpBrush& brush);
+
 private:
     GpGraphics& graphics_;
     QPainter painter_;
     GpStatus status_ = Ok;
+    bool centresShifted_ = false;    // the transform already puts pixel centres on whole coordinates
+    QImage* opaqueTarget_ = nullptr; // a picture without alpha that source copy may leave translucent
 };
 
 // The Qt brush of a GDI+ brush (solid, linear gradient with its blend and wrap mode, texture).

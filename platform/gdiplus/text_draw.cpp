@@ -76,6 +76,7 @@ GpStatus Prepare(GpGraphics* graphics, const char16_t* string, int length, const
         !RectOf(layoutRect, call.layout) || !OptionsOf(format, call.options)) {
         return InvalidParameter;
     }
+    call.font->family.KeepFaceLines(call.options);
     return Ok;
 }
 
@@ -118,6 +119,9 @@ GpStatus PrepareDriver(GpGraphics* graphics, const std::uint16_t* text, int leng
 
 GpStatus GdipDrawString(GpGraphics* graphics, const char16_t* string, int length, const GpFont* font,
                         const GpRectF* layoutRect, const GpStringFormat* format, const GpBrush* brush) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     TextCall call;
     GpStatus status = Prepare(graphics, string, length, font, layoutRect, format, call);
     const GpBrush* b = Find<GpBrush>(brush);
@@ -129,7 +133,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const char16_t* string, int length
         return sp.status();
     }
     QPainter& painter = sp.painter();
-    painter.setPen(QPen(platform::gdiplus::ToQBrush(*b), 0));
+    painter.setPen(QPen(sp.Brush(*b), 0));
     platform::DrawLaidOutText(painter, call.text, call.font->ToQFont(call.graphics->dpiY), call.layout,
                               call.options);
     return Ok;
@@ -199,6 +203,9 @@ GpStatus GdipMeasureCharacterRanges(GpGraphics* graphics, const char16_t* string
 GpStatus GdipDrawDriverString(GpGraphics* graphics, const std::uint16_t* text, int length, const GpFont* font,
                               const GpBrush* brush, const GpPointF* positions, int flags,
                               const GpMatrix* matrix) {
+    if (platform::gdiplus::SurfaceBusy(graphics)) {
+        return ObjectBusy;
+    }
     DriverCall call;
     const GpBrush* b = Find<GpBrush>(brush);
     if (b == nullptr || PrepareDriver(graphics, text, length, font, positions, flags, matrix, call) != Ok) {
@@ -209,7 +216,7 @@ GpStatus GdipDrawDriverString(GpGraphics* graphics, const std::uint16_t* text, i
         return sp.status();
     }
     QPainter& painter = sp.painter();
-    painter.setPen(QPen(platform::gdiplus::ToQBrush(*b), 0));
+    painter.setPen(QPen(sp.Brush(*b), 0));
     if (call.matrix != nullptr) {
         painter.setWorldTransform(call.matrix->m, true);
     }
@@ -298,6 +305,7 @@ GpStatus GdipAddPathString(GpPath* path, const char16_t* string, int length, con
         !OptionsOf(format, options) || !(emSize > 0) || !std::isfinite(emSize)) {
         return InvalidParameter;
     }
+    f->KeepFaceLines(options);
     const QFont qfont = platform::MakeFont(f->installed, emSize, style);
     AppendOutline(*target, platform::TextOutline(text, qfont, layout, options));
     return Ok;

@@ -32,6 +32,8 @@ struct Laid {
     std::unique_ptr<QTextLayout> elided; // replaces the last visible line when trimmed
     int visible = 0;
     std::vector<double> lineX;
+    std::vector<double> lineTop; // of each visible line's box, in the caller's coordinates
+    std::vector<double> lineHeight;
     double padding = 0;
     double top = 0;
     double total = 0;
@@ -121,7 +123,17 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
         range.format.setFontUnderline(true);
         laid.layout->setFormats({range});
     }
+    // A line's height, and where its box goes for its base line to lie where the face puts it.
+    const bool faceLines = format.lineSpacingEm > 0;
+    auto heightOf = [&](const QTextLine& line) {
+        return faceLines ? format.lineSpacingEm * em : line.height();
+    };
+    auto place = [&](QTextLine line, double x, double top) {
+        line.setPosition(QPointF(x, faceLines ? top + format.lineAscentEm * em - line.ascent() : top));
+    };
+
     laid.layout->beginLayout();
+    std::vector<double> tops;
     double y = 0;
     for (;;) {
         QTextLine line = laid.layout->createLine();
@@ -129,20 +141,26 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
             break;
         }
         line.setLineWidth(wrap ? inner : kHuge);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+        place(line, 0, y);
+        tops.push_back(y);
+        y += heightOf(line);
     }
     laid.layout->endLayout();
 
-    const int count = laid.layout->lineCount();
+    // A line break at the very end starts no line of its own, as GDI+ counts lines.
+    int count = laid.layout->lineCount();
+    if (count > 1 && laid.shown.endsWith(QChar::LineSeparator) &&
+        laid.layout->lineAt(count - 1).textLength() == 0) {
+        --count;
+    }
     laid.visible = count;
     if (rect.height() > 0) {
         const bool lineLimit = (format.flags & kFormatLineLimit) != 0;
         laid.visible = 0;
         for (int i = 0; i < count; ++i) {
-            const QTextLine line = laid.layout->lineAt(i);
-            const double bottom = line.y() + line.height();
-            if (lineLimit ? bottom > rect.height() + 1e-3 : line.y() >= rect.height()) {
+            const double top = tops[static_cast<size_t>(i)];
+            const double bottom = top + heightOf(laid.layout->lineAt(i));
+            if (lineLimit ? bottom > rect.height() + 1e-3 : top >= rect.height()) {
                 break;
             }
             laid.visible = i + 1;
@@ -186,7 +204,7 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
                              : rect.x() - laid.padding - w;
         }
         laid.lineX.push_back(x);
-        laid.total += laid.layout->lineAt(i).height();
+        laid.total += heightOf(laid.layout->lineAt(i));
     }
     if (rect.height() > 0) {
         laid.top = format.lineAlign == 0   ? rect.y()
@@ -200,12 +218,14 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
     // Final positions, in the caller's coordinates.
     double lineY = laid.top;
     for (int i = 0; i < laid.visible; ++i) {
-        QTextLine line = laid.layout->lineAt(i);
-        line.setPosition(QPointF(laid.lineX[static_cast<size_t>(i)], lineY));
+        const QTextLine line = laid.layout->lineAt(i);
+        place(line, laid.lineX[static_cast<size_t>(i)], lineY);
         if (laid.elided && i == laid.visible - 1) {
-            laid.elided->lineAt(0).setPosition(QPointF(laid.lineX[static_cast<size_t>(i)], lineY));
+            place(laid.elided->lineAt(0), laid.lineX[static_cast<size_t>(i)], lineY);
         }
-        lineY += line.height();
+        laid.lineTop.push_back(lineY);
+        laid.lineHeight.push_back(heightOf(line));
+        lineY += heightOf(line);
     }
     return laid;
 }
@@ -297,7 +317,8 @@ std::vector<std::vector<QRectF>> MeasureTextRanges(const QString& text, const QF
             }
             const double x1 = line.cursorToX(from);
             const double x2 = line.cursorToX(to);
-            QRectF box(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height());
+            QRectF box(std::min(x1, x2), laid.lineTop[static_cast<size_t>(i)], std::abs(x2 - x1),
+                       laid.lineHeight[static_cast<size_t>(i)]);
             if (Clips(layout, format)) {
                 box = box.intersected(layout);
             }

@@ -34,6 +34,11 @@ struct TextFormatOptions {
     float firstTabOffset = 0;
     std::vector<float> tabStops;
     bool typographic = false; // no padding around the text
+    // The lines of the face the text was written for, in ems (set from the font when a substitute
+    // draws a Windows face): base lines lineSpacingEm apart, each lineAscentEm below its line's
+    // top. 0 keeps the drawing font's own lines.
+    double lineAscentEm = 0;
+    double lineSpacingEm = 0;
 };
 
 struct TextMeasure {

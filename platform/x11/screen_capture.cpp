@@ -1,5 +1,7 @@
 #include "platform/x11/screen_capture.h"
 
+#include "platform/x11/x11_connection.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -11,14 +13,7 @@
 namespace platform {
 namespace {
 
-xcb_connection_t* Connection() {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (app == nullptr) {
-        return nullptr;
-    }
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
+using x11::Connection;
 
 void SetError(QString* error, const QString& text) {
     if (error != nullptr) {

@@ -2,11 +2,13 @@
 #include "document/elements/layers.h"
 #include "document/timeline/frame_table.h"
 
+#include "hostile_drafts.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/write_fault.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -200,6 +202,61 @@ TEST_F(DraftFiles, FailedSaveSaysSoAndLeavesWhatWasThere) {
     EXPECT_FALSE(QFile::exists(Path("missing/film.dcg")));
     // The folder is remembered even though writing failed.
     EXPECT_EQ(IniFolder(), platform::QStringToGbk(Path("missing")));
+}
+
+// The disk fills up while the draft is written: the user hears of the failure, not of success,
+// and the draft that was there before opens as it was, as do the settings.
+TEST_F(DraftFiles, DiskFullDuringSaveSaysSoAndKeepsTheOldDraft) {
+    LoadGolden(state);
+    ui.fileDialogAnswers = {Path("film.dcg")};
+    ASSERT_EQ(SaveDraft(state, ui, window), DraftFileOutcome::Saved);
+    const std::string oldDraft = platform::ReadWholeFile(Path("film.dcg"));
+    const std::string oldSettings = platform::ReadWholeFile(state.IniPath);
+    ASSERT_GT(oldDraft.size(), 64u);
+
+    // Something new to save, so the new draft differs from the old one.
+    const std::string oldName = state.Element(1).Name;
+    state.Element(1).Name = platform::Utf8ToGbk("改过的名字");
+    ui.fileDialogAnswers = {Path("film.dcg")};
+    DraftFileOutcome outcome = DraftFileOutcome::Saved;
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Active());
+        outcome = SaveDraft(state, ui, window);
+    }
+    EXPECT_EQ(outcome, DraftFileOutcome::SaveFailed);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages.back().text, QString::fromUtf8("保存失败！"));
+    EXPECT_EQ(ui.messages.back().flags, 16);
+    EXPECT_TRUE(platform::ReadWholeFile(Path("film.dcg")) == oldDraft);
+    EXPECT_TRUE(platform::ReadWholeFile(state.IniPath) == oldSettings);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"dravel.ini", "film.dcg"}));
+
+    DesignerState reopened;
+    StartUp(reopened, state.IniPath);
+    ui.fileDialogAnswers = {Path("film.dcg")};
+    ASSERT_EQ(OpenDraft(reopened, ui, window), DraftFileOutcome::Opened);
+    EXPECT_EQ(reopened.Element(1).Name, oldName);
+}
+
+// The memory budget comes from the settings; a draft that needs more is refused with the
+// element message and a line saying what is too large, and the open document stays.
+TEST_F(DraftFiles, DraftBeyondTheSettingsMemoryBudgetIsRefusedAndSaysWhatIsTooLarge) {
+    LoadGolden(state);
+    const Snapshot before = Take(state);
+    ASSERT_TRUE(platform::WriteIniValue(state.IniPath, platform::Utf8ToGbk("设定"),
+                                        platform::Utf8ToGbk("解码内存上限"), "1024"));
+    const std::string picture = hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31));
+    ASSERT_TRUE(platform::WriteWholeFile(
+        Path("bomb.dcg"), platform::PackBlock(draft_test::Draft(draft_test::kHeader, {picture}))));
+    ui.fileDialogAnswers = {Path("bomb.dcg")};
+    EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QString::fromUtf8("读取动画信息错误！\n第 1 个元素的图片需要 1984 MB，"
+                                                     "超过了可用的内存上限 1024 MB。"));
+    EXPECT_EQ(ui.messages[0].flags, 16);
+    EXPECT_EQ(Take(state), before);
 }
 
 struct OpenProblem {

@@ -455,8 +455,12 @@ TEST(DraftText, EveryCountAndPartIsCheckedBeforeUse) {
         {"shape style with one value",
          Draft(kHeader, {Section(Properties("2"), "1;2;3;4;5;6;7|1;2;3;4;5;6;7|\\/1")}),
          DraftProblem::Element, 2},
-        {"fewer states than the display range",
-         Draft(kHeader, {Section(With(Properties("2"), 11, "5"), kRectGeometry)}), DraftProblem::Element, 2},
+        {"fewer states than the display range (padded)",
+         Draft(kHeader, {Section(With(Properties("2"), 11, "5"), kRectGeometry)}), DraftProblem::None, 0},
+        {"more padding than a draft may add",
+         Draft(kHeader, {Section(With(Properties("2"), 11, "100000"), kRectGeometry),
+                         Section(With(Properties("2"), 11, "100000"), kRectGeometry)}),
+         DraftProblem::Element, 3},
         {"first frame 0", Draft(kHeader, {Section(With(Properties("2"), 10, "0"), kRectGeometry)}),
          DraftProblem::Element, 2},
         {"last frame before the first",
@@ -561,3 +565,24 @@ TEST(DraftText, LenientReadingsThatTheWriterCanProduce) {
 }
 
 } // namespace
+
+TEST(DraftText, ElementWithFewerStatesThanItsRangeIsPaddedWithItsLastState) {
+    // Frames 1 to 5 with two states: frames 3 to 5 show the second state again.
+    const DraftReadResult read = ReadDraftText(
+        Draft(kHeader, {Section(With(Properties("2"), 11, "5"), "1;2;3;4;5;6;7;0,0 |"
+                                                                "8;9;3;4;5;6;7;1,2 3,4 |\\/1,0")}));
+    ASSERT_TRUE(read.Ok()) << read.Detail;
+    const ElementRecord& e = read.Document.Elements.at(0);
+    ASSERT_EQ(e.States.size(), 5u);
+    EXPECT_EQ(e.States[0].Left, 1);
+    for (size_t i = 1; i < 5; ++i) {
+        EXPECT_EQ(e.States[i].Left, 8) << i;
+        EXPECT_EQ(e.States[i].Top, 9) << i;
+        EXPECT_EQ(e.States[i].Points.size(), 2u) << i;
+    }
+    // A released slot (kind 0) is left as it was written.
+    const DraftReadResult released = ReadDraftText(
+        Draft(kHeader, {Section(With(With(Properties("2"), 11, "5"), 1, "0"), "1;2;3;4;5;6;7;0,0 |\\/1,0")}));
+    ASSERT_TRUE(released.Ok()) << released.Detail;
+    EXPECT_EQ(released.Document.Elements.at(0).States.size(), 1u);
+}

@@ -31,14 +31,16 @@ TEST(RenderFrameShapes, PlainRectangleFillIsInsetByOnePixelAndGradientIsNot) {
     RenderFixture f;
     const int plain = f.AddShape(KindRectangle, 10, 10, 20, 20);
     const int gradient = f.AddShape(KindRectangle, 50, 10, 20, 20, {GpPointF{0, 0}, GpPointF{20, 0}});
-    // No outline (an empty pen draws nothing), so the fill's own edges show.
-    f.state.Element(plain).Pen.DeletePen();
-    f.state.Element(gradient).Pen.DeletePen();
     f.state.Element(plain).BrushType = 1;
     f.state.Element(plain).States[0].BrushColour = 0xFF0000; // blue, stored with red low
     f.state.Element(gradient).BrushType = 2;
     f.state.Element(gradient).States[0].BrushColour = 0x0000FF;  // red
     f.state.Element(gradient).States[0].BrushColour2 = 0xFF0000; // blue
+    f.Rebuild(plain);
+    f.Rebuild(gradient);
+    // No outline (an empty pen draws nothing), so the fill's own edges show.
+    f.state.Element(plain).Pen.DeletePen();
+    f.state.Element(gradient).Pen.DeletePen();
     f.Render(1);
     EXPECT_EQ(f.Px(10, 15), kWhite); // left edge not filled
     EXPECT_EQ(f.Px(15, 10), kWhite); // top edge not filled
@@ -57,6 +59,7 @@ TEST(RenderFrameShapes, OutlineDrawnOverTheFill) {
     f.state.Element(n).BrushType = 1;
     f.state.Element(n).States[0].BrushColour = 0xFF0000;
     f.state.Element(n).States[0].PenColour = 0x0000FF;
+    f.Rebuild(n);
     f.Render(1);
     EXPECT_EQ(f.Px(25, 20), kBlue);
     EXPECT_GT(f.Count(kRed, 8, 8, 42, 32), 40);
@@ -74,6 +77,7 @@ TEST(RenderFrameShapes, PolygonWithAGradientIsAnOutlineOnly) {
     EXPECT_EQ(f.Px(20, 10), kBlack);
     EXPECT_EQ(f.Px(10, 20), kBlack);
     f.state.Element(n).BrushType = 1;
+    f.Rebuild(n);
     f.Render(1);
     EXPECT_EQ(f.Px(25, 25), kBlue);
 }
@@ -155,6 +159,7 @@ TEST(RenderFrameCaches, AFrameDrawnTwiceReappliesNoColour) {
     const int n = f.AddShape(KindRectangle, 10, 10, 20, 20);
     ElementRecord& e = f.state.Element(n);
     e.BrushType = 1;
+    f.Rebuild(n);
     e.States[0].PenColour = 0x0000FF;
     e.States[0].BrushColour = 0xFF0000;
     f.Render(1);

@@ -4,6 +4,7 @@
 
 #include "doc_fixture.h"
 
+#include "document/draft/draft_files.h"
 #include "document/elements/element_graphics.h"
 #include "document/geometry.h"
 #include "document/render/render_frame.h"
@@ -52,7 +53,10 @@ struct RenderFixture : DocFixture {
         return area - Count(0xFFFFFF, l, t, r, b);
     }
 
-    // A shape shown in frames first..last at (left, top) of size w x h with the given points.
+    // A shape shown in frames first..last at (left, top) of size w x h with the given points,
+    // black pen and no fill (brush type 0). Its drawing objects are made by the routine that
+    // opening a draft runs, so the shape has what a user's would have; a test that wants a fill
+    // sets BrushType and calls Rebuild.
     int AddShape(short kind, int left, int top, int w, int h, std::vector<GpPointF> points = {},
                  int first = 1, int last = 1) {
         const int n = AllocateElementSlot(state);
@@ -73,10 +77,24 @@ struct RenderFixture : DocFixture {
             }
             e.States.push_back(s);
         }
-        e.Pen.CreatePen1(MakeArgb(0), 1.0f, UnitPixel);
-        e.Brush.CreateSolidFill(MakeArgb(0));
+        for (FrameState& st : e.States) {
+            st.PenWidth = 1;
+        }
+        if (kind < KindPicture) {
+            BuildDraftElementObjects(e, state.CurrentFrame);
+        }
         AddElementToLayer(state, n, 0);
         return n;
+    }
+
+    // Makes element n's drawing objects again from its stored values, as opening a draft would.
+    void Rebuild(int n) {
+        ElementRecord& e = state.Element(n);
+        ReleaseElementGraphics(e);
+        e.Pen.DeletePen();
+        e.Brush.DeleteBrush();
+        e.GradientBrush.DeleteBrush();
+        BuildDraftElementObjects(e, state.CurrentFrame);
     }
 
     // A picture of `image` (encoded as PNG) shown in frames first..last.
@@ -87,7 +105,7 @@ struct RenderFixture : DocFixture {
         e.NaturalWidth = image.width();
         e.NaturalHeight = image.height();
         e.TransparentColour = -1;
-        LoadElementPicture(e);
+        BuildDraftElementObjects(e, state.CurrentFrame);
         return n;
     }
 

@@ -126,4 +126,35 @@ TEST(BitmapTools, CaptureWithoutX11IsNotAvailable) {
     EXPECT_EQ(TempFolderPath(1).back(), '/');
 }
 
+// A window of ours paints itself from its back image; a hidden or minimised one gives nothing.
+TEST(BitmapTools, CaptureOfAWindowKeepsTheDepthAndSkipsHiddenWindows) {
+    QImage back(30, 20, QImage::Format_ARGB32_Premultiplied);
+    back.fill(qRgb(200, 10, 10));
+    bool shown = true;
+    HWND window = platform::gdi::RegisterWindow(&back, {}, [&] { return shown; });
+    位图操作类 tools;
+    struct Case {
+        int depth;
+        int width, height, bits;
+    };
+    for (const Case& c : {Case{0, 31, 21, 32}, Case{24, 30, 20, 24}, Case{32, 30, 20, 32}}) {
+        HBITMAP captured = tools.CaptureBitmap(window, c.depth);
+        ASSERT_NE(captured, nullptr) << "depth " << c.depth;
+        EXPECT_EQ(tools.GetBitmapObjectField1(captured), c.bits) << "depth " << c.depth;
+        EXPECT_EQ(tools.GetBitmapObjectField2(captured), c.width) << "depth " << c.depth;
+        EXPECT_EQ(tools.GetBitmapObjectField3(captured), c.height) << "depth " << c.depth;
+        EXPECT_EQ(tools.GetPixelColor(captured, 5, 5), RGB(200, 10, 10));
+        const std::string bmp = tools.BitmapToBmpBytes(captured);
+        ASSERT_GT(bmp.size(), 30u);
+        EXPECT_EQ(uint8_t(bmp[28]), c.bits); // the BMP keeps the depth
+        tools.DeleteBitmap(captured);
+    }
+    EXPECT_EQ(tools.CaptureBitmap(window, 16), nullptr); // a depth our bitmaps cannot hold
+    shown = false;
+    EXPECT_EQ(tools.CaptureBitmap(window), nullptr);
+    EXPECT_EQ(tools.CaptureBitmap(window, 24), nullptr);
+    platform::gdi::UnregisterWindow(window);
+    EXPECT_EQ(tools.CaptureBitmap(window), nullptr); // a window that is gone
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,7 @@ QString FaceDrawing(const QFont& font, const QString& text) {
 struct FamilyCase {
     const char16_t* name;
     GpStatus status;
+    const char* drawsChinese = ""; // the installed family that draws 汉 in this face
 };
 
 class FontFamilyTable : public testing::TestWithParam<FamilyCase> {};
@@ -48,26 +50,28 @@ TEST_P(FontFamilyTable, ResolvesOrReportsNotFound) {
     GpFont* font = nullptr;
     ASSERT_EQ(GdipCreateFont(family, 24, FontStyleRegular, UnitPixel, &font), Ok);
     const QString face = FaceDrawing(Find<GpFont>(font)->ToQFont(96), QStringLiteral("汉"));
-    EXPECT_TRUE(face.contains(QLatin1String("CJK SC"))) << face.toStdString();
+    EXPECT_EQ(face, QString::fromUtf8(GetParam().drawsChinese));
     EXPECT_EQ(GdipDeleteFont(font), Ok);
     EXPECT_EQ(GdipDeleteFontFamily(family), Ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FontFamilyTable,
-                         testing::Values(FamilyCase{u"宋体", Ok}, FamilyCase{u"黑体", Ok},
-                                         FamilyCase{u"微软雅黑", Ok}, FamilyCase{u"Arial", Ok},
-                                         FamilyCase{u"DejaVu Sans", Ok}, FamilyCase{u"Webdings", Ok},
+                         testing::Values(FamilyCase{u"宋体", Ok, "AR PL SungtiL GB"},
+                                         FamilyCase{u"黑体", Ok, "WenQuanYi Micro Hei"},
+                                         FamilyCase{u"微软雅黑", Ok, "WenQuanYi Zen Hei"},
+                                         FamilyCase{u"楷体", Ok, "AR PL KaitiM GB"},
+                                         FamilyCase{u"仿宋", Ok, "AR PL SungtiL GB"},
+                                         // Latin faces fall back to the Simplified Chinese sans.
+                                         FamilyCase{u"Arial", Ok, "Noto Sans CJK SC"},
+                                         FamilyCase{u"DejaVu Sans", Ok, "Noto Sans CJK SC"},
+                                         FamilyCase{u"Webdings", Ok, "Noto Sans CJK SC"},
                                          FamilyCase{u"Qwzx Nonsense Face", FontFamilyNotFound},
                                          FamilyCase{u"", FontFamilyNotFound}));
 
-TEST(Fonts, ChineseFacesResolveToSimplifiedChineseNotoAndLatinFacesToLatinFonts) {
-    GpFontFamily* song = nullptr;
+TEST(Fonts, LatinFacesResolveToMetricallyCompatibleFonts) {
     GpFontFamily* arial = nullptr;
-    ASSERT_EQ(GdipCreateFontFamilyFromName(u"宋体", nullptr, &song), Ok);
     ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &arial), Ok);
-    EXPECT_EQ(Find<GpFontFamily>(song)->installed, QStringLiteral("Noto Serif CJK SC"));
     EXPECT_EQ(Find<GpFontFamily>(arial)->installed, QStringLiteral("Liberation Sans"));
-    GdipDeleteFontFamily(song);
     GdipDeleteFontFamily(arial);
 }
 
@@ -180,6 +184,65 @@ struct TextSurface {
         return bands;
     }
 };
+
+// The Windows faces' own line metrics (design units), which documents size text boxes by.
+struct FaceLinesCase {
+    const char16_t* face;
+    int em, ascent, descent, lineSpacing;
+};
+
+class SubstitutedFaceLines : public testing::TestWithParam<FaceLinesCase> {};
+
+TEST_P(SubstitutedFaceLines, FamilyReportsTheWindowsFacesMetrics) {
+    const FaceLinesCase& c = GetParam();
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(GdipCreateFontFamilyFromName(c.face, nullptr, &family), Ok);
+    std::uint16_t em = 0, ascent = 0, descent = 0, spacing = 0;
+    ASSERT_EQ(GdipGetEmHeight(family, FontStyleRegular, &em), Ok);
+    ASSERT_EQ(GdipGetCellAscent(family, FontStyleRegular, &ascent), Ok);
+    ASSERT_EQ(GdipGetCellDescent(family, FontStyleRegular, &descent), Ok);
+    ASSERT_EQ(GdipGetLineSpacing(family, FontStyleRegular, &spacing), Ok);
+    EXPECT_EQ(em, c.em);
+    EXPECT_EQ(ascent, c.ascent);
+    EXPECT_EQ(descent, c.descent);
+    EXPECT_EQ(spacing, c.lineSpacing);
+    GdipDeleteFontFamily(family);
+}
+
+// Two lines of 20 px text in a box two of the face's lines high (what the document made on
+// Windows): both lines are drawn, and all of their ink lies inside the box.
+TEST_P(SubstitutedFaceLines, TwoLinesFitABoxOfTwoLinesOfTheFace) {
+    const FaceLinesCase& c = GetParam();
+    const double line = 20.0 * c.lineSpacing / c.em;
+    const int top = 10;
+    const int height = int(std::ceil(2 * line));
+    TextSurface s(200, 100, c.face, 20);
+    GpStringFormat* format = nullptr;
+    ASSERT_EQ(GdipCreateStringFormat(platform::kFormatNoClip, 0, &format), Ok);
+    const GpRectF layout{10, REAL(top), 180, REAL(height)};
+    ASSERT_EQ(GdipDrawString(s.graphics, u"汉字国遇\n汉字国遇", -1, s.font, &layout, format, s.brush), Ok);
+    const QRect ink = s.Ink();
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.top(), top);
+    EXPECT_LE(ink.bottom(), top + height - 1) << "the last line runs out of the box";
+    EXPECT_EQ(s.InkBands(), 2);
+    GpRectF box{};
+    int lines = 0;
+    ASSERT_EQ(GdipMeasureString(s.graphics, u"汉字国遇\n汉字国遇", -1, s.font, &layout, format, &box, nullptr,
+                                &lines),
+              Ok);
+    EXPECT_EQ(lines, 2);
+    EXPECT_NEAR(box.Height, 2 * line, 0.01);
+    GdipDeleteStringFormat(format);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, SubstitutedFaceLines,
+                         testing::Values(FaceLinesCase{u"宋体", 256, 220, 36, 256},
+                                         FaceLinesCase{u"新宋体", 256, 220, 36, 256},
+                                         FaceLinesCase{u"黑体", 256, 220, 36, 256},
+                                         FaceLinesCase{u"楷体", 256, 220, 36, 256},
+                                         FaceLinesCase{u"仿宋", 256, 220, 36, 256},
+                                         FaceLinesCase{u"微软雅黑", 2048, 2167, 536, 2703}));
 
 TEST(DrawString, NarrowRectangleWrapsIntoSeveralLinesAndLeavesNoInkOutside) {
     TextSurface s(300, 200);

@@ -9,11 +9,13 @@
 #include "graphics/pen.h"
 #include "graphics/region.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdiplus/flat_image.h"
 #include "platform/gdiplus/handle_registry.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
 #include <type_traits>
 #include <utility>
 
@@ -311,6 +313,37 @@ TEST(GdiplusRegionTest, RegionDataRoundTripsAndBrokenDataIsRefused) {
     ASSERT_TRUE(infinite.CreateRegion());
     EXPECT_TRUE(infinite.IsInfiniteRegion(canvas));
     EXPECT_EQ(infinite.GetRegionBounds(canvas).Width, 8388608.0f);
+}
+
+// A deleted object's handle is never given out again, so a stale handle can only fail, never act
+// on a newer object that happens to sit at the same address.
+TEST(GdiplusHandles, AreNeverReusedWithinARun) {
+    GpPen* first = nullptr;
+    ASSERT_EQ(GdipCreatePen1(0xFF000000, 1, UnitPixel, &first), Ok);
+    ASSERT_EQ(GdipDeletePen(first), Ok);
+    std::set<const void*> seen{first};
+    for (int i = 0; i < 200; ++i) {
+        GpPen* pen = nullptr;
+        ASSERT_EQ(GdipCreatePen1(0xFF000000, 1, UnitPixel, &pen), Ok);
+        EXPECT_TRUE(seen.insert(pen).second) << "handle given out twice at round " << i;
+        ASSERT_EQ(GdipDeletePen(pen), Ok);
+    }
+    REAL width = 0;
+    EXPECT_EQ(GdipGetPenWidth(first, &width), InvalidParameter);
+
+    // Icons made from bitmaps likewise.
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    std::set<const void*> icons;
+    for (int i = 0; i < 50; ++i) {
+        HICON icon = nullptr;
+        ASSERT_EQ(GdipCreateHICONFromBitmap(bitmap, &icon), Ok);
+        EXPECT_TRUE(icons.insert(icon).second) << "icon given out twice at round " << i;
+        ASSERT_NE(platform::gdiplus::IconImage(icon), nullptr);
+        ASSERT_TRUE(platform::gdiplus::DestroyIcon(icon));
+        EXPECT_EQ(platform::gdiplus::IconImage(icon), nullptr);
+    }
+    GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
 }
 
 } // namespace

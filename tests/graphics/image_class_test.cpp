@@ -129,6 +129,21 @@ TEST(ImageClasses, FrameDelaysOfAGifAndNoneForAJpeg) {
     EXPECT_EQ(LastGdiplusStatus, PropertyNotFound);
 }
 
+TEST(ImageClasses, GifTransparentPixelsReadAsTransparent) {
+    // 2 x 1 GIF89a: a black and a red palette entry, entry 0 transparent; pixels 0, 1.
+    static const char bytes[] = "GIF89a\x02\x00\x01\x00\x80\x00\x00"
+                                "\x00\x00\x00\xFF\x00\x00"
+                                "\x21\xF9\x04\x01\x00\x00\x00\x00"
+                                "\x2C\x00\x00\x00\x00\x02\x00\x01\x00\x00"
+                                "\x02\x02\x44\x0A\x00\x3B";
+    const std::string gif(bytes, sizeof bytes - 1);
+    GdiplusBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmapFromStreamICM(gif));
+    EXPECT_EQ(bitmap.GetImagePixelFormat(), PixelFormat8bppIndexed);
+    EXPECT_EQ(bitmap.BitmapGetPixel(0, 0) >> 24, 0u); // transparent, not opaque black
+    EXPECT_EQ(bitmap.BitmapGetPixel(1, 0), 0xFFFF0000u);
+}
+
 TEST(ImageClasses, PropertyItemsRoundTrip) {
     GdiplusBitmap bitmap;
     ASSERT_TRUE(bitmap.CreateBitmapFromScan02(2, 2));

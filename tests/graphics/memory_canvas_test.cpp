@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -216,6 +217,27 @@ TEST(GdiDeviceContexts, DibBitsAndDeadHandles) {
     EXPECT_EQ(GetDIBits(nullptr, bitmap, 0, 2, bits.data(), &info, DIB_RGB_COLORS), 0);
     EXPECT_EQ(GetPixel(nullptr, 0, 0), CLR_INVALID);
     EXPECT_EQ(BitBlt(nullptr, 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY), 0);
+}
+
+// Deleted device contexts, objects and windows never lend their handles to new ones.
+TEST(GdiDeviceContexts, HandlesAreNeverReusedWithinARun) {
+    std::set<const void*> seen;
+    for (int i = 0; i < 100; ++i) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+        QImage back(2, 2, QImage::Format_ARGB32_Premultiplied);
+        HWND window = platform::gdi::RegisterWindow(&back);
+        for (const void* handle : {static_cast<const void*>(dc), static_cast<const void*>(brush),
+                                   static_cast<const void*>(window)}) {
+            ASSERT_NE(handle, nullptr);
+            EXPECT_TRUE(seen.insert(handle).second) << "handle given out twice at round " << i;
+        }
+        ASSERT_TRUE(DeleteDC(dc));
+        ASSERT_TRUE(DeleteObject(brush));
+        platform::gdi::UnregisterWindow(window);
+        EXPECT_EQ(platform::gdi::DCImage(dc), nullptr);
+        EXPECT_EQ(GetDC(window), nullptr);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // modes, gradients, transforms, clipping, and images through image attributes.
 
 #include "graphics/brush.h"
+#include "graphics/image.h"
 #include "graphics/image_attributes.h"
 #include "graphics/matrix.h"
 #include "graphics/memory_canvas.h"
@@ -238,7 +239,23 @@ TEST(SurfaceDrawing, LinearGradientEndsAndTiling) {
     EXPECT_TRUE(near(s.At(0, 1), qRgb(255, 0, 0), 4));
     EXPECT_TRUE(near(s.At(99, 1), qRgb(0, 0, 255), 6));
     EXPECT_TRUE(near(s.At(50, 1), qRgb(128, 0, 128), 6));
-    EXPECT_TRUE(near(s.At(100, 1), qRgb(255, 0, 0), 6)); // the tile starts again
+    // Pixel 100 sits on the tiles' seam; the next tile starts over from red.
+    EXPECT_TRUE(near(s.At(101, 1), qRgb(255, 0, 0), 6));
+}
+
+// GDI+ puts pixel centres on whole coordinates: a gradient from x 0 to x 19 shows its start colour
+// in pixel 0 and its end colour in pixel 19, drawn aliased or smoothed.
+TEST(SurfaceDrawing, GradientEndPixelsShowTheEndColours) {
+    for (int mode : {SmoothingModeNone, SmoothingModeAntiAlias}) {
+        Stage s(20, 2);
+        ASSERT_TRUE(s.canvas.SetSmoothingMode(mode));
+        GdiplusLinearGradientBrush brush;
+        ASSERT_TRUE(brush.CreateLineBrush(PointF{0, 0}, PointF{19, 0}, 0xFFFF0000, 0xFF0000FF));
+        ASSERT_TRUE(s.canvas.FillRectangle(brush, -5, -5, 30, 12)); // edges off the surface
+        EXPECT_EQ(s.At(0, 1), qRgb(255, 0, 0)) << "smoothing " << mode;
+        EXPECT_EQ(s.At(19, 1), qRgb(0, 0, 255)) << "smoothing " << mode;
+        EXPECT_NEAR(qBlue(s.At(9, 1)), 255 * 9 / 19, 2) << "smoothing " << mode;
+    }
 }
 
 TEST(SurfaceDrawing, GammaCorrectedGradientBlendsInLinearLight) {
@@ -251,6 +268,36 @@ TEST(SurfaceDrawing, GammaCorrectedGradientBlendsInLinearLight) {
     }
     EXPECT_NEAR(qRed(plain.At(50, 0)), 128, 4);
     EXPECT_NEAR(qRed(corrected.At(50, 0)), 186, 6); // 0.5 in linear light is 0.73 in gamma 2.2
+}
+
+// Images map their pixels' edges onto whole coordinates: drawn 1:1, a picture lands on the
+// surface's pixels unchanged, whatever the smoothing.
+TEST(SurfaceDrawing, ImageDrawnOneToOneIsUnchangedWithSmoothing) {
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(6, 5, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    auto checker = [](int x, int y) {
+        return (x + y) % 2 == 0 ? 0xFF000000u : 0xFFFFFF00u;
+    };
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            ASSERT_EQ(GdipBitmapSetPixel(bitmap, x, y, checker(x, y)), Ok);
+        }
+    }
+    GdiplusBitmap picture;
+    picture.SetNativeHandle(bitmap);
+    for (int mode : {SmoothingModeNone, SmoothingModeAntiAlias, SmoothingModeHighQuality}) {
+        Stage s(10, 10);
+        ASSERT_TRUE(s.canvas.SetSmoothingMode(mode));
+        ASSERT_TRUE(s.canvas.DrawImageI(picture, 2, 3));
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                ASSERT_EQ(s.At(x + 2, y + 3), checker(x, y))
+                    << "smoothing " << mode << " at " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(s.At(1, 3), 0xFFFFFFFFu); // nothing beside it
+        EXPECT_EQ(s.At(8, 7), 0xFFFFFFFFu);
+    }
 }
 
 TEST(SurfaceDrawing, TextureWrapModes) {

@@ -60,7 +60,7 @@ TEST(TextThroughClasses, GbkTextIsDrawnAndMeasured) {
     RectF box{};
     ASSERT_TRUE(graphics.MeasureString(text, font, RectF{0, 0, 0, 0}, nullptr, box));
     EXPECT_NEAR(box.Width, 40 + 2 * 20 / 6.0, 4); // two ideographs of one em, and the padding
-    EXPECT_GT(box.Height, 20);
+    EXPECT_NEAR(box.Height, 20, 0.01);            // one line of 黑体 is one em high
 }
 
 } // namespace

@@ -2,14 +2,17 @@
 // timeline under the mouse, playback through the toolbar and drafts through the menu.
 #include "mainwindow/main_window.h"
 
+#include "document/elements/element_slots.h"
 #include "document/timeline/frame_table.h"
 #include "mainwindow/pane_frame.h"
+#include "mainwindow/panels/property_panel.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/test_pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -166,16 +169,14 @@ TEST(MainWindowStartUp, SmallScreenKeepsAUsableWindow) {
 TEST(MainWindowStartUp, HotkeysAreRegistered) {
     WindowFixture f;
     MainWindow& w = f.Open();
-    const auto& records = w.Hotkeys().Records();
+    const auto& records = w.Hotkeys().Table()->Records;
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].Combination, QStringLiteral("CTRL+F9"));
     EXPECT_EQ(records[0].Name, QStringLiteral("截屏"));
-    EXPECT_FALSE(records[0].StartWatching);
-    EXPECT_EQ(records[1].Combination, QStringLiteral("CTRL+F10"));
+    EXPECT_EQ(records[0].Codes, (std::vector<int>{17, 120}));
     EXPECT_EQ(records[1].Name, QStringLiteral("截窗口"));
-    EXPECT_TRUE(records[1].StartWatching);
-    EXPECT_EQ(records[1].PollInterval, 200);
-    EXPECT_EQ(records[1].RepeatInterval, 1000);
+    EXPECT_EQ(records[1].Codes, (std::vector<int>{17, 121}));
+    // The offscreen session has no global key state: nothing polls.
+    EXPECT_EQ(w.Hotkeys().Watcher().TimerId(), 0);
 }
 
 TEST(MainWindowStartUp, FirstDrawingTickRendersTheStageAndReArms) {
@@ -283,13 +284,13 @@ TEST(MainWindowMenus, CaptionsAcceleratorsAndCheckMarks) {
 TEST(MainWindowMenus, CommandsOfLaterWindowsAreDisabledUntilTheirWindowIsGiven) {
     WindowFixture f;
     MainWindow& w = f.Open();
-    for (MainCommand c : {MainCommand::OpenDraft, MainCommand::SaveDraft, MainCommand::AddFrame,
-                          MainCommand::DeleteFrame, MainCommand::PlayStop, MainCommand::Undo}) {
+    using C = MainCommand;
+    for (MainCommand c : {C::OpenDraft, C::SaveDraft, C::AddFrame, C::DeleteFrame, C::PlayStop, C::Undo,
+                          C::Copy, C::Cut, C::CopyToClipboard, C::LayerUp, C::LayerDown, C::MoveToBottom,
+                          C::MergeShapes, C::CopyStageToClipboard, C::SavePicture, C::SizeTween}) {
         EXPECT_TRUE(w.MenuAction(c)->isEnabled()) << w.MenuAction(c)->text().toStdString();
     }
-    for (MainCommand c :
-         {MainCommand::GenerateAnimation, MainCommand::NewElement, MainCommand::RecordAnimation,
-          MainCommand::Settings, MainCommand::Copy, MainCommand::SizeTween}) {
+    for (MainCommand c : {C::GenerateAnimation, C::NewElement, C::RecordAnimation, C::Settings, C::About}) {
         EXPECT_FALSE(w.MenuAction(c)->isEnabled()) << w.MenuAction(c)->text().toStdString();
     }
     WindowFixture g;
@@ -299,38 +300,46 @@ TEST(MainWindowMenus, CommandsOfLaterWindowsAreDisabledUntilTheirWindowIsGiven) 
     EXPECT_TRUE(g.Open().MenuAction(MainCommand::Settings)->isEnabled());
 }
 
-TEST(MainWindowMenus, ToolbarTooltipsIndexesAndStartStates) {
+TEST(MainWindowMenus, ToolbarButtonsNameTheirCommandsInOrder) {
     struct Row {
-        int index;
-        const char* tip; // nullptr: separator
+        MainCommand command; // None: separator
+        const char* tip;
         bool enabled;
     };
-    const Row rows[] = {{0, "打开草稿", true}, {1, "保存草稿", true}, {2, "保存动画", false},
-                        {3, nullptr, false},   {4, "复制", false},    {5, "粘贴", true},
-                        {6, "删除", true},     {7, nullptr, false},   {8, "播放", true},
-                        {9, "停止", false},    {10, "暂停", false}};
+    using C = MainCommand;
+    const Row rows[] = {{C::OpenDraft, "打开草稿", true},
+                        {C::SaveDraft, "保存草稿", true},
+                        {C::GenerateAnimation, "保存动画", false},
+                        {C::None, nullptr, false},
+                        {C::Copy, "复制", true},
+                        {C::Paste, "粘贴", true},
+                        {C::Delete, "删除", true},
+                        {C::None, nullptr, false},
+                        {C::Play, "播放", true},
+                        {C::Stop, "停止", false},
+                        {C::Pause, "暂停", false}};
     WindowFixture f;
     MainWindow& w = f.Open();
     const QList<QAction*> actions = w.Toolbar()->actions();
     ASSERT_EQ(actions.size(), 11);
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.index);
-        QAction* a = actions[r.index];
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(i);
+        QAction* a = actions[static_cast<qsizetype>(i)];
         if (r.tip == nullptr) {
             EXPECT_TRUE(a->isSeparator());
-            EXPECT_EQ(w.ToolbarAction(r.index), nullptr);
-            w.ToolbarClicked(r.index); // does nothing
             continue;
         }
-        EXPECT_EQ(w.ToolbarAction(r.index), a);
+        EXPECT_EQ(w.ToolbarAction(r.command), a);
         EXPECT_EQ(a->toolTip(), QString::fromUtf8(r.tip));
         EXPECT_EQ(a->isEnabled(), r.enabled);
     }
+    EXPECT_EQ(w.ToolbarAction(C::Undo), nullptr);
     WindowFixture g;
     g.windows[MainCommand::GenerateAnimation] = [](QWidget*) -> QWidget* {
         return nullptr;
     };
-    EXPECT_TRUE(g.Open().ToolbarAction(2)->isEnabled());
+    EXPECT_TRUE(g.Open().ToolbarAction(MainCommand::GenerateAnimation)->isEnabled());
 }
 
 TEST(MainWindowCommands, GenerateNeedsTwoFrames) {
@@ -349,7 +358,7 @@ TEST(MainWindowCommands, GenerateNeedsTwoFrames) {
     EXPECT_EQ(f.ui.messages[0].flags, 64);
     EXPECT_EQ(opened, 0);
     w.MenuAction(MainCommand::AddFrame)->trigger();
-    w.ToolbarClicked(2);
+    w.ToolbarAction(MainCommand::GenerateAnimation)->trigger();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(f.ui.messages.size(), 1u);
 }
@@ -506,29 +515,30 @@ TEST(MainWindowPlayback, ToolbarStatesAndFramesThroughExplicitTicks) {
     f.WriteSetting("设定", "默认帧数", "3");
     MainWindow& w = f.Open();
     auto buttons = [&] {
-        return B(w.ToolbarAction(8)->isEnabled(), w.ToolbarAction(9)->isEnabled(),
-                 w.ToolbarAction(10)->isEnabled());
+        return B(w.ToolbarAction(MainCommand::Play)->isEnabled(),
+                 w.ToolbarAction(MainCommand::Stop)->isEnabled(),
+                 w.ToolbarAction(MainCommand::Pause)->isEnabled());
     };
     EXPECT_EQ(buttons(), B(true, false, false));
-    w.ToolbarAction(8)->trigger();
+    w.ToolbarAction(MainCommand::Play)->trigger();
     EXPECT_EQ(buttons(), B(false, true, true));
     EXPECT_EQ(f.playTimer.Interval(), 333);
     ASSERT_TRUE(f.playTimer.Fire());
     EXPECT_EQ(w.State().CurrentFrame, 2);
     EXPECT_EQ(CellColour(w, 2), QColor(Qt::black));
 
-    w.ToolbarAction(10)->trigger(); // pause
+    w.ToolbarAction(MainCommand::Pause)->trigger(); // pause
     EXPECT_EQ(buttons(), B(true, true, false));
     EXPECT_FALSE(f.playTimer.Fire());
     w.MenuAction(MainCommand::DeleteAllFrames)->trigger(); // not while paused
     EXPECT_EQ(UsedFrameCount(w.State()), 3);
 
-    w.ToolbarAction(8)->trigger(); // resume
+    w.ToolbarAction(MainCommand::Play)->trigger(); // resume
     EXPECT_EQ(buttons(), B(false, true, true));
     ASSERT_TRUE(f.playTimer.Fire());
     EXPECT_EQ(w.State().CurrentFrame, 3);
 
-    w.ToolbarAction(9)->trigger(); // stop
+    w.ToolbarAction(MainCommand::Stop)->trigger(); // stop
     EXPECT_EQ(buttons(), B(true, false, false));
     EXPECT_EQ(w.State().CurrentFrame, 3);
     EXPECT_FALSE(f.playTimer.Running());
@@ -549,9 +559,10 @@ TEST(MainWindowPlayback, UnusableFrameRateKeepsTheRateAndTheToolbar) {
         EXPECT_EQ(w.State().FrameRate, 100);
         w.FrameRateBox()->setEditText(QString::fromUtf8(text));
         EXPECT_EQ(w.State().FrameRate, 100) << text;
-        w.ToolbarAction(8)->trigger();
-        EXPECT_EQ(B(w.ToolbarAction(8)->isEnabled(), w.ToolbarAction(9)->isEnabled(),
-                    w.ToolbarAction(10)->isEnabled()),
+        w.ToolbarAction(MainCommand::Play)->trigger();
+        EXPECT_EQ(B(w.ToolbarAction(MainCommand::Play)->isEnabled(),
+                    w.ToolbarAction(MainCommand::Stop)->isEnabled(),
+                    w.ToolbarAction(MainCommand::Pause)->isEnabled()),
                   B(true, false, false))
             << text;
         EXPECT_FALSE(f.playTimer.Running()) << text;
@@ -605,7 +616,7 @@ TEST(MainWindowDrafts, OpenFromTheMenuAndSaveGivesTheSameBytes) {
     // size and the canvas origin (header fields 3 to 6) are this window's.
     const QString copy = f.Path(QStringLiteral("copy.dcg"));
     f.ui.fileDialogAnswers = {copy};
-    w.ToolbarAction(1)->trigger();
+    w.ToolbarAction(MainCommand::SaveDraft)->trigger();
     const std::string copyBytes = platform::ReadWholeFile(copy);
     const std::string saved = platform::UnpackBlock(copyBytes);
     const std::string section = "|*&$!#*|";
@@ -642,7 +653,7 @@ TEST(MainWindowDrafts, BrokenDraftLeavesTheDocument) {
     f.WriteSetting("设定", "默认帧数", "4");
     MainWindow& w = f.Open();
     f.ui.fileDialogAnswers = {draft};
-    w.ToolbarAction(0)->trigger();
+    w.ToolbarAction(MainCommand::OpenDraft)->trigger();
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(UsedFrameCount(w.State()), 4);
 }
@@ -660,6 +671,7 @@ TEST(MainWindowStartUp, TypedCanvasSizesAreAtLeastOne) {
         w.CanvasWidthBox()->setText(QString::fromUtf8(c.width));
         w.CanvasHeightBox()->setText(QString::fromUtf8(c.height));
         QTest::keyClick(w.CanvasWidthBox(), Qt::Key_Return);
+        QTest::keyClick(w.CanvasHeightBox(), Qt::Key_Return);
         EXPECT_EQ(w.State().CanvasSettings.Width, c.w) << c.width;
         EXPECT_EQ(w.State().CanvasSettings.Height, c.h) << c.height;
         // Enter lays the stage out again: the canvas is centred on the board.
@@ -716,4 +728,50 @@ TEST(MainWindowTimeline, FrameNumberHintAppearsAndGoesWhenThePointerLeaves) {
     QCursor::setPos(w.mapToGlobal(QPoint(w.width() / 2, w.height() - 5)));
     w.TimelineHintTick();
     EXPECT_EQ(inkInHintArea(), 0);
+}
+
+TEST(MainWindowCommands, ObjectCommandsRefreshThePropertyPane) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    DesignerState& s = w.State();
+    CreateElementOptions options;
+    options.left = 5;
+    options.top = 5;
+    CreateElement(s, {SolidPngBytes(QColor(Qt::red), 20, 10)}, options);
+    s.SelectionList = {1};
+    w.Properties()->Refresh();
+    QWidget* box = w.Properties()->Box(PropertyControl::Left)->parentWidget();
+    EXPECT_TRUE(box->isVisibleTo(w.PropertyPane()));
+    EXPECT_EQ(w.Properties()->Box(PropertyControl::Left)->text(), QStringLiteral("5"));
+
+    w.MenuAction(MainCommand::LayerUp)->trigger();
+    EXPECT_EQ(s.Element(1).Layer, 1);
+    EXPECT_EQ(w.Properties()->Box(PropertyControl::Layer)->text(), QStringLiteral("1"));
+
+    w.MenuAction(MainCommand::MergeShapes)->trigger();
+    ASSERT_EQ(s.ElementList.size(), 2u);
+    EXPECT_EQ(s.Element(2).Kind, KindPicture);
+    EXPECT_EQ(s.Element(2).States[0].Width, 21);
+
+    // Deleting the selection leaves nothing to show.
+    w.MenuAction(MainCommand::Delete)->trigger();
+    EXPECT_FALSE(box->isVisibleTo(w.PropertyPane()));
+    EXPECT_TRUE(f.ui.messages.empty());
+}
+
+TEST(MainWindowCommands, ClosingWithTheFocusInAPropertyBoxEditsNothing) {
+    WindowFixture f;
+    MainWindow& w = f.Open();
+    CreateElement(w.State(), {SolidPngBytes(QColor(Qt::red), 4, 4)});
+    w.State().SelectionList = {1};
+    w.Properties()->Refresh();
+    QLineEdit* name = w.Properties()->Box(PropertyControl::Name);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    name->setFocus();
+    ASSERT_TRUE(name->hasFocus());
+    name->setText(QStringLiteral("x"));
+    // The box loses the focus while the window is torn down, after the document is gone; the
+    // sanitizers report an edit of the freed document.
+    f.window.reset();
 }

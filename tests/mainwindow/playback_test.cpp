@@ -159,3 +159,57 @@ TEST_F(PlaybackFixture, UnusableRateLeavesPlaybackStoppedAndTheToolbarAsItWas) {
         EXPECT_EQ(Buttons(), B(true, false, false)) << text;
     }
 }
+
+TEST(PlaybackSchedule, FramesKeepTheChosenRateWhateverTheTimersLateness) {
+    DocFixture doc(100);
+    doc.state.DrawingEnabled = 1;
+    FakePlaybackHost host;
+    host.rate = QStringLiteral("24");
+    ManualTimerService timer;
+    Playback playback(doc.state, host, timer);
+    playback.PlayClicked();
+    // Every tick comes 4 ms after the moment the timer was set for (a busy event loop).
+    std::int64_t now = 0;
+    for (int frame = 2; frame <= 49; ++frame) {
+        now += static_cast<std::int64_t>(timer.Interval()) * 1000 + 4000;
+        timer.Advance(now - timer.NowMicroseconds());
+        doc.timer.SetInterval(50);
+        ASSERT_TRUE(timer.Fire());
+        ASSERT_EQ(doc.state.CurrentFrame, frame);
+        // The drawing timer is asked to show the new frame at once.
+        EXPECT_EQ(doc.timer.Interval(), 1);
+        // Frame f is shown no earlier than its moment and never more than the lateness after it.
+        const double due = (frame - 1) * 1000000.0 / 24.0;
+        EXPECT_GE(static_cast<double>(now), due) << frame;
+        EXPECT_LE(static_cast<double>(now), due + 5000.0) << frame;
+    }
+    // Two seconds of frames took two seconds, not 48 × 45 ms.
+    EXPECT_LE(now, 2000000 + 5000);
+}
+
+TEST(PlaybackSchedule, AStallIsNotRushedThroughAndAResumeStartsAfresh) {
+    DocFixture doc(100);
+    FakePlaybackHost host;
+    host.rate = QStringLiteral("10");
+    ManualTimerService timer;
+    Playback playback(doc.state, host, timer);
+    playback.PlayClicked();
+    timer.Advance(100000);
+    ASSERT_TRUE(timer.Fire());
+    EXPECT_EQ(timer.Interval(), 100);
+    // Held up for a second: the next frame follows a whole period later, not at once.
+    timer.Advance(1000000);
+    ASSERT_TRUE(timer.Fire());
+    EXPECT_EQ(timer.Interval(), 100);
+    // Paused for a long time, resumed: the next frame is a period after the resume.
+    playback.PauseClicked();
+    timer.Advance(5000000);
+    playback.PlayClicked();
+    timer.Advance(100000);
+    ASSERT_TRUE(timer.Fire());
+    EXPECT_EQ(timer.Interval(), 100);
+    // A tick that came 30 ms late is followed by a wait 30 ms shorter.
+    timer.Advance(130000);
+    ASSERT_TRUE(timer.Fire());
+    EXPECT_EQ(timer.Interval(), 70);
+}

@@ -2,6 +2,8 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
+#include "support/write_fault.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -139,6 +141,21 @@ TEST_F(IniFileTest, FailedWriteLeavesTheFile) {
     EXPECT_FALSE(QFile::exists(dir_.filePath("missing")));
     // A folder in the file's place is not replaced.
     EXPECT_FALSE(WriteIniValue(dir_.path(), "a", "k", "v"));
+}
+
+TEST_F(IniFileTest, DiskFullDuringTheWriteKeepsTheSettingsByteForByte) {
+    std::string settings = G("[画板]\r\n宽 =550\r\n高 =400\r\n[记录]\r\n");
+    for (int i = 0; i < 200; ++i)
+        settings += G("最近") + std::to_string(i) + "=/home/user/drafts/film.dcg\r\n";
+    ASSERT_TRUE(WriteWholeFile(Path(), settings));
+    bool written = true;
+    {
+        FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Active());
+        written = WriteIniValue(Path(), G("记录"), G("草稿目录"), "/home/user/drafts");
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(ReadWholeFile(Path()) == settings);
 }
 
 TEST(IniText, ToInt) {

@@ -2,7 +2,9 @@
 // needed: a failed output still has to stop cleanly).
 
 #include "platform/sound/fake_sound_service.h"
+#include "platform/sound/looping_pcm_device.h"
 #include "platform/sound/qt_sound_service.h"
+#include "platform/sound/wav_pcm.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,4 +87,77 @@ TEST(SoundService, QtServiceStartsAndStops) {
     sound.StopAll();
     sound.StopAll(); // stopping twice is harmless
     EXPECT_FALSE(sound.IsPlaying());
+}
+
+TEST(SoundService, NoAudioOutputIsSaidOnceAndNothingPlays) {
+    std::vector<QString> notices;
+    platform::QtSoundService sound([] { return false; },
+                                   [&](const QString& text) { notices.push_back(text); });
+    sound.PlayBytes(SilentWav(800), true);
+    sound.PlayFile(QStringLiteral("/tmp/none.mp3"), -1);
+    sound.PlayBytes(SilentWav(800), false);
+    EXPECT_FALSE(sound.IsPlaying());
+    sound.StopAll();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], QString::fromUtf8(platform::kNoAudioOutputNotice));
+}
+
+TEST(WavPcm, FindsTheSamplesAndRefusesWhatItCannotPlay) {
+    const std::string wav = SilentWav(100);
+    const platform::WavReadResult good = platform::ReadWavPcm(wav);
+    ASSERT_TRUE(good.Ok()) << good.detail;
+    EXPECT_EQ(good.pcm.sampleRate, 8000);
+    EXPECT_EQ(good.pcm.channels, 1);
+    EXPECT_EQ(good.pcm.bitsPerSample, 16);
+    EXPECT_EQ(good.pcm.samples.size(), 200u);
+    EXPECT_EQ(good.pcm.samples.data(), wav.data() + 44);
+
+    std::string adpcm = wav;
+    adpcm[20] = 2;
+    std::string cut = wav.substr(0, 44 + 51); // the data runs past the end: whole frames kept
+    std::string noData = wav.substr(0, 36);
+    std::string hugeFormat = wav;
+    hugeFormat[16] = '\xFF';
+    hugeFormat[17] = '\xFF';
+    std::string badAlign = wav;
+    badAlign[32] = 3;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        platform::WavProblem problem;
+    } cases[] = {
+        {"mp3", "ID3\x03", platform::WavProblem::NotWav},
+        {"adpcm", adpcm, platform::WavProblem::NotPcm},
+        {"no data chunk", noData, platform::WavProblem::Damaged},
+        {"format past the end", hugeFormat, platform::WavProblem::Damaged},
+        {"block size not the frame size", badAlign, platform::WavProblem::Damaged},
+        {"data cut short", cut, platform::WavProblem::None},
+    };
+    for (const Case& c : cases) {
+        const platform::WavReadResult read = platform::ReadWavPcm(c.bytes);
+        EXPECT_EQ(read.problem, c.problem) << c.name << ": " << read.detail;
+    }
+    EXPECT_EQ(platform::ReadWavPcm(cut).pcm.samples.size(), 50u);
+}
+
+TEST(LoopingPcmDevice, ALoopCarriesOnFromTheFirstSampleWithoutAGap) {
+    // Four 2-byte frames "aabbccdd", read in pieces that straddle the seam.
+    platform::LoopingPcmDevice loop("aabbccdd", 2, true);
+    ASSERT_TRUE(loop.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    std::string heard;
+    char piece[7];
+    for (int i = 0; i < 5; ++i) {
+        const qint64 n = loop.read(piece, sizeof piece); // 6 bytes: whole frames only
+        ASSERT_EQ(n, 6) << i;
+        heard.append(piece, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(heard, "aabbccddaabbccddaabbccddaabbcc");
+    EXPECT_GT(loop.bytesAvailable(), 0);
+
+    platform::LoopingPcmDevice once("aabbccdd", 2, false);
+    ASSERT_TRUE(once.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    EXPECT_EQ(once.read(piece, 6), 6);
+    EXPECT_EQ(once.read(piece, 6), 2);
+    EXPECT_TRUE(once.Finished());
+    EXPECT_EQ(once.read(piece, 6), 0);
 }

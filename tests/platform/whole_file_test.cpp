@@ -1,5 +1,7 @@
 #include "platform/files/whole_file.h"
 
+#include "support/write_fault.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +50,51 @@ TEST(WholeFile, FailedWriteLeavesTheOldFile) {
     EXPECT_FALSE(WriteWholeFile(sub, "x"));
     EXPECT_TRUE(QFileInfo(sub).isDir());
     EXPECT_FALSE(WriteWholeFile(dir.filePath("no/such/folder/f"), "x"));
+}
+
+// A disk that fills part-way: the write is refused and the old file stays byte for byte, with
+// its rights, for a payload smaller than any write buffer and for one far larger than the room.
+TEST(WholeFile, WriteThatRunsOutOfRoomKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        size_t payload;
+        rlim_t room;
+        bool program;
+    };
+    const Case cases[] = {
+        {"small payload", 200, 64, false},
+        {"no room at all", 10, 0, false},
+        {"large payload", 8u << 20, 1u << 20, false},
+        {"program file", 300000, 4096, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keep.bin");
+        std::string old(5000, '\0');
+        for (size_t i = 0; i < old.size(); ++i)
+            old[i] = static_cast<char>(i * 7 + 3);
+        ASSERT_TRUE(WriteWholeFile(path, old));
+        const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        ASSERT_TRUE(QFile::setPermissions(path, mode));
+        const std::string payload(c.payload, 'n');
+        bool written = true;
+        {
+            FileSizeLimit limit(c.room);
+            ASSERT_TRUE(limit.Active());
+            written = c.program ? WriteProgramFile(path, payload) : WriteWholeFile(path, payload);
+        }
+        EXPECT_FALSE(written);
+        const std::string kept = ReadWholeFile(path);
+        EXPECT_TRUE(kept == old) << "the old file now holds " << kept.size() << " bytes";
+        EXPECT_EQ(QFileInfo(path).permissions() &
+                      ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                  mode);
+        // The temporary file is gone, and with room again the same write goes through.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.bin"});
+        EXPECT_TRUE(c.program ? WriteProgramFile(path, payload) : WriteWholeFile(path, payload));
+        EXPECT_TRUE(ReadWholeFile(path) == payload);
+    }
 }
 
 TEST(WholeFile, KeepsPermissionsAndWritesThroughLinks) {

@@ -37,12 +37,18 @@ public:
 class FakeHost : public PlaybackHost {
 public:
     void SetTimerInterval(int ms) override { interval = ms; }
-    void DrawFrame(int frame) override { drawn.push_back(frame); }
+    void DrawFrame(int frame) override {
+        drawn.push_back(frame);
+        clockUs += drawUs;
+    }
     QDateTime Now() const override { return now; }
+    std::int64_t ClockMicroseconds() const override { return clockUs; }
 
     int interval = 0;
     std::vector<int> drawn;
     QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0));
+    std::int64_t clockUs = 0;
+    std::int64_t drawUs = 0; // how long drawing a frame takes on the clock
 };
 
 struct Fixture {
@@ -57,6 +63,7 @@ struct Fixture {
         int ticks = 0;
         while (host.interval > 0 && ticks < limit) {
             host.now = host.now.addMSecs(host.interval);
+            host.clockUs += static_cast<std::int64_t>(host.interval) * 1000;
             playback.TimerTick();
             ++ticks;
         }
@@ -220,4 +227,39 @@ TEST(PlaybackController, OneFrameAnimation) {
     EXPECT_EQ(f.RunTicks(10), 1);
     EXPECT_EQ(f.host.drawn, (std::vector<int>{1}));
     EXPECT_EQ(f.state.PlayState, PlayStopped);
+}
+
+TEST(PlaybackController, FramesKeepTheRateWhateverDrawingAndTheTimerCost) {
+    // 30 frames a second for 10 seconds; drawing takes 10 ms and every tick comes 3 ms late.
+    Fixture f(301, 33, "");
+    f.state.FrameRate = 30.0f;
+    f.host.drawUs = 10000;
+    f.playback.ToolbarClicked(ButtonPlay);
+    std::vector<std::int64_t> shown;
+    while (f.host.interval > 0) {
+        f.host.clockUs += static_cast<std::int64_t>(f.host.interval) * 1000 + 3000;
+        shown.push_back(f.host.clockUs);
+        f.playback.TimerTick();
+    }
+    ASSERT_EQ(shown.size(), 301u);
+    // Frame n is drawn at the first tick + n / 30 s, give or take the tick's lateness.
+    for (size_t n = 0; n < shown.size(); ++n) {
+        const double due = static_cast<double>(shown[0]) + static_cast<double>(n) * 1000000.0 / 30.0;
+        ASSERT_GE(static_cast<double>(shown[n]), due) << n;
+        ASSERT_LE(static_cast<double>(shown[n]), due + 4000.0) << n;
+    }
+}
+
+TEST(PlaybackController, AResumeSchedulesFromItsOwnFirstTick) {
+    Fixture f(10, 100);
+    f.state.FrameRate = 10.0f;
+    f.playback.ToolbarClicked(ButtonPlay);
+    f.RunTicks(2);
+    f.playback.ToolbarClicked(ButtonPause); // pause
+    f.host.clockUs += 7000000;
+    f.playback.ToolbarClicked(ButtonPause); // resume: the next tick comes at once
+    EXPECT_EQ(f.host.interval, 1);
+    f.host.clockUs += 1000;
+    f.playback.TimerTick();
+    EXPECT_EQ(f.host.interval, 100);
 }

@@ -245,9 +245,27 @@ TEST(PlayerElements, LayersGrowAsTheLoadingNeedsThem) {
         PlayerState state;
         FakeUiServices ui;
         LoadPlayerDraft(Draft(Header(10, 10, 0, 1, "10"), list), state, ui);
-        EXPECT_EQ(state.LayerTable.size(), static_cast<size_t>(kPlayerMaxLayer) + 1);
+        EXPECT_EQ(state.LayerTable.size(), static_cast<size_t>(kMaxLayerNumber) + 1);
         EXPECT_EQ(state.LayerTable.back().Elements, (std::vector<int>{1}));
         EXPECT_EQ(state.LayerTable[0].Elements, (std::vector<int>{0, 2}));
+        EXPECT_EQ(state.Element(1).Layer, kMaxLayerNumber);
+        EXPECT_EQ(state.Element(2).Layer, 0);
+    }
+    {
+        // The player places elements by the designer's rule: a layer the designer keeps stays.
+        std::vector<ElementRecord> list;
+        list.push_back(FilledRectangle(0, 0, 5, 5, 0, 1, 1, 5000));
+        PlayerState state;
+        FakeUiServices ui;
+        LoadPlayerDraft(Draft(Header(10, 10, 0, 1, "10"), list), state, ui);
+        EXPECT_EQ(state.LayerTable.size(), 5001u);
+        EXPECT_EQ(state.LayerTable[5000].Elements, (std::vector<int>{1}));
+        EXPECT_EQ(state.Element(1).Layer, 5000);
+        // A number that reaches the player's own placing unclamped is clamped and written back.
+        state.ElementList.emplace_back();
+        AddElementToLayer(state, 2, 123456);
+        EXPECT_EQ(state.Element(2).Layer, kMaxLayerNumber);
+        EXPECT_EQ(state.LayerTable.back().Elements, (std::vector<int>{2}));
     }
     {
         PlayerState state;

@@ -5,10 +5,12 @@
 #include "support/test_pictures.h"
 #include "test_payloads.h"
 
+#include "platform/ui/fake_ui_services.h"
 
 #include <gtest/gtest.h>
 
 using namespace player_test;
+using platform::FakeUiServices;
 
 namespace {
 
@@ -205,4 +207,43 @@ TEST(PlayerStageDrawing, TextWithTypingEffect) {
     stage.Render(state, 2);
     image = stage.Frame();
     EXPECT_GT(ink(), 50);
+}
+
+TEST(PlayerStageDrawing, KeyedAndHalfOpaquePicturesFromTheDraft) {
+    // A 20 x 10 picture, red left half (the key) and green right half, and a red 50% picture.
+    QImage keyedImage(20, 10, QImage::Format_RGB32);
+    keyedImage.fill(qRgb(0, 255, 0));
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            keyedImage.setPixel(x, y, qRgb(255, 0, 0));
+        }
+    }
+    const auto picture = [](std::string bytes, int top, int transparency, int key) {
+        ElementRecord e;
+        e.Kind = KindPicture;
+        e.FirstFrame = 1;
+        e.LastFrame = 1;
+        e.TransparentColour = key;
+        e.NaturalWidth = 20;
+        e.NaturalHeight = 10;
+        e.PictureBytes = std::move(bytes);
+        e.States[0].Top = top;
+        e.States[0].Width = 20;
+        e.States[0].Height = 10;
+        e.States[0].Transparency = transparency;
+        return e;
+    };
+    std::vector<ElementRecord> list;
+    list.push_back(picture(PictureFileBytes(keyedImage), 0, 100, 0x0000FF));
+    list.push_back(picture(SolidPngBytes(Qt::red, 20, 10), 20, 50, -1));
+    PlayerState state;
+    FakeUiServices ui;
+    // The stage is white, so 50% red reads (255, 128, 128).
+    LoadPlayerDraft(Draft(Header(20, 30, 0xFFFFFF, 1, "10"), list), state, ui);
+    PlayerStage stage(state, 1);
+    stage.Render(state, 1);
+    const QImage image = stage.Frame();
+    EXPECT_EQ(Pixel(image, 5, 5), 0xFFFFFFFFu);  // the key lets the stage through
+    EXPECT_EQ(Pixel(image, 15, 5), 0xFF00FF00u); // the rest is drawn
+    EXPECT_TRUE(Near(Pixel(image, 10, 25), qRgb(255, 128, 128))) << std::hex << Pixel(image, 10, 25);
 }

@@ -125,18 +125,38 @@ TEST(PlayerWindow, PlaysToTheEndAndShowsTheLastFrame) {
     EXPECT_EQ(sound.calls.back().kind, FakeSoundService::Call::Stop);
 }
 
-TEST(PlayerWindow, EmptyPayloadOpensTheWindowsSilently) {
-    FakeSoundService sound;
-    FakeUiServices ui;
-    PlayerWindow window(std::string(), sound, ui);
-    window.Start();
-    EXPECT_TRUE(window.isVisible());
-    ASSERT_NE(window.Controller(), nullptr);
-    EXPECT_TRUE(ui.messages.empty());
-    QTRY_COMPARE_WITH_TIMEOUT(window.State().CurrentFrame, 1, 3000); // the first tick ends the run
-    EXPECT_EQ(window.State().PlayState, PlayStopped);
-    window.ExitClicked();
-    EXPECT_FALSE(window.isVisible());
+TEST(PlayerWindow, MissingOrDamagedPayloadSaysSoAndOpensNoWindow) {
+    const std::string good = StagePayload(300, 200, 3);
+    std::string cut = good.substr(0, good.size() - 5);
+    std::string flipped = good;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x55);
+    const struct {
+        const char* name;
+        std::string payload;
+        const char* message;
+    } cases[] = {
+        {"nothing appended", std::string(), kDamagedPayloadMessage},
+        {"cut short", cut, kDamagedPayloadMessage},
+        {"damaged inside", flipped, kDamagedPayloadMessage},
+        {"not packed", "garbage bytes", kDamagedPayloadMessage},
+        {"a stage of 99999 x 1", Payload(Draft(Header(99999, 1, 0, 1, "10"), {}), "WAV", "RIFF"),
+         "草稿文件读入错误"},
+    };
+    for (const auto& c : cases) {
+        FakeSoundService sound;
+        FakeUiServices ui;
+        PlayerWindow window(c.payload, sound, ui);
+        EXPECT_FALSE(window.Start()) << c.name;
+        EXPECT_FALSE(window.isVisible()) << c.name;
+        EXPECT_EQ(window.Controller(), nullptr) << c.name;
+        ASSERT_EQ(ui.messages.size(), 1u) << c.name;
+        EXPECT_EQ(ui.messages[0].text, QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(ui.messages[0].title, QStringLiteral("错误：")) << c.name;
+        // A sound track that had started is silenced.
+        if (!sound.calls.empty()) {
+            EXPECT_EQ(sound.calls.back().kind, FakeSoundService::Call::Stop) << c.name;
+        }
+    }
 }
 
 TEST(PlayerWindow, ClosingStopsTheSoundAndRemovesTheMp3File) {

@@ -51,7 +51,6 @@ TEST(RemovalAllFiles, EverythingGoesButLinkTargetsAndTheSiblingStay) {
     Sandbox::WriteFile(sandbox.install() + "/README");          // no dot, a file
     Sandbox::WriteFile(sandbox.install() + "/lib.d/plugin.so"); // a dot, a folder
     Sandbox::WriteFile(sandbox.install() + "/data/sub/nodot");
-    Sandbox::WriteFile(sandbox.install() + "/.cache/x");
     Sandbox::MakeLink(sandbox.sibling() + "/keep.txt", sandbox.install() + "/linked.txt");
     Sandbox::MakeLink(sandbox.sibling() + "/deep", sandbox.install() + "/linkeddir");
     Sandbox::MakeLink(sandbox.sibling(), sandbox.install() + "/data/up");
@@ -209,15 +208,54 @@ TEST(RemovalListed, NothingLeftRemovesTheProgramAndItsFolder) {
     EXPECT_TRUE(sandbox.SiblingUntouched());
 }
 
-TEST(RemovalListed, HiddenLeftoverKeepsTheFolderAndTheProgram) {
+TEST(RemovalListed, DotNamesAreNoLeftoverAndStayWithTheirFolder) {
+    {
+        Sandbox sandbox;
+        sandbox.WriteConfig("[unpave]\n1=a.txt\n");
+        Sandbox::WriteFile(sandbox.install() + "/.user-settings");
+        Sandbox::WriteFile(sandbox.install() + "/a.txt");
+        const RemovalReport report =
+            Remove(sandbox, LoadUnpaveSettings(sandbox.environment().ConfigPath()), false);
+        EXPECT_TRUE(report.Succeeded()) << Failures(report);
+        EXPECT_TRUE(report.leftoverName.isEmpty());
+        // Nothing but dot names is left, so the program goes; the folder holding them stays.
+        EXPECT_TRUE(report.programRemoved);
+        EXPECT_FALSE(Sandbox::Exists(sandbox.program()));
+        EXPECT_FALSE(report.folderRemoved);
+        EXPECT_TRUE(Sandbox::Exists(sandbox.install() + "/.user-settings"));
+        EXPECT_FALSE(Sandbox::Exists(sandbox.install() + "/unpave.ini"));
+    }
+    {
+        // A listed folder keeps its dot names, so it stays and keeps the program.
+        Sandbox sandbox;
+        sandbox.WriteConfig("[unpave]\n1=data\n");
+        Sandbox::WriteFile(sandbox.install() + "/data/a.txt");
+        Sandbox::WriteFile(sandbox.install() + "/data/.keep");
+        const RemovalReport report =
+            Remove(sandbox, LoadUnpaveSettings(sandbox.environment().ConfigPath()), false);
+        EXPECT_TRUE(report.Succeeded()) << Failures(report);
+        EXPECT_TRUE(Sandbox::Exists(sandbox.install() + "/data/.keep"));
+        EXPECT_FALSE(Sandbox::Exists(sandbox.install() + "/data/a.txt"));
+        EXPECT_EQ(report.leftoverName, QStringLiteral("data"));
+        EXPECT_TRUE(Sandbox::Exists(sandbox.program()));
+    }
+}
+
+TEST(RemovalAllFiles, DotNamesStayAtEveryLevel) {
     Sandbox sandbox;
     sandbox.WriteConfig("");
-    Sandbox::WriteFile(sandbox.install() + "/.user-settings");
-    const RemovalReport report = Remove(sandbox, {}, false);
+    Sandbox::WriteFile(sandbox.install() + "/.cache/x");
+    Sandbox::WriteFile(sandbox.install() + "/data/sub/.hidden");
+    Sandbox::WriteFile(sandbox.install() + "/data/sub/shown");
+    Sandbox::WriteFile(sandbox.install() + "/other/file");
+    const RemovalReport report = Remove(sandbox, {}, true);
     EXPECT_TRUE(report.Succeeded()) << Failures(report);
-    EXPECT_EQ(report.leftoverName, QStringLiteral(".user-settings"));
-    EXPECT_TRUE(Sandbox::Exists(sandbox.program()));
-    EXPECT_FALSE(Sandbox::Exists(sandbox.install() + "/unpave.ini"));
+    EXPECT_TRUE(Sandbox::Exists(sandbox.install() + "/.cache/x"));
+    EXPECT_TRUE(Sandbox::Exists(sandbox.install() + "/data/sub/.hidden"));
+    EXPECT_FALSE(Sandbox::Exists(sandbox.install() + "/data/sub/shown"));
+    EXPECT_FALSE(Sandbox::Exists(sandbox.install() + "/other"));
+    EXPECT_TRUE(report.programRemoved);
+    EXPECT_FALSE(report.folderRemoved);
 }
 
 TEST(RemovalListed, ReadOnlyListedFileIsReportedAndKeepsTheProgram) {
@@ -265,6 +303,26 @@ TEST(RemovalMenuGroup, OnlyASingleFolderNameInTheApplicationsFolder) {
         EXPECT_EQ(Sandbox::Exists(sandbox.applications() + "/Ombrix"), c.refused) << c.name;
         EXPECT_TRUE(sandbox.SiblingUntouched()) << c.name;
     }
+}
+
+TEST(RemovalMenuGroup, DesktopIniStaysWithItsFolderAndDotNamesGo) {
+    Sandbox sandbox;
+    sandbox.WriteConfig("");
+    Sandbox::WriteFile(sandbox.applications() + "/Ombrix/player.desktop");
+    Sandbox::WriteFile(sandbox.applications() + "/Ombrix/Desktop.INI");
+    Sandbox::WriteFile(sandbox.applications() + "/Ombrix/.directory");
+    Sandbox::WriteFile(sandbox.applications() + "/Ombrix/sub/desktop.ini");
+    Sandbox::WriteFile(sandbox.applications() + "/Ombrix/sub/help.desktop");
+    UnpaveSettings settings;
+    settings.menuGroupName = "Ombrix";
+    Sandbox::WriteFile(sandbox.install() + "/keep-folder");
+    const RemovalReport report = Remove(sandbox, settings, false);
+    EXPECT_TRUE(report.Succeeded()) << Failures(report);
+    EXPECT_TRUE(Sandbox::Exists(sandbox.applications() + "/Ombrix/Desktop.INI"));
+    EXPECT_TRUE(Sandbox::Exists(sandbox.applications() + "/Ombrix/sub/desktop.ini"));
+    EXPECT_FALSE(Sandbox::Exists(sandbox.applications() + "/Ombrix/.directory"));
+    EXPECT_FALSE(Sandbox::Exists(sandbox.applications() + "/Ombrix/player.desktop"));
+    EXPECT_FALSE(Sandbox::Exists(sandbox.applications() + "/Ombrix/sub/help.desktop"));
 }
 
 TEST(RemovalMenuGroup, LinkedGroupIsUnlinkedNotFollowed) {

@@ -3,9 +3,11 @@
 
 #include "tools/export/gif_animation_writer.h"
 
+#include "platform/files/whole_file.h"
 #include "platform/gif/gif_reader.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/test_pictures.h"
+#include "support/write_fault.h"
 
 #include <QFile>
 #include <QProcess>
@@ -281,6 +283,26 @@ TEST(GifExportFlow, FailureSaysSaveFailedAndKeepsTheOldFile) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("previous"));
+}
+
+TEST(GifExportFlow, DiskFullSaysSaveFailedAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.gif");
+    const std::string previous(3000, 'p');
+    ASSERT_TRUE(platform::WriteWholeFile(path, previous));
+    platform::FakeUiServices ui;
+    ui.fileDialogAnswers.push_back(path);
+    GifAnimationWriter writer;
+    ExportResult r;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Active());
+        r = RunExportWriter(writer, ui, TwoFrames(), Options(), {});
+    }
+    EXPECT_EQ(r.status, ExportResult::Status::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("保存失败"));
+    EXPECT_TRUE(platform::ReadWholeFile(path) == previous);
 }
 
 TEST(GifExportFlow, UnwritableTargetSaysSaveFailed) {

@@ -5,6 +5,8 @@
 #include "platform/resource/program_resource.h"
 #include "tools/export/player_program_writer.h"
 
+#include "support/write_fault.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +73,26 @@ TEST(PlayerProgramWriter, FailedWriteSaysSaveFailed) {
     EXPECT_TRUE(QFileInfo(paths[0]).isDir());
     EXPECT_EQ(WritePlayerProgram(dir.filePath(QStringLiteral("b.exe")), "", "payload").status,
               ExportResult::Status::Failed); // no image to write
+}
+
+TEST(PlayerProgramWriter, DiskFullSaysSaveFailedAndKeepsTheOldProgram) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("anim.exe"));
+    const std::string image(200000, 'i');
+    ASSERT_EQ(WritePlayerProgram(path, image, BuildPlayerPayload("v1000old", "", "")).status,
+              ExportResult::Status::Saved);
+    const std::string previous = platform::ReadWholeFile(path);
+    ExportResult result;
+    {
+        FileSizeLimit limit(65536);
+        ASSERT_TRUE(limit.Active());
+        result = WritePlayerProgram(path, image, BuildPlayerPayload("v1000new", "", ""));
+    }
+    EXPECT_EQ(result.status, ExportResult::Status::Failed);
+    EXPECT_EQ(result.message, QStringLiteral("保存失败"));
+    EXPECT_EQ(result.messageFlags, 16);
+    EXPECT_TRUE(platform::ReadWholeFile(path) == previous);
+    EXPECT_TRUE(QFile::permissions(path) & QFile::ExeOwner);
 }
 
 TEST(PlayerProgramWriter, CarriedPlayerImageIsTheBuiltPlayer) {

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,10 @@ struct ExportOptions {
     // The colour a transparent GIF leaves out, as 0xRRGGBB (the stage background); -1 takes the
     // top-left pixel of each picture.
     int TransparentColour = -1;
+    // Set by the window's 取消 while a writer runs: the writer stops at its next frame, writes
+    // nothing and returns Cancelled. Null: no one can stop it.
+    const std::atomic<bool>* Stop = nullptr;
+    bool StopRequested() const { return Stop != nullptr && Stop->load(); }
 };
 
 // Gets the percentage for the window's progress bar as the writer goes on; the window processes
@@ -35,7 +40,7 @@ struct ExportResult {
     enum class Status { Saved, Cancelled, Failed };
     Status status = Status::Failed;
     QString path;         // the file written
-    QString message;      // what the user was told on failure (shown by RunExportWriter)
+    QString message;      // what the user is told (a failure, or a writer's own success message)
     int messageFlags = 0; // its message-box flags
     QString messageTitle;
     std::string detail; // for the log
@@ -47,12 +52,34 @@ public:
     virtual QString Name() const = 0;
     virtual QString DialogFilter() const = 0;     // the file dialog's filter, "desc|*.ext"
     virtual QString DefaultExtension() const = 0; // without the point
+    // Runs on the window's thread once the file is chosen and before Write: asks what else the
+    // writer needs (the program writer's sound file). False ends the save quietly.
+    virtual bool AskBeforeWriting(platform::UiServices& /*ui*/) { return true; }
+    // Whether Write may run on a worker thread (on a snapshot of the cache, reporting progress
+    // from there). A writer that works windows or the clipboard says false.
+    virtual bool RunsOnWorker() const { return true; }
     // Writes the frames to `path`, replacing an existing file only when everything succeeded.
     virtual ExportResult Write(const FrameCache& frames, const ExportOptions& options, const QString& path,
                                const ExportProgress& progress) = 0;
 };
 
-// Sets the dialog's filter and default extension from the writer and shows it; a cancelled
-// dialog writes nothing (Cancelled). Otherwise runs the writer and shows its failure message.
+// A writer that asks for no file (the transfer to a picture editor) has an empty filter.
+inline bool WritesAFile(const ExportWriter& writer) {
+    return !writer.DialogFilter().isEmpty();
+}
+
+// Sets the dialog's filter and default extension from the writer and shows it. Returns the chosen
+// file, or an empty text when the dialog was cancelled. A writer that writes no file gets no
+// dialog and an empty text as well; callers test WritesAFile first.
+QString ChooseExportFile(const ExportWriter& writer, platform::UiServices& ui);
+
+// Shows the result's message, if it has one (a failure, or a success message such as "保存完毕！").
+void ShowExportMessage(const ExportResult& result, platform::UiServices& ui);
+
+// The whole flow on the calling thread: the dialog (a cancelled one writes nothing: Cancelled),
+// the writer, its message.
 ExportResult RunExportWriter(ExportWriter& writer, platform::UiServices& ui, const FrameCache& frames,
                              const ExportOptions& options, const ExportProgress& progress);
+
+// The result a writer returns when it was stopped or its own dialog was cancelled.
+ExportResult ExportCancelled();

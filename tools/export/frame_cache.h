@@ -3,6 +3,7 @@
 // A run of identical document frames may share one entry whose delay covers all of them.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct RenderedFrame {
@@ -24,6 +25,12 @@ public:
     RenderedFrame& Last() { return entries_.back(); }
 
     void Append(RenderedFrame frame) { entries_.push_back(std::move(frame)); }
+    // Removes entry `number` (1-based) with its picture; a number outside the cache does nothing.
+    void Remove(int number) {
+        if (number >= 1 && number <= Count()) {
+            entries_.erase(entries_.begin() + (number - 1));
+        }
+    }
     // Releases every entry; an empty cache stays empty.
     void Reset() {
         entries_.clear();

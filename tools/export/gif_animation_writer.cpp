@@ -87,6 +87,10 @@ ExportResult GifAnimationWriter::Write(const FrameCache& frames, const ExportOpt
     report(0);
     const int bits = GifDepthBits(options.DepthIndex);
     for (int i = 1; i <= frames.Count(); ++i) {
+        if (options.StopRequested()) {
+            report(0);
+            return ExportCancelled();
+        }
         const RenderedFrame& entry = frames.Entry(i);
         QImage picture;
         if (!picture.loadFromData(reinterpret_cast<const uchar*>(entry.Picture.data()),
@@ -100,12 +104,18 @@ ExportResult GifAnimationWriter::Write(const FrameCache& frames, const ExportOpt
         if (bits == 1 || bits == 4 || bits == 8 || bits == 16)
             picture = platform::ReduceColourDepth(picture, bits, options.Dither);
         encoder.AddFrame(GifFrameFromEntry(entry, options), picture);
-        report(i * 100 / frames.Count());
+        // Taking the pictures in is the first half of the work, coding them the second.
+        report(i * 50 / frames.Count());
     }
-    platform::GifEncodeResult encoded = encoder.Encode([&](int, int) { report(100); });
+    platform::GifEncodeResult encoded =
+        encoder.Encode([&](int done, int total) { report(total > 0 ? 50 + done * 50 / total : 100); });
     if (!encoded.ok) {
         report(0);
         return SaveFailed(encoded.error);
+    }
+    if (options.StopRequested()) {
+        report(0);
+        return ExportCancelled();
     }
     if (!platform::WriteWholeFile(path, encoded.bytes)) {
         report(0);

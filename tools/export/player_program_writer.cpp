@@ -64,6 +64,35 @@ ExportResult WritePlayerProgram(const QString& path, std::string_view playerImag
 PlayerProgramWriter::PlayerProgramWriter(std::string draftText, QString soundPath)
     : draftText_(std::move(draftText)), soundPath_(std::move(soundPath)) {}
 
+PlayerProgramWriter::PlayerProgramWriter(std::string draftText, bool newSoundTicked, QString recordedSound)
+    : draftText_(std::move(draftText)), askForSound_(true), newSoundTicked_(newSoundTicked),
+      recordedSound_(std::move(recordedSound)) {}
+
+bool PlayerProgramWriter::AskBeforeWriting(platform::UiServices& ui) {
+    if (askForSound_) {
+        soundPath_ = ChooseProgramSound(newSoundTicked_, recordedSound_, ui);
+    }
+    return true;
+}
+
+QString MarkerInDraftMessage() {
+    return QStringLiteral("动画的文字或图片中含有标记“$#@*&$”，播放器会在那里截断动画，无法生成应用程序");
+}
+
+QString ChooseProgramSound(bool newSoundTicked, const QString& recordedSound, platform::UiServices& ui) {
+    if (newSoundTicked) {
+        platform::FileDialogState& dialog = ui.FileDialog();
+        dialog.kind = 0;
+        dialog.title = QStringLiteral("选择声音文件");
+        dialog.filter = QStringLiteral("声音文件(*.mp3;*.wav)|*.mp3;*.wav");
+        return ui.ShowFileDialog() ? dialog.fileName : QString();
+    }
+    if (!recordedSound.isEmpty() && QFileInfo(recordedSound).isFile()) {
+        return recordedSound;
+    }
+    return {};
+}
+
 QString PlayerProgramWriter::Name() const {
     return QStringLiteral("应用程序");
 }
@@ -80,6 +109,12 @@ ExportResult PlayerProgramWriter::Write(const FrameCache&, const ExportOptions&,
                                         const ExportProgress& progress) {
     if (progress) {
         progress(0);
+    }
+    // The player splits its payload at the first marker: a draft that holds one would play cut.
+    if (draftText_.find(kPlayerPayloadMarker) != std::string::npos) {
+        ExportResult refused = Failed(path, QStringLiteral("the draft text holds the payload marker"));
+        refused.message = MarkerInDraftMessage();
+        return refused;
     }
     std::string tag;
     std::string sound;

@@ -27,22 +27,40 @@ std::string BuildPlayerPayload(std::string_view draftText, std::string_view soun
 ExportResult WritePlayerProgram(const QString& path, std::string_view playerImage,
                                 std::string_view unpackedPayload);
 
+// The message when the draft text holds the marker bytes: the player would cut the animation
+// there, so no program is written.
+QString MarkerInDraftMessage();
+
+// Where the program's sound comes from. With 新配音_选框 ticked the user picks a file ("选择声音
+//文件"); a cancelled choice gives no sound (never the last recording's). Otherwise the last
+// recording's sound when its file still exists. Empty: no sound.
+QString ChooseProgramSound(bool newSoundTicked, const QString& recordedSound, platform::UiServices& ui);
+
 // The player program writer, as the export window uses it. It needs no rendered frames: the
 // document goes in as its draft text, with an optional sound file (empty path: none).
 class PlayerProgramWriter : public ExportWriter {
 public:
     PlayerProgramWriter(std::string draftText, QString soundPath);
+    // The window's form: the sound is chosen after the program's file (ChooseProgramSound).
+    PlayerProgramWriter(std::string draftText, bool newSoundTicked, QString recordedSound);
+
+    bool AskBeforeWriting(platform::UiServices& ui) override;
+    const QString& SoundPath() const { return soundPath_; }
 
     QString Name() const override;             // "应用程序"
     QString DialogFilter() const override;     // "应用程序(*.exe)|*.exe"
     QString DefaultExtension() const override; // "exe"
-    // The frames and options are not used. `progress` hears 0 and 100.
+    // The frames and options are not used. `progress` hears 0 and 100. A draft that holds the
+    // marker is refused (MarkerInDraftMessage, error icon).
     ExportResult Write(const FrameCache& frames, const ExportOptions& options, const QString& path,
                        const ExportProgress& progress) override;
 
 private:
     std::string draftText_;
     QString soundPath_;
+    bool askForSound_ = false;
+    bool newSoundTicked_ = false;
+    QString recordedSound_;
 };
 
 // The built player's complete program image, carried by the designer.

@@ -53,6 +53,7 @@ TEST(Capture, ScreenAndWindowClientShowThePaintedPattern) {
     EXPECT_TRUE(IsBlue(tools.GetPixelColor(client, 150, 75)));
     HBITMAP exact = tools.CaptureNativeWindow(window.winId(), 24);
     EXPECT_EQ(tools.GetBitmapObjectField2(exact), 200);
+    EXPECT_EQ(tools.GetBitmapObjectField1(exact), 24);
 
     // The area copy the screenshot commands make from the screen picture.
     HBITMAP area = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's menu bar and toolbar as data: captions, accelerators, check marks and
-// tooltips, exactly as the window shows them. The window builds its menus from these tables.
+// tooltips, exactly as the window shows them. Every item names the MainCommand it runs; what a
+// command does and when it is available is the command table's (command_table.h).
 
 #include <QString>
 
@@ -50,6 +51,12 @@ enum class MainCommand {
     EffectText,
     Instructions,
     About,
+    // Toolbar only: the play, stop and pause buttons.
+    Play,
+    Stop,
+    Pause,
+    // The property pane's button "背景图片.".
+    BackgroundPicture,
 };
 
 struct MenuItemSpec {
@@ -68,16 +75,11 @@ struct MenuSpec {
 // The menu bar, menus in order.
 const std::vector<MenuSpec>& MainMenuTable();
 
-// Whether the command runs without a window of its own; the commands that open a window are
-// available once the window is given, the others stay visible and disabled.
-bool CommandAvailable(MainCommand command);
-
 struct ToolbarButtonSpec {
-    int Index = 0;
-    QString ToolTip; // empty for the separators 3 and 7
-    bool Separator = false;
-    bool StartsEnabled = true;
+    MainCommand Command = MainCommand::None; // None: a separator
+    QString ToolTip;
+    bool StartsEnabled = true; // before the command table is asked (stop and pause start off)
 };
 
-// Toolbar 工具条1: eleven buttons, indexes 0..10.
+// Toolbar 工具条1: eleven buttons (two of them separators), in order.
 const std::vector<ToolbarButtonSpec>& ToolbarTable();

@@ -1,4 +1,4 @@
-#include "mainwindow/menu_table.h"
+#include "mainwindow/commands/menu_table.h"
 
 namespace {
 
@@ -53,41 +53,20 @@ const std::vector<MenuSpec>& MainMenuTable() {
     return table;
 }
 
-bool CommandAvailable(MainCommand command) {
-    switch (command) {
-    case MainCommand::OpenDraft:
-    case MainCommand::SaveDraft:
-    case MainCommand::Undo:
-    case MainCommand::Paste:
-    case MainCommand::PasteFromClipboard:
-    case MainCommand::Delete:
-    case MainCommand::MoveToTop:
-    case MainCommand::OpenGif:
-    case MainCommand::PlayStop:
-    case MainCommand::AddFrame:
-    case MainCommand::AddFrames:
-    case MainCommand::InsertFrame:
-    case MainCommand::DeleteFrame:
-    case MainCommand::DeleteAllFrames:
-    case MainCommand::MotionTween:
-    case MainCommand::TypingEffect:
-    case MainCommand::TogglePropertyPane:
-    case MainCommand::ToggleToolPane:
-    case MainCommand::ToggleMoveTool:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const std::vector<ToolbarButtonSpec>& ToolbarTable() {
+    using C = MainCommand;
     static const std::vector<ToolbarButtonSpec> table = {
-        {0, QStringLiteral("打开草稿"), false, true}, {1, QStringLiteral("保存草稿"), false, true},
-        {2, QStringLiteral("保存动画"), false, true}, {3, QString(), true, true},
-        {4, QStringLiteral("复制"), false, true},     {5, QStringLiteral("粘贴"), false, true},
-        {6, QStringLiteral("删除"), false, true},     {7, QString(), true, true},
-        {8, QStringLiteral("播放"), false, true},     {9, QStringLiteral("停止"), false, false},
-        {10, QStringLiteral("暂停"), false, false},
+        {C::OpenDraft, QStringLiteral("打开草稿"), true},
+        {C::SaveDraft, QStringLiteral("保存草稿"), true},
+        {C::GenerateAnimation, QStringLiteral("保存动画"), true},
+        {C::None, QString(), true},
+        {C::Copy, QStringLiteral("复制"), true},
+        {C::Paste, QStringLiteral("粘贴"), true},
+        {C::Delete, QStringLiteral("删除"), true},
+        {C::None, QString(), true},
+        {C::Play, QStringLiteral("播放"), true},
+        {C::Stop, QStringLiteral("停止"), false},
+        {C::Pause, QStringLiteral("暂停"), false},
     };
     return table;
 }

@@ -1,0 +1,100 @@
+// Opening a draft of 200,000 and of 1,000,000 rectangles (time that grows with the square of the
+// document shows as a fivefold count taking far more than five times as long), in the designer (read the
+// file, then replace the document) and in the player (read the payload's draft text into its state). Each run
+// reports the elements read, and the peak resident memory of the process as "peak_MB"; run one benchmark per
+// process (--benchmark_filter) for a peak that belongs to it alone.
+#include "document/draft/draft_files.h"
+#include "document/timeline/frame_table.h"
+#include "platform/packed/packed_block.h"
+#include "platform/ui/fake_ui_services.h"
+#include "player/player_payload.h"
+#include "player/player_state.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+// The draft text: a 550 x 400 stage of one frame, then `rectangles` rectangles, each shown in
+// frame 1 on layer 0.
+std::string DraftText(int rectangles) {
+    const std::string section = "r;2;50;40;0;1;0;0;0;0;1;1;35;30;0;200;2;0;1;;0;0;;0;;;;;" +
+                                std::string(kDraftBlockSeparator) + "10;10;50;40;255;65280;2;0,0 \\/1,0" +
+                                std::string(kDraftSectionSeparator);
+    std::string draft = "v1000180,250,518,422,0,0,550,400,16777215,0,0,0,0,0|1,1,25" +
+                        std::string(kDraftBlockSeparator) + std::string(kDraftSectionSeparator);
+    draft.reserve(draft.size() + section.size() * static_cast<size_t>(rectangles));
+    for (int i = 0; i < rectangles; ++i)
+        draft += section;
+    return draft;
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+class NoWindow : public DraftWindow {
+public:
+    DraftWindowValues WindowValues() const override { return {180, 250, 518, 422, "25"}; }
+    void ApplyDraftHeader(const DraftHeader&) override {}
+    void LayOutStage() override {}
+};
+
+void BM_DesignerOpensRectangles(benchmark::State& state) {
+    const std::string file = platform::PackBlock(DraftText(static_cast<int>(state.range(0))));
+    size_t elements = 0;
+    for (auto _ : state) {
+        auto owned = std::make_unique<DesignerState>();
+        DesignerState& document = *owned;
+        document.TimelineCellWidth = 10;
+        document.TimelineCellHeight = 20;
+        SetUpTimeline(document, 956);
+        AppendFrameCell(document);
+        document.CurrentFrame = 1;
+        document.ElementSerial = 1;
+        document.LayerCount = 1;
+        DraftReadResult read = ReadDraftFile(file);
+        if (!read.Ok())
+            std::abort();
+        NoWindow window;
+        ApplyDraftDocument(document, std::move(read.Document), &window);
+        elements = document.LayerTable.at(0).Elements.size() - 1;
+        state.PauseTiming(); // freeing the document is not part of opening it
+        owned.reset();
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = static_cast<double>(elements);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_DesignerOpensRectangles)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_PlayerOpensRectangles(benchmark::State& state) {
+    const std::string text = DraftText(static_cast<int>(state.range(0)));
+    size_t elements = 0;
+    for (auto _ : state) {
+        auto player = std::make_unique<PlayerState>();
+        platform::FakeUiServices ui;
+        const PlayerDraftResult result = LoadPlayerDraft(text, *player, ui);
+        if (!ui.messages.empty())
+            std::abort();
+        elements = static_cast<size_t>(result.ElementsRead);
+        state.PauseTiming();
+        player.reset();
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = static_cast<double>(elements);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_PlayerOpensRectangles)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

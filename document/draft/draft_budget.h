@@ -1,0 +1,61 @@
+#pragma once
+// The memory a document may take once read and decoded: its records, states, point lists and
+// the pictures it decodes. A draft is checked against it while it is read, from the counts it
+// holds and the sizes its pictures' headers declare, so that a small file cannot make a program
+// allocate more than the machine can give; a draft that needs more is refused with a message
+// saying what is too large, never opened with pieces left out.
+
+#include "document/element_record.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A quarter of the physical memory (at least 256 MiB): what the settings give when they name
+// no budget of their own.
+std::uint64_t DefaultDecodeBudget();
+
+// The dimensions and frame count a picture's header declares, read without decoding it.
+struct DeclaredPicture {
+    bool Readable = false; // a picture format this program decodes
+    std::uint64_t Width = 0;
+    std::uint64_t Height = 0;
+    std::uint64_t Frames = 0; // 1 for a still picture
+    // Bytes its decoded pixels take (32 bits a pixel, every frame); saturates rather than wraps.
+    std::uint64_t DecodedBytes() const;
+};
+DeclaredPicture DeclarePicture(std::string_view bytes);
+
+class DecodeBudget {
+public:
+    explicit DecodeBudget(std::uint64_t limit) : limit_(limit) {}
+    // Takes `bytes` from what is left; false (and nothing taken) when they do not fit.
+    bool Take(std::uint64_t bytes);
+    // True when `bytes` more would still fit; takes nothing.
+    bool Fits(std::uint64_t bytes) const { return bytes <= limit_ - used_; }
+    std::uint64_t Limit() const { return limit_; }
+    std::uint64_t Used() const { return used_; }
+
+private:
+    std::uint64_t limit_;
+    std::uint64_t used_ = 0;
+};
+
+// What a read element record costs once its pictures are decoded: the record, its states and
+// point lists, its texts and picture bytes, and the decoded pixels of its picture or segment
+// pictures. On failure `tooLarge` says (UTF-8, for the user) which part did not fit.
+bool ChargeElement(const ElementRecord& e, DecodeBudget& budget, std::string& tooLarge);
+
+// The background picture: its bytes and its decoded pixels.
+bool ChargeBackPicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge);
+
+// The budget the designer's settings name ([设定] 解码内存上限, in MB), or the default.
+std::uint64_t DecodeBudgetSetting(const QString& iniPath);
+
+// "<what>需要 N MB，超过了可用的内存上限 M MB。"
+std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit);
+
+// The budget, in MiB, as a message names it.
+std::string BudgetMegabytes(std::uint64_t bytes);

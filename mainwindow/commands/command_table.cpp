@@ -1,0 +1,247 @@
+#include "mainwindow/commands/command_table.h"
+
+#include "document/commands/element_commands.h"
+#include "document/commands/motion_tween.h"
+#include "document/commands/paste.h"
+#include "document/draft/draft_files.h"
+#include "document/pictures/gif_import.h"
+#include "document/timeline/frame_insertion.h"
+#include "document/timeline/frame_table.h"
+#include "mainwindow/commands/object_commands.h"
+#include "mainwindow/commands/save_picture.h"
+#include "mainwindow/playback.h"
+#include "mainwindow/timeline_panel.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using C = MainCommand;
+using A = CommandAvailability;
+
+constexpr unsigned kEverything =
+    change::Elements | change::Frames | change::Layers | change::Selection | change::Stage | change::Redraw;
+constexpr unsigned kElementsAndSelection =
+    change::Elements | change::Layers | change::Selection | change::Redraw;
+
+ChangeNotice WindowOnly(CommandContext&) {
+    return {};
+}
+
+const std::vector<CommandEntry>& Table() {
+    static const std::vector<CommandEntry> table = {
+        {C::GenerateAnimation,
+         [](CommandContext& c) {
+             c.Window.OpenGenerateWindow();
+             return ChangeNotice{};
+         },
+         A::WhenWindowGiven},
+        {C::OpenDraft,
+         [](CommandContext& c) {
+             return ::OpenDraft(c.State, c.Ui, c.Window.Drafts()) == DraftFileOutcome::Opened
+                        ? Changed(kEverything)
+                        : ChangeNotice{};
+         }},
+        {C::SaveDraft,
+         [](CommandContext& c) {
+             ::SaveDraft(c.State, c.Ui, c.Window.Drafts());
+             return ChangeNotice{};
+         }},
+        {C::SavePicture,
+         [](CommandContext& c) {
+             ::SavePicture(c.State, c.Ui);
+             return ChangeNotice{};
+         }},
+        {C::Undo,
+         [](CommandContext& c) {
+             UndoLastAdd(c.State, c.Ui);
+             return Changed(kElementsAndSelection);
+         }},
+        {C::Copy,
+         [](CommandContext& c) {
+             return CopySelection(c.State);
+         }},
+        {C::Cut,
+         [](CommandContext& c) {
+             return CutSelection(c.State);
+         }},
+        {C::Paste,
+         [](CommandContext& c) {
+             PasteElements(c.State);
+             return Changed(kElementsAndSelection);
+         }},
+        {C::CopyToClipboard,
+         [](CommandContext& c) {
+             return CopySelectedElementToClipboard(c.State);
+         }},
+        {C::PasteFromClipboard,
+         [](CommandContext& c) {
+             PasteClipboardPicture(c.State);
+             return Changed(change::Elements | change::Layers | change::Frames | change::Redraw);
+         }},
+        {C::Delete,
+         [](CommandContext& c) {
+             DeleteSelection(c.State);
+             return Changed(kElementsAndSelection);
+         }},
+        {C::LayerUp,
+         [](CommandContext& c) {
+             return MoveSelectionLayerUp(c.State, c.Ui);
+         }},
+        {C::LayerDown,
+         [](CommandContext& c) {
+             return MoveSelectionLayerDown(c.State, c.Ui);
+         }},
+        {C::MoveToTop,
+         [](CommandContext& c) {
+             MoveSelectionToTopLayer(c.State, c.Ui);
+             return Changed(change::Layers | change::Redraw);
+         }},
+        {C::MoveToBottom,
+         [](CommandContext& c) {
+             return MoveSelectionToBottomLayer(c.State, c.Ui);
+         }},
+        {C::TextOnPath, WindowOnly, A::Later},
+        {C::MergeShapes,
+         [](CommandContext& c) {
+             return MergeShapes(c.State, c.Ui);
+         }},
+        {C::CopyStageToClipboard,
+         [](CommandContext& c) {
+             return CopyStageToClipboard(c.State);
+         }},
+        {C::NewElement, nullptr, A::WhenWindowGiven},
+        {C::DrawElement, nullptr, A::WhenWindowGiven},
+        {C::RecordAnimation,
+         [](CommandContext& c) {
+             c.Window.OpenRecordingWindow();
+             return ChangeNotice{};
+         },
+         A::WhenWindowGiven},
+        {C::OpenGif,
+         [](CommandContext& c) {
+             ImportGifAnimation(c.State, c.Ui);
+             return Changed(change::Elements | change::Layers | change::Frames | change::Redraw);
+         }},
+        {C::SplitGif, nullptr, A::WhenWindowGiven},
+        {C::PlayStop,
+         [](CommandContext& c) {
+             c.Window.Player().PlayStopCommand();
+             return ChangeNotice{};
+         }},
+        {C::AddFrame,
+         [](CommandContext& c) {
+             AddFrame(c.State);
+             return Changed(change::Frames | change::Selection);
+         }},
+        {C::AddFrames,
+         [](CommandContext& c) {
+             AddFramesPrompt(c.State, c.Ui);
+             return Changed(change::Frames);
+         }},
+        {C::InsertFrame,
+         [](CommandContext& c) {
+             InsertFrameCommand(c.State, c.Ui);
+             return Changed(change::Frames | change::Elements | change::Redraw);
+         }},
+        {C::DeleteFrame,
+         [](CommandContext& c) {
+             DeleteFrames(c.State, c.Ui);
+             return Changed(change::Frames | kElementsAndSelection);
+         }},
+        {C::DeleteAllFrames,
+         [](CommandContext& c) {
+             ::DeleteAllFrames(c.State, c.Window.Player().State().PlayState);
+             return Changed(change::Frames | kElementsAndSelection);
+         }},
+        {C::MotionTween,
+         [](CommandContext& c) {
+             CreateMotionTween(c.State, c.Ui);
+             return Changed(change::Elements | change::Redraw);
+         }},
+        {C::SizeTween,
+         [](CommandContext& c) {
+             return CreateTween(c.State, c.Ui);
+         }},
+        {C::TypingEffect,
+         [](CommandContext& c) {
+             MakeTypingEffect(c.State, c.Ui);
+             return Changed(change::Elements | change::Redraw);
+         }},
+        {C::ToggleMoveTool,
+         [](CommandContext& c) {
+             c.Window.ToggleMoveTool();
+             return ChangeNotice{};
+         }},
+        {C::BackgroundRemover, nullptr, A::WhenWindowGiven},
+        {C::Screenshot, nullptr, A::WhenWindowGiven},
+        {C::WindowShot, nullptr, A::WhenWindowGiven},
+        {C::Settings, nullptr, A::WhenWindowGiven},
+        {C::TogglePropertyPane,
+         [](CommandContext& c) {
+             c.Window.TogglePropertyPane();
+             return ChangeNotice{};
+         }},
+        {C::ToggleToolPane,
+         [](CommandContext& c) {
+             c.Window.ToggleToolPane();
+             return ChangeNotice{};
+         }},
+        {C::EffectText, nullptr, A::WhenWindowGiven},
+        {C::Instructions, nullptr, A::WhenWindowGiven},
+        {C::About, nullptr, A::WhenWindowGiven},
+        {C::BackgroundPicture, nullptr, A::WhenWindowGiven},
+        {C::Play,
+         [](CommandContext& c) {
+             c.Window.Player().PlayClicked();
+             return ChangeNotice{};
+         }},
+        {C::Stop,
+         [](CommandContext& c) {
+             c.Window.Player().StopClicked();
+             return ChangeNotice{};
+         }},
+        {C::Pause,
+         [](CommandContext& c) {
+             c.Window.Player().PauseClicked();
+             return ChangeNotice{};
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+const CommandEntry& FindCommand(MainCommand command) {
+    static const CommandEntry none{};
+    const auto& table = Table();
+    const auto it = std::find_if(table.begin(), table.end(),
+                                 [command](const CommandEntry& entry) { return entry.Command == command; });
+    return it == table.end() ? none : *it;
+}
+
+bool CommandAvailable(MainCommand command, const CommandWindow& window) {
+    const CommandEntry& entry = FindCommand(command);
+    switch (entry.Availability) {
+    case CommandAvailability::Always:
+        return entry.Command != MainCommand::None;
+    case CommandAvailability::WhenWindowGiven:
+        return window.WindowAvailable(command);
+    case CommandAvailability::Later:
+        return false;
+    }
+    return false;
+}
+
+ChangeNotice RunMainCommand(MainCommand command, CommandContext& context) {
+    if (!CommandAvailable(command, context.Window)) {
+        return {};
+    }
+    const CommandEntry& entry = FindCommand(command);
+    if (entry.Run == nullptr) {
+        context.Window.OpenCommandWindow(command);
+        return {};
+    }
+    return entry.Run(context);
+}

@@ -1,0 +1,35 @@
+#include "mainwindow/hotkeys/main_hotkeys.h"
+
+#include "mainwindow/hotkeys/x11_key_state_source.h"
+
+namespace hotkeys {
+
+MainHotkeys::MainHotkeys(MainHotkeyServices services) : routine_(std::move(services.Routine)) {
+    TimerService* timer = services.Timer;
+    if (timer == nullptr) {
+        ownTimer_ = std::make_unique<QtTimerService>();
+        timer = ownTimer_.get();
+    }
+    std::shared_ptr<KeyStateSource> keys = services.Keys;
+    if (!keys) {
+        keys = std::make_shared<X11KeyStateSource>();
+    }
+    table_ = std::make_shared<HotkeyTable>(std::move(keys),
+                                           services.Clock ? std::move(services.Clock) : SteadyTickClock());
+    watcher_ = std::make_unique<HotkeyWatcher>(table_, *timer);
+}
+
+MainHotkeys::~MainHotkeys() = default;
+
+void MainHotkeys::RegisterMainHotkeys() {
+    // HotkeyCallbackEntry: hands the hotkey's name on to the routine.
+    HotkeyRoutineFn entry = [this](const QString& name) {
+        if (routine_) {
+            routine_(name);
+        }
+    };
+    watcher_->RegisterHotkey(QStringLiteral("CTRL+F9"), QStringLiteral("截屏"), entry);
+    watcher_->RegisterHotkey(QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), entry, 1, 200, 1000);
+}
+
+} // namespace hotkeys

@@ -1,0 +1,46 @@
+#pragma once
+// The main window's hotkeys: the program's hotkey table, the watcher MainHotkeys over it and the
+// two screenshot combinations. The table is shared with the windows that add hotkeys of their own
+// (they make their own watcher over Table()).
+
+#include "document/stage/timer_service.h"
+#include "mainwindow/hotkeys/hotkey_watcher.h"
+
+#include <memory>
+
+namespace hotkeys {
+
+// What the main window's hotkeys run with. Null or empty members are made here: the X11
+// keyboard, a Qt timer, the steady clock. Tests hand in a fake keyboard, a manual timer and a
+// clock of their own.
+struct MainHotkeyServices {
+    std::shared_ptr<KeyStateSource> Keys;
+    TimerService* Timer = nullptr;
+    TickClock Clock;
+    // HotkeyRoutine: takes the screenshot for "截屏" and the window capture for "截窗口".
+    HotkeyRoutineFn Routine;
+};
+
+class MainHotkeys {
+public:
+    explicit MainHotkeys(MainHotkeyServices services);
+    ~MainHotkeys();
+    MainHotkeys(const MainHotkeys&) = delete;
+    MainHotkeys& operator=(const MainHotkeys&) = delete;
+
+    // "CTRL+F9" named "截屏" (starting no watch), then "CTRL+F10" named "截窗口", which starts the
+    // watch every 200 ms with a held combination firing again after 1000 ms. Both call the routine
+    // with the hotkey's name.
+    void RegisterMainHotkeys();
+
+    HotkeyWatcher& Watcher() { return *watcher_; }
+    const std::shared_ptr<HotkeyTable>& Table() const { return table_; }
+
+private:
+    std::unique_ptr<TimerService> ownTimer_;
+    std::shared_ptr<HotkeyTable> table_;
+    std::unique_ptr<HotkeyWatcher> watcher_;
+    HotkeyRoutineFn routine_;
+};
+
+} // namespace hotkeys

@@ -1,0 +1,37 @@
+#pragma once
+// The keyboard as the X server sees it: the key map (xcb_query_keymap) tells which keys are down
+// whichever program has the focus, and XTest sends keys. Reads Qt's own connection; on a session
+// that is not X11 it is not available and every key reads as up.
+
+#include "mainwindow/hotkeys/key_state_source.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace hotkeys {
+
+class X11KeyStateSource : public KeyStateSource {
+public:
+    X11KeyStateSource();
+
+    bool Available() const override;
+    bool KeyDown(int code) override;
+    bool CapsLockOn() override;
+    bool SendKey(int code, bool down) override;
+
+private:
+    // The server's key codes that produce one of the virtual key's key symbols.
+    const std::vector<uint8_t>& KeyCodesOf(int code);
+    void LoadKeyboardMapping();
+
+    bool mappingLoaded_ = false;
+    std::map<uint32_t, std::vector<uint8_t>> keycodesBySymbol_;
+    std::map<int, std::vector<uint8_t>> keycodesByVirtualKey_;
+};
+
+// The X key symbols that a Windows virtual-key code stands for (both Ctrl keys for 17, the
+// lower-case letter for 65 to 90, ...); empty for a code without a key here.
+std::vector<uint32_t> KeySymbolsOfVirtualKey(int code);
+
+} // namespace hotkeys

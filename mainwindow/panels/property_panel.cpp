@@ -1,0 +1,351 @@
+#include "mainwindow/panels/property_panel.h"
+
+#include "document/timeline/frame_table.h"
+#include "mainwindow/panels/element_picker.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+using P = PropertyControl;
+
+constexpr int kRow = 19; // height of one row of the panel
+constexpr int kLabelWidth = 70;
+constexpr int kFieldLeft = 74;
+constexpr int kFieldWidth = 120;
+constexpr int kFieldHeight = 18;
+constexpr int kPictureTop = 388; // the picture controls lie under the style frames
+
+QStringList YesNo() {
+    return {QStringLiteral("否"), QStringLiteral("是")};
+}
+
+void AddLabel(QWidget* parent, int x, int y, const char* caption) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setGeometry(x, y, kLabelWidth, kFieldHeight);
+}
+
+} // namespace
+
+PropertyPanel::PropertyPanel(DesignerState& state, platform::UiServices& ui, const Frames& frames,
+                             QObject* parent)
+    : QObject(parent), state_(state), ui_(ui), frames_(frames) {
+    QWidget* box = frames.Box;
+    int y = 2;
+    const auto next = [&y] {
+        const int at = y;
+        y += kRow;
+        return at;
+    };
+    AddEdit(box, next(), "名称：", P::Name);
+    AddEdit(box, next(), "标识：", P::Id, true);
+    auto* layer = static_cast<DropDownCombo*>(AddList(box, next(), "层次：", P::Layer, {}, true));
+    layer->AboutToDrop = [this] {
+        DropLayerList();
+    };
+    AddEdit(box, next(), "左：", P::Left);
+    AddEdit(box, next(), "顶：", P::Top);
+    AddEdit(box, next(), "宽：", P::Width, true);
+    AddEdit(box, next(), "高：", P::Height, true);
+    AddList(box, next(), "始显示帧：", P::FirstFrame, {}, true);
+    auto* last = static_cast<DropDownCombo*>(AddList(box, next(), "末显示帧：", P::LastFrame, {}, true));
+    last->AboutToDrop = [this] {
+        DropLastFrameList();
+    };
+    AddList(box, next(), "隐藏：", P::Hidden, YesNo(), false);
+    AddEdit(box, next(), "中心x：", P::CentreX);
+    AddEdit(box, next(), "中心y：", P::CentreY);
+    AddList(box, next(), "移动：", P::Moving, YesNo(), false);
+    AddEdit(box, next(), "移动次数：", P::MoveCount);
+    AddEdit(box, next(), "移动间隔：", P::MoveInterval);
+    AddEdit(box, next(), "移动像素：", P::MoveStep);
+    AddList(box, next(), "定向移动：", P::DirectionalMove, YesNo(), false);
+    AddList(box, next(), "方向：", P::Direction,
+            {QStringLiteral("0"), QStringLiteral("45"), QStringLiteral("90"), QStringLiteral("135"),
+             QStringLiteral("180"), QStringLiteral("225"), QStringLiteral("270"), QStringLiteral("315")},
+            true);
+    AddList(box, next(), "越边销毁：", P::DestroyAtEdge, YesNo(), false);
+    AddList(box, next(), "停止销毁：", P::DestroyWhenStopped, YesNo(), false);
+
+    // The picture controls, covered by the style frames for shapes and texts.
+    y = kPictureTop;
+    AddEdit(box, next(), "角度：", P::Angle);
+    AddList(box, next(), "播放动画：", P::PlayAnimation, YesNo(), false);
+    const int keyRow = next();
+    QLineEdit* key = AddEdit(box, keyRow, "透明色：", P::TransparentColour);
+    key->resize(kFieldWidth - 24, kFieldHeight);
+    AddPicker(box, kFieldLeft + kFieldWidth - 20, keyRow, P::TransparentPicker);
+    AddEdit(box, next(), "不透明度：", P::Transparency);
+    AddList(box, next(), "自转：", P::TimedRotation, YesNo(), false);
+    AddEdit(box, next(), "旋转角度：", P::RotationStep);
+    AddEdit(box, next(), "旋转间隔：", P::RotationInterval);
+    AddList(box, next(), "跟随角度：", P::FollowAngle, YesNo(), false);
+    AddEdit(box, next(), "播放次数：", P::PlayCount);
+
+    // 外形框_图形: the shape style.
+    AddLabel(frames.ShapeBox, 2, 4, "画笔颜色：");
+    AddPicker(frames.ShapeBox, kFieldLeft, 4, P::PenColour);
+    AddLabel(frames.ShapeBox, 2, 4 + kRow, "刷子颜色：");
+    AddPicker(frames.ShapeBox, kFieldLeft, 4 + kRow, P::BrushColour);
+    AddLabel(frames.ShapeBox, 2, 4 + 2 * kRow, "画笔粗细：");
+    AddSpin(frames.ShapeBox, kFieldLeft, 4 + 2 * kRow, 60, P::PenWidth, 0, true);
+
+    // 外形框_文本: the text style.
+    AddLabel(frames.TextBox, 2, 4, "字体颜色：");
+    AddPicker(frames.TextBox, kFieldLeft, 4, P::TextColour);
+    AddLabel(frames.TextBox, 2, 4 + kRow, "字大小：");
+    AddSpin(frames.TextBox, kFieldLeft, 4 + kRow, 60, P::FontSize, 0, true);
+    AddList(frames.TextBox, 4 + 2 * kRow, "字体：", P::FontName, {}, false);
+    AddList(frames.TextBox, 4 + 3 * kRow, "风格：", P::FontStyle,
+            {QStringLiteral("普通"), QStringLiteral("加粗"), QStringLiteral("倾斜"),
+             QStringLiteral("加粗倾斜"), QStringLiteral("下划线"), QStringLiteral("删除线")},
+            false);
+    AddEdit(frames.TextBox, 4 + 4 * kRow, "文本：", P::Text);
+
+    // 分组框1: the stage size, colour and picture.
+    QGroupBox* group = frames.CanvasGroup;
+    auto* widthLabel = new QLabel(QStringLiteral("宽"), group);
+    widthLabel->setGeometry(8, 18, 16, 20);
+    AddSpin(group, 24, 18, 62, P::CanvasWidth, 1, false);
+    auto* heightLabel = new QLabel(QStringLiteral("高"), group);
+    heightLabel->setGeometry(94, 18, 16, 20);
+    AddSpin(group, 110, 18, 62, P::CanvasHeight, 1, false);
+    auto* colourLabel = new QLabel(QStringLiteral("背景色"), group);
+    colourLabel->setGeometry(8, 41, 40, 20);
+    AddPicker(group, 50, 41, P::BackgroundColour)->SetColour(0xFFFFFF);
+    backgroundButton_ = new QPushButton(QStringLiteral("背景图片."), group);
+    backgroundButton_->setGeometry(94, 40, 78, 22);
+    connect(backgroundButton_, &QPushButton::clicked, this, [this] {
+        if (OpenBackgroundPicture) {
+            OpenBackgroundPicture();
+        }
+    });
+
+    // 组合框_物体 "图形：" above the group.
+    auto* pickerLabel = new QLabel(QStringLiteral("图形："), frames.Pane);
+    pickerLabel->setGeometry(8, 24, 40, 20);
+    picker_ = new DropDownCombo(frames.Pane);
+    picker_->setGeometry(48, 22, 160, 22);
+    picker_->AboutToDrop = [this] {
+        DropElementPicker();
+    };
+    connect(picker_, &QComboBox::activated, this, [this](int index) { ElementPicked(index); });
+
+    frames.Scroll->setRange(1, 100);
+    connect(frames.Scroll, &QScrollBar::valueChanged, this, [this](int position) {
+        QFrame* panel = frames_.Box;
+        panel->move(panel->x(), PropertyScrollTop(panel->height(), frames_.Container->height(), position));
+    });
+}
+
+PropertyPanel::~PropertyPanel() {
+    for (const QPointer<BoxKeyFilter>& filter : filters_) {
+        delete filter.data();
+    }
+}
+
+QLineEdit* PropertyPanel::AddEdit(QWidget* parent, int y, const char* caption, PropertyControl control,
+                                  bool readOnly) {
+    AddLabel(parent, 2, y, caption);
+    auto* edit = new QLineEdit(parent);
+    edit->setGeometry(kFieldLeft, y, kFieldWidth, kFieldHeight);
+    edit->setReadOnly(readOnly);
+    edits_[control] = edit;
+    if (!readOnly) {
+        WireEdit(edit, control);
+    }
+    return edit;
+}
+
+SpinEdit* PropertyPanel::AddSpin(QWidget* parent, int x, int y, int width, PropertyControl control,
+                                 int minimum, bool applyOnSpin) {
+    auto* spin = new SpinEdit(parent);
+    spin->setGeometry(x, y, width, kFieldHeight + 2);
+    spins_[control] = spin;
+    edits_[control] = spin->Edit();
+    WireEdit(spin->Edit(), control);
+    connect(spin, &SpinEdit::spun, this, [this, spin, control, minimum, applyOnSpin](bool up) {
+        spin->Edit()->setText(SpinText(spin->Edit()->text(), up, minimum));
+        if (applyOnSpin) {
+            Apply(control, PropertyEvent::Enter, PropertyInput{spin->Edit()->text()});
+        }
+    });
+    return spin;
+}
+
+QComboBox* PropertyPanel::AddList(QWidget* parent, int y, const char* caption, PropertyControl control,
+                                  const QStringList& items, bool editable) {
+    AddLabel(parent, 2, y, caption);
+    auto* list = new DropDownCombo(parent);
+    list->setGeometry(kFieldLeft, y, kFieldWidth, kFieldHeight + 2);
+    list->setEditable(editable);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->addItems(items);
+    lists_[control] = list;
+    if (editable) {
+        edits_[control] = list->lineEdit();
+        WireEdit(list->lineEdit(), control);
+    }
+    connect(list, &QComboBox::activated, this, [this, list, control](int index) {
+        Apply(control, PropertyEvent::Selected, PropertyInput{list->itemText(index), index});
+    });
+    return list;
+}
+
+ColourButton* PropertyPanel::AddPicker(QWidget* parent, int x, int y, PropertyControl control) {
+    auto* picker = new ColourButton(parent);
+    picker->setGeometry(x, y, 20, kFieldHeight);
+    pickers_[control] = picker;
+    connect(picker, &ColourButton::colourChosen, this, [this, control](int colour) {
+        Apply(control, PropertyEvent::ColourChosen, PropertyInput{{}, -1, colour});
+    });
+    return picker;
+}
+
+void PropertyPanel::WireEdit(QLineEdit* edit, PropertyControl control) {
+    filters_.emplace_back(new BoxKeyFilter(
+        edit, [this, edit, control] { Apply(control, PropertyEvent::Enter, PropertyInput{edit->text()}); },
+        [this, edit, control] { Apply(control, PropertyEvent::FocusLost, PropertyInput{edit->text()}); }));
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, control] {
+        Apply(control, PropertyEvent::TextChanged, PropertyInput{edit->text()});
+    });
+}
+
+void PropertyPanel::Apply(PropertyControl control, PropertyEvent event, const PropertyInput& input) {
+    const PropertyEditResult result = ApplyPropertyEdit(state_, ui_, control, event, input);
+    if (result.Show) {
+        Show(control, *result.Show);
+    }
+    if (!result.Notice.Empty() && Changed) {
+        Changed(result.Notice);
+    }
+}
+
+void PropertyPanel::Show(PropertyControl control, const QString& text) {
+    if (QLineEdit* edit = Box(control)) {
+        edit->setText(text);
+    }
+}
+
+void PropertyPanel::Refresh() {
+    const std::optional<PropertyView> view = ShowSelectedElement(state_);
+    if (!view) {
+        return;
+    }
+    for (const auto& [control, text] : view->Texts) {
+        if (QLineEdit* edit = Box(control)) {
+            edit->setText(text);
+        } else if (QComboBox* list = List(control)) {
+            list->setCurrentText(text);
+        }
+    }
+    for (const auto& [control, index] : view->Indexes) {
+        if (QComboBox* list = List(control)) {
+            list->setCurrentIndex(index);
+        }
+    }
+    for (const auto& [control, colour] : view->Colours) {
+        if (ColourButton* picker = Picker(control)) {
+            picker->SetColour(colour);
+        }
+    }
+    const bool text = view->Frame == PropertyStyleFrame::Text;
+    const bool shape = view->Frame == PropertyStyleFrame::Shape;
+    if (frames_.ShapeBox->isVisibleTo(frames_.Box) != shape) {
+        frames_.ShapeBox->setVisible(shape);
+    }
+    if (frames_.TextBox->isVisibleTo(frames_.Box) != text) {
+        frames_.TextBox->setVisible(text);
+    }
+    if (!frames_.Box->isVisibleTo(frames_.Box->parentWidget())) {
+        frames_.Box->show();
+    }
+}
+
+void PropertyPanel::SelectionChanged() {
+    const int first = state_.SelectionList.empty() ? 0 : state_.SelectionList.front();
+    if (first < 1 || !state_.IsLiveElement(first)) {
+        frames_.Box->hide();
+        return;
+    }
+    Refresh();
+}
+
+void PropertyPanel::SetUpLabels() {
+    // Each field of the box reaches to the box's right edge, short of the scroll bar.
+    const int right = std::max(frames_.Box->width() - frames_.Scroll->width() - 4, kFieldLeft + 40);
+    for (QWidget* field : frames_.Box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (field->x() == kFieldLeft && !qobject_cast<QLabel*>(field) && field != frames_.ShapeBox &&
+            field != frames_.TextBox && field != Box(P::TransparentColour) &&
+            (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field))) {
+            field->resize(right - kFieldLeft, field->height());
+        }
+    }
+}
+
+void PropertyPanel::ShowLayerNumber(int layer) {
+    Show(P::Layer, QString::number(layer));
+}
+
+QLineEdit* PropertyPanel::Box(PropertyControl control) const {
+    const auto it = edits_.find(control);
+    return it == edits_.end() ? nullptr : it->second;
+}
+
+QComboBox* PropertyPanel::List(PropertyControl control) const {
+    const auto it = lists_.find(control);
+    return it == lists_.end() ? nullptr : it->second;
+}
+
+ColourButton* PropertyPanel::Picker(PropertyControl control) const {
+    const auto it = pickers_.find(control);
+    return it == pickers_.end() ? nullptr : it->second;
+}
+
+SpinEdit* PropertyPanel::Spin(PropertyControl control) const {
+    const auto it = spins_.find(control);
+    return it == spins_.end() ? nullptr : it->second;
+}
+
+void PropertyPanel::DropLayerList() {
+    QComboBox* list = List(P::Layer);
+    const QString text = list->currentText();
+    // Items are only added, one for each layer number not yet listed.
+    for (int k = list->count(); k < state_.LayerCount; ++k) {
+        list->addItem(QString::number(k));
+    }
+    list->setEditText(text);
+}
+
+void PropertyPanel::DropLastFrameList() {
+    QComboBox* list = List(P::LastFrame);
+    const QString text = list->currentText();
+    if (list->count() > 0) {
+        list->removeItem(0);
+    }
+    list->addItem(QString::number(UsedFrameCount(state_)));
+    list->setEditText(text);
+}
+
+void PropertyPanel::DropElementPicker() {
+    QStringList items;
+    for (int i = 0; i < picker_->count(); ++i) {
+        items.push_back(picker_->itemText(i));
+    }
+    UpdatePickerItems(state_, items);
+    const QString shown = picker_->currentText();
+    picker_->clear();
+    picker_->addItems(items);
+    picker_->setCurrentIndex(static_cast<int>(items.indexOf(shown)));
+}
+
+void PropertyPanel::ElementPicked(int index) {
+    if (PickElement(state_, picker_->itemText(index)) > 0) {
+        Refresh();
+    }
+}
