@@ -20,6 +20,7 @@ int Outline(StageFixture& f, int left, int top, int w, int h, int layer = 0) {
 int Filled(StageFixture& f, int left, int top, int w, int h, int layer = 0) {
     const int n = Outline(f, left, top, w, h, layer);
     f.state.Element(n).BrushType = 1;
+    f.Rebuild(n);
     return n;
 }
 

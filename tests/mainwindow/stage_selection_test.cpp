@@ -15,6 +15,7 @@ struct SelectFixture : ::testing::Test, StageFixture {
         c = AddShape(KindRectangle, 70, 50, 10, 10);
         for (int n : {a, b, c}) {
             state.Element(n).BrushType = 1;
+            Rebuild(n);
         }
         Tool(kSelectTool);
     }
