@@ -57,6 +57,7 @@ struct DrawStyleRecord {
     int PenColour = 0;
     int BrushColour = 0;
     int BrushColour2 = 0;
+    int PenType = 0; // dash style chosen for the pen, 0..5
 };
 
 // The text box being dragged out or typed into.
@@ -68,15 +69,26 @@ struct TextInProgressRecord {
     GdiplusFont Font;
     GdiplusSolidBrush Brush;
     POINT Caret{0, 0};
-    int FontSize = 12;  // pixels
-    int FontStyle = 0;  // GDI+ font style: 0, 1, 2, 3, 4 or 8
-    int TextColour = 0; // 0x00BBGGRR
+    int FontSize = 12;    // pixels
+    std::string FontName; // GBK
+    int FontStyle = 0;    // GDI+ font style
+    int TextColour = 0;   // 0x00BBGGRR
 };
 
-// The pattern stamp's bounds set in the tool panel.
+// The pattern stamp's picture and ranges (each range's ends included).
 struct PatternSettingsRecord {
-    int RangeMax = 0;        // upper bound of "范围："
-    int TransparencyMin = 0; // lower bound of "透明度："
+    std::string PictureBytes;
+    int RangeMin = 0; // offset of a copy from the click, per axis
+    int RangeMax = 0;
+    int CountMin = 0; // copies per click
+    int CountMax = 0;
+    int TransparentColour = 0; // 0x00BBGGRR, -1 none
+    int TransparencyMin = 0;   // opacity in percent
+    int TransparencyMax = 0;
+    int PictureWidth = 0;
+    int PictureHeight = 0;
+    int WidthMin = 0; // width of a copy
+    int WidthMax = 0;
 };
 
 // A routine callable by name with a described argument list.
@@ -187,6 +199,7 @@ struct DesignerState {
     HDC StageCanvasDC = nullptr;
     HDC StageMemoryDC = nullptr;
     HBITMAP BackBufferBitmap = nullptr;
+    HDC HitTestDC = nullptr; // the exact hit test's scratch surface, as large as the back buffer
     int StageWidth = 0;
     int StageHeight = 0;
     CanvasSettingsRecord CanvasSettings;
@@ -203,11 +216,11 @@ struct DesignerState {
     std::vector<std::uint8_t> PathPointTypes;
     int CurrentPointType = 0;
     TextInProgressRecord TextInProgress;
-
-    // --- Tool panel settings ---
-    int LongCurveMinSegment = 0; // shortest segment of the long-curve tool, pixels
-    int TraceRadius = 0;         // auto trace of the path tool: detection radius, pixels
-    int TracePointInterval = 0;  // and distance between its points, pixels
+    // Settings of the freehand and path tools, written by the tool pane.
+    int LongCurveMinSegment = 15; // shortest stretch of a long curve, pixels
+    int TraceColour = 0;          // colour the path's auto trace follows, 0x00BBGGRR
+    int TraceRadius = 0;          // half side of the square the trace searches
+    int TracePointInterval = 0;   // least distance between traced points
     PatternSettingsRecord PatternSettings;
 
     // --- Named routines ---

@@ -13,6 +13,9 @@
 #include "mainwindow/pane_frame.h"
 #include "mainwindow/panels/property_panel.h"
 #include "mainwindow/panels/tool_panel.h"
+#include "mainwindow/stage/board_stage_host.h"
+#include "mainwindow/stage/drawing_tools.h"
+#include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/flat_startup.h"
@@ -290,15 +293,12 @@ void MainWindow::BuildWidgets() {
     toolTabs_->setGeometry(6, 23, 190, 526);
     auto* toolPage = new QWidget();
     toolTabs_->addTab(toolPage, QStringLiteral("工具"));
-    const char* toolNames[] = {"直线", "椭圆", "矩形", "多边", "线条",   "箭头",
-                               "移动", "文字", "路径", "曲线", "长曲线", "图案"};
-    for (int i = 0; i < 12; ++i) {
-        auto* check = new QCheckBox(QString::fromUtf8(toolNames[i]), toolPage);
-        check->setGeometry(8 + (i % 3) * 58, 6 + (i / 3) * 22, 58, 20);
-        // The drawing tools come with the stage editing.
-        check->setEnabled(false);
-        toolChecks_.push_back(check);
-    }
+    stageHost_ = std::make_unique<BoardStageHost>(PropertyBoxHooks{[this] { return PropertyBoxVisible(); },
+                                                                   [this] { HidePropertyBox(); },
+                                                                   [this] {
+                                                                       ShowSelectedElement();
+                                                                   }});
+    drawingTools_ = std::make_unique<DrawingToolsPanel>(toolPage, state_, stageEdit_, *stageHost_);
     auto* rateLabel = new QLabel(QStringLiteral("帧率"), toolPage);
     rateLabel->setGeometry(8, 100, 30, 22);
     frameRate_ = new QComboBox(toolPage);
@@ -325,6 +325,8 @@ void MainWindow::BuildWidgets() {
     minSegmentBox_ = toolPanel_->Box(ToolControl::LongCurveMinSegment);
     pathGroup_->hide();
     patternGroup_->hide();
+    drawingTools_->SetOptionGroups(textGroup_, pathGroup_, patternGroup_, *ui_);
+    drawingTools_->SetFontBox(fontBox_);
 
     // Stage frame 外形框_舞台窗 with its title bar, window buttons and the stage board 画板_绘.
     stagePane_ = new StageFrame(desktop_);
@@ -342,6 +344,12 @@ void MainWindow::BuildWidgets() {
     }
     stage_ = new StageWidget(stagePane_);
     stage_->setGeometry(5, 22, 518, 422);
+    stageHost_->Attach(stage_, drawingTools_.get());
+    ConnectStageEditing(*stage_, state_, stageEdit_, *stageHost_);
+    stageHost_->CanvasSizeShown = [this](int width, int height) {
+        canvasWidth_->setText(QString::number(width));
+        canvasHeight_->setText(QString::number(height));
+    };
 
     statusBar()->showMessage(QString());
 }
@@ -632,19 +640,14 @@ void MainWindow::InitialiseStage() {
     state_.FramePen.CreatePen1(MakeArgb(0x0000FF), 1.0f, kUnitPixel);
     state_.FramePen.SetPenDashArray({3.0f, 1.0f});
     state_.HandlePen.CreatePen1(MakeArgb(0xC56A31), 1.0f, kUnitPixel);
-    DrawStyleRecord& style = state_.DrawStyle;
-    style.PenThickness = 1;
-    style.PenColour = 0;
-    style.BrushColour = 0xFF;
-    style.BrushColour2 = 0xFFFFFF;
-    style.Pen.CreatePen1(MakeArgb(style.PenColour), static_cast<float>(style.PenThickness), kUnitPixel);
-    style.Pen.SetPenDashStyle(0);
-    style.Brush.CreateSolidFill(MakeArgb(style.BrushColour));
+    InitialiseDrawStyle(state_);
+    drawingTools_->ShowStyle();
 
     TextInProgressRecord& text = state_.TextInProgress;
     text.Brush.CreateSolidFill(MakeArgb(0));
     text.FontFamily.CreateFontFamilyFromName(platform::Utf8ToGbk("宋体"));
     text.Font.CreateFont(text.FontFamily, 12.0f, 0, kUnitPixel);
+    text.FontName = platform::Utf8ToGbk("宋体");
 
     FillFontCombos();
     fontBox_->setEditText(QStringLiteral("宋体"));
@@ -709,6 +712,10 @@ void MainWindow::ApplyChange(ChangeNotice notice) {
     }
 }
 
+void MainWindow::ToggleMoveTool() {
+    drawingTools_->ToggleMoveTool();
+}
+
 void MainWindow::RefreshPropertyPanel() {
     propertyPanel_->Refresh();
 }
@@ -766,6 +773,15 @@ bool MainWindow::PropertyBoxVisible() const {
 
 void MainWindow::HidePropertyBox() {
     propertyBox_->hide();
+}
+
+void MainWindow::ShowSelectedElement() {
+    const int first = state_.SelectionList.empty() ? 0 : state_.SelectionList.front();
+    if (!state_.IsLiveElement(first)) {
+        return;
+    }
+    propertyBox_->show();
+    propertyPanel_->SelectionChanged();
 }
 
 void MainWindow::StartHintTimer(int milliseconds) {

@@ -12,6 +12,7 @@
 #include "mainwindow/commands/menu_table.h"
 #include "mainwindow/hotkeys/main_hotkeys.h"
 #include "mainwindow/playback.h"
+#include "mainwindow/stage/stage_edit_state.h"
 #include "mainwindow/timeline_panel.h"
 #include "platform/gdiplus/flat_startup.h"
 #include "platform/ui/dialog_services.h"
@@ -34,6 +35,8 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class BoardStageHost;
+class DrawingToolsPanel;
 class StageFrame;
 class StageWidget;
 class TimelineWidget;
@@ -104,6 +107,7 @@ public:
     void OpenRecordingWindow() override;
     void TogglePropertyPane() override;
     void ToggleToolPane() override;
+    void ToggleMoveTool() override;
     void LayoutToolPane() override;
     void LayoutPropertyPane() override;
     void LayoutStageWindow() override;
@@ -116,6 +120,8 @@ public:
     QAction* ToolbarAction(MainCommand command) const; // null for a command without a button
     QToolBar* Toolbar() const { return toolbar_; }
     StageWidget* Stage() const { return stage_; }
+    DrawingToolsPanel& DrawingTools() const { return *drawingTools_; }
+    StageEditState& StageEdit() { return stageEdit_; }
     TimelineWidget* TimelineBoard() const { return timelineBoard_; }
     QFrame* PropertyPane() const { return propertyPane_; }
     QFrame* ToolPane() const { return toolPane_; }
@@ -165,6 +171,8 @@ private:
     int SelectedElement() const override { return state_.SelectedElement; }
     void SetSelectedStateIndex(int index) override { state_.SelectedStateIndex = index; }
     void HidePropertyBox() override;
+    // The first selected element becomes the one the property pane shows.
+    void ShowSelectedElement();
     void RefreshPropertyPanel() override;
     void StartHintTimer(int milliseconds) override;
     // PlaybackHost
@@ -248,7 +256,6 @@ private:
     PaneTitleLabel* toolTitle_ = nullptr;     // 标签_标题栏1
     QWidget* toolClose_ = nullptr;            // 标签_标题栏2
     QTabWidget* toolTabs_ = nullptr;          // 选择夹1
-    std::vector<QCheckBox*> toolChecks_;      // 选择框_直线 and the tools routed to it
     QGroupBox* textGroup_ = nullptr;          // 分组框_文本
     QGroupBox* pathGroup_ = nullptr;          // 分组框_路径
     QGroupBox* patternGroup_ = nullptr;       // 分组框_图案
@@ -260,7 +267,10 @@ private:
     PaneTitleLabel* stageTitle_ = nullptr;    // 标签_标题栏
     std::vector<QToolButton*> stageButtons_;  // the stage frame's window buttons
     StageWidget* stage_ = nullptr;            // 画板_绘
-    QTimer* hintTimer_ = nullptr;             // 时钟1
+    StageEditState stageEdit_;
+    std::unique_ptr<BoardStageHost> stageHost_;
+    std::unique_ptr<DrawingToolsPanel> drawingTools_; // the tool boxes and the style group
+    QTimer* hintTimer_ = nullptr;                     // 时钟1
     QString statusText_;
     QPointer<QWidget> recordingWindow_; // 动画录制, while it is open
 };

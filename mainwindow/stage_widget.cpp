@@ -81,6 +81,11 @@ void StageWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void StageWidget::keyPressEvent(QKeyEvent* event) {
     emit keyPressed(event->key(), event->modifiers(), event->text());
+    if (KeyFilter && !KeyFilter(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void StageWidget::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 class StageWidget : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +22,10 @@ public:
     const QImage& ShownFrame() const { return shown_; }
 
     QSize sizeHint() const override;
+
+    // Asked with every key pressed on the board: false swallows the key, true lets it go on
+    // to the widgets around the board.
+    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> KeyFilter;
 
 signals:
     void mousePressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);

@@ -47,18 +47,23 @@ void DrawPreview(DesignerState& state, GdiplusGraphics& g) {
     case 2:
     case 1: {
         const bool ellipse = state.CurrentTool == 1;
+        float bx = rx;
+        float by = ry;
+        float bw = rw;
+        float bh = rh;
+        NormaliseBox(bx, by, bw, bh);
         if (style.BrushType == 1 || style.BrushType == 2) {
             GdiplusSolidBrush& brush = style.BrushType == 1 ? style.Brush : style.GradientBrush;
             if (ellipse) {
-                g.FillEllipse(brush, rx, ry, rw, rh);
+                g.FillEllipse(brush, bx, by, bw, bh);
             } else {
-                g.FillRectangle(brush, rx, ry, rw, rh);
+                g.FillRectangle(brush, bx, by, bw, bh);
             }
         }
         if (ellipse) {
-            g.DrawEllipse(style.Pen, rx, ry, rw, rh);
+            g.DrawEllipse(style.Pen, bx, by, bw, bh);
         } else {
-            g.DrawRectangle(style.Pen, rx, ry, rw, rh);
+            g.DrawRectangle(style.Pen, bx, by, bw, bh);
         }
         break;
     }

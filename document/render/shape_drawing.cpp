@@ -85,6 +85,17 @@ void DrawBezierShape(RenderPass& pass, ElementRecord& e, const FrameState& s) {
 
 } // namespace
 
+void NormaliseBox(float& x, float& y, float& width, float& height) {
+    if (width < 0) {
+        x += width;
+        width = -width;
+    }
+    if (height < 0) {
+        y += height;
+        height = -height;
+    }
+}
+
 GpPointF StagePoint(int originX, int originY, int left, int top, GpPointF p) {
     return {static_cast<float>(static_cast<double>(originX) + left + p.X),
             static_cast<float>(static_cast<double>(originY) + top + p.Y)};
@@ -102,10 +113,10 @@ void BuildStagePoints(const RenderPass& pass, ElementRecord& e, const FrameState
 
 void DrawShapeElement(RenderPass& pass, int number, ElementRecord& e, const FrameState& s) {
     const CanvasSettingsRecord& c = pass.state.CanvasSettings;
-    const float x = pass.StageX(s.Left);
-    const float y = pass.StageY(s.Top);
-    const float w = static_cast<float>(s.Width);
-    const float h = static_cast<float>(s.Height);
+    float x = pass.StageX(s.Left);
+    float y = pass.StageY(s.Top);
+    float w = static_cast<float>(s.Width);
+    float h = static_cast<float>(s.Height);
     switch (e.Kind) {
     case KindLine:
         ApplyPenColour(e, s);
@@ -118,6 +129,9 @@ void DrawShapeElement(RenderPass& pass, int number, ElementRecord& e, const Fram
     case KindEllipse:
     case KindRectangle: {
         const bool ellipse = e.Kind == KindEllipse;
+        // A box dragged up or to the left keeps its signed size in the document; the graphics
+        // layer draws no rectangle of negative size, so it is drawn from its corners.
+        NormaliseBox(x, y, w, h);
         if (e.BrushType == 1) {
             ApplyBrushColour(e, s);
             if (ellipse) {

@@ -10,6 +10,9 @@ struct RenderPass;
 // Kinds 1, 2, 3, 4, 5, 8, 9, 10 and 11; other kinds draw nothing.
 void DrawShapeElement(RenderPass& pass, int number, ElementRecord& e, const FrameState& s);
 
+// A box of signed size as the same box from its top-left corner with a size of at least 0.
+void NormaliseBox(float& x, float& y, float& width, float& height);
+
 // The stage position of point `p` of a state at (left, top) with the canvas at the origin.
 GpPointF StagePoint(int originX, int originY, int left, int top, GpPointF p);
 

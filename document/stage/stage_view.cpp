@@ -26,6 +26,7 @@ void StageView::Release() {
         SelectObject(hitTestDC_, hitTestDefault_);
         DeleteDC(hitTestDC_);
         hitTestDC_ = nullptr;
+        state_.HitTestDC = nullptr;
     }
     if (backBitmap_ != nullptr) {
         DeleteObject(backBitmap_);
@@ -51,6 +52,7 @@ void StageView::RecreateBackBuffer(int width, int height) {
         hitTestDC_ = CreateCompatibleDC(nullptr);
         state_.BackBufferBitmap = CreateCompatibleBitmap(hitTestDC_, w, h);
         hitTestDefault_ = SelectObject(hitTestDC_, state_.BackBufferBitmap);
+        state_.HitTestDC = hitTestDC_;
     }
     state_.StageGraphics.CreateFromHDC(state_.StageMemoryDC);
     CanvasSettingsRecord& c = state_.CanvasSettings;

@@ -169,7 +169,11 @@ const std::vector<CommandEntry>& Table() {
              MakeTypingEffect(c.State, c.Ui);
              return Changed(change::Elements | change::Redraw);
          }},
-        {C::ToggleMoveTool, WindowOnly, A::Later},
+        {C::ToggleMoveTool,
+         [](CommandContext& c) {
+             c.Window.ToggleMoveTool();
+             return ChangeNotice{};
+         }},
         {C::BackgroundRemover, nullptr, A::WhenWindowGiven},
         {C::Screenshot, nullptr, A::WhenWindowGiven},
         {C::WindowShot, nullptr, A::WhenWindowGiven},

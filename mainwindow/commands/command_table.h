@@ -17,6 +17,8 @@ public:
     virtual ~CommandWindow() = default;
     virtual void TogglePropertyPane() = 0;
     virtual void ToggleToolPane() = 0;
+    // F8: between the select tool and the last drawing tool.
+    virtual void ToggleMoveTool() = 0;
     virtual Playback& Player() = 0;
     virtual DraftWindow& Drafts() = 0;
     // Whether the window of `command` was given to the main window.

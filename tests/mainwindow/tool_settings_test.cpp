@@ -141,6 +141,7 @@ TEST(ToolSettings, KeyCheckTickWaitsForTheButtonThenDrawsAgain) {
 struct NoWindows : CommandWindow {
     void TogglePropertyPane() override {}
     void ToggleToolPane() override {}
+    void ToggleMoveTool() override {}
     Playback& Player() override { throw std::logic_error("no playback"); }
     DraftWindow& Drafts() override { throw std::logic_error("no drafts"); }
     bool WindowAvailable(MainCommand command) const override { return command == given; }

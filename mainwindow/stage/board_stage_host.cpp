@@ -1,0 +1,184 @@
+#include "mainwindow/stage/board_stage_host.h"
+
+#include "mainwindow/main_window.h"
+#include "mainwindow/stage/drawing_tools_panel.h"
+#include "mainwindow/stage/stage_editor.h"
+#include "mainwindow/stage/text_tool.h"
+#include "mainwindow/stage_widget.h"
+#include "platform/text/gbk.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+
+namespace {
+
+Qt::CursorShape CursorOf(int code) {
+    switch (code) {
+    case PointerCross:
+        return Qt::CrossCursor;
+    case PointerIBeam:
+        return Qt::IBeamCursor;
+    case PointerSizeAll:
+        return Qt::SizeAllCursor;
+    case PointerSizeNesw:
+        return Qt::SizeBDiagCursor;
+    case PointerSizeNs:
+        return Qt::SizeVerCursor;
+    case PointerSizeNwse:
+        return Qt::SizeFDiagCursor;
+    case PointerSizeWe:
+        return Qt::SizeHorCursor;
+    case PointerUpArrow:
+        return Qt::UpArrowCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+bool Checked(const QCheckBox* box) {
+    return box != nullptr && box->isChecked();
+}
+
+} // namespace
+
+BoardStageHost::BoardStageHost(PropertyBoxHooks property) : property_(std::move(property)) {}
+
+void TextEntryBox::keyPressEvent(QKeyEvent* event) {
+    if (KeyFilter && !KeyFilter(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void BoardStageHost::Attach(QWidget* board, const DrawingToolsPanel* tools) {
+    board_ = board;
+    tools_ = tools;
+    textBox_ = new TextEntryBox(board);
+    textBox_->setFrameShape(QFrame::NoFrame);
+    textBox_->hide();
+}
+
+bool BoardStageHost::TextBoxVisible() const {
+    return textBox_ != nullptr && textBox_->isVisibleTo(board_);
+}
+
+void BoardStageHost::HideTextBox() {
+    if (textBox_ != nullptr) {
+        textBox_->hide();
+    }
+}
+
+void BoardStageHost::OpenTextBox(int x, int y, int width, int height) {
+    if (textBox_ == nullptr) {
+        return;
+    }
+    textBox_->setGeometry(x, y, width, std::max(height, 1));
+    textBox_->show();
+    textBox_->setFocus();
+}
+
+void BoardStageHost::FocusTextBox() {
+    if (textBox_ != nullptr) {
+        textBox_->setFocus();
+    }
+}
+
+void BoardStageHost::SetTextBoxFont(const QString& family) {
+    if (textBox_ != nullptr) {
+        QFont font = textBox_->font();
+        font.setFamily(family);
+        textBox_->setFont(font);
+    }
+}
+
+std::string BoardStageHost::TextBoxText() const {
+    return textBox_ != nullptr ? platform::QStringToGbk(textBox_->toPlainText()) : std::string();
+}
+
+void BoardStageHost::ClearTextBox() {
+    if (textBox_ != nullptr) {
+        textBox_->clear();
+    }
+}
+
+void BoardStageHost::MoveTextBoxEdges(int left, int top, int width, int height) {
+    if (textBox_ != nullptr) {
+        const QRect r = textBox_->geometry();
+        textBox_->setGeometry(r.x() + left, r.y() + top, std::max(r.width() + width, 1),
+                              std::max(r.height() + height, 1));
+    }
+}
+
+void BoardStageHost::ShowCanvasSize(int width, int height) {
+    if (CanvasSizeShown) {
+        CanvasSizeShown(width, height);
+    }
+}
+
+void BoardStageHost::SetStagePointer(int code) {
+    if (board_ != nullptr) {
+        board_->setCursor(CursorOf(code));
+    }
+}
+
+bool BoardStageHost::ExtendToLastFrame() const {
+    return tools_ != nullptr && Checked(tools_->ExtendBox());
+}
+
+bool BoardStageHost::PropertyBoxVisible() const {
+    return property_.Visible && property_.Visible();
+}
+
+void BoardStageHost::HidePropertyBox() {
+    if (property_.Hide) {
+        property_.Hide();
+    }
+}
+
+void BoardStageHost::RefreshPropertyPanel() {
+    if (property_.Refresh) {
+        property_.Refresh();
+    }
+}
+
+bool BoardStageHost::AutoTraceChecked() const {
+    return tools_ != nullptr && Checked(tools_->AutoTraceBox());
+}
+
+bool BoardStageHost::TraceColourChecked() const {
+    return tools_ != nullptr && Checked(tools_->TraceColourBox());
+}
+
+void ConnectStageEditing(StageWidget& board, DesignerState& state, StageEditState& edit,
+                         BoardStageHost& host) {
+    if (host.TextBox() != nullptr) {
+        host.TextBox()->KeyFilter = [&](int key, Qt::KeyboardModifiers modifiers) {
+            const int code = key == Qt::Key_Return || key == Qt::Key_Enter ? kEnterKey : key;
+            StageContext c{state, edit, host};
+            return TextEntryKeyDown(c, code, ModifierKeys(modifiers));
+        };
+    }
+    QObject::connect(&board, &StageWidget::mousePressed, &board,
+                     [&](int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+                         if (button == Qt::LeftButton) {
+                             StageMouseDown(state, edit, host, x, y, ModifierKeys(modifiers));
+                         } else if (button == Qt::RightButton) {
+                             StageRightButtonDown(state, edit, host, x, y, ModifierKeys(modifiers));
+                         }
+                     });
+    QObject::connect(&board, &StageWidget::mouseMoved, &board,
+                     [&](int x, int y, Qt::MouseButtons, Qt::KeyboardModifiers modifiers) {
+                         StageMouseMove(state, edit, host, x, y, ModifierKeys(modifiers));
+                     });
+    QObject::connect(&board, &StageWidget::mouseReleased, &board,
+                     [&](int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+                         if (button == Qt::LeftButton) {
+                             StageMouseUp(state, edit, host, x, y, ModifierKeys(modifiers));
+                         }
+                     });
+    board.KeyFilter = [&](int key, Qt::KeyboardModifiers modifiers) {
+        const int code = key == Qt::Key_Return || key == Qt::Key_Enter ? kEnterKey : key;
+        return StageKeyDown(state, edit, host, code, ModifierKeys(modifiers));
+    };
+}

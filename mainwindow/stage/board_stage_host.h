@@ -1,0 +1,69 @@
+#pragma once
+// The stage host of the main window: the board's pointer, the tool pane's boxes, and the
+// property box through the window's own routines.
+
+#include "mainwindow/stage/stage_host.h"
+
+#include <QPlainTextEdit>
+
+#include <functional>
+
+class DrawingToolsPanel;
+
+// The in-place text box 编辑框_输入: a key filter decides which keys it takes.
+class TextEntryBox : public QPlainTextEdit {
+public:
+    explicit TextEntryBox(QWidget* parent) : QPlainTextEdit(parent) {}
+    // False swallows the key.
+    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> KeyFilter;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+struct PropertyBoxHooks {
+    std::function<bool()> Visible;
+    std::function<void()> Hide;
+    std::function<void()> Refresh;
+};
+
+class BoardStageHost : public StageHost {
+public:
+    explicit BoardStageHost(PropertyBoxHooks property);
+    // The board and the tool pane, once they are built.
+    void Attach(QWidget* board, const DrawingToolsPanel* tools);
+
+    void SetStagePointer(int code) override;
+    bool ExtendToLastFrame() const override;
+    bool PropertyBoxVisible() const override;
+    void HidePropertyBox() override;
+    void RefreshPropertyPanel() override;
+    bool AutoTraceChecked() const override;
+    bool TraceColourChecked() const override;
+    bool TextBoxVisible() const override;
+    void HideTextBox() override;
+    void OpenTextBox(int x, int y, int width, int height) override;
+    void FocusTextBox() override;
+    void SetTextBoxFont(const QString& family) override;
+    std::string TextBoxText() const override;
+    void ClearTextBox() override;
+    void MoveTextBoxEdges(int left, int top, int width, int height) override;
+    void ShowCanvasSize(int width, int height) override;
+
+    TextEntryBox* TextBox() const { return textBox_; }
+    // Where the stage's size is shown when its handles change it.
+    std::function<void(int width, int height)> CanvasSizeShown;
+
+private:
+    QWidget* board_ = nullptr;
+    TextEntryBox* textBox_ = nullptr;
+    const DrawingToolsPanel* tools_ = nullptr;
+    PropertyBoxHooks property_;
+};
+
+// Connects the stage board's mouse and key input to the stage editor.
+class StageWidget;
+struct DesignerState;
+struct StageEditState;
+void ConnectStageEditing(StageWidget& board, DesignerState& state, StageEditState& edit,
+                         BoardStageHost& host);

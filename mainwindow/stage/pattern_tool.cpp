@@ -1,0 +1,114 @@
+#include "mainwindow/stage/pattern_tool.h"
+
+#include "document/elements/element_slots.h"
+#include "document/geometry.h"
+#include "document/pictures/picture_loading.h"
+#include "platform/files/whole_file.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+int Draw(const PatternRandom& random, int a, int b) {
+    return random(std::min(a, b), std::max(a, b));
+}
+
+class Pattern : public StageTool {
+public:
+    void Press(StageContext& c, int x, int y, int /*keys*/) const override {
+        static const PatternRandom random = DefaultPatternRandom();
+        PatternStamp(c.state, x, y, random);
+    }
+};
+
+} // namespace
+
+PatternRandom DefaultPatternRandom() {
+    auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+    return [engine](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(*engine);
+    };
+}
+
+int PatternRandomOffset(int min, int max, const PatternRandom& random) {
+    const int side = random(0, 1);
+    const int r = Draw(random, min, max);
+    return side == 1 ? r : TruncToInt(-static_cast<double>(r));
+}
+
+void PatternStamp(DesignerState& state, int x, int y, const PatternRandom& random) {
+    const PatternSettingsRecord& p = state.PatternSettings;
+    if (p.PictureBytes.empty()) {
+        return;
+    }
+    const int transparency = Draw(random, p.TransparencyMin, p.TransparencyMax);
+    int width = p.PictureWidth;
+    int height = p.PictureHeight;
+    if (p.WidthMax > p.WidthMin && p.PictureWidth > 0) {
+        // The copy keeps the picture's proportions.
+        width = random(p.WidthMin, p.WidthMax);
+        height = TruncToInt(width * (static_cast<double>(p.PictureHeight) / p.PictureWidth));
+    }
+    int count = p.CountMax > p.CountMin ? random(p.CountMin, p.CountMax) : p.CountMin;
+    count = std::clamp(count, 0, kMaxPatternCopies);
+    for (int i = 0; i < count; ++i) {
+        CreateElementOptions options;
+        options.left =
+            TruncToInt(static_cast<double>(x) + PatternRandomOffset(p.RangeMin, p.RangeMax, random));
+        options.top =
+            TruncToInt(static_cast<double>(y) + PatternRandomOffset(p.RangeMin, p.RangeMax, random));
+        options.width = width;
+        options.height = height;
+        options.transparentColour = p.TransparentColour;
+        options.transparency = transparency;
+        options.delays = std::vector<int>{};
+        CreateElement(state, {p.PictureBytes}, options);
+    }
+}
+
+bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui) {
+    platform::FileDialogState& dialog = ui.FileDialog();
+    dialog.kind = 0;
+    dialog.filter = QStringLiteral("图片文件(gif,jpg,png,bmp)|*.gif;*.jpg;*.png;*.bmp|位图文件(*.bmp)|*.bmp|"
+                                   "gif文件(*.gif)|*.gif|jpg文件(*.jpg)|*.jpg|png文件(*.png)|*.png");
+    if (!ui.ShowFileDialog()) {
+        return false;
+    }
+    const std::string bytes = platform::ReadWholeFile(dialog.fileName);
+    int width = 0;
+    int height = 0;
+    LoadPictureFromBytes(bytes, width, height);
+    // A file that is no picture would stamp copies of nothing.
+    if (width <= 0 || height <= 0) {
+        ui.MessageBox(QStringLiteral("打开失败！"), 0, QString());
+        return false;
+    }
+    PatternSettingsRecord& p = state.PatternSettings;
+    p.PictureBytes = bytes;
+    p.PictureWidth = width;
+    p.PictureHeight = height;
+    return true;
+}
+
+int PatternTransparentColour(const PatternSettingsRecord& pattern, const QString& choice) {
+    if (choice == QStringLiteral("无")) {
+        return -1;
+    }
+    if (choice == QStringLiteral("左上角色")) {
+        // Read from the stored picture itself, converted unless it is a BMP file already.
+        std::string bmp = pattern.PictureBytes;
+        if (bmp.rfind("BM", 0) != 0 && !ConvertImageBytes(pattern.PictureBytes, PictureFormatBmp, bmp)) {
+            return -1;
+        }
+        return DecodeBmp(bmp, 0, 0);
+    }
+    return platform::IniTextToInt(platform::QStringToGbk(choice));
+}
+
+const StageTool& PatternTool() {
+    static const Pattern tool;
+    return tool;
+}

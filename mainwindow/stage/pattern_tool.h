@@ -1,0 +1,35 @@
+#pragma once
+// The pattern tool: each click stamps a random number of copies of the pattern picture around
+// the click, each a picture element of its own with a random offset, transparency and width.
+
+#include "document/designer_state.h"
+#include "mainwindow/stage/stage_tool.h"
+#include "platform/ui/dialog_services.h"
+
+#include <functional>
+#include <string>
+
+// A random whole number from lo to hi, both included.
+using PatternRandom = std::function<int(int lo, int hi)>;
+
+// The generator the stage uses: seeded once, so draws made in one instant still differ.
+PatternRandom DefaultPatternRandom();
+
+// Most copies one click makes; a larger count typed in is taken as this many.
+inline constexpr int kMaxPatternCopies = 1000;
+
+// A signed offset: from min to max pixels, on a random side.
+int PatternRandomOffset(int min, int max, const PatternRandom& random);
+
+// Stamps the copies for a click at stage point (x, y); nothing without a picture.
+void PatternStamp(DesignerState& state, int x, int y, const PatternRandom& random);
+
+// Lets the user choose the pattern picture and stores its bytes and size. False (with a
+// message when the file is no picture) when nothing was taken.
+bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui);
+
+// The transparent colour of the choice "无" (-1), "左上角色" (the stored picture's top-left
+// pixel) or a number typed in.
+int PatternTransparentColour(const PatternSettingsRecord& pattern, const QString& choice);
+
+const StageTool& PatternTool();

@@ -1,0 +1,125 @@
+// The pattern tool: copies per click, their offsets, sizes and transparency, and the picture's
+// transparent colour.
+#include "stage_fixture.h"
+
+#include "document/pictures/picture_loading.h"
+#include "mainwindow/stage/pattern_tool.h"
+#include "support/test_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+// Answers the draws in order; the bounds of each draw are recorded.
+struct ScriptedRandom {
+    std::deque<int> answers;
+    std::vector<std::pair<int, int>> asked;
+    PatternRandom Source() {
+        return [this](int lo, int hi) {
+            asked.emplace_back(lo, hi);
+            const int a = answers.empty() ? lo : answers.front();
+            if (!answers.empty()) {
+                answers.pop_front();
+            }
+            return a;
+        };
+    }
+};
+
+struct PatternFixture : ::testing::Test, StageFixture {
+    PatternFixture() {
+        PatternSettingsRecord& p = state.PatternSettings;
+        p.PictureBytes = PictureFileBytes(RenderFixture::Solid(20, 10, qRgb(255, 0, 0)));
+        p.PictureWidth = 20;
+        p.PictureHeight = 10;
+        p.RangeMin = 10;
+        p.RangeMax = 100;
+        p.CountMin = 1;
+        p.CountMax = 1;
+        p.TransparentColour = -1;
+        p.TransparencyMin = 100;
+        p.TransparencyMax = 100;
+    }
+    std::vector<int> Pictures() const {
+        std::vector<int> out;
+        for (int n : Live()) {
+            if (state.Element(n).Kind == KindPicture) {
+                out.push_back(n);
+            }
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(PatternFixture, EachCopyLiesWithinTheRangeOnARandomSide) {
+    PatternSettingsRecord& p = state.PatternSettings;
+    p.CountMin = 2;
+    p.CountMax = 2;
+    // transparency, then per copy: side and size of x, side and size of y.
+    ScriptedRandom r{{100, 1, 30, 0, 40, 0, 10, 1, 100}, {}};
+    PatternStamp(state, 50, 40, r.Source());
+    const std::vector<int> copies = Pictures();
+    ASSERT_EQ(copies.size(), 2u);
+    const FrameState& a = state.Element(copies[0]).States[0];
+    EXPECT_EQ(a.Left, 80);
+    EXPECT_EQ(a.Top, 0);
+    EXPECT_EQ(a.Width, 20);
+    EXPECT_EQ(a.Height, 10);
+    const FrameState& b = state.Element(copies[1]).States[0];
+    EXPECT_EQ(b.Left, 40);
+    EXPECT_EQ(b.Top, 140);
+    for (auto [lo, hi] : std::vector<std::pair<int, int>>(r.asked.begin() + 1, r.asked.end())) {
+        EXPECT_TRUE((lo == 0 && hi == 1) || (lo == 10 && hi == 100));
+    }
+    // Each copy is an element of its own on the undo list.
+    EXPECT_EQ(state.UndoList.size(), 2u);
+}
+
+TEST_F(PatternFixture, ARandomWidthKeepsTheProportionsAndTheCopiesShareIt) {
+    PatternSettingsRecord& p = state.PatternSettings;
+    p.WidthMin = 10;
+    p.WidthMax = 40;
+    p.CountMin = 1;
+    p.CountMax = 3;
+    p.TransparencyMin = 40;
+    p.TransparencyMax = 80;
+    ScriptedRandom r{{60, 30, 3}, {}};
+    PatternStamp(state, 50, 40, r.Source());
+    const std::vector<int> copies = Pictures();
+    ASSERT_EQ(copies.size(), 3u);
+    for (int n : copies) {
+        EXPECT_EQ(state.Element(n).States[0].Width, 30);
+        EXPECT_EQ(state.Element(n).States[0].Height, 15);
+        EXPECT_EQ(state.Element(n).States[0].Transparency, 60);
+    }
+}
+
+TEST_F(PatternFixture, NothingWithoutAPictureAndHugeCountsAreCapped) {
+    PatternSettingsRecord& p = state.PatternSettings;
+    const std::string bytes = p.PictureBytes;
+    p.PictureBytes.clear();
+    Tool(kPatternTool);
+    Click(50, 40);
+    EXPECT_TRUE(Pictures().empty());
+    p.PictureBytes = bytes;
+    Click(50, 40); // the real generator
+    EXPECT_EQ(Pictures().size(), 1u);
+    p.CountMin = 2000000000;
+    p.CountMax = 2000000000;
+    ScriptedRandom r;
+    PatternStamp(state, 50, 40, r.Source());
+    EXPECT_EQ(Pictures().size(), 1u + kMaxPatternCopies);
+}
+
+TEST_F(PatternFixture, TheTransparentColourComesFromTheChoiceOrTheCorner) {
+    PatternSettingsRecord& p = state.PatternSettings;
+    EXPECT_EQ(PatternTransparentColour(p, QStringLiteral("无")), -1);
+    EXPECT_EQ(PatternTransparentColour(p, QStringLiteral("左上角色")), 0x0000FF); // red, stored form
+    EXPECT_EQ(PatternTransparentColour(p, QStringLiteral("65280")), 0x00FF00);
+    p.PictureBytes.clear();
+    EXPECT_EQ(PatternTransparentColour(p, QStringLiteral("左上角色")), -1);
+}

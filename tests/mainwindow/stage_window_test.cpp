@@ -1,0 +1,228 @@
+// Stage editing in the real window: the mouse on the board draws, selects and is undone, the
+// tool boxes and F8 choose the tool, and the style controls set the drawing style.
+#include "mainwindow/main_window.h"
+
+#include "document/geometry.h"
+#include "mainwindow/stage/colour_picker.h"
+#include "mainwindow/stage/drawing_tools_panel.h"
+#include "mainwindow/stage/stage_edit_state.h"
+#include "mainwindow/stage_widget.h"
+#include "platform/text/gbk.h"
+#include "platform/ui/fake_ui_services.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct StageWindow {
+    StageWindow() {
+        MainWindowServices services;
+        services.Ui = &ui;
+        services.DrawTimer = &drawTimer;
+        services.PlayTimer = &playTimer;
+        services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+        services.ScreenWidth = 1600;
+        services.ScreenHeight = 1200;
+        window = std::make_unique<MainWindow>(services);
+        window->show();
+        drawTimer.Fire();
+    }
+    MainWindow& W() { return *window; }
+    DesignerState& S() { return window->State(); }
+    StageWidget* Board() { return window->Stage(); }
+    // A board point of stage point (x, y).
+    QPoint At(int x, int y) { return {x + S().CanvasSettings.OriginX, y + S().CanvasSettings.OriginY}; }
+    void ClickTool(int tool) { W().DrawingTools().ToolBox(tool)->click(); }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        QTest::mousePress(Board(), Qt::LeftButton, keys, from);
+        QTest::mouseMove(Board(), (from + to) / 2);
+        QTest::mouseMove(Board(), to);
+        QTest::mouseRelease(Board(), Qt::LeftButton, keys, to);
+    }
+    QRgb Shown(int x, int y) {
+        drawTimer.Fire();
+        const QPoint p = At(x, y);
+        return Board()->ShownFrame().pixel(p) & 0xFFFFFF;
+    }
+    int LiveCount() {
+        int n = 0;
+        for (int i = 1; i <= static_cast<int>(S().ElementList.size()); ++i) {
+            n += S().IsLiveElement(i) ? 1 : 0;
+        }
+        return n;
+    }
+
+    QTemporaryDir dir;
+    platform::FakeUiServices ui;
+    ManualTimerService drawTimer;
+    ManualTimerService playTimer;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST(StageWindow, TheMouseDrawsARectangleThatUndoTakesAway) {
+    StageWindow w;
+    w.ClickTool(KindRectangle);
+    EXPECT_EQ(w.S().CurrentTool, KindRectangle);
+    EXPECT_TRUE(w.W().DrawingTools().ToolBox(KindRectangle)->isChecked());
+    EXPECT_FALSE(w.W().DrawingTools().ToolBox(kSelectTool)->isChecked());
+    w.Drag(w.At(40, 30), w.At(120, 90));
+    ASSERT_EQ(w.LiveCount(), 1);
+    const FrameState& s = w.S().Element(1).States[0];
+    EXPECT_EQ(s.Left, 40);
+    EXPECT_EQ(s.Top, 30);
+    EXPECT_EQ(s.Width, 80);
+    EXPECT_EQ(s.Height, 60);
+    EXPECT_EQ(w.Shown(40, 60), 0x000000u); // the black outline on the board
+    EXPECT_EQ(w.Shown(80, 60), 0xFFFFFFu); // no fill
+    w.W().RunCommand(MainCommand::Undo);
+    EXPECT_EQ(w.LiveCount(), 0);
+    EXPECT_EQ(w.Shown(40, 60), 0xFFFFFFu);
+}
+
+TEST(StageWindow, TheStyleControlsColourTheNextShape) {
+    StageWindow w;
+    DrawingToolsPanel& tools = w.W().DrawingTools();
+    EXPECT_EQ(tools.PenColourPicker()->Colour(), 0);
+    EXPECT_EQ(tools.BrushColourPicker()->Colour(), 0xFF);
+    EXPECT_EQ(tools.BrushColour2Picker()->Colour(), 0xFFFFFF);
+    ASSERT_EQ(tools.PenTypeBox()->count(), 6);
+    EXPECT_EQ(tools.PenTypeBox()->itemText(5), QStringLiteral("双点划线"));
+    ASSERT_EQ(tools.BrushTypeBox()->count(), 3);
+    tools.PenColourPicker()->SetColour(0x00FF00);
+    tools.ThicknessBox()->setText(QStringLiteral("3"));
+    tools.BrushTypeBox()->setCurrentIndex(1);
+    emit tools.BrushTypeBox()->activated(1);
+    tools.PenTypeBox()->setCurrentIndex(1);
+    emit tools.PenTypeBox()->activated(1);
+    tools.BrushColourPicker()->SetColour(0xFF0000);
+    EXPECT_EQ(w.S().DrawStyle.PenThickness, 3);
+    EXPECT_EQ(w.S().DrawStyle.Pen.GetPenDashStyle(), 1);
+    w.ClickTool(KindEllipse);
+    w.Drag(w.At(20, 20), w.At(100, 80));
+    ASSERT_EQ(w.LiveCount(), 1);
+    const ElementRecord& e = w.S().Element(1);
+    EXPECT_EQ(e.States[0].PenColour, 0x00FF00);
+    EXPECT_EQ(e.States[0].PenWidth, 3);
+    EXPECT_EQ(e.BrushType, 1);
+    EXPECT_EQ(e.PenType, 1);
+    EXPECT_EQ(e.Pen.GetPenDashStyle(), 1);
+    EXPECT_EQ(w.Shown(60, 50), 0x0000FFu); // blue fill (0xFF0000 in the stored form)
+}
+
+TEST(StageWindow, SelectingOnTheBoardShowsThePropertyBoxAndTheElementsFrames) {
+    StageWindow w;
+    w.ClickTool(KindRectangle);
+    w.Drag(w.At(40, 30), w.At(120, 90));
+    w.ClickTool(kSelectTool);
+    QTest::mouseClick(w.Board(), Qt::LeftButton, Qt::NoModifier, w.At(40, 60));
+    EXPECT_EQ(w.S().SelectionList, std::vector<int>{1});
+    EXPECT_EQ(w.S().FrameTable[0].Mark, 1);
+    // The handles are drawn around it on the next tick.
+    w.Shown(0, 0);
+    EXPECT_EQ(w.S().HandleRects[3].left, 121);
+    QTest::mouseClick(w.Board(), Qt::LeftButton, Qt::NoModifier, w.At(200, 200));
+    EXPECT_EQ(w.S().SelectionList, std::vector<int>{0});
+    EXPECT_EQ(w.S().FrameTable[0].Mark, 0);
+}
+
+TEST(StageWindow, F8SwitchesBetweenSelectAndTheLastDrawingTool) {
+    StageWindow w;
+    QAction* f8 = w.W().MenuAction(MainCommand::ToggleMoveTool);
+    ASSERT_TRUE(f8->isEnabled());
+    w.ClickTool(kSelectTool);
+    f8->trigger(); // no drawing tool used yet: nothing happens
+    EXPECT_EQ(w.S().CurrentTool, kSelectTool);
+    w.ClickTool(KindArrow);
+    f8->trigger();
+    EXPECT_EQ(w.S().CurrentTool, kSelectTool);
+    EXPECT_TRUE(w.W().DrawingTools().ToolBox(kSelectTool)->isChecked());
+    f8->trigger();
+    EXPECT_EQ(w.S().CurrentTool, KindArrow);
+    EXPECT_TRUE(w.W().DrawingTools().ToolBox(KindArrow)->isChecked());
+}
+
+TEST(StageWindow, CtrlEnterOnTheBoardIsSwallowed) {
+    StageWindow w;
+    ASSERT_TRUE(w.Board()->KeyFilter);
+    EXPECT_FALSE(w.Board()->KeyFilter(Qt::Key_Return, Qt::ControlModifier));
+    EXPECT_TRUE(w.Board()->KeyFilter(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_TRUE(w.Board()->KeyFilter(Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+TEST(StageWindow, OnlyTheOwnToolsOptionGroupIsShown) {
+    StageWindow w;
+    DrawingToolsPanel& tools = w.W().DrawingTools();
+    w.ClickTool(KindPath);
+    EXPECT_TRUE(tools.AutoTraceBox()->isVisibleTo(w.W().ToolPane()));
+    w.ClickTool(KindLine);
+    EXPECT_FALSE(tools.AutoTraceBox()->isVisibleTo(w.W().ToolPane()));
+    // The trace colour picker writes its colour as a number, which becomes the trace colour.
+    tools.TraceColourPicker()->SetColour(0x123456);
+    EXPECT_EQ(tools.TraceColourText()->text(), QStringLiteral("1193046"));
+    EXPECT_EQ(w.S().TraceColour, 0x123456);
+}
+
+TEST(StageWindow, ThePatternPictureIsChosenAndStampedByAClick) {
+    StageWindow w;
+    DrawingToolsPanel& tools = w.W().DrawingTools();
+    QImage tall(10, 30, QImage::Format_RGB32);
+    tall.fill(qRgb(0, 200, 0));
+    const QString path = w.dir.filePath(QStringLiteral("tall.png"));
+    ASSERT_TRUE(tall.save(path));
+    const QString junk = w.dir.filePath(QStringLiteral("junk.png"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    w.ui.fileDialogAnswers = {junk, path};
+    tools.BrowsePatternPicture();
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_EQ(w.ui.messages[0].text, QStringLiteral("打开失败！"));
+    EXPECT_TRUE(w.S().PatternSettings.PictureBytes.empty());
+    tools.BrowsePatternPicture();
+    const PatternSettingsRecord& p = w.S().PatternSettings;
+    EXPECT_EQ(p.PictureWidth, 10);
+    EXPECT_EQ(p.PictureHeight, 30);
+    EXPECT_EQ(p.TransparentColour, -1);
+    // The width range reads from the picture's width to its height.
+    EXPECT_EQ(tools.PatternBoxes()[6]->text(), QStringLiteral("10"));
+    EXPECT_EQ(tools.PatternBoxes()[7]->text(), QStringLiteral("30"));
+    EXPECT_EQ(p.WidthMax, 30);
+    EXPECT_EQ(p.RangeMax, 100);
+    tools.PatternBoxes()[2]->setText(QStringLiteral("3"));
+    tools.PatternBoxes()[3]->setText(QStringLiteral("3"));
+    w.ClickTool(kPatternTool);
+    QTest::mouseClick(w.Board(), Qt::LeftButton, Qt::NoModifier, w.At(200, 150));
+    ASSERT_EQ(w.LiveCount(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        const FrameState& s = w.S().Element(n).States[0];
+        EXPECT_EQ(s.Height, s.Width * 3);
+        EXPECT_GE(std::abs(s.Left - 200), 10);
+        EXPECT_LE(std::abs(s.Left - 200), 100);
+    }
+}
+
+TEST(StageWindow, TheFontBoxChoosesTheTextToolsFont) {
+    StageWindow w;
+    QComboBox* fonts = w.W().FontBox();
+    ASSERT_GT(fonts->count(), 1);
+    const int index = fonts->count() - 1;
+    fonts->setCurrentIndex(index);
+    emit fonts->activated(index);
+    EXPECT_EQ(w.S().TextInProgress.FontName, platform::QStringToGbk(fonts->itemText(index)));
+    EXPECT_FALSE(w.S().TextInProgress.Font.IsEmpty());
+}
