@@ -7,6 +7,7 @@
 #include "tools/capture/screenshots.h"
 #include "tools/capture/x11_cursor_source.h"
 #include "tools/capture/x11_screen_source.h"
+#include "tools/effect_text/effect_text_window.h"
 #include "tools/export/generate_window.h"
 
 #include <QApplication>
@@ -52,6 +53,16 @@ int main(int argc, char** argv) {
         GenerateWindow window(std::move(context), parent);
         window.exec();
         return nullptr;
+    };
+    services.Windows[MainCommand::EffectText] = [&](QWidget* parent) -> QWidget* {
+        effect_text::EffectTextServices effectServices;
+        effectServices.Redraw = [&] {
+            designer->State().DrawTimer->SetInterval(1);
+        };
+        auto* window = new effect_text::EffectTextWindow(designer->State(), effectServices, parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
     };
     services.Hotkeys.Routine = [&](const QString& name) {
         capture::HotkeyRoutine(designer->State(), screen, *ui, name);
