@@ -3,6 +3,7 @@
 #include "mainwindow/recording_host.h"
 #include "platform/sound/qt_sound_recorder.h"
 #include "platform/ui/qt_ui_services.h"
+#include "tools/background_remover/background_remover_window.h"
 #include "tools/capture/recording_window.h"
 #include "tools/capture/screenshots.h"
 #include "tools/capture/x11_cursor_source.h"
@@ -60,6 +61,18 @@ int main(int argc, char** argv) {
             designer->State().DrawTimer->SetInterval(1);
         };
         auto* window = new effect_text::EffectTextWindow(designer->State(), effectServices, parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
+    };
+    background_remover::RemoverMemory removerMemory;
+    services.Windows[MainCommand::BackgroundRemover] = [&](QWidget* parent) -> QWidget* {
+        background_remover::RemoverServices removerServices;
+        removerServices.Screen = &screen;
+        removerServices.Ui = ui;
+        removerServices.Hotkeys = designer->Hotkeys().Table();
+        auto* window = new background_remover::BackgroundRemoverWindow(designer->State(), removerMemory,
+                                                                       removerServices, parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         return window;
