@@ -6,10 +6,12 @@
 #include "platform/files/whole_file.h"
 #include "platform/sound/qt_sound_recorder.h"
 #include "platform/ui/qt_ui_services.h"
+#include "tools/background_remover/background_remover_window.h"
 #include "tools/capture/recording_window.h"
 #include "tools/capture/screenshots.h"
 #include "tools/capture/x11_cursor_source.h"
 #include "tools/capture/x11_screen_source.h"
+#include "tools/effect_text/effect_text_window.h"
 #include "tools/export/generate_window.h"
 #include "tools/gif_split/gif_split_window.h"
 #include "tools/new_element/new_element_window.h"
@@ -99,6 +101,28 @@ int main(int argc, char** argv) {
     };
     services.Windows[MainCommand::SplitGif] = [&](QWidget* parent) -> QWidget* {
         auto* window = new GifSplitWindow(designer->State(), ui, parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
+    };
+    services.Windows[MainCommand::EffectText] = [&](QWidget* parent) -> QWidget* {
+        effect_text::EffectTextServices effectServices;
+        effectServices.Redraw = [&] {
+            designer->State().DrawTimer->SetInterval(1);
+        };
+        auto* window = new effect_text::EffectTextWindow(designer->State(), effectServices, parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
+    };
+    background_remover::RemoverMemory removerMemory;
+    services.Windows[MainCommand::BackgroundRemover] = [&](QWidget* parent) -> QWidget* {
+        background_remover::RemoverServices removerServices;
+        removerServices.Screen = &screen;
+        removerServices.Ui = ui;
+        removerServices.Hotkeys = designer->Hotkeys().Table();
+        auto* window = new background_remover::BackgroundRemoverWindow(designer->State(), removerMemory,
+                                                                       removerServices, parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         return window;

@@ -1,3 +1,3 @@
 # The hotkeys' key source sends keys through the X server's XTest extension.
 find_library(OMBRIX_XCB_XTEST_LIBRARY xcb-xtest REQUIRED)
-target_link_libraries(mainwindow PUBLIC ${OMBRIX_XCB_XTEST_LIBRARY})
+target_link_libraries(hotkeys PUBLIC ${OMBRIX_XCB_XTEST_LIBRARY})

@@ -1,0 +1,36 @@
+#pragma once
+// Cutting an object out of a picture by comparing it with a picture of the same background: every
+// pixel of the foreground whose colour lies within the tolerance of the background pixel at the
+// same place takes the fill colour.
+
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace background_remover {
+
+// Paints the pixels of `foreground` that match `background` within `tolerance` (ColorDistance)
+// with `fill` (0x00BBGGRR). Pixels beyond the background's size stay. Returns false, leaving the
+// picture partly done, when `stop` is set meanwhile.
+bool RemoveBackground(const QImage& background, QImage& foreground, int tolerance, int fill,
+                      const std::atomic<bool>* stop = nullptr);
+
+// The file names "保存所有图片" writes for `count` pictures under the chosen `path`: the folder and
+// title of the path with the picture's number (from 1) and the path's extension
+// ("/a/clip.BMP" gives "/a/clip1.BMP", "/a/clip2.BMP").
+std::vector<QString> NumberedPaths(const QString& path, int count);
+
+// The picture encoded in the format the file name's extension asks for (bmp, gif, jpg/jpeg, png;
+// BMP for any other); empty when it cannot be encoded.
+std::string EncodeForName(const QImage& picture, const QString& path);
+
+// A picture file's bytes as an image in RGB32; null for bytes that are no picture.
+QImage DecodePicture(const std::string& bytes);
+
+// BMP bytes of a picture.
+std::string BmpBytes(const QImage& picture);
+
+} // namespace background_remover
