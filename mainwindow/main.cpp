@@ -7,6 +7,7 @@
 #include "tools/capture/screenshots.h"
 #include "tools/capture/x11_cursor_source.h"
 #include "tools/capture/x11_screen_source.h"
+#include "tools/draw_animation/draw_animation_window.h"
 #include "tools/export/generate_window.h"
 
 #include <QApplication>
@@ -52,6 +53,11 @@ int main(int argc, char** argv) {
         GenerateWindow window(std::move(context), parent);
         window.exec();
         return nullptr;
+    };
+    services.Windows[MainCommand::DrawElement] = [&](QWidget* parent) -> QWidget* {
+        auto* window = new DrawAnimationWindow(designer->State(), *ui, parent);
+        window->show();
+        return window;
     };
     services.Hotkeys.Routine = [&](const QString& name) {
         capture::HotkeyRoutine(designer->State(), screen, *ui, name);
