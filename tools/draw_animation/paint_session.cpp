@@ -91,14 +91,14 @@ void DrawShape(PaintSession& s, const PaintShape& shape, int target) {
     }
 }
 
-void DrawCell(PaintCanvas& canvas, const PaintFrameCell& cell) {
+void DrawCell(PaintCanvas& canvas, const struct PaintFrameCell& cell) {
     static constexpr int colours[3] = {0xFFFFFF, 0xC0C0C0, 0x000000};
     canvas.BrushType = 1;
     canvas.BrushColour = colours[std::clamp(cell.State, 0, 2)];
     canvas.Rectangle(cell.Rect.left, cell.Rect.top, cell.Rect.right, cell.Rect.bottom);
 }
 
-void DrawCellNow(PaintSession& s, const PaintFrameCell& cell) {
+void DrawCellNow(PaintSession& s, const struct PaintFrameCell& cell) {
     DrawCell(s.Timeline, cell);
     s.Host.TimelineChanged();
 }
@@ -226,7 +226,7 @@ void BuildPaintTimelineCells(PaintSession& s) {
     s.Cells.clear();
     const int height = s.Timeline.Height();
     for (int x = 0; x <= s.Timeline.Width() - 8; x += 7) {
-        PaintFrameCell cell;
+        struct PaintFrameCell cell;
         cell.Rect = RECT{x, 0, x + 8, height - 1};
         DrawCell(s.Timeline, cell);
         s.Cells.push_back(cell);
@@ -235,14 +235,14 @@ void BuildPaintTimelineCells(PaintSession& s) {
 }
 
 void UpdateDrawFrames(PaintSession& s) {
-    for (PaintFrameCell& cell : s.Cells) {
+    for (struct PaintFrameCell& cell : s.Cells) {
         if (cell.State == 0) {
             cell.State = 1;
             return;
         }
     }
     const int height = s.Timeline.Height();
-    PaintFrameCell cell;
+    struct PaintFrameCell cell;
     cell.State = 1;
     const int left = s.Cells.empty() ? 0 : s.Cells.back().Rect.left + 7;
     cell.Rect = RECT{left, 0, left + 8, height - 1};
@@ -256,7 +256,7 @@ void UpdateDrawFrames(PaintSession& s) {
 
 void RedrawDrawTimeline(PaintSession& s) {
     s.TimelineBack.Clear();
-    for (const PaintFrameCell& cell : s.Cells) {
+    for (const struct PaintFrameCell& cell : s.Cells) {
         DrawCell(s.TimelineBack, cell);
     }
     s.Timeline.CopyFrom(s.TimelineBack);
@@ -264,7 +264,7 @@ void RedrawDrawTimeline(PaintSession& s) {
 }
 
 void ClearPaintCellSelection(PaintSession& s) {
-    for (PaintFrameCell& cell : s.Cells) {
+    for (struct PaintFrameCell& cell : s.Cells) {
         if (cell.State == 2) {
             cell.State = 1;
         }
@@ -295,7 +295,7 @@ void RemovePaintCell(PaintSession& s, int n) {
 void PaintTimelineMouseDown(PaintSession& s, int x, int y) {
     int hit = 0;
     for (size_t i = 0; i < s.Cells.size(); ++i) {
-        PaintFrameCell& cell = s.Cells[i];
+        struct PaintFrameCell& cell = s.Cells[i];
         const bool inside = x >= cell.Rect.left + 1 && x <= cell.Rect.right - 1 && y >= cell.Rect.top &&
                             y <= cell.Rect.bottom;
         if (inside && cell.State > 0) {
@@ -330,7 +330,7 @@ void PaintTimelineMouseMove(PaintSession& s, int x, int /*y*/) {
     }
     const POINT p = s.TimelinePoint;
     const int dx = x - p.x;
-    for (PaintFrameCell& cell : s.Cells) {
+    for (struct PaintFrameCell& cell : s.Cells) {
         if (cell.State <= 0) {
             continue;
         }
@@ -395,36 +395,29 @@ void DeletePaintFrames(PaintSession& s) {
         s.Ui.MessageBox("请选择要删除的帧", 0, QString());
         return;
     }
-    if (selected.size() > 1) {
-        for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-            RemovePaintCell(s, *it);
-        }
-        RemoveFrames(s, selected.front(), static_cast<int>(selected.size()));
-        RedrawDrawTimeline(s);
-        return;
+    // The selected cells go (a run), which need not hold the current frame: a drag selects
+    // without changing it, and a click outside the cells leaves none current.
+    const int first = selected.front();
+    const int count = static_cast<int>(selected.size());
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        RemovePaintCell(s, *it);
     }
-    // The selected cell goes, which need not be the current frame (a drag selects without
-    // changing it, and a click outside the cells leaves none current).
-    const int gone = selected.front();
-    RemovePaintCell(s, gone);
-    RemoveFrames(s, gone, 1);
-    const int count = FrameCount(s);
-    if (count == 0) {
+    RemoveFrames(s, first, count);
+    const int remaining = FrameCount(s);
+    if (remaining == 0) {
         s.CurrentFrame = 0;
-    } else if (s.CurrentFrame == gone || s.CurrentFrame == 0) {
-        // The canvas showed the deleted frame: show the one now in its place, so that the next
+    } else if (s.CurrentFrame == 0 || (s.CurrentFrame >= first && s.CurrentFrame < first + count)) {
+        // The canvas showed a deleted frame: show the one now in its place, so that the next
         // store does not write the deleted picture over a neighbour.
-        s.CurrentFrame = std::min(gone, count);
+        s.CurrentFrame = std::min(first, remaining);
         RefreshDrawCanvas(s, s.CurrentFrame);
-    } else if (s.CurrentFrame > gone) {
-        s.CurrentFrame -= 1;
+    } else if (s.CurrentFrame >= first + count) {
+        s.CurrentFrame -= count;
     }
-    if (s.CurrentFrame > 0) {
+    if (count == 1 && s.CurrentFrame > 0) {
         s.Cells[static_cast<size_t>(s.CurrentFrame) - 1].State = 2;
-        s.Host.SetCurrentFrameText(QString::number(s.CurrentFrame));
-    } else {
-        s.Host.SetCurrentFrameText("0");
     }
+    s.Host.SetCurrentFrameText(QString::number(s.CurrentFrame));
     RedrawDrawTimeline(s);
 }
 

@@ -20,6 +20,7 @@ struct PaintFrame {
     int Delay = 0; // ms
 };
 
+// Written "struct PaintFrameCell" where used: the document has a routine of that name.
 struct PaintFrameCell {
     RECT Rect{0, 0, 0, 0};
     int State = 0; // 0 no frame, 1 a frame, 2 a frame, selected
@@ -110,7 +111,7 @@ struct PaintSession {
 
     std::vector<PaintFrame> Frames;
     int CurrentFrame = 0;
-    std::vector<PaintFrameCell> Cells;
+    std::vector<struct PaintFrameCell> Cells;
     int CellWidth = 8;
     int TimelineDrag = 0;
     POINT TimelinePoint{0, 0};
