@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -51,7 +52,8 @@ QCursor EraserCursor() {
 
 } // namespace
 
-PaintCanvasWidget::PaintCanvasWidget(const QImage* image, QWidget* parent) : QWidget(parent), image_(image) {
+PaintCanvasWidget::PaintCanvasWidget(const PaintCanvas* canvas, QWidget* parent)
+    : QWidget(parent), canvas_(canvas) {
     setMouseTracking(true);
 }
 
@@ -67,7 +69,12 @@ void PaintCanvasWidget::ClearOverride() {
 
 void PaintCanvasWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.drawImage(0, 0, override_.isNull() ? *image_ : override_);
+    painter.drawImage(0, 0, override_.isNull() ? canvas_->Image() : override_);
+}
+
+void PaintCanvasWidget::leaveEvent(QEvent* event) {
+    emit left();
+    QWidget::leaveEvent(event);
 }
 
 void PaintCanvasWidget::mousePressEvent(QMouseEvent* event) {
@@ -101,18 +108,40 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     PaintHost& host = *this;
     session_ = std::make_unique<PaintSession>(host, ui);
 
-    auto* pictureBox = new QWidget(this);
-    pictureBox->setGeometry(64, 47, 728, 473);
-    canvas_ = new PaintCanvasWidget(&session_->Canvas.Image(), pictureBox);
+    pictureBox_ = new QWidget(this);
+    pictureBox_->setGeometry(64, 66, 728, 473);
+    pictureBox_->installEventFilter(this);
+    pictureBox_->setMouseTracking(true);
+    canvas_ = new PaintCanvasWidget(&session_->Canvas, pictureBox_);
     canvas_->setGeometry(0, 0, kPaintCanvasWidth, kPaintCanvasHeight);
     textBox_ = new QLineEdit(canvas_);
     textBox_->hide();
     textBox_->installEventFilter(this);
 
-    auto* timelineBox = new QWidget(this);
-    timelineBox->setGeometry(54, 20, 620, 41);
-    timeline_ = new PaintCanvasWidget(&session_->Timeline.Image(), timelineBox);
+    for (int i = 0; i < 3; ++i) {
+        handles_[i] = new QLabel(pictureBox_);
+        handles_[i]->setGeometry(0, 0, 8, 8);
+        handles_[i]->setStyleSheet("background: black");
+        handles_[i]->setProperty("tag", 9 + i);
+        handles_[i]->installEventFilter(this);
+        handles_[i]->hide();
+    }
+    handles_[0]->setCursor(Qt::SizeHorCursor);
+    handles_[1]->setCursor(Qt::SizeFDiagCursor);
+    handles_[2]->setCursor(Qt::SizeVerCursor);
+
+    timelineBox_ = new QWidget(this);
+    timelineBox_->setGeometry(54, 20, 620, 41);
+    timeline_ = new PaintCanvasWidget(&session_->Timeline, timelineBox_);
     timeline_->setGeometry(0, 0, kPaintTimelineWidth, kPaintTimelineHeight);
+    timelineScroll_ = new QScrollBar(Qt::Horizontal, timelineBox_);
+    timelineScroll_->setGeometry(0, 16, 610, 21);
+    timelineScroll_->setRange(0, 100);
+    connect(timelineScroll_, &QScrollBar::valueChanged, this, [this](int p) {
+        const int span = timeline_->width() - timelineBox_->width() + 11 - 3;
+        timeline_->move(static_cast<int>(-p / 100.0 * span), 0);
+        RedrawDrawTimeline(*session_);
+    });
     (new QLabel("时间轴：", this))->setGeometry(9, 22, 48, 16);
     (new QLabel("延迟：", this))->setGeometry(677, 22, 36, 16);
     delay_ = new QComboBox(this);
@@ -130,6 +159,7 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     BuildSettings();
 
     auto* outcome = new QGroupBox(this);
+    outcomeBox_ = outcome;
     outcome->setGeometry(592, 528, 197, 80);
     (new QLabel("透明色：", outcome))->setGeometry(6, 4, 48, 20);
     transparent_ = new QComboBox(outcome);
@@ -161,6 +191,7 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
             [this](int x, int y, int keys) { DrawCanvasMouseMove(*session_, x, y, keys); });
     connect(canvas_, &PaintCanvasWidget::released, this,
             [this](int x, int y, int keys) { DrawCanvasMouseUp(*session_, x, y, keys); });
+    connect(canvas_, &PaintCanvasWidget::left, this, [this] { DrawEraserToggle(*session_); });
     connect(canvas_, &PaintCanvasWidget::rightPressed, this,
             [this](int, int) { DrawCanvasRightDown(*session_); });
     connect(canvas_, &PaintCanvasWidget::rightReleased, this, [this](int x, int y, const QPoint& global) {
@@ -240,6 +271,7 @@ void DrawAnimationWindow::BuildTools() {
 
 void DrawAnimationWindow::BuildSettings() {
     auto* box = new QGroupBox("画板设置", this);
+    settingsBox_ = box;
     box->setGeometry(6, 528, 578, 100);
     auto colourButton = [this, box](const char* label, int x, int y, std::function<void(int)> apply) {
         (new QLabel(label, box))->setGeometry(x, y, 70, 20);
@@ -290,10 +322,93 @@ void DrawAnimationWindow::BuildSettings() {
     connect(width_, &QLineEdit::returnPressed, this, [this] {
         SetPaintCanvasSize(*session_, width_->text().toInt(), height_->text().toInt());
         canvas_->resize(session_->Canvas.Width(), session_->Canvas.Height());
+        ShowCanvasSize();
     });
 }
 
+void DrawAnimationWindow::PlaceCanvasSizeHandles() {
+    const QRect c = canvas_->geometry();
+    handles_[0]->move(c.x() + c.width(), c.y() + c.height() / 2);
+    handles_[1]->move(c.x() + c.width(), c.y() + c.height());
+    handles_[2]->move(c.x() + c.width() / 2, c.y() + c.height());
+    if (handles_[0]->isHidden()) {
+        for (QLabel* handle : handles_) {
+            handle->show();
+        }
+    }
+}
+
+void DrawAnimationWindow::HideCanvasSizeHandles() {
+    handleMode_ = 0;
+    for (QLabel* handle : handles_) {
+        handle->hide();
+    }
+}
+
+void DrawAnimationWindow::ShowCanvasSize() {
+    width_->setText(QString::number(session_->Canvas.Width()));
+    height_->setText(QString::number(session_->Canvas.Height()));
+}
+
+void DrawAnimationWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (height() < 661) {
+        resize(width(), 661);
+        return;
+    }
+    pictureBox_->resize(width() - 64, height() - 135 - 19);
+    settingsBox_->move(settingsBox_->x(), height() - 100);
+    outcomeBox_->move(outcomeBox_->x(), height() - 100);
+}
+
 bool DrawAnimationWindow::eventFilter(QObject* watched, QEvent* event) {
+    for (QLabel* handle : handles_) {
+        if (watched == handle && event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            handleTag_ = handle->property("tag").toInt();
+            const QPoint p = mouse->position().toPoint();
+            handlePoint_ = QPoint(handleTag_ == 11 ? 0 : p.x() + 1, handleTag_ == 9 ? 0 : p.y() + 1);
+            handleMode_ = 2;
+            pictureBox_->grabMouse();
+            return true;
+        }
+    }
+    if (watched == pictureBox_) {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (handles_[0]->isHidden()) {
+                PlaceCanvasSizeHandles();
+            } else {
+                HideCanvasSizeHandles();
+            }
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            DrawEraserToggle(*session_);
+            if (handleMode_ == 2) {
+                const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+                int w = session_->Canvas.Width();
+                int h = session_->Canvas.Height();
+                if (handleTag_ == 9 || handleTag_ == 10) {
+                    w = p.x() - handlePoint_.x() - canvas_->x();
+                }
+                if (handleTag_ == 10 || handleTag_ == 11) {
+                    h = p.y() - handlePoint_.y() - canvas_->y();
+                }
+                session_->Canvas.SetSize(w, h);
+                canvas_->resize(session_->Canvas.Width(), session_->Canvas.Height());
+                PlaceCanvasSizeHandles();
+                ShowCanvasSize();
+            }
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            handleMode_ = 0;
+            pictureBox_->releaseMouse();
+            SizeOffscreenCanvases(*session_);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

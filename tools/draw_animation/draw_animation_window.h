@@ -10,16 +10,18 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QScrollBar;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
 
-// A canvas widget: shows an image and reports mouse events in its pixels.
+// A canvas widget: shows a canvas and reports mouse events in its pixels.
 class PaintCanvasWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit PaintCanvasWidget(const QImage* image, QWidget* parent);
+    explicit PaintCanvasWidget(const PaintCanvas* canvas, QWidget* parent);
     // During a preview the widget shows this picture in place of the image.
     void SetOverride(const QImage& picture);
     void ClearOverride();
@@ -36,9 +38,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+signals:
+    void left();
 
 private:
-    const QImage* image_;
+    const PaintCanvas* canvas_;
     QImage override_;
 };
 
@@ -57,6 +63,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // PaintHost
@@ -74,6 +81,9 @@ private:
     void SetPreviewRunning(bool running, int interval) override;
     void SetPreviewInterval(int interval) override;
 
+    void PlaceCanvasSizeHandles();
+    void HideCanvasSizeHandles();
+    void ShowCanvasSize();
     void BuildMenus();
     void BuildTools();
     void BuildSettings();
@@ -95,6 +105,15 @@ private:
     QMenu* frameMenu_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QTimer* previewTimer_ = nullptr;
+    QWidget* pictureBox_ = nullptr;  // 图片框1
+    QWidget* timelineBox_ = nullptr; // 图片框2
+    QScrollBar* timelineScroll_ = nullptr;
+    QLabel* handles_[3]{}; // 控柄右, 控柄右下1, 控柄下 (tags 9, 10, 11)
+    int handleMode_ = 0;   // 2 while a size handle is dragged
+    int handleTag_ = 0;
+    QPoint handlePoint_;
+    QWidget* settingsBox_ = nullptr; // 分组框2
+    QWidget* outcomeBox_ = nullptr;  // 外形框1
     std::vector<QCheckBox*> tools_;
     int pointer_ = 0;
 };

@@ -219,6 +219,12 @@ void SetPaintCanvasSize(PaintSession& s, int width, int height) {
     s.Host.CanvasChanged();
 }
 
+void SizeOffscreenCanvases(PaintSession& s) {
+    for (PaintCanvas* c : {&s.Scratch, &s.BackBuffer, &s.Snapshot}) {
+        c->SetSize(s.Canvas.Width(), s.Canvas.Height());
+    }
+}
+
 // ---- Timeline ----
 
 void BuildPaintTimelineCells(PaintSession& s) {

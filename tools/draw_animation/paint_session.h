@@ -157,6 +157,8 @@ void InsertDrawFrame(PaintSession& s, int position, bool empty);
 void ModifyDrawFrame(PaintSession& s);
 void RefreshDrawCanvas(PaintSession& s, int n);
 void SetPaintCanvasSize(PaintSession& s, int width, int height);
+// The off-screen canvases take the size of 画板1 (after a size handle was dragged).
+void SizeOffscreenCanvases(PaintSession& s);
 int FrameCount(const PaintSession& s);
 
 // The timeline.
