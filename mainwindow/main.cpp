@@ -11,6 +11,7 @@
 #include "tools/capture/screenshots.h"
 #include "tools/capture/x11_cursor_source.h"
 #include "tools/capture/x11_screen_source.h"
+#include "tools/draw_animation/draw_animation_window.h"
 #include "tools/effect_text/effect_text_window.h"
 #include "tools/export/generate_window.h"
 #include "tools/gif_split/gif_split_window.h"
@@ -124,6 +125,11 @@ int main(int argc, char** argv) {
         auto* window = new background_remover::BackgroundRemoverWindow(designer->State(), removerMemory,
                                                                        removerServices, parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
+    };
+    services.Windows[MainCommand::DrawElement] = [&](QWidget* parent) -> QWidget* {
+        auto* window = new DrawAnimationWindow(designer->State(), *ui, parent);
         window->show();
         return window;
     };

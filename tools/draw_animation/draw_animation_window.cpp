@@ -1,0 +1,521 @@
+#include "tools/draw_animation/draw_animation_window.h"
+
+#include "tools/draw_animation/hatch_brushes.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+
+int KeysOf(const QInputEvent* event) {
+    int keys = 0;
+    if (event->modifiers() & Qt::ControlModifier) {
+        keys |= 1;
+    }
+    if (event->modifiers() & Qt::ShiftModifier) {
+        keys |= 2;
+    }
+    if (event->modifiers() & Qt::AltModifier) {
+        keys |= 4;
+    }
+    return keys;
+}
+
+int ToWindowColour(const QColor& c) {
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+// The eraser's pointer: a hollow square.
+QCursor EraserCursor() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, 9, 9);
+    return QCursor(pixmap, 0, 0);
+}
+
+} // namespace
+
+PaintCanvasWidget::PaintCanvasWidget(const PaintCanvas* canvas, QWidget* parent)
+    : QWidget(parent), canvas_(canvas) {
+    setMouseTracking(true);
+}
+
+void PaintCanvasWidget::SetOverride(const QImage& picture) {
+    override_ = picture;
+    update();
+}
+
+void PaintCanvasWidget::ClearOverride() {
+    override_ = QImage();
+    update();
+}
+
+void PaintCanvasWidget::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, override_.isNull() ? canvas_->Image() : override_);
+}
+
+void PaintCanvasWidget::leaveEvent(QEvent* event) {
+    emit left();
+    QWidget::leaveEvent(event);
+}
+
+void PaintCanvasWidget::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        emit pressed(p.x(), p.y(), KeysOf(event));
+    } else if (event->button() == Qt::RightButton) {
+        emit rightPressed(p.x(), p.y());
+    }
+}
+
+void PaintCanvasWidget::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    emit moved(p.x(), p.y(), KeysOf(event));
+}
+
+void PaintCanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        emit released(p.x(), p.y(), KeysOf(event));
+    } else if (event->button() == Qt::RightButton) {
+        emit rightReleased(p.x(), p.y(), event->globalPosition().toPoint());
+    }
+}
+
+DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiServices& ui, QWidget* parent)
+    : QWidget(parent, Qt::Window), document_(document) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("绘制动画");
+    setGeometry(50, 50, 814, 661);
+    PaintHost& host = *this;
+    session_ = std::make_unique<PaintSession>(host, ui);
+
+    pictureBox_ = new QWidget(this);
+    pictureBox_->setGeometry(64, 66, 728, 473);
+    pictureBox_->installEventFilter(this);
+    pictureBox_->setMouseTracking(true);
+    canvas_ = new PaintCanvasWidget(&session_->Canvas, pictureBox_);
+    canvas_->setGeometry(0, 0, kPaintCanvasWidth, kPaintCanvasHeight);
+    textBox_ = new QLineEdit(canvas_);
+    textBox_->hide();
+    textBox_->installEventFilter(this);
+
+    for (int i = 0; i < 3; ++i) {
+        handles_[i] = new QLabel(pictureBox_);
+        handles_[i]->setGeometry(0, 0, 8, 8);
+        handles_[i]->setStyleSheet("background: black");
+        handles_[i]->setProperty("tag", 9 + i);
+        handles_[i]->installEventFilter(this);
+        handles_[i]->hide();
+    }
+    handles_[0]->setCursor(Qt::SizeHorCursor);
+    handles_[1]->setCursor(Qt::SizeFDiagCursor);
+    handles_[2]->setCursor(Qt::SizeVerCursor);
+
+    timelineBox_ = new QWidget(this);
+    timelineBox_->setGeometry(54, 20, 620, 41);
+    timeline_ = new PaintCanvasWidget(&session_->Timeline, timelineBox_);
+    timeline_->setGeometry(0, 0, kPaintTimelineWidth, kPaintTimelineHeight);
+    timelineScroll_ = new QScrollBar(Qt::Horizontal, timelineBox_);
+    timelineScroll_->setGeometry(0, 16, 610, 21);
+    timelineScroll_->setRange(0, 100);
+    connect(timelineScroll_, &QScrollBar::valueChanged, this, [this](int p) {
+        const int span = timeline_->width() - timelineBox_->width() + 11 - 3;
+        timeline_->move(static_cast<int>(-p / 100.0 * span), 0);
+        RedrawDrawTimeline(*session_);
+    });
+    (new QLabel("时间轴：", this))->setGeometry(9, 22, 48, 16);
+    (new QLabel("延迟：", this))->setGeometry(677, 22, 36, 16);
+    delay_ = new QComboBox(this);
+    delay_->setEditable(true);
+    delay_->addItems({"50", "100", "200", "333", "500", "1000"});
+    delay_->setCurrentText("200");
+    delay_->setGeometry(713, 20, 60, 20);
+    (new QLabel("当前帧：", this))->setGeometry(678, 43, 48, 16);
+    currentFrame_ = new QLineEdit(this);
+    currentFrame_->setReadOnly(true);
+    currentFrame_->setGeometry(726, 41, 38, 18);
+
+    BuildMenus();
+    BuildTools();
+    BuildSettings();
+
+    auto* outcome = new QGroupBox(this);
+    outcomeBox_ = outcome;
+    outcome->setGeometry(592, 528, 197, 80);
+    (new QLabel("透明色：", outcome))->setGeometry(6, 4, 48, 20);
+    transparent_ = new QComboBox(outcome);
+    transparent_->setEditable(true);
+    transparent_->addItems({"无", "画板颜色"});
+    transparent_->setGeometry(55, 3, 73, 20);
+    auto* pick = new QPushButton("…", outcome);
+    pick->setGeometry(131, 1, 40, 22);
+    connect(pick, &QPushButton::clicked, this, [this] {
+        const QColor c = QColorDialog::getColor(Qt::white, this);
+        if (c.isValid()) {
+            transparent_->setCurrentText(QString::number(ToWindowColour(c)));
+        }
+    });
+    asObject_ = new QCheckBox("为动画物体", outcome);
+    asObject_->setGeometry(7, 26, 90, 16);
+    create_ = new QPushButton("创建", outcome);
+    create_->setGeometry(16, 44, 76, 30);
+    preview_ = new QPushButton("预览", outcome);
+    preview_->setGeometry(113, 44, 76, 30);
+    previewTimer_ = new QTimer(this);
+
+    connect(create_, &QPushButton::clicked, this, [this] { CreateFromPaintFrames(*session_, document_); });
+    connect(preview_, &QPushButton::clicked, this, [this] { PreviewButtonClicked(*session_); });
+    connect(previewTimer_, &QTimer::timeout, this, [this] { PreviewTimerTick(*session_); });
+    connect(canvas_, &PaintCanvasWidget::pressed, this,
+            [this](int x, int y, int keys) { DrawCanvasMouseDown(*session_, x, y, keys); });
+    connect(canvas_, &PaintCanvasWidget::moved, this,
+            [this](int x, int y, int keys) { DrawCanvasMouseMove(*session_, x, y, keys); });
+    connect(canvas_, &PaintCanvasWidget::released, this,
+            [this](int x, int y, int keys) { DrawCanvasMouseUp(*session_, x, y, keys); });
+    connect(canvas_, &PaintCanvasWidget::left, this, [this] { DrawEraserToggle(*session_); });
+    connect(canvas_, &PaintCanvasWidget::rightPressed, this,
+            [this](int, int) { DrawCanvasRightDown(*session_); });
+    connect(canvas_, &PaintCanvasWidget::rightReleased, this, [this](int x, int y, const QPoint& global) {
+        DrawCanvasRightUp(*session_, x, y);
+        editMenu_->popup(global);
+    });
+    connect(timeline_, &PaintCanvasWidget::pressed, this,
+            [this](int x, int y, int) { PaintTimelineMouseDown(*session_, x, y); });
+    connect(timeline_, &PaintCanvasWidget::moved, this,
+            [this](int x, int y, int) { PaintTimelineMouseMove(*session_, x, y); });
+    connect(timeline_, &PaintCanvasWidget::released, this,
+            [this](int, int, int) { PaintTimelineMouseUp(*session_); });
+    connect(timeline_, &PaintCanvasWidget::rightReleased, this,
+            [this](int, int, const QPoint& global) { frameMenu_->popup(global); });
+    connect(delay_, &QComboBox::currentIndexChanged, this, [this] { ApplyFrameDelay(*session_); });
+    delay_->installEventFilter(this);
+
+    DrawWindowCreated(*session_);
+}
+
+DrawAnimationWindow::~DrawAnimationWindow() = default;
+
+void DrawAnimationWindow::BuildMenus() {
+    auto* bar = new QMenuBar(this);
+    bar->setGeometry(0, 0, 814, 20);
+    QMenu* file = bar->addMenu("文件(&F)");
+    connect(file->addAction("导入图片"), &QAction::triggered, this,
+            [this] { ImportPaintPicture(*session_); });
+    connect(file->addAction("保存图片"), &QAction::triggered, this, [this] { SavePaintPicture(*session_); });
+    frameMenu_ = bar->addMenu("帧操作(&Z)");
+    const std::pair<const char*, FrameCommand> items[] = {
+        {"添加画板为帧", FrameCommand::AddCanvas}, {"插入画板为帧", FrameCommand::InsertCanvas},
+        {"添加空帧", FrameCommand::AddEmpty},      {"插入空帧", FrameCommand::InsertEmpty},
+        {"删除帧", FrameCommand::Delete},          {"修改当前帧", FrameCommand::Modify}};
+    for (const auto& [text, command] : items) {
+        const FrameCommand c = command;
+        connect(frameMenu_->addAction(text), &QAction::triggered, this,
+                [this, c] { RunFrameCommand(*session_, c); });
+    }
+    editMenu_ = bar->addMenu("编辑(&W)");
+    connect(editMenu_->addAction("复制"), &QAction::triggered, this, [this] { CopyDrawFrame(*session_); });
+    connect(editMenu_->addAction("粘贴"), &QAction::triggered, this, [this] { PasteDrawShapes(*session_); });
+}
+
+void DrawAnimationWindow::BuildTools() {
+    auto* box = new QGroupBox("工具", this);
+    box->setGeometry(4, 62, 56, 447);
+    const std::pair<const char*, int> tools[] = {
+        {"线条", ToolFreehand},  {"直线", ToolStraight}, {"椭圆", ToolEllipse},
+        {"矩形", ToolRectangle}, {"多形", ToolPolygon},  {"箭头", ToolArrow},
+        {"文字", ToolText},      {"移动", ToolMove},     {"橡皮", ToolEraser}};
+    static constexpr int tops[] = {22, 59, 95, 132, 168, 205, 241, 283, 328};
+    int i = 0;
+    for (const auto& [caption, tag] : tools) {
+        auto* check = new QCheckBox(caption, box);
+        check->setGeometry(6, tops[i++], 46, 30);
+        const int tool = tag;
+        connect(check, &QCheckBox::clicked, this, [this, tool] {
+            SelectPaintTool(*session_, tool);
+            for (QCheckBox* other : tools_) {
+                other->setChecked(other->property("tool").toInt() == tool);
+            }
+        });
+        check->setProperty("tool", tool);
+        tools_.push_back(check);
+    }
+    auto* clear = new QPushButton("清除", box);
+    clear->setGeometry(4, 369, 48, 24);
+    connect(clear, &QPushButton::clicked, this, [this] { DrawWindowButton1Clicked(*session_); });
+    (new QLabel("橡皮：", box))->setGeometry(4, 396, 48, 16);
+    auto* eraser = new QSpinBox(box);
+    eraser->setRange(1, 100);
+    eraser->setValue(5);
+    eraser->setGeometry(4, 414, 48, 22);
+    connect(eraser, &QSpinBox::valueChanged, this, [this](int v) { session_->EraserSize = v; });
+}
+
+void DrawAnimationWindow::BuildSettings() {
+    auto* box = new QGroupBox("画板设置", this);
+    settingsBox_ = box;
+    box->setGeometry(6, 528, 578, 100);
+    auto colourButton = [this, box](const char* label, int x, int y, std::function<void(int)> apply) {
+        (new QLabel(label, box))->setGeometry(x, y, 70, 20);
+        auto* button = new QPushButton(box);
+        button->setGeometry(x + 70, y, 40, 20);
+        connect(button, &QPushButton::clicked, this, [this, apply] {
+            const QColor c = QColorDialog::getColor(Qt::black, this);
+            if (c.isValid()) {
+                apply(ToWindowColour(c));
+            }
+        });
+    };
+    colourButton("画笔颜色：", 6, 16, [this](int c) { ApplyPenColour(*session_, c); });
+    colourButton("文本颜色：", 6, 40, [this](int c) {
+        ApplyTextColour(*session_, c);
+        textBox_->setStyleSheet(QString("color: %1").arg(WindowColour(c).name()));
+    });
+    colourButton("刷子颜色：", 130, 16, [this](int c) { ApplyBrushColour(*session_, c); });
+    colourButton("画板背景色：", 130, 40, [this](int c) { ApplyBackgroundColour(*session_, c); });
+    auto spin = [this, box](const char* label, int x, int y, std::function<void(int)> apply) {
+        (new QLabel(label, box))->setGeometry(x, y, 70, 20);
+        auto* s = new QSpinBox(box);
+        s->setRange(0, 100);
+        s->setGeometry(x + 70, y, 50, 20);
+        connect(s, &QSpinBox::valueChanged, this, apply);
+    };
+    spin("画笔粗细：", 256, 16, [this](int v) { ApplyPenThickness(*session_, v); });
+    spin("字体大小：", 256, 64, [this](int v) {
+        ApplyPaintFontSize(*session_, v);
+        QFont f = textBox_->font();
+        if (v > 0) {
+            f.setPixelSize(v);
+        }
+        textBox_->setFont(f);
+    });
+    (new QLabel("刷子类型：", box))->setGeometry(390, 16, 70, 20);
+    auto* brush = new QComboBox(box);
+    brush->addItems(BrushTypeNames());
+    brush->setCurrentIndex(1);
+    brush->setGeometry(460, 16, 110, 20);
+    connect(brush, &QComboBox::currentIndexChanged, this, [this](int i) { ApplyBrushType(*session_, i); });
+    (new QLabel("画板大小：宽", box))->setGeometry(6, 66, 80, 20);
+    width_ = new QLineEdit(QString::number(kPaintCanvasWidth), box);
+    width_->setGeometry(86, 66, 42, 20);
+    (new QLabel("高", box))->setGeometry(132, 66, 16, 20);
+    height_ = new QLineEdit(QString::number(kPaintCanvasHeight), box);
+    height_->setGeometry(150, 66, 42, 20);
+    connect(width_, &QLineEdit::returnPressed, this, [this] {
+        SetPaintCanvasSize(*session_, width_->text().toInt(), height_->text().toInt());
+        canvas_->resize(session_->Canvas.Width(), session_->Canvas.Height());
+        ShowCanvasSize();
+    });
+}
+
+void DrawAnimationWindow::PlaceCanvasSizeHandles() {
+    const QRect c = canvas_->geometry();
+    handles_[0]->move(c.x() + c.width(), c.y() + c.height() / 2);
+    handles_[1]->move(c.x() + c.width(), c.y() + c.height());
+    handles_[2]->move(c.x() + c.width() / 2, c.y() + c.height());
+    if (handles_[0]->isHidden()) {
+        for (QLabel* handle : handles_) {
+            handle->show();
+        }
+    }
+}
+
+void DrawAnimationWindow::HideCanvasSizeHandles() {
+    handleMode_ = 0;
+    for (QLabel* handle : handles_) {
+        handle->hide();
+    }
+}
+
+void DrawAnimationWindow::ShowCanvasSize() {
+    width_->setText(QString::number(session_->Canvas.Width()));
+    height_->setText(QString::number(session_->Canvas.Height()));
+}
+
+void DrawAnimationWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (height() < 661) {
+        resize(width(), 661);
+        return;
+    }
+    pictureBox_->resize(width() - 64, height() - 135 - 19);
+    settingsBox_->move(settingsBox_->x(), height() - 100);
+    outcomeBox_->move(outcomeBox_->x(), height() - 100);
+}
+
+bool DrawAnimationWindow::eventFilter(QObject* watched, QEvent* event) {
+    for (QLabel* handle : handles_) {
+        if (watched == handle && event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            handleTag_ = handle->property("tag").toInt();
+            const QPoint p = mouse->position().toPoint();
+            handlePoint_ = QPoint(handleTag_ == 11 ? 0 : p.x() + 1, handleTag_ == 9 ? 0 : p.y() + 1);
+            handleMode_ = 2;
+            pictureBox_->grabMouse();
+            return true;
+        }
+    }
+    if (watched == pictureBox_) {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (handles_[0]->isHidden()) {
+                PlaceCanvasSizeHandles();
+            } else {
+                HideCanvasSizeHandles();
+            }
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            DrawEraserToggle(*session_);
+            if (handleMode_ == 2) {
+                const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+                int w = session_->Canvas.Width();
+                int h = session_->Canvas.Height();
+                if (handleTag_ == 9 || handleTag_ == 10) {
+                    w = p.x() - handlePoint_.x() - canvas_->x();
+                }
+                if (handleTag_ == 10 || handleTag_ == 11) {
+                    h = p.y() - handlePoint_.y() - canvas_->y();
+                }
+                session_->Canvas.SetSize(w, h);
+                canvas_->resize(session_->Canvas.Width(), session_->Canvas.Height());
+                PlaceCanvasSizeHandles();
+                ShowCanvasSize();
+            }
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            handleMode_ = 0;
+            pictureBox_->releaseMouse();
+            SizeOffscreenCanvases(*session_);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == textBox_ && enter && key->modifiers() == Qt::ControlModifier) {
+            const QString text = textBox_->text();
+            const QPoint at = textBox_->pos();
+            textBox_->clear();
+            PaintTextCommitted(*session_, text, at.x(), at.y());
+            return true;
+        }
+        if (watched == delay_ && enter) {
+            ApplyFrameDelay(*session_);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DrawAnimationWindow::closeEvent(QCloseEvent* event) {
+    if (!ConfirmPaintClose(*session_)) {
+        event->ignore();
+        return;
+    }
+    previewTimer_->stop();
+    event->accept();
+}
+
+QString DrawAnimationWindow::DelayText() const {
+    return delay_->currentText();
+}
+void DrawAnimationWindow::SetDelayText(const QString& text) {
+    const QSignalBlocker block(delay_);
+    delay_->setCurrentText(text);
+}
+void DrawAnimationWindow::SetCurrentFrameText(const QString& text) {
+    currentFrame_->setText(text);
+}
+QString DrawAnimationWindow::TransparentText() const {
+    return transparent_->currentText();
+}
+bool DrawAnimationWindow::AsObject() const {
+    return asObject_->isChecked();
+}
+void DrawAnimationWindow::CloseWindow() {
+    close();
+}
+void DrawAnimationWindow::CanvasChanged() {
+    canvas_->update();
+}
+void DrawAnimationWindow::TimelineChanged() {
+    timeline_->resize(session_->Timeline.Width(), session_->Timeline.Height());
+    timeline_->update();
+}
+void DrawAnimationWindow::SetPointer(int pointer) {
+    if (pointer == pointer_) {
+        return;
+    }
+    pointer_ = pointer;
+    switch (pointer) {
+    case 8:
+        canvas_->setCursor(Qt::SizeAllCursor);
+        break;
+    case 9:
+        canvas_->setCursor(Qt::SizeBDiagCursor);
+        break;
+    case 10:
+        canvas_->setCursor(Qt::SizeVerCursor);
+        break;
+    case 11:
+        canvas_->setCursor(Qt::SizeFDiagCursor);
+        break;
+    case 12:
+        canvas_->setCursor(Qt::SizeHorCursor);
+        break;
+    case 20:
+        canvas_->setCursor(EraserCursor());
+        break;
+    default:
+        canvas_->setCursor(Qt::CrossCursor);
+        break;
+    }
+}
+void DrawAnimationWindow::ShowTextBox(int x, int y, int w, int h) {
+    textBox_->setGeometry(x, y, std::max(w, 20), std::max(h, 16));
+    textBox_->show();
+    textBox_->setFocus();
+}
+void DrawAnimationWindow::HideTextBox() {
+    textBox_->hide();
+    canvas_->update();
+}
+void DrawAnimationWindow::SetPreviewRunning(bool running, int interval) {
+    preview_->setText(running ? "停止" : "预览");
+    canvas_->setEnabled(!running);
+    if (!running) {
+        canvas_->ClearOverride();
+    }
+    SetPreviewInterval(interval);
+}
+void DrawAnimationWindow::SetPreviewInterval(int interval) {
+    if (interval <= 0) {
+        previewTimer_->stop();
+        // The picture of the frame shown stays until the button is clicked.
+    } else {
+        previewTimer_->start(interval);
+    }
+    if (const std::string* picture = PreviewPicture(*session_)) {
+        canvas_->SetOverride(QImage::fromData(QByteArray::fromStdString(*picture)));
+    }
+}

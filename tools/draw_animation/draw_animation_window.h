@@ -1,0 +1,119 @@
+#pragma once
+// "绘制动画": the window around a PaintSession. Its widgets only forward events to the session's
+// routines and show its canvases.
+
+#include "tools/draw_animation/paint_session.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QScrollBar;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+// A canvas widget: shows a canvas and reports mouse events in its pixels.
+class PaintCanvasWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaintCanvasWidget(const PaintCanvas* canvas, QWidget* parent);
+    // During a preview the widget shows this picture in place of the image.
+    void SetOverride(const QImage& picture);
+    void ClearOverride();
+
+signals:
+    void pressed(int x, int y, int keys);
+    void moved(int x, int y, int keys);
+    void released(int x, int y, int keys);
+    void rightPressed(int x, int y);
+    void rightReleased(int x, int y, const QPoint& globalPos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+signals:
+    void left();
+
+private:
+    const PaintCanvas* canvas_;
+    QImage override_;
+};
+
+class DrawAnimationWindow : public QWidget, private PaintHost {
+    Q_OBJECT
+public:
+    DrawAnimationWindow(DesignerState& document, platform::UiServices& ui, QWidget* parent = nullptr);
+    ~DrawAnimationWindow() override;
+
+    PaintSession& Session() { return *session_; }
+    PaintCanvasWidget* CanvasWidget() const { return canvas_; }
+    QComboBox* DelayBox() const { return delay_; }
+    QComboBox* TransparentBox() const { return transparent_; }
+    QCheckBox* AsObjectBox() const { return asObject_; }
+    QPushButton* CreateButton() const { return create_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // PaintHost
+    QString DelayText() const override;
+    void SetDelayText(const QString& text) override;
+    void SetCurrentFrameText(const QString& text) override;
+    QString TransparentText() const override;
+    bool AsObject() const override;
+    void CloseWindow() override;
+    void CanvasChanged() override;
+    void TimelineChanged() override;
+    void SetPointer(int pointer) override;
+    void ShowTextBox(int x, int y, int w, int h) override;
+    void HideTextBox() override;
+    void SetPreviewRunning(bool running, int interval) override;
+    void SetPreviewInterval(int interval) override;
+
+    void PlaceCanvasSizeHandles();
+    void HideCanvasSizeHandles();
+    void ShowCanvasSize();
+    void BuildMenus();
+    void BuildTools();
+    void BuildSettings();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    DesignerState& document_;
+    std::unique_ptr<PaintSession> session_;
+    PaintCanvasWidget* canvas_ = nullptr;
+    PaintCanvasWidget* timeline_ = nullptr;
+    QComboBox* delay_ = nullptr;
+    QLineEdit* currentFrame_ = nullptr;
+    QComboBox* transparent_ = nullptr;
+    QCheckBox* asObject_ = nullptr;
+    QPushButton* create_ = nullptr;
+    QPushButton* preview_ = nullptr;
+    QLineEdit* textBox_ = nullptr;
+    QLineEdit* width_ = nullptr;
+    QLineEdit* height_ = nullptr;
+    QMenu* frameMenu_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QTimer* previewTimer_ = nullptr;
+    QWidget* pictureBox_ = nullptr;  // 图片框1
+    QWidget* timelineBox_ = nullptr; // 图片框2
+    QScrollBar* timelineScroll_ = nullptr;
+    QLabel* handles_[3]{}; // 控柄右, 控柄右下1, 控柄下 (tags 9, 10, 11)
+    int handleMode_ = 0;   // 2 while a size handle is dragged
+    int handleTag_ = 0;
+    QPoint handlePoint_;
+    QWidget* settingsBox_ = nullptr; // 分组框2
+    QWidget* outcomeBox_ = nullptr;  // 外形框1
+    std::vector<QCheckBox*> tools_;
+    int pointer_ = 0;
+};
