@@ -1,5 +1,6 @@
 #include "document/program/start_up.h"
 #include "mainwindow/dialogs/dialog_windows.h"
+#include "mainwindow/filechooser/choose_files.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/recording_host.h"
 #include "mainwindow/update/update_controller.h"
@@ -96,7 +97,10 @@ int main(int argc, char** argv) {
         return nullptr;
     };
     services.Windows[MainCommand::NewElement] = [&](QWidget* parent) -> QWidget* {
-        NewElementWindow window(designer->State(), ui, parent);
+        // 按钮_添加单张 chooses pictures with the program's own chooser, the picture type preset.
+        NewElementWindow window(designer->State(), ui, parent, [&](QWidget*) {
+            return filechooser::ChooseFiles(designer->State(), {2, false}, {ui, {}, {}});
+        });
         window.exec();
         return nullptr;
     };
