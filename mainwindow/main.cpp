@@ -3,6 +3,7 @@
 #include "mainwindow/filechooser/choose_files.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/recording_host.h"
+#include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/update/update_controller.h"
 #include "platform/files/whole_file.h"
 #include "platform/sound/qt_sound_recorder.h"
@@ -19,6 +20,7 @@
 #include "tools/new_element/new_element_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 
 int main(int argc, char** argv) {
@@ -114,6 +116,10 @@ int main(int argc, char** argv) {
         effect_text::EffectTextServices effectServices;
         effectServices.Redraw = [&] {
             designer->State().DrawTimer->SetInterval(1);
+        };
+        effectServices.ShowToLastFrame = [&] {
+            const QCheckBox* box = designer->DrawingTools().ExtendBox();
+            return box != nullptr && box->isChecked();
         };
         auto* window = new effect_text::EffectTextWindow(designer->State(), effectServices, parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
