@@ -12,29 +12,6 @@
 
 namespace {
 
-Qt::CursorShape CursorOf(int code) {
-    switch (code) {
-    case PointerCross:
-        return Qt::CrossCursor;
-    case PointerIBeam:
-        return Qt::IBeamCursor;
-    case PointerSizeAll:
-        return Qt::SizeAllCursor;
-    case PointerSizeNesw:
-        return Qt::SizeBDiagCursor;
-    case PointerSizeNs:
-        return Qt::SizeVerCursor;
-    case PointerSizeNwse:
-        return Qt::SizeFDiagCursor;
-    case PointerSizeWe:
-        return Qt::SizeHorCursor;
-    case PointerUpArrow:
-        return Qt::UpArrowCursor;
-    default:
-        return Qt::ArrowCursor;
-    }
-}
-
 bool Checked(const QCheckBox* box) {
     return box != nullptr && box->isChecked();
 }
@@ -118,7 +95,7 @@ void BoardStageHost::ShowCanvasSize(int width, int height) {
 
 void BoardStageHost::SetStagePointer(int code) {
     if (board_ != nullptr) {
-        board_->setCursor(CursorOf(code));
+        board_->setCursor(CursorShapeOf(code));
     }
 }
 

@@ -7,22 +7,13 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdiplus/gdiplus_types.h"
 
+#include "platform/ui/pointer_codes.h"
+
 #include <array>
 #include <vector>
 
 // Mouse pointer codes of the stage.
-enum StagePointer : int {
-    PointerNone = 0,
-    PointerArrow = 1,
-    PointerCross = 2,
-    PointerIBeam = 3,
-    PointerSizeAll = 8,
-    PointerSizeNesw = 9,
-    PointerSizeNs = 10,
-    PointerSizeNwse = 11,
-    PointerSizeWe = 12,
-    PointerUpArrow = 13,
-};
+using StagePointer = PointerCode;
 
 // Tool numbers beside the element kinds.
 inline constexpr int kSelectTool = 20;

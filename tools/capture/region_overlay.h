@@ -13,20 +13,14 @@
 #include <QPoint>
 #include <QString>
 
+#include "platform/ui/pointer_codes.h"
+
 #include <array>
 
 namespace capture {
 
 // Mouse pointers by the numbers the handlers set.
-enum OverlayPointer : int {
-    PointerArrow = 1,
-    PointerCross = 2,
-    PointerSizeAll = 8,
-    PointerSizeNesw = 9,
-    PointerSizeNs = 10,
-    PointerSizeNwse = 11,
-    PointerSizeWe = 12,
-};
+using OverlayPointer = PointerCode;
 
 // Key codes the overlay takes.
 inline constexpr int kVkReturn = 13;

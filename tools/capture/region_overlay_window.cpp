@@ -9,25 +9,6 @@
 
 namespace capture {
 
-Qt::CursorShape OverlayCursorShape(int pointer) {
-    switch (pointer) {
-    case PointerCross:
-        return Qt::CrossCursor;
-    case PointerSizeAll:
-        return Qt::SizeAllCursor;
-    case PointerSizeNesw:
-        return Qt::SizeBDiagCursor;
-    case PointerSizeNs:
-        return Qt::SizeVerCursor;
-    case PointerSizeNwse:
-        return Qt::SizeFDiagCursor;
-    case PointerSizeWe:
-        return Qt::SizeHorCursor;
-    default:
-        return Qt::ArrowCursor;
-    }
-}
-
 int OverlayKeyCode(int qtKey) {
     switch (qtKey) {
     case Qt::Key_Return:
@@ -109,7 +90,7 @@ void RegionSelectOverlay::keyPressEvent(QKeyEvent* event) {
 }
 
 void RegionSelectOverlay::SetPointer(int pointer) {
-    setCursor(OverlayCursorShape(pointer));
+    setCursor(CursorShapeOf(pointer));
 }
 
 void RegionSelectOverlay::CanvasChanged() {

@@ -55,9 +55,6 @@ private:
 RegionSelectOverlay* OpenRegionOverlay(DesignerState& state, ScreenSource& source,
                                        std::function<void()> finished, QString* message = nullptr);
 
-// The overlay's pointer number as a Qt cursor shape.
-Qt::CursorShape OverlayCursorShape(int pointer);
-
 // The virtual-key code of a Qt key the overlay handles; 0 for the others.
 int OverlayKeyCode(int qtKey);
 
