@@ -62,7 +62,7 @@ RunResult Run(capture::X11ScreenSource& screen, ChangingWindow& window, int seco
     const int expected = seconds * 1000 / kInterval;
     const double cpuStart = CpuSeconds();
     clock.start();
-    int64_t due = 0;
+    int64_t due = kInterval; // the first tick is due one interval after the start
     QEventLoop loop;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
