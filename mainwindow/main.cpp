@@ -18,6 +18,7 @@
 #include "tools/export/generate_window.h"
 #include "tools/gif_split/gif_split_window.h"
 #include "tools/new_element/new_element_window.h"
+#include "tools/path_settings/path_settings_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
         NewElementWindow window(designer->State(), ui, parent, [&](QWidget*) {
             return filechooser::ChooseFiles(designer->State(), {2, false}, {ui, {}, {}});
         });
+        window.SetShowToLastFrame([&] {
+            const QCheckBox* box = designer->DrawingTools().ExtendBox();
+            return box != nullptr && box->isChecked();
+        });
         window.exec();
         return nullptr;
     };
@@ -111,6 +116,11 @@ int main(int argc, char** argv) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         return window;
+    };
+    services.Windows[MainCommand::PathSettings] = [&](QWidget* parent) -> QWidget* {
+        PathSettingsWindow window(designer->State(), parent);
+        window.exec();
+        return nullptr;
     };
     services.Windows[MainCommand::EffectText] = [&](QWidget* parent) -> QWidget* {
         effect_text::EffectTextServices effectServices;

@@ -278,6 +278,10 @@ void MainWindow::BuildWidgets() {
         OpenWindow(MainCommand::BackgroundPicture, this);
     };
     propertyPanel_->BackgroundPictureButton()->setEnabled(WindowAvailable(MainCommand::BackgroundPicture));
+    propertyPanel_->OpenPathSettings = [this] {
+        OpenWindow(MainCommand::PathSettings, this);
+    };
+    propertyPanel_->PathSettingsButton()->setEnabled(WindowAvailable(MainCommand::PathSettings));
     propertyFontBox_ = propertyPanel_->List(PropertyControl::FontName);
     canvasWidth_ = propertyPanel_->Box(PropertyControl::CanvasWidth);
     canvasHeight_ = propertyPanel_->Box(PropertyControl::CanvasHeight);

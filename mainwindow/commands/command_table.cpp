@@ -192,6 +192,7 @@ const std::vector<CommandEntry>& Table() {
         {C::Instructions, nullptr, A::WhenWindowGiven},
         {C::About, nullptr, A::WhenWindowGiven},
         {C::BackgroundPicture, nullptr, A::WhenWindowGiven},
+        {C::PathSettings, nullptr, A::WhenWindowGiven},
         {C::Play,
          [](CommandContext& c) {
              c.Window.Player().PlayClicked();

@@ -57,6 +57,8 @@ enum class MainCommand {
     Pause,
     // The property pane's button "背景图片.".
     BackgroundPicture,
+    // The property pane's button "查看.." beside "路径：".
+    PathSettings,
 };
 
 struct MenuItemSpec {

@@ -20,6 +20,7 @@ constexpr int kFieldLeft = 74;
 constexpr int kFieldWidth = 120;
 constexpr int kFieldHeight = 18;
 constexpr int kPictureTop = 388; // the picture controls lie under the style frames
+constexpr int kPathTop = 600;    // below the shape style frame (209 + 385)
 
 QStringList YesNo() {
     return {QStringLiteral("否"), QStringLiteral("是")};
@@ -86,6 +87,16 @@ PropertyPanel::PropertyPanel(DesignerState& state, platform::UiServices& ui, con
     AddEdit(box, next(), "旋转间隔：", P::RotationInterval);
     AddList(box, next(), "跟随角度：", P::FollowAngle, YesNo(), false);
     AddEdit(box, next(), "播放次数：", P::PlayCount);
+
+    // 按钮2 "查看..": the motion path, below the style frames so every kind reaches it.
+    AddLabel(box, 2, kPathTop, "路径：");
+    pathButton_ = new QPushButton(QStringLiteral("查看.."), box);
+    pathButton_->setGeometry(kFieldLeft, kPathTop, 60, kFieldHeight + 2);
+    connect(pathButton_, &QPushButton::clicked, this, [this] {
+        if (OpenPathSettings) {
+            OpenPathSettings();
+        }
+    });
 
     // 外形框_图形: the shape style.
     AddLabel(frames.ShapeBox, 2, 4, "画笔颜色：");

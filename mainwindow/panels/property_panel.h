@@ -45,6 +45,7 @@ public:
     std::function<void(ChangeNotice)> Changed;
     // 按钮4 "背景图片." was clicked.
     std::function<void()> OpenBackgroundPicture;
+    std::function<void()> OpenPathSettings;
 
     // RefreshPropertyPanel: shows the first selected element when it is shown in CurrentFrame.
     void Refresh();
@@ -64,6 +65,7 @@ public:
     SpinEdit* Spin(PropertyControl control) const;
     DropDownCombo* ElementPicker() const { return picker_; }
     QPushButton* BackgroundPictureButton() const { return backgroundButton_; }
+    QPushButton* PathSettingsButton() const { return pathButton_; }
 
 private:
     void Apply(PropertyControl control, PropertyEvent event, const PropertyInput& input);
@@ -91,4 +93,5 @@ private:
     std::vector<QPointer<BoxKeyFilter>> filters_;
     DropDownCombo* picker_ = nullptr;
     QPushButton* backgroundButton_ = nullptr;
+    QPushButton* pathButton_ = nullptr;
 };

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -774,4 +775,25 @@ TEST(MainWindowCommands, ClosingWithTheFocusInAPropertyBoxEditsNothing) {
     // The box loses the focus while the window is torn down, after the document is gone; the
     // sanitizers report an edit of the freed document.
     f.window.reset();
+}
+
+TEST(MainWindowCommands, PropertyPanePathButtonOpensThePathSettingsOverTheWindow) {
+    WindowFixture without;
+    EXPECT_FALSE(without.Open().Properties()->PathSettingsButton()->isEnabled());
+
+    WindowFixture f;
+    int opened = 0;
+    QWidget* parentSeen = nullptr;
+    f.windows[MainCommand::PathSettings] = [&](QWidget* parent) -> QWidget* {
+        ++opened;
+        parentSeen = parent;
+        return nullptr;
+    };
+    MainWindow& w = f.Open();
+    QPushButton* button = w.Properties()->PathSettingsButton();
+    ASSERT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->text(), QStringLiteral("查看.."));
+    button->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(parentSeen, &w);
 }

@@ -3,6 +3,7 @@
 
 #include "document/pictures/picture_group.h"
 #include "platform/ui/fake_ui_services.h"
+#include "tools/export/picture_group_writer.h"
 #include "tools/new_element/new_element_window.h"
 
 #include "document/doc_fixture.h"
@@ -151,4 +152,29 @@ TEST_F(PictureGroupImport, DamagedFileIsReportedAndTheListKept) {
     EXPECT_EQ(ui.messages[0].text, QString::fromUtf8(kPictureGroupReadError));
     EXPECT_EQ(window.ListView()->topLevelItemCount(), 1);
     EXPECT_EQ(window.ImportButton()->text(), QStringLiteral("从图片组导入"));
+}
+
+TEST_F(PictureGroupImport, ExportedGroupReadsBackWithEveryPictureAndDelay) {
+    FrameCache cache;
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 160, 0), qRgb(0, 0, 255)};
+    const int delays[] = {200, 0, 65536};
+    for (int i = 0; i < 3; ++i) {
+        QImage image(6 + i, 4, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        cache.Append({PictureFileBytes(image, "BMP"), delays[i], 0, 0});
+    }
+    const QString path = dir.filePath(QStringLiteral("exported.tpz"));
+    PictureGroupWriter writer;
+    ASSERT_EQ(writer.Write(cache, ExportOptions{}, path, {}).status, ExportResult::Status::Saved);
+
+    ui.fileDialogAnswers.push_back(path);
+    NewElementWindow window(doc.state, &ui);
+    window.ImportPictureGroup();
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(window.List().Rows.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const NewElementRow& row = window.List().Rows[static_cast<size_t>(i)];
+        EXPECT_EQ(row.Picture, cache.Entry(i + 1).Picture);
+        EXPECT_EQ(row.Delay, QString::number(delays[i]));
+    }
 }

@@ -188,6 +188,7 @@ NewElementSettings NewElementWindow::Settings() const {
     s.FixedWidth = width_->text();
     s.Left = left_->text();
     s.Top = top_->text();
+    s.ExtendToLastFrame = showToLastFrame_ && showToLastFrame_();
     return s;
 }
 

@@ -57,6 +57,8 @@ public:
     QLabel* Preview() const { return preview_; }
     QPushButton* ImportButton() const { return import_; }
     NewElementSettings Settings() const;
+    // The main window's 显示到最后帧 box: a new segment then reaches the last used frame.
+    void SetShowToLastFrame(std::function<bool()> ticked) { showToLastFrame_ = std::move(ticked); }
 
 private:
     void BuildLayout();
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<platform::UiServices> ownUi_;
     platform::UiServices* ui_ = nullptr;
     PictureChooser chooser_;
+    std::function<bool()> showToLastFrame_;
     NewElementList list_;
 
     QTreeWidget* listView_ = nullptr;
