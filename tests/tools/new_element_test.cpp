@@ -321,3 +321,29 @@ TEST(NewElementWindowBuild, OkMakesTheElementsOrShowsWhyNot) {
     EXPECT_EQ(doc.state.Element(1).Kind, KindSegment);
     EXPECT_EQ(doc.state.Element(1).SegmentDuration, 200);
 }
+
+TEST(NewElementWindowSplit, TileSizeBeyondTheMemoryBudgetIsRefusedAndTheListKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.bmp");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::string bytes = CoordinatePicture(10, 10);
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    DocFixture doc;
+    platform::FakeUiServices ui;
+    NewElementWindow window(doc.state, &ui, nullptr, [path](QWidget*) { return QStringList{path}; });
+    window.AddSinglePictureClicked();
+    // One tile, padded to 200000 x 200000: 160 GB of pixels.
+    window.TileWidthBox()->setText("200000");
+    window.TileHeightBox()->setText("200000");
+    ui.fileDialogAnswers.push_back(path);
+    window.AddPictureGroupClicked();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("分割后的图片需要")))
+        << ui.messages[0].text.toStdString();
+    EXPECT_EQ(ui.messages[0].flags, 16);
+    ASSERT_EQ(window.List().Rows.size(), 1u);
+    EXPECT_EQ(window.List().Rows[0].FileName, "p.bmp");
+}

@@ -1,5 +1,7 @@
 #include "tools/new_element/new_element_window.h"
 
+#include "document/draft/draft_budget.h"
+
 #include "document/pictures/picture_group.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
@@ -266,7 +268,23 @@ void NewElementWindow::AddPictureGroupClicked() {
         ui_->MessageBox(QString::fromUtf8(kTooManyTilesMessage), 64, QString());
         return;
     }
-    ReplaceWithTiles(list_, SplitPictureTiles(*bytes, size->first, size->second), delay_->currentText());
+    // Every tile is a full picture of the typed size, padded where the picture ends: a huge tile
+    // size on a small picture must not take the machine's memory.
+    const std::uint64_t tileBytes = static_cast<std::uint64_t>(count) *
+                                    static_cast<std::uint64_t>(size->first) *
+                                    static_cast<std::uint64_t>(size->second) * 4u;
+    const std::uint64_t limit = DecodeBudgetSetting(state_.IniPath);
+    if (tileBytes > limit) {
+        ui_->MessageBox(QString::fromStdString(TooLargeText("分割后的图片", tileBytes, limit)), 16,
+                        QString());
+        return;
+    }
+    std::vector<std::string> tiles = SplitPictureTiles(*bytes, size->first, size->second);
+    if (static_cast<long long>(tiles.size()) != count) {
+        ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName, 16, QString());
+        return;
+    }
+    ReplaceWithTiles(list_, std::move(tiles), delay_->currentText());
     ShowRows();
 }
 
