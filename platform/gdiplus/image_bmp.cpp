@@ -77,6 +77,7 @@ QImage DecodeBmp(std::string_view bytes, BmpInfo* info) {
     uint32_t compression = 0;
     uint32_t colorsUsed = 0;
     double dpiX = 96;
+    bool dpiDeclared = false;
     double dpiY = 96;
     size_t paletteAt = 14 + headerSize;
     int paletteEntrySize = 4;
@@ -104,6 +105,7 @@ QImage DecodeBmp(std::string_view bytes, BmpInfo* info) {
         if (ppmY > 0 && ppmY < 1000000) {
             dpiY = ppmY * 0.0254;
         }
+        dpiDeclared = ppmX > 0 && ppmX < 1000000 && ppmY > 0 && ppmY < 1000000;
         colorsUsed = U32(bytes, 46);
     }
     const bool topDown = height < 0;
@@ -247,6 +249,7 @@ QImage DecodeBmp(std::string_view bytes, BmpInfo* info) {
         info->hasAlpha = alphaMask;
         info->dpiX = dpiX;
         info->dpiY = dpiY;
+        info->dpiDeclared = dpiDeclared;
     }
     return image;
 }

@@ -18,6 +18,7 @@ struct BmpInfo {
     bool hasAlpha = false; // an alpha mask was given (BI_BITFIELDS with an alpha channel)
     double dpiX = 96;
     double dpiY = 96;
+    bool dpiDeclared = false; // the header gives both resolutions
 };
 
 // True when the bytes start with "BM".

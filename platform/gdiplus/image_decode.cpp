@@ -76,6 +76,50 @@ int PixelFormatOf(PictureFormat format, QImage::Format qtFormat, bool hasAlpha) 
     }
 }
 
+uint32_t BigEndian32(std::string_view bytes, size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+}
+
+// A pHYs chunk in metres before the pixel data.
+bool PngDeclaresResolution(std::string_view bytes) {
+    size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        const uint32_t length = BigEndian32(bytes, at);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (type == "IDAT" || length > bytes.size() - at - 8) {
+            return false;
+        }
+        if (type == "pHYs") {
+            return length >= 9 && bytes[at + 8 + 8] == 1;
+        }
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
+}
+
+// A JFIF header with its density in dots per inch or per centimetre.
+bool JpegDeclaresResolution(std::string_view bytes) {
+    size_t at = 2;
+    while (at + 4 <= bytes.size() && static_cast<unsigned char>(bytes[at]) == 0xFF) {
+        const auto marker = static_cast<unsigned char>(bytes[at + 1]);
+        const size_t length = static_cast<size_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+                              static_cast<unsigned char>(bytes[at + 3]);
+        if (marker == 0xDA || length < 2 || length > bytes.size() - at - 2) {
+            return false;
+        }
+        const std::string_view data = bytes.substr(at + 4, length - 2);
+        if (marker == 0xE0 && data.size() >= 12 && data.substr(0, 5) == std::string_view("JFIF\0", 5)) {
+            const auto units = static_cast<unsigned char>(data[7]);
+            return (units == 1 || units == 2) && (data[8] != 0 || data[9] != 0);
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
 } // namespace
 
 int PixelFormatBits(int pixelFormat) {
@@ -166,6 +210,7 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
         }
         picture.dpiX = info.dpiX > 0 ? info.dpiX : 96;
         picture.dpiY = info.dpiY > 0 ? info.dpiY : 96;
+        picture.dpiDeclared = info.dpiDeclared;
         picture.frames.push_back(std::move(image));
         return true;
     }
@@ -199,11 +244,26 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
                 frame.format() == QImage::Format_MonoLSB) {
                 picture.palette = frame.colorTable();
             }
-            if (frame.dotsPerMeterX() > 0) {
-                picture.dpiX = frame.dotsPerMeterX() * 0.0254;
+            // Qt fills in its own default where the file is silent; so do we, with 96.
+            switch (format) {
+            case PictureFormat::Png:
+                picture.dpiDeclared = PngDeclaresResolution(bytes);
+                break;
+            case PictureFormat::Jpeg:
+                picture.dpiDeclared = JpegDeclaresResolution(bytes);
+                break;
+            case PictureFormat::Tiff:
+                picture.dpiDeclared = frame.dotsPerMeterX() != QImage().dotsPerMeterX() ||
+                                      frame.dotsPerMeterY() != QImage().dotsPerMeterY();
+                break;
+            default:
+                break;
             }
-            if (frame.dotsPerMeterY() > 0) {
+            if (picture.dpiDeclared && frame.dotsPerMeterX() > 0 && frame.dotsPerMeterY() > 0) {
+                picture.dpiX = frame.dotsPerMeterX() * 0.0254;
                 picture.dpiY = frame.dotsPerMeterY() * 0.0254;
+            } else {
+                picture.dpiDeclared = false;
             }
         }
         if (format == PictureFormat::Gif) {

@@ -44,7 +44,8 @@ struct DecodedPicture {
     int pixelFormat = kPixelFormat32bppARGB;
     double dpiX = 96;
     double dpiY = 96;
-    QList<QRgb> palette; // indexed pictures
+    bool dpiDeclared = false; // the file states its resolution (else 96 stands in)
+    QList<QRgb> palette;      // indexed pictures
 };
 
 // The largest picture DecodePicture takes: pixels of one frame, of all frames together, and

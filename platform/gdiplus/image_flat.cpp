@@ -95,13 +95,9 @@ GUID RawFormatGuid(int rawFormat) {
 std::unique_ptr<GpBitmap> BitmapFromBytes(std::string bytes, GpStatus& status) {
     platform::DecodedPicture picture;
     if (!platform::DecodePicture(bytes, picture)) {
-        status = platform::DetectPictureFormat(bytes) == platform::PictureFormat::Unknown ? UnknownImageFormat
-                                                                                          : OutOfMemory;
-        // GDI+ answers a broken file of a known format with OutOfMemory; an unknown one with
-        // UnknownImageFormat... except for empty input, which is InvalidParameter.
-        if (bytes.empty()) {
-            status = InvalidParameter;
-        }
+        // GDI+ answers a broken or unrecognised file with OutOfMemory, and empty input with
+        // InvalidParameter.
+        status = bytes.empty() ? InvalidParameter : OutOfMemory;
         return nullptr;
     }
     auto bitmap = std::make_unique<GpBitmap>();
@@ -114,9 +110,11 @@ std::unique_ptr<GpBitmap> BitmapFromBytes(std::string bytes, GpStatus& status) {
     bitmap->rawFormat = static_cast<int>(picture.format);
     bitmap->dpiX = picture.dpiX;
     bitmap->dpiY = picture.dpiY;
+    bitmap->dpiDeclared = picture.dpiDeclared;
     bitmap->palette = picture.palette;
     bitmap->sourceBytes = std::move(bytes);
-    if (picture.format == platform::PictureFormat::Gif) {
+    // Only an animation carries its delays and loop count as properties.
+    if (picture.format == platform::PictureFormat::Gif && bitmap->frames.size() > 1) {
         GpImage::Property delays;
         delays.id = PropertyTagFrameDelay;
         delays.type = PropertyTagTypeLong;
@@ -672,12 +670,17 @@ GpStatus GdipGetImageFlags(GpImage* image, UINT* flags) {
     if (source == nullptr || flags == nullptr) {
         return InvalidParameter;
     }
-    UINT f = ImageFlagsColorSpaceRGB;
+    UINT f = 0;
     if (platform::gdiplus::FormatHasAlpha(source->pixelFormat)) {
         f |= ImageFlagsHasAlpha;
     }
+    // A bitmap made in memory has no colour space or resolution of its own; a decoded one has
+    // the file's, and real DPI only where the file states it.
     if (!source->sourceBytes.empty()) {
-        f |= ImageFlagsHasRealPixelSize | ImageFlagsHasRealDPI | ImageFlagsReadOnly;
+        f |= ImageFlagsColorSpaceRGB | ImageFlagsHasRealPixelSize | ImageFlagsReadOnly;
+        if (source->dpiDeclared) {
+            f |= ImageFlagsHasRealDPI;
+        }
     }
     *flags = f;
     return Ok;

@@ -203,8 +203,9 @@ struct GpImage : GpObject {
     std::vector<Property> properties;
     QList<QRgb> palette; // indexed pixel formats
     UINT paletteFlags = 0;
-    std::string sourceBytes; // the picture file the image was read from (empty when made in memory)
-    bool locked = false;     // between GdipBitmapLockBits and GdipBitmapUnlockBits
+    std::string sourceBytes;  // the picture file the image was read from (empty when made in memory)
+    bool dpiDeclared = false; // that file states its resolution
+    bool locked = false;      // between GdipBitmapLockBits and GdipBitmapUnlockBits
     int lockFlags = 0;
     GpRect lockRect{0, 0, 0, 0};
     int lockFormat = 0;
@@ -246,7 +247,7 @@ struct GpGraphics : GpObject {
     int renderingOriginY = 0;
     REAL dpiX = 96;
     REAL dpiY = 96;
-    bool dcBusy = false; // between GdipGetDC and GdipReleaseDC
+    bool dcBusy = false;  // between GdipGetDC and GdipReleaseDC
     HDC heldDC = nullptr; // the context GdipGetDC handed out, for surfaces without their own
 
     struct Saved {

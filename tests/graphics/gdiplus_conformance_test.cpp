@@ -7,6 +7,10 @@
 #include "platform/gdiplus/flat_path.h"
 #include "platform/gdiplus/flat_pen_brush.h"
 #include "platform/gdiplus/flat_text.h"
+#include "platform/gdiplus/stream_hglobal.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +225,103 @@ TEST(GdiplusConformance, SourceCopyOntoAPictureWithoutAlphaStoresThePremultiplie
         GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
         GdipDeleteGraphics(graphics);
         GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
+    }
+}
+
+// --- image flags, properties and status of decoded pictures ---
+
+std::string Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format));
+    return bytes.toStdString();
+}
+
+// Qt writes a pHYs chunk into every PNG; this takes it out again.
+std::string WithoutPhys(std::string png) {
+    const size_t type = png.find("pHYs");
+    EXPECT_NE(type, std::string::npos);
+    png.erase(type - 4, 4 + 4 + 9 + 4);
+    return png;
+}
+
+// Loads through a stream, as the program does.
+GpStatus LoadImage(const std::string& bytes, GpImage** image) {
+    IStream* stream = nullptr;
+    EXPECT_TRUE(CreateStreamOnHGlobal(GlobalAlloc(GHND, 0), true, &stream));
+    size_t done = 0;
+    if (!bytes.empty()) {
+        EXPECT_TRUE(stream->Write(bytes.data(), bytes.size(), &done));
+    }
+    EXPECT_TRUE(stream->Seek(0, IStream::SeekSet, nullptr));
+    const GpStatus status = GdipLoadImageFromStream(stream, image);
+    stream->Release();
+    return status;
+}
+
+TEST(GdiplusConformance, DecodedImagesClaimRealDpiOnlyWhereTheFileStatesIt) {
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.setDotsPerMeterX(5906); // 150 dpi
+    picture.setDotsPerMeterY(5906);
+    std::string bmpWithoutResolution = Encoded(picture, "BMP");
+    bmpWithoutResolution.replace(38, 8, std::string(8, '\0'));
+    constexpr UINT kDecoded = ImageFlagsColorSpaceRGB | ImageFlagsHasRealPixelSize | ImageFlagsReadOnly;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        UINT flags;
+        REAL dpi;
+    } cases[] = {{"png with pHYs", Encoded(picture, "PNG"), kDecoded | ImageFlagsHasRealDPI, 150.01f},
+                 {"png without pHYs", WithoutPhys(Encoded(picture, "PNG")), kDecoded, 96},
+                 {"bmp with resolution", Encoded(picture, "BMP"), kDecoded | ImageFlagsHasRealDPI, 150.01f},
+                 {"bmp without resolution", bmpWithoutResolution, kDecoded, 96}};
+    for (const Case& c : cases) {
+        GpImage* image = nullptr;
+        ASSERT_EQ(LoadImage(c.bytes, &image), Ok) << c.name;
+        UINT flags = 0;
+        ASSERT_EQ(GdipGetImageFlags(image, &flags), Ok);
+        EXPECT_EQ(flags, c.flags) << c.name << std::hex << " " << flags;
+        REAL dpi = 0;
+        ASSERT_EQ(GdipGetImageHorizontalResolution(image, &dpi), Ok);
+        EXPECT_NEAR(dpi, c.dpi, 0.02) << c.name;
+        GdipDisposeImage(image);
+    }
+    // Bitmaps made in memory claim neither a colour space nor a resolution.
+    for (const auto& [format, flags] :
+         {std::pair{PixelFormat32bppRGB, 0u}, std::pair{PixelFormat24bppRGB, 0u},
+          std::pair{PixelFormat32bppARGB, UINT(ImageFlagsHasAlpha)}}) {
+        GpBitmap* bitmap = nullptr;
+        ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, format, nullptr, &bitmap), Ok);
+        UINT got = 1;
+        ASSERT_EQ(GdipGetImageFlags(reinterpret_cast<GpImage*>(bitmap), &got), Ok);
+        EXPECT_EQ(got, flags) << std::hex << format;
+        GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
+    }
+}
+
+TEST(GdiplusConformance, OnlyAnimatedGifsCarryDelayAndLoopProperties) {
+    // One black 1 x 1 frame (Qt writes no GIF files).
+    const std::string oneFrame(
+        "GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;", 35);
+    GpImage* still = nullptr;
+    ASSERT_EQ(LoadImage(oneFrame, &still), Ok);
+    UINT count = 7;
+    ASSERT_EQ(GdipGetPropertyCount(still, &count), Ok);
+    EXPECT_EQ(count, 0u);
+    UINT size = 0;
+    EXPECT_EQ(GdipGetPropertyItemSize(still, PropertyTagFrameDelay, &size), PropertyNotFound);
+    GdipDisposeImage(still);
+}
+
+TEST(GdiplusConformance, UnreadablePictureBytesAreOutOfMemory) {
+    std::string cutPng = Encoded(QImage(8, 8, QImage::Format_RGB32), "PNG");
+    cutPng.resize(40);
+    for (const std::string& bytes :
+         {std::string("not a picture at all"), std::string("BM\x10\0\0\0"), cutPng}) {
+        GpImage* image = reinterpret_cast<GpImage*>(1);
+        EXPECT_EQ(LoadImage(bytes, &image), OutOfMemory) << bytes.size();
     }
 }
 
