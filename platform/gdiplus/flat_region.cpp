@@ -378,7 +378,8 @@ GpStatus GdipIsInfiniteRegion(GpRegion* region, GpGraphics* graphics, BOOL* resu
         return InvalidParameter;
     }
     return WithRegion(region, [&](GpRegion& r) {
-        *result = r.infinite ? 1 : 0;
+        // An area that covers the infinite bounds is infinite, however it was made.
+        *result = r.infinite || r.area.contains(InfinitePath().boundingRect()) ? 1 : 0;
         return Ok;
     });
 }

@@ -6,6 +6,7 @@
 #include "platform/gdiplus/flat_matrix.h"
 #include "platform/gdiplus/flat_path.h"
 #include "platform/gdiplus/flat_pen_brush.h"
+#include "platform/gdiplus/flat_region.h"
 #include "platform/gdiplus/flat_text.h"
 #include "platform/gdiplus/stream_hglobal.h"
 
@@ -323,6 +324,32 @@ TEST(GdiplusConformance, UnreadablePictureBytesAreOutOfMemory) {
         GpImage* image = reinterpret_cast<GpImage*>(1);
         EXPECT_EQ(LoadImage(bytes, &image), OutOfMemory) << bytes.size();
     }
+}
+
+// --- regions ---
+
+TEST(GdiplusConformance, ARectangleAsLargeAsTheInfiniteBoundsIsInfinite) {
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    GpGraphics* graphics = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(bitmap), &graphics), Ok);
+    struct Case {
+        GpRectF rect;
+        BOOL infinite;
+    } cases[] = {{{-4194304, -4194304, 8388608, 8388608}, 1},
+                 {{-5000000, -5000000, 10000000, 10000000}, 1},
+                 {{-4194304, -4194304, 8388608, 8388607}, 0},
+                 {{0, 0, 10, 10}, 0}};
+    for (const Case& c : cases) {
+        GpRegion* region = nullptr;
+        ASSERT_EQ(GdipCreateRegionRect(&c.rect, &region), Ok);
+        BOOL infinite = 7;
+        ASSERT_EQ(GdipIsInfiniteRegion(region, graphics, &infinite), Ok);
+        EXPECT_EQ(infinite, c.infinite) << c.rect.Width << " x " << c.rect.Height;
+        GdipDeleteRegion(region);
+    }
+    GdipDeleteGraphics(graphics);
+    GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
 }
 
 // --- bitmaps ---
