@@ -1,0 +1,101 @@
+// The painting window's pictures: import, save and the preview.
+#include "tools/draw_animation/paint_session.h"
+
+#include "tools/draw_animation/paint_session_detail.h"
+
+#include "document/pictures/picture_loading.h"
+#include "platform/files/whole_file.h"
+
+#include <QFile>
+
+// ---- Pictures and preview ----
+
+bool ImportPaintPicture(PaintSession& s) {
+    platform::FileDialogState& dialog = s.Ui.FileDialog();
+    dialog.kind = 0;
+    dialog.title = "导入图片";
+    dialog.filter = "图片(*.*)|*.bmp;*jpg;*.gif";
+    if (!s.Ui.ShowFileDialog()) {
+        return false;
+    }
+    QFile file(dialog.fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        s.Ui.MessageBox("无法读取图片文件：" + dialog.fileName, 16, "错误：");
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    PaintShape picture;
+    picture.Kind = ShapePicture;
+    picture.Picture = bytes.toStdString();
+    LoadPictureFromBytes(picture.Picture, picture.Right, picture.Bottom);
+    if (picture.Right <= 0 || picture.Bottom <= 0) {
+        s.Ui.MessageBox("不是可以读取的图片：" + dialog.fileName, 16, "错误：");
+        return false;
+    }
+    s.LiveShape() = std::move(picture);
+    DrawLiveShapes(s);
+    PresentDrawCanvas(s);
+    s.Unstored = true;
+    return true;
+}
+
+void SavePaintPicture(PaintSession& s) {
+    platform::FileDialogState& dialog = s.Ui.FileDialog();
+    dialog.kind = 1;
+    dialog.filter = "位图文件(*.bmp)|*.bmp";
+    dialog.defaultExtension = "bmp";
+    if (!s.Ui.ShowFileDialog()) {
+        return;
+    }
+    if (!platform::WriteWholeFile(dialog.fileName, s.Canvas.Picture())) {
+        s.Ui.MessageBox("无法保存图片：" + dialog.fileName, 16, "错误：");
+    }
+}
+
+void PreviewButtonClicked(PaintSession& s) {
+    if (!s.Previewing) {
+        if (FrameCount(s) < 2) {
+            s.Ui.MessageBox("没有可预览的动画", 16, "错误：");
+            return;
+        }
+        // The preview ends on the last frame; strokes not yet stored go into their frame first.
+        if (s.Unstored) {
+            ModifyDrawFrame(s);
+        }
+        s.PlayFrame = 0;
+        s.PlayCount = FrameCount(s);
+        ClearPaintCellSelection(s);
+        s.Previewing = true;
+        s.Host.SetPreviewRunning(true, 1);
+        return;
+    }
+    s.Previewing = false;
+    s.Host.SetPreviewRunning(false, 0);
+    const int last = std::min(s.PlayCount, FrameCount(s));
+    RefreshDrawCanvas(s, last);
+    s.CurrentFrame = last;
+    s.Host.CanvasChanged();
+}
+
+void PreviewTimerTick(PaintSession& s) {
+    s.PlayFrame += 1;
+    if (s.PlayFrame > s.PlayCount || s.PlayFrame > FrameCount(s)) {
+        PreviewButtonClicked(s);
+        return;
+    }
+    s.Cells[static_cast<size_t>(s.PlayFrame) - 1].State = 2;
+    if (s.PlayFrame > 1) {
+        s.Cells[static_cast<size_t>(s.PlayFrame) - 2].State = 1;
+    }
+    s.Host.SetCurrentFrameText(QString::number(s.PlayFrame));
+    s.Host.SetPreviewInterval(s.Frames[static_cast<size_t>(s.PlayFrame) - 1].Delay);
+    RedrawDrawTimeline(s);
+    s.Host.CanvasChanged();
+}
+
+const std::string* PreviewPicture(const PaintSession& s) {
+    if (!s.Previewing || s.PlayFrame < 1 || s.PlayFrame > FrameCount(s)) {
+        return nullptr;
+    }
+    return &s.Frames[static_cast<size_t>(s.PlayFrame) - 1].Picture;
+}
