@@ -29,9 +29,18 @@ WavReadResult Problem(WavProblem problem, std::string detail) {
 
 } // namespace
 
-WavReadResult ReadWavPcm(std::string_view bytes) {
+WavReadResult ReadWavPcm(std::string_view bytes, WavCut cut) {
     if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
         return Problem(WavProblem::NotWav, "no RIFF/WAVE header");
+    }
+    const bool strict = cut == WavCut::Refuse;
+    if (strict) {
+        // Bytes after the RIFF chunk are not part of the file's chunks.
+        const uint64_t riffEnd = 8 + static_cast<uint64_t>(U32(bytes, 4));
+        if (riffEnd > bytes.size()) {
+            return Problem(WavProblem::Damaged, "the RIFF size runs past the end: the file is cut");
+        }
+        bytes = bytes.substr(0, static_cast<size_t>(riffEnd));
     }
     bool haveFormat = false;
     uint16_t format = 0;
@@ -39,13 +48,19 @@ WavReadResult ReadWavPcm(std::string_view bytes) {
     uint32_t rate = 0;
     uint16_t blockAlign = 0;
     uint16_t bits = 0;
+    std::string_view formatBody;
+    WavReadResult found;
+    bool haveSamples = false;
     size_t at = 12;
     while (bytes.size() - at >= 8) {
         const std::string_view id = bytes.substr(at, 4);
         const uint64_t size = U32(bytes, at + 4);
         const size_t body = at + 8;
         const uint64_t left = bytes.size() - body;
-        if (id == "fmt ") {
+        if (strict && size > left) {
+            return Problem(WavProblem::Damaged, "chunk '" + std::string(id) + "' runs past the end");
+        }
+        if (id == "fmt " && !haveFormat && !haveSamples) {
             if (size < 16 || size > left) {
                 return Problem(WavProblem::Damaged, "a format chunk too short or past the end");
             }
@@ -57,8 +72,9 @@ WavReadResult ReadWavPcm(std::string_view bytes) {
             if (format == kFormatExtensible && size >= 26) {
                 format = U16(bytes, body + 24); // the sub-format's first two bytes
             }
+            formatBody = bytes.substr(body, static_cast<size_t>(size));
             haveFormat = true;
-        } else if (id == "data") {
+        } else if (id == "data" && !haveSamples) {
             if (!haveFormat) {
                 return Problem(WavProblem::Damaged, "samples before the format");
             }
@@ -73,20 +89,29 @@ WavReadResult ReadWavPcm(std::string_view bytes) {
             }
             uint64_t length = size < left ? size : left;
             length -= length % blockAlign;
-            WavReadResult result;
-            result.pcm.sampleRate = static_cast<int>(rate);
-            result.pcm.channels = channels;
-            result.pcm.bitsPerSample = bits;
-            result.pcm.isFloat = isFloat;
-            result.pcm.samples = bytes.substr(body, static_cast<size_t>(length));
-            return result;
+            found.pcm.sampleRate = static_cast<int>(rate);
+            found.pcm.channels = channels;
+            found.pcm.bitsPerSample = bits;
+            found.pcm.isFloat = isFloat;
+            found.pcm.blockAlign = blockAlign;
+            found.pcm.format = formatBody;
+            found.pcm.samples = bytes.substr(body, static_cast<size_t>(length));
+            haveSamples = true;
+            if (!strict) {
+                return found;
+            }
+            // A strict read goes on to the end: a chunk after the samples that runs past it shows
+            // a file that was cut.
         }
-        // Chunks are padded to an even length.
+        // Chunks are padded to an even length; the last one may lack its pad byte.
         const uint64_t next = size + (size & 1);
-        if (next > left) {
+        if (next >= left) {
             break;
         }
         at = body + static_cast<size_t>(next);
+    }
+    if (haveSamples) {
+        return found;
     }
     return Problem(WavProblem::Damaged, haveFormat ? "no samples" : "no format");
 }

@@ -14,6 +14,8 @@ struct WavPcm {
     int channels = 0;
     int bitsPerSample = 0;
     bool isFloat = false;
+    int blockAlign = 0;       // bytes of one sample frame (all channels)
+    std::string_view format;  // the body of the "fmt " chunk as stored
     std::string_view samples; // whole frames only, inside the bytes that were read
 };
 
@@ -31,8 +33,15 @@ struct WavReadResult {
     bool Ok() const { return problem == WavProblem::None; }
 };
 
-// Reads the format and finds the samples of a WAV file's bytes. A data chunk whose declared size
-// runs past the end of the file (as recorders leave it when cut off) is taken up to the end.
-WavReadResult ReadWavPcm(std::string_view bytes);
+// How a file cut short is taken.
+enum class WavCut {
+    TakeWhatIsThere, // a data chunk running past the end (as recorders leave it) is taken up to it
+    Refuse,          // every chunk, and the RIFF size, must lie inside the file: a cut file is Damaged
+};
+
+// Reads the format and finds the samples of a WAV file's bytes, walking its chunks one by one
+// (the format need not come first; chunks before and after the samples, such as LIST, are
+// stepped over and never part of them).
+WavReadResult ReadWavPcm(std::string_view bytes, WavCut cut = WavCut::TakeWhatIsThere);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "tools/export/export_formats.h"
 
+#include "tools/export/avi_writer.h"
 #include "tools/export/gif_animation_writer.h"
 #include "tools/export/picture_files_writer.h"
 #include "tools/export/picture_group_writer.h"
@@ -28,6 +29,10 @@ std::vector<ExportFormat> MakeFormats() {
     avi.MergeRepeats = false;
     avi.OffersSound = true;
     avi.AsksToOpen = true;
+    avi.Make = [](const ExportJob& job) {
+        return std::make_unique<AviVideoWriter>(AviFrameRate(job.Window.FrameRateText, job.State.FrameRate),
+                                                job.WorkFolder, job.NewSoundTicked, job.RecordedSound);
+    };
     formats.push_back(avi);
 
     ExportFormat swf;

@@ -1,0 +1,59 @@
+#pragma once
+// A file written piece by piece and put in place only when every piece is on disk: the bytes go
+// to a hidden temporary file beside the target, which Commit() syncs and renames over the target.
+// Until then the target is untouched; a writer dropped without Commit() (a failure, a cancel)
+// removes its temporary file. For files too large to build in memory first (videos); small
+// files use WriteWholeFile.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class AtomicFileWriter {
+public:
+    // Creates the temporary file for `path`. A symbolic link is written through to its target;
+    // a folder in the target's place is refused. `executable` makes the file executable wherever
+    // it is readable, as WriteProgramFile does.
+    explicit AtomicFileWriter(const QString& path, bool executable = false);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False once anything failed (the temporary file could not be made, a write fell short); every
+    // later call then does nothing and Commit() fails.
+    bool Ok() const { return fd_ >= 0 && !failed_; }
+
+    // Adds bytes at the end. Small pieces are gathered and written together.
+    bool Append(std::string_view bytes);
+    // Overwrites bytes already appended (a header whose sizes are known only at the end).
+    // `offset + bytes.size()` must not pass Size().
+    bool WriteAt(uint64_t offset, std::string_view bytes);
+    // Bytes appended so far.
+    uint64_t Size() const { return size_; }
+
+    // Writes what is gathered, syncs the file, gives it the old file's rights and renames it over
+    // the target. False, with the target as it was, when any step fails.
+    bool Commit();
+
+private:
+    bool Flush();
+    bool Fail();
+
+    QByteArray target_;
+    QByteArray temp_;
+    int fd_ = -1;
+    bool failed_ = false;
+    bool executable_ = false;
+    bool targetExists_ = false;
+    unsigned targetMode_ = 0;
+    uint64_t size_ = 0;    // appended, gathered bytes included
+    uint64_t written_ = 0; // on the file
+    std::string pending_;  // gathered small pieces
+};
+
+} // namespace platform
