@@ -140,6 +140,31 @@ TEST(WavPcm, FindsTheSamplesAndRefusesWhatItCannotPlay) {
     EXPECT_EQ(platform::ReadWavPcm(cut).pcm.samples.size(), 50u);
 }
 
+TEST(WavPcm, StrictReadRefusesAFileCutAnywhereAndStepsOverOtherChunks) {
+    const std::string wav = SilentWav(100); // RIFF, fmt (16 bytes), data (200 bytes)
+    std::string withList = wav + "LIST" + std::string("\x04\0\0\0INFO", 8);
+    withList[4] = static_cast<char>(wav.size() - 8 + 12); // the RIFF size takes the LIST in
+    const platform::WavReadResult read = platform::ReadWavPcm(withList, platform::WavCut::Refuse);
+    ASSERT_TRUE(read.Ok()) << read.detail;
+    EXPECT_EQ(read.pcm.samples.size(), 200u);
+    EXPECT_EQ(read.pcm.blockAlign, 2);
+    EXPECT_EQ(read.pcm.format, std::string_view(wav).substr(20, 16));
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cut[] = {
+        {"in the samples", wav.substr(0, 44 + 51)},
+        {"in a chunk after the samples", withList.substr(0, withList.size() - 2)},
+    };
+    for (const Case& c : cut) {
+        EXPECT_EQ(platform::ReadWavPcm(c.bytes, platform::WavCut::Refuse).problem,
+                  platform::WavProblem::Damaged)
+            << c.name;
+        EXPECT_TRUE(platform::ReadWavPcm(c.bytes).Ok()) << c.name; // the player still plays it
+    }
+}
+
 TEST(LoopingPcmDevice, ALoopCarriesOnFromTheFirstSampleWithoutAGap) {
     // Four 2-byte frames "aabbccdd", read in pieces that straddle the seam.
     platform::LoopingPcmDevice loop("aabbccdd", 2, true);

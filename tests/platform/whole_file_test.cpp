@@ -1,5 +1,7 @@
 #include "platform/files/whole_file.h"
 
+#include "platform/files/atomic_file_writer.h"
+
 #include "support/write_fault.h"
 
 #include <QDir>
@@ -141,4 +143,61 @@ TEST(WholeFile, RunFolderHoldsThisProgram) {
     EXPECT_TRUE(QFileInfo(program).isFile());
     EXPECT_EQ(RunFolder(), QFileInfo(program).absolutePath());
     EXPECT_FALSE(RunFolder().endsWith('/'));
+}
+
+TEST(AtomicFileWriter, PiecesAndPatchesLandOnlyAtCommit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("video.avi");
+    ASSERT_TRUE(platform::WriteWholeFile(path, "old"));
+    // Small pieces are gathered, large ones go straight to the file; patches reach both.
+    const std::string large(3 << 20, 'L');
+    std::string expected = "HEAD" + large + "tail";
+    {
+        platform::AtomicFileWriter file(path);
+        ASSERT_TRUE(file.Ok());
+        EXPECT_TRUE(file.Append("head"));
+        EXPECT_TRUE(file.Append(large));
+        EXPECT_TRUE(file.Append("tail"));
+        EXPECT_EQ(file.Size(), expected.size());
+        EXPECT_TRUE(file.WriteAt(0, "HEAD"));                  // written already
+        EXPECT_TRUE(file.WriteAt(expected.size() - 4, "ta"));  // still gathered
+        EXPECT_FALSE(file.WriteAt(expected.size() - 1, "xx")); // past the end: the writer fails
+        EXPECT_FALSE(file.Ok());
+        EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_EQ(platform::ReadWholeFile(path), "old");
+    {
+        platform::AtomicFileWriter file(path);
+        file.Append("head");
+        file.Append(large);
+        file.Append("tail");
+        file.WriteAt(0, "HEAD");
+        EXPECT_EQ(platform::ReadWholeFile(path), "old"); // nothing in place before Commit
+        EXPECT_TRUE(file.Commit());
+    }
+    EXPECT_TRUE(platform::ReadWholeFile(path) == expected);
+    // A writer dropped without Commit leaves no file of its own behind.
+    {
+        platform::AtomicFileWriter file(dir.filePath("dropped.avi"));
+        file.Append(large);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"video.avi"});
+}
+
+TEST(AtomicFileWriter, DiskFullKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("video.avi");
+    ASSERT_TRUE(platform::WriteWholeFile(path, "old"));
+    {
+        FileSizeLimit limit(1 << 20);
+        ASSERT_TRUE(limit.Active());
+        platform::AtomicFileWriter file(path);
+        bool appended = true;
+        for (int i = 0; i < 8 && appended; ++i) {
+            appended = file.Append(std::string(512 << 10, 'x'));
+        }
+        EXPECT_FALSE(appended && file.Commit());
+    }
+    EXPECT_EQ(platform::ReadWholeFile(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"video.avi"});
 }

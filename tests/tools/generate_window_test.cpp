@@ -9,6 +9,7 @@
 #include "platform/packed/packed_block.h"
 #include "platform/resource/program_resource.h"
 #include "platform/settings/ini_file.h"
+#include "platform/sound/sound_recorder.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 #include "tools/export/generate_window.h"
@@ -315,6 +316,39 @@ TEST(GenerateWindow, ProgramSoundComesFromTheChoiceOrAStillExistingRecording) {
     EXPECT_EQ(ui.fileDialogs.back().filter, QStringLiteral("声音文件(*.mp3;*.wav)|*.mp3;*.wav"));
     EXPECT_EQ(ui.fileDialogs.back().kind, 0);
     EXPECT_EQ(ChooseProgramSound(true, recorded, ui), QString());
+}
+
+TEST(GenerateWindow, SavesAVideoOfEveryFrameWithTheRecordingsSound) {
+    WindowFixture f;
+    const std::string samples(8000, '\x11'); // 0.5 s of 8 kHz mono 16-bit
+    const QString recorded = f.Path("rec.wav");
+    ASSERT_TRUE(platform::WriteWholeFile(recorded, platform::WavFileBytes(samples, 8000, 1, 16)));
+    f.state.RecordedSound = recorded;
+    f.Choose("单选框_avi");
+    EXPECT_TRUE(f.window->NewSoundBox()->isEnabled());
+    const QString video = f.Path("anim.avi");
+    f.ui.messageAnswers.push_back(platform::IdNo);
+    f.Save(video);
+    EXPECT_EQ(f.window->Cache().Count(), 6); // one entry per frame, nothing merged
+    EXPECT_EQ(f.ui.fileDialogs[0].filter, QStringLiteral("AVI视频(*.avi)|*.avi"));
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].flags, 36);
+    std::string avi = platform::ReadWholeFile(video);
+    EXPECT_EQ(avi.substr(0, 4), "RIFF");
+    EXPECT_NE(avi.find("01wb"), std::string::npos);
+    EXPECT_NE(avi.find(samples.substr(0, 800)), std::string::npos);
+
+    // 添加新配音 ticked and its dialog cancelled: no sound, although the recording is there.
+    f.window->NewSoundBox()->setChecked(true);
+    f.ui.fileDialogAnswers = {video, QString()};
+    f.ui.messageAnswers.push_back(platform::IdNo);
+    f.window->SaveButtonClicked();
+    ASSERT_TRUE(f.WaitIdle());
+    ASSERT_EQ(f.ui.fileDialogs.size(), 3u);
+    EXPECT_EQ(f.ui.fileDialogs[2].title, QStringLiteral("选择声音文件"));
+    avi = platform::ReadWholeFile(video);
+    EXPECT_EQ(avi.find("01wb"), std::string::npos);
+    EXPECT_EQ(f.window->RenderCount(), 1); // the cache of the first save served again
 }
 
 TEST(GenerateWindow, ADraftHoldingTheMarkerIsRefused) {
