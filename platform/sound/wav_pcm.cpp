@@ -40,6 +40,9 @@ WavReadResult ReadWavPcm(std::string_view bytes, WavCut cut) {
         if (riffEnd > bytes.size()) {
             return Problem(WavProblem::Damaged, "the RIFF size runs past the end: the file is cut");
         }
+        if (riffEnd < 12) {
+            return Problem(WavProblem::Damaged, "a RIFF size shorter than its own header");
+        }
         bytes = bytes.substr(0, static_cast<size_t>(riffEnd));
     }
     bool haveFormat = false;

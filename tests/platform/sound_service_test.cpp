@@ -157,6 +157,10 @@ TEST(WavPcm, StrictReadRefusesAFileCutAnywhereAndStepsOverOtherChunks) {
         {"in the samples", wav.substr(0, 44 + 51)},
         {"in a chunk after the samples", withList.substr(0, withList.size() - 2)},
     };
+    std::string zeroRiff = wav;
+    zeroRiff[4] = zeroRiff[5] = zeroRiff[6] = zeroRiff[7] = '\0'; // shorter than "WAVE" itself
+    EXPECT_EQ(platform::ReadWavPcm(zeroRiff, platform::WavCut::Refuse).problem,
+              platform::WavProblem::Damaged);
     for (const Case& c : cut) {
         EXPECT_EQ(platform::ReadWavPcm(c.bytes, platform::WavCut::Refuse).problem,
                   platform::WavProblem::Damaged)
