@@ -8,6 +8,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/sound/qt_sound_recorder.h"
 #include "platform/ui/qt_ui_services.h"
+#include "platform/ui/standard_translations.h"
 #include "tools/background_remover/background_remover_window.h"
 #include "tools/capture/recording_window.h"
 #include "tools/capture/screenshots.h"
@@ -26,6 +27,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::InstallStandardTranslations(app);
     capture::X11ScreenSource screen;
     capture::X11CursorSource cursor;
     platform::QtSoundRecorder sound;
@@ -40,15 +42,8 @@ int main(int argc, char** argv) {
     update.IniPath = DefaultIniPath();
     update.Target = InstallTarget{platform::RunFolder(), platform::RunProgramPath()};
     update.Arguments = app.arguments().mid(1);
-    // Until the document keeps track of its changes, any element counts as work to keep.
     update.HasUnsavedChanges = [&designer] {
-        const DesignerState& state = designer->State();
-        for (int n = 1; n <= static_cast<int>(state.ElementList.size()); ++n) {
-            if (state.IsLiveElement(n)) {
-                return true;
-            }
-        }
-        return false;
+        return designer->HasUnsavedChanges();
     };
     update.SaveDocument = [&designer] {
         return designer->SaveDraftCommand() == DraftFileOutcome::Saved;

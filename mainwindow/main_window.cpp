@@ -10,13 +10,16 @@
 #include "document/stage/stage_layout.h"
 #include "document/timeline/frame_insertion.h"
 #include "document/timeline/frame_table.h"
+#include "mainwindow/commands/toolbar_icons.h"
 #include "mainwindow/pane_frame.h"
+#include "mainwindow/panels/font_names.h"
 #include "mainwindow/panels/property_panel.h"
 #include "mainwindow/panels/tool_panel.h"
 #include "mainwindow/stage/board_stage_host.h"
 #include "mainwindow/stage/drawing_tools.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage_widget.h"
+#include "mainwindow/view_keeping.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/flat_startup.h"
 #include "platform/settings/ini_file.h"
@@ -28,7 +31,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -40,6 +42,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -173,6 +176,11 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     stageView_->ConnectTimer();
     state_.View = this;
     playback_ = std::make_unique<Playback>(state_, static_cast<PlaybackHost&>(*this), *playTimer_);
+    // The timeline follows the played frame.
+    playTimer_->SetTick([this] {
+        playback_->PlayTimerTick();
+        KeepCurrentFrameInView();
+    });
     hotkeys_ = std::make_unique<hotkeys::MainHotkeys>(std::move(services_.Hotkeys));
 
     hintTimer_ = new QTimer(this);
@@ -196,6 +204,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     }
     move(50, 50);
     MainWindowCreated(state_, *this, screenWidth, screenHeight, services_.IniPath);
+    guard_ = std::make_unique<DocumentGuard>(state_, static_cast<const DraftWindow&>(*this));
 }
 
 MainWindow::~MainWindow() {
@@ -355,7 +364,11 @@ void MainWindow::BuildWidgets() {
         canvasHeight_->setText(QString::number(height));
     };
 
-    statusBar()->showMessage(QString());
+    // The frame number stays in a field of its own: menu hints are temporary messages of the
+    // bar and would wipe it.
+    statusField_ = new QLabel(this);
+    statusField_->setMinimumWidth(120);
+    statusBar()->addPermanentWidget(statusField_);
 }
 
 void MainWindow::BuildMenus() {
@@ -390,14 +403,14 @@ void MainWindow::BuildMenus() {
 void MainWindow::BuildToolbar() {
     toolbar_ = new QToolBar(desktop_);
     toolbar_->setGeometry(8, 0, 774, 28);
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar_->setIconSize(QSize(20, 20));
     for (const ToolbarButtonSpec& spec : ToolbarTable()) {
         if (spec.Command == MainCommand::None) {
             toolbar_->addSeparator();
             continue;
         }
         QAction* action = toolbar_->addAction(spec.ToolTip);
-        action->setToolTip(spec.ToolTip);
+        ShowToolbarIcon(*toolbar_, *action, spec.IconName);
         action->setEnabled(spec.StartsEnabled && CommandAvailable(spec.Command, *this));
         const MainCommand command = spec.Command;
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
@@ -439,7 +452,7 @@ QWidget* MainWindow::StageTitle() const {
 }
 
 QString MainWindow::StatusText() const {
-    return statusText_;
+    return statusField_->text();
 }
 
 // --- start-up hooks ---
@@ -509,6 +522,9 @@ void MainWindow::TogglePropertyPane() {
     const bool show = !item->isChecked();
     item->setChecked(show);
     propertyPane_->setVisible(show);
+    if (show) {
+        KeepPaneInView(propertyPane_);
+    }
 }
 
 void MainWindow::ToggleToolPane() {
@@ -516,6 +532,9 @@ void MainWindow::ToggleToolPane() {
     const bool show = !item->isChecked();
     item->setChecked(show);
     toolPane_->setVisible(show);
+    if (show) {
+        KeepPaneInView(toolPane_);
+    }
 }
 
 void MainWindow::LayoutToolPane() {
@@ -574,6 +593,35 @@ void MainWindow::MainWindowResized() {
                            timelineBoard_->height());
     timelineScroll_->resize(timelineView_->width() - 1, timelineScroll_->height());
     LayoutPropertyPane();
+    for (QWidget* pane : {static_cast<QWidget*>(propertyPane_), static_cast<QWidget*>(toolPane_),
+                          static_cast<QWidget*>(stagePane_)}) {
+        KeepPaneInView(pane);
+    }
+}
+
+void MainWindow::KeepPaneInView(QWidget* pane) {
+    // Panes live below the timeline strip, in the client area.
+    const QSize client = ClientSize(this);
+    const int top = strip_->y() + strip_->height();
+    pane->move(PanePlaceInside(pane->geometry(), QRect(0, top, client.width(), client.height() - top)));
+}
+
+void MainWindow::KeepCurrentFrameInView() {
+    const int frame = state_.CurrentFrame;
+    if (frame < 1 || frame > static_cast<int>(state_.FrameTable.size())) {
+        return;
+    }
+    const RECT& cell = state_.FrameTable[static_cast<size_t>(frame - 1)].Rect;
+    const int viewWidth = timelineView_->width();
+    const int left =
+        BoardLeftShowing(timelineBoard_->x(), timelineBoard_->width(), viewWidth, cell.left, cell.right);
+    if (left == timelineBoard_->x()) {
+        return;
+    }
+    timelineBoard_->move(left, timelineBoard_->y());
+    // The scroll bar shows the place without moving the board again by its coarser steps.
+    const QSignalBlocker blocker(timelineScroll_);
+    timelineScroll_->setValue(TimelineScrollPercent(left, timelineBoard_->width(), viewWidth));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -662,10 +710,12 @@ void MainWindow::InitialiseStage() {
     canvasHeight_->setText(QString::number(canvas.Height));
     // The first tick renders at once and re-arms with the regular interval.
     state_.DrawTimer->SetInterval(1);
+    // The fresh document is complete only now.
+    guard_->MarkSaved();
 }
 
 void MainWindow::FillFontCombos() {
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = ListFontNames();
     for (QComboBox* box : {propertyFontBox_, fontBox_}) {
         box->clear();
         box->addItems(families);
@@ -696,6 +746,12 @@ void MainWindow::MainWindowClosing() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!closingDone_ && !guard_->MayDropDocument(*ui_, [this] {
+            return ::SaveDraft(state_, *ui_, *this) == DraftFileOutcome::Saved;
+        })) {
+        event->ignore();
+        return;
+    }
     MainWindowClosing();
     QMainWindow::closeEvent(event);
 }
@@ -703,7 +759,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // --- commands ---
 
 void MainWindow::RunCommand(MainCommand command) {
-    CommandContext context{state_, *ui_, *this};
+    CommandContext context{state_, *ui_, *this, guard_.get()};
     ApplyChange(RunMainCommand(command, context));
 }
 
@@ -713,6 +769,9 @@ void MainWindow::ApplyChange(ChangeNotice notice) {
     }
     if (notice.Has(change::Selection) || notice.Has(change::Elements)) {
         propertyPanel_->SelectionChanged();
+    }
+    if (notice.Has(change::Frames)) {
+        KeepCurrentFrameInView();
     }
 }
 
@@ -767,8 +826,7 @@ void MainWindow::FrameRateTextChanged() {
 // --- timeline host ---
 
 void MainWindow::SetStatusText(const QString& text) {
-    statusText_ = text;
-    statusBar()->showMessage(text);
+    statusField_->setText(text);
 }
 
 bool MainWindow::PropertyBoxVisible() const {

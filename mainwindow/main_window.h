@@ -10,6 +10,7 @@
 #include "document/stage/timer_service.h"
 #include "mainwindow/commands/command_table.h"
 #include "mainwindow/commands/menu_table.h"
+#include "mainwindow/document_guard/document_guard.h"
 #include "mainwindow/hotkeys/main_hotkeys.h"
 #include "mainwindow/playback.h"
 #include "mainwindow/stage/stage_edit_state.h"
@@ -29,6 +30,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QScrollBar;
 class QTabWidget;
@@ -102,7 +104,9 @@ public:
     // Commands as the menus and the toolbar run them (through the command table).
     void RunCommand(MainCommand command);
     // 保存草稿 with its outcome (the update saves before it restarts the program).
-    DraftFileOutcome SaveDraftCommand() { return ::SaveDraft(state_, *ui_, *this); }
+    DraftFileOutcome SaveDraftCommand() { return GuardedSaveDraft(state_, *ui_, *this, guard_.get()); }
+    // Whether the document changed since it was opened, saved or started.
+    bool HasUnsavedChanges() const { return guard_->HasUnsavedChanges(); }
     void OpenGenerateWindow() override;
     void OpenRecordingWindow() override;
     void TogglePropertyPane() override;
@@ -112,6 +116,10 @@ public:
     void LayoutPropertyPane() override;
     void LayoutStageWindow() override;
     void MainWindowResized();
+    // Moves a pane that lies partly outside the window back in (after a resize, when shown).
+    void KeepPaneInView(QWidget* pane);
+    // Scrolls the timeline so that the cell of CurrentFrame shows.
+    void KeepCurrentFrameInView();
     void TimelineScrolled();
     void TimelineHintTick();
 
@@ -141,6 +149,8 @@ public:
     PropertyPanel* Properties() const { return propertyPanel_; }
     ToolPanel* Tools() const { return toolPanel_; }
     QString StatusText() const;
+    // The permanent status field that shows "帧：n" (menu hints do not wipe it).
+    QLabel* StatusField() const { return statusField_; }
     QScrollBar* TimelineScrollBar() const { return timelineScroll_; }
 
 protected:
@@ -220,6 +230,7 @@ private:
     TimerService* playTimer_ = nullptr;
     std::unique_ptr<Playback> playback_;
     std::unique_ptr<hotkeys::MainHotkeys> hotkeys_;
+    std::unique_ptr<DocumentGuard> guard_;
     bool stageInitialised_ = false;
     bool closingDone_ = false;
 
@@ -271,8 +282,8 @@ private:
     std::unique_ptr<BoardStageHost> stageHost_;
     std::unique_ptr<DrawingToolsPanel> drawingTools_; // the tool boxes and the style group
     QTimer* hintTimer_ = nullptr;                     // 时钟1
-    QString statusText_;
-    QPointer<QWidget> recordingWindow_; // 动画录制, while it is open
+    QLabel* statusField_ = nullptr;                   // part 0 of 状态条1
+    QPointer<QWidget> recordingWindow_;               // 动画录制, while it is open
 };
 
 // The timeline board 画板_时间轴: shows the cells and hands the mouse to the window.

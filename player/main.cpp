@@ -1,6 +1,7 @@
 #include "platform/resource/program_resource.h"
 #include "platform/sound/qt_sound_service.h"
 #include "platform/ui/qt_ui_services.h"
+#include "platform/ui/standard_translations.h"
 #include "player/player_payload.h"
 #include "player/player_window.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::InstallStandardTranslations(app);
     platform::QtSoundService sound;
     platform::QtUiServices ui;
     PlayerWindow window(platform::ReadOwnResource(platform::kResourceTypeRcData, kPlayerPayloadResourceId),

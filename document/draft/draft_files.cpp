@@ -33,10 +33,11 @@ void RememberDraftFolder(const DesignerState& state, const QString& file) {
 }
 
 // Shows the common file dialog for a draft; the chosen file, or an empty text when cancelled.
-// The title stays what the last command gave the dialog.
+// The dialog is titled for what it does, whatever title the last command left on it.
 QString ChooseDraftFile(DesignerState& state, platform::UiServices& ui, int kind) {
     platform::FileDialogState& dialog = ui.FileDialog();
     dialog.kind = kind;
+    dialog.title = kind == 1 ? QStringLiteral("保存") : QStringLiteral("打开");
     dialog.defaultExtension = QString::fromUtf8(kDraftExtension);
     dialog.filter = QString::fromUtf8(kDraftFilter);
     dialog.initialFolder = DraftFolder(state);

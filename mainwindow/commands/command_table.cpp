@@ -9,6 +9,7 @@
 #include "document/timeline/frame_table.h"
 #include "mainwindow/commands/object_commands.h"
 #include "mainwindow/commands/save_picture.h"
+#include "mainwindow/document_guard/document_guard.h"
 #include "mainwindow/playback.h"
 #include "mainwindow/timeline_panel.h"
 
@@ -39,13 +40,13 @@ const std::vector<CommandEntry>& Table() {
          A::WhenWindowGiven},
         {C::OpenDraft,
          [](CommandContext& c) {
-             return ::OpenDraft(c.State, c.Ui, c.Window.Drafts()) == DraftFileOutcome::Opened
+             return GuardedOpenDraft(c.State, c.Ui, c.Window.Drafts(), c.Guard) == DraftFileOutcome::Opened
                         ? Changed(kEverything)
                         : ChangeNotice{};
          }},
         {C::SaveDraft,
          [](CommandContext& c) {
-             ::SaveDraft(c.State, c.Ui, c.Window.Drafts());
+             GuardedSaveDraft(c.State, c.Ui, c.Window.Drafts(), c.Guard);
              return ChangeNotice{};
          }},
         {C::SavePicture,
@@ -152,8 +153,10 @@ const std::vector<CommandEntry>& Table() {
          }},
         {C::DeleteAllFrames,
          [](CommandContext& c) {
-             ::DeleteAllFrames(c.State, c.Window.Player().State().PlayState);
-             return Changed(change::Frames | kElementsAndSelection);
+             return GuardedDeleteAllFrames(c.State, c.Ui, c.Window.Drafts(), c.Guard,
+                                           c.Window.Player().State().PlayState)
+                        ? Changed(change::Frames | kElementsAndSelection)
+                        : ChangeNotice{};
          }},
         {C::MotionTween,
          [](CommandContext& c) {

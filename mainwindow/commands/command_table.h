@@ -8,6 +8,7 @@
 #include "mainwindow/commands/menu_table.h"
 #include "platform/ui/dialog_services.h"
 
+class DocumentGuard;
 class DraftWindow;
 class Playback;
 
@@ -33,6 +34,8 @@ struct CommandContext {
     DesignerState& State;
     platform::UiServices& Ui;
     CommandWindow& Window;
+    // Asks before a changed document is dropped and learns when it was saved; none: no asking.
+    DocumentGuard* Guard = nullptr;
 };
 
 enum class CommandAvailability {

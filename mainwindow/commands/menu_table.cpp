@@ -56,17 +56,17 @@ const std::vector<MenuSpec>& MainMenuTable() {
 const std::vector<ToolbarButtonSpec>& ToolbarTable() {
     using C = MainCommand;
     static const std::vector<ToolbarButtonSpec> table = {
-        {C::OpenDraft, QStringLiteral("打开草稿"), true},
-        {C::SaveDraft, QStringLiteral("保存草稿"), true},
-        {C::GenerateAnimation, QStringLiteral("保存动画"), true},
+        {C::OpenDraft, QStringLiteral("打开草稿"), true, "document-open"},
+        {C::SaveDraft, QStringLiteral("保存草稿"), true, "document-save"},
+        {C::GenerateAnimation, QStringLiteral("保存动画"), true, "document-save-as"},
         {C::None, QString(), true},
-        {C::Copy, QStringLiteral("复制"), true},
-        {C::Paste, QStringLiteral("粘贴"), true},
-        {C::Delete, QStringLiteral("删除"), true},
+        {C::Copy, QStringLiteral("复制"), true, "edit-copy"},
+        {C::Paste, QStringLiteral("粘贴"), true, "edit-paste"},
+        {C::Delete, QStringLiteral("删除"), true, "edit-delete"},
         {C::None, QString(), true},
-        {C::Play, QStringLiteral("播放"), true},
-        {C::Stop, QStringLiteral("停止"), false},
-        {C::Pause, QStringLiteral("暂停"), false},
+        {C::Play, QStringLiteral("播放"), true, "media-playback-start"},
+        {C::Stop, QStringLiteral("停止"), false, "media-playback-stop"},
+        {C::Pause, QStringLiteral("暂停"), false, "media-playback-pause"},
     };
     return table;
 }

@@ -81,6 +81,7 @@ struct ToolbarButtonSpec {
     MainCommand Command = MainCommand::None; // None: a separator
     QString ToolTip;
     bool StartsEnabled = true; // before the command table is asked (stop and pause start off)
+    const char* IconName = ""; // freedesktop icon name looked up in the desktop's icon theme
 };
 
 // Toolbar 工具条1: eleven buttons (two of them separators), in order.

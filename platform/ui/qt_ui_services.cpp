@@ -1,5 +1,6 @@
 #include "platform/ui/qt_ui_services.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -49,6 +50,16 @@ QMessageBox::Icon IconOf(int flags) {
     }
 }
 
+// An input box without a title of its own carries the title of the program's window it belongs
+// to (Qt would show the executable's name).
+QString ProgramTitle(QWidget* parent) {
+    const QWidget* window = parent != nullptr ? parent->window() : QApplication::activeWindow();
+    if (window != nullptr && !window->windowTitle().isEmpty()) {
+        return window->windowTitle();
+    }
+    return QStringLiteral("信息：");
+}
+
 } // namespace
 
 int QtUiServices::MessageBox(const QString& text, int flags, const QString& title) {
@@ -81,7 +92,8 @@ int QtUiServices::MessageBox(const QString& text, int flags, const QString& titl
 bool QtUiServices::InputBox(const QString& prompt, const QString& title, const QString& initial,
                             QString& answer) {
     bool ok = false;
-    QString text = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, initial, &ok);
+    QString text = QInputDialog::getText(parent_, title.isEmpty() ? ProgramTitle(parent_) : title, prompt,
+                                         QLineEdit::Normal, initial, &ok);
     if (ok) {
         answer = text;
     }

@@ -405,10 +405,12 @@ TEST(MainWindowPanes, CloseLabelsAndMenuToggleThePanes) {
     QTest::mouseClick(w.PropertyCloseLabel(), Qt::LeftButton);
     EXPECT_FALSE(w.PropertyPane()->isVisible());
     EXPECT_FALSE(w.MenuAction(MainCommand::TogglePropertyPane)->isChecked());
-    w.PropertyPane()->move(40, 200); // the place is kept while hidden
+    // The place is kept while hidden (a place inside the window: one outside is moved in).
+    const QPoint kept(40, w.PropertyPane()->y());
+    w.PropertyPane()->move(kept);
     w.MenuAction(MainCommand::TogglePropertyPane)->trigger();
     EXPECT_TRUE(w.PropertyPane()->isVisible());
-    EXPECT_EQ(w.PropertyPane()->pos(), QPoint(40, 200));
+    EXPECT_EQ(w.PropertyPane()->pos(), kept);
 
     QTest::mouseClick(w.ToolCloseLabel(), Qt::LeftButton);
     EXPECT_FALSE(w.ToolPane()->isVisible());
@@ -435,7 +437,8 @@ TEST(MainWindowPanes, TitlesDragTheirPanesAndAResizeMovesOnlyThePropertyPane) {
     }
     const QPoint tool = w.ToolPane()->pos();
     const QPoint stage = w.StagePane()->pos();
-    w.resize(w.width() - 40, w.height() - 30);
+    // A larger window: the dragged panes fit where they are (ones that would not are moved in).
+    w.resize(w.width() + 40, w.height() + 30);
     EXPECT_EQ(w.PropertyPane()->pos(), QPoint(1, w.TimelineStrip()->height() + 32));
     EXPECT_EQ(w.ToolPane()->pos(), tool);
     EXPECT_EQ(w.StagePane()->pos(), stage);
@@ -495,6 +498,8 @@ TEST(MainWindowTimeline, FrameMenuCommandsChangeTheTimeline) {
     EXPECT_EQ(CellColour(w, 6), QColor(0xEC, 0xEC, 0xEC));
     w.MenuAction(MainCommand::DeleteFrame)->trigger();
     EXPECT_EQ(UsedFrameCount(w.State()), 5);
+    // The frames are unsaved work: the window asks first, and the answer "否" drops them.
+    f.ui.messageAnswers = {platform::IdNo};
     w.MenuAction(MainCommand::DeleteAllFrames)->trigger();
     EXPECT_EQ(UsedFrameCount(w.State()), 1);
 }

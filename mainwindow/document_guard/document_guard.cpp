@@ -1,0 +1,107 @@
+#include "mainwindow/document_guard/document_guard.h"
+
+#include "document/draft/draft_writer.h"
+#include "document/timeline/frame_table.h"
+#include "mainwindow/timeline_panel.h"
+
+#include <string_view>
+
+std::uint64_t DocumentFingerprint(const DesignerState& state, const std::string& frameRateText) {
+    const CanvasSettingsRecord& c = state.CanvasSettings;
+    DraftHeader h;
+    h.Width = c.Width;
+    h.Height = c.Height;
+    h.BackColour = c.BackColour;
+    h.PictureWidth = c.PictureWidth;
+    h.PictureHeight = c.PictureHeight;
+    h.ShownWidth = c.ShownWidth;
+    h.ShownHeight = c.ShownHeight;
+    h.FitMode = c.FitMode;
+    h.FrameCount = UsedFrameCount(state);
+    h.FrameRateText = frameRateText;
+    const std::string text = WriteDraftText(h, c.BackPictureBytes, state.ElementList);
+    return std::hash<std::string_view>{}(text);
+}
+
+DocumentGuard::DocumentGuard(const DesignerState& state, const DraftWindow& window)
+    : state_(state), window_(window) {
+    MarkSaved();
+}
+
+std::uint64_t DocumentGuard::Fingerprint() const {
+    return DocumentFingerprint(state_, window_.WindowValues().FrameRateText);
+}
+
+void DocumentGuard::MarkSaved() {
+    saved_ = Fingerprint();
+}
+
+bool DocumentGuard::HasUnsavedChanges() const {
+    return Fingerprint() != saved_;
+}
+
+bool DocumentGuard::MayDropDocument(platform::UiServices& ui, const std::function<bool()>& save) {
+    if (!HasUnsavedChanges()) {
+        return true;
+    }
+    const int answer = ui.MessageBox(QString::fromUtf8(kSaveChangesQuestion),
+                                     platform::MbYesNoCancel | platform::MbIconQuestion,
+                                     QString::fromUtf8(kSaveChangesTitle));
+    switch (answer) {
+    case platform::IdYes:
+        if (save && save()) {
+            MarkSaved();
+            return true;
+        }
+        return false;
+    case platform::IdNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+DraftFileOutcome GuardedSaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
+                                  DocumentGuard* guard) {
+    const DraftFileOutcome outcome = ::SaveDraft(state, ui, window);
+    if (outcome == DraftFileOutcome::Saved && guard != nullptr) {
+        guard->MarkSaved();
+    }
+    return outcome;
+}
+
+namespace {
+
+bool MayDrop(DesignerState& state, platform::UiServices& ui, DraftWindow& window, DocumentGuard* guard) {
+    return guard == nullptr || guard->MayDropDocument(ui, [&] {
+        return ::SaveDraft(state, ui, window) == DraftFileOutcome::Saved;
+    });
+}
+
+} // namespace
+
+DraftFileOutcome GuardedOpenDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
+                                  DocumentGuard* guard) {
+    if (!MayDrop(state, ui, window, guard)) {
+        return DraftFileOutcome::Cancelled;
+    }
+    const DraftFileOutcome outcome = ::OpenDraft(state, ui, window);
+    if (outcome == DraftFileOutcome::Opened && guard != nullptr) {
+        guard->MarkSaved();
+    }
+    return outcome;
+}
+
+bool GuardedDeleteAllFrames(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
+                            DocumentGuard* guard, int playState) {
+    // During playback or a pause the command does nothing, so there is nothing to ask.
+    if (playState != 0 || !MayDrop(state, ui, window, guard)) {
+        return false;
+    }
+    ::DeleteAllFrames(state, playState);
+    // The cleared document holds no work of its own.
+    if (guard != nullptr) {
+        guard->MarkSaved();
+    }
+    return true;
+}
