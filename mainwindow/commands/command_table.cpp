@@ -129,7 +129,8 @@ const std::vector<CommandEntry>& Table() {
         {C::PlayStop,
          [](CommandContext& c) {
              c.Window.Player().PlayStopCommand();
-             return ChangeNotice{};
+             // A start makes frame 1 current and marks its cell.
+             return Changed(change::Frames);
          }},
         {C::AddFrame,
          [](CommandContext& c) {
@@ -199,7 +200,7 @@ const std::vector<CommandEntry>& Table() {
         {C::Play,
          [](CommandContext& c) {
              c.Window.Player().PlayClicked();
-             return ChangeNotice{};
+             return Changed(change::Frames);
          }},
         {C::Stop,
          [](CommandContext& c) {

@@ -181,7 +181,11 @@ TEST(TimelineView, FollowsPlaybackAndReturnsToFrameOneAfterDeleteAll) {
     SmallWindow g(1040, 768, "200");
     QWidget* board = g.W().TimelineBoard();
     ASSERT_GT(board->width(), board->parentWidget()->width());
+    // Playback starts at frame 1, also while the timeline shows its end.
+    g.W().TimelineScrollBar()->setValue(100);
+    ASSERT_FALSE(g.CellShown(1));
     g.W().ToolbarAction(MainCommand::Play)->trigger();
+    EXPECT_TRUE(g.CellShown(1));
     for (int tick = 0; tick < 150; ++tick) {
         ASSERT_TRUE(g.playTimer.Fire());
         ASSERT_TRUE(g.CellShown(g.W().State().CurrentFrame)) << "frame " << g.W().State().CurrentFrame;
