@@ -130,7 +130,8 @@ TEST_F(DraftFiles, SavedAndReopenedDocumentKeepsNumbersStatesLayersAndReleasedSl
     EXPECT_EQ(shown.defaultExtension, "dcg");
     EXPECT_EQ(shown.filter, QString::fromUtf8("草稿文件(*.dcg)|*.dcg"));
     EXPECT_EQ(shown.initialFolder, platform::RunFolder());
-    EXPECT_EQ(shown.title, QString::fromUtf8("选择声音文件"));
+    // Titled for saving, whatever the last command left on the dialog.
+    EXPECT_EQ(shown.title, QString::fromUtf8("保存"));
     EXPECT_EQ(IniFolder(), platform::QStringToGbk(dir.path()));
     EXPECT_EQ(platform::UnpackBlock(platform::ReadWholeFile(Path("film.dcg"))),
               DraftWriter(state, window.values));
