@@ -11,6 +11,7 @@
 #include "mainwindow/commands/save_picture.h"
 #include "mainwindow/playback.h"
 #include "mainwindow/timeline_panel.h"
+#include "platform/ui/progress/work_progress_dialog.h"
 
 #include <algorithm>
 #include <vector>
@@ -121,7 +122,8 @@ const std::vector<CommandEntry>& Table() {
          A::WhenWindowGiven},
         {C::OpenGif,
          [](CommandContext& c) {
-             ImportGifAnimation(c.State, c.Ui);
+             platform::WorkProgressDialog progress(QStringLiteral("正在导入GIF动画……"));
+             ImportGifAnimation(c.State, c.Ui, progress.Callback());
              return Changed(change::Elements | change::Layers | change::Frames | change::Redraw);
          }},
         {C::SplitGif, nullptr, A::WhenWindowGiven},
