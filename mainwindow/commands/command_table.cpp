@@ -40,13 +40,16 @@ const std::vector<CommandEntry>& Table() {
          A::WhenWindowGiven},
         {C::OpenDraft,
          [](CommandContext& c) {
-             return ::OpenDraft(c.State, c.Ui, c.Window.Drafts()) == DraftFileOutcome::Opened
+             platform::WorkProgressDialog progress(QStringLiteral("正在打开草稿……"));
+             return ::OpenDraft(c.State, c.Ui, c.Window.Drafts(), progress.Callback()) ==
+                            DraftFileOutcome::Opened
                         ? Changed(kEverything)
                         : ChangeNotice{};
          }},
         {C::SaveDraft,
          [](CommandContext& c) {
-             ::SaveDraft(c.State, c.Ui, c.Window.Drafts());
+             platform::WorkProgressDialog progress(QStringLiteral("正在保存草稿……"));
+             ::SaveDraft(c.State, c.Ui, c.Window.Drafts(), progress.Callback());
              return ChangeNotice{};
          }},
         {C::SavePicture,

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -48,9 +49,9 @@ struct LongWorkFixture {
         window->show();
     }
 
-    // Runs 打开GIF动画 on walk.gif while `watch` is called at every turn of the event loop with
-    // the progress dialog (once there is one).
-    void Import(const std::function<void(QProgressDialog&)>& watch) {
+    // Runs `command` with `file` as the chosen file while `watch` is called at every turn of the
+    // event loop with the progress dialog (once there is one).
+    void Run(MainCommand command, const QString& file, const std::function<void(QProgressDialog&)>& watch) {
         QTimer watcher;
         watcher.setInterval(0);
         QObject::connect(&watcher, &QTimer::timeout, [&watch] {
@@ -61,8 +62,13 @@ struct LongWorkFixture {
             }
         });
         watcher.start();
-        ui.fileDialogAnswers = {gifPath};
-        window->MenuAction(MainCommand::OpenGif)->trigger();
+        ui.fileDialogAnswers = {file};
+        window->MenuAction(command)->trigger();
+    }
+
+    // 打开GIF动画 on walk.gif.
+    void Import(const std::function<void(QProgressDialog&)>& watch) {
+        Run(MainCommand::OpenGif, gifPath, watch);
     }
 
     int LivePictures() {
@@ -137,4 +143,47 @@ TEST(LongWork, CancelledGifImportLeavesTheDocumentAsItWas) {
     EXPECT_EQ(s.UndoList, undo);
     EXPECT_EQ(UsedFrameCount(s), frames);
     EXPECT_EQ(s.CurrentFrame, current);
+}
+
+TEST(LongWork, DraftSaveAndOpenCanBeCancelledAndOtherwiseGoThrough) {
+    LongWorkFixture f;
+    f.Import([](QProgressDialog&) {});
+    ASSERT_EQ(f.LivePictures(), 40);
+    const QString draft = f.dir.filePath(QStringLiteral("walk.dcg"));
+    const auto cancelAtOnce = [](QProgressDialog& dialog) {
+        dialog.cancel();
+    };
+    const auto run = [&f](MainCommand command, const QString& file,
+                          const std::function<void(QProgressDialog&)>& watch) {
+        f.Run(command, file, watch);
+    };
+
+    // A cancelled save writes nothing and says nothing.
+    run(MainCommand::SaveDraft, draft, cancelAtOnce);
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_FALSE(QFile::exists(draft));
+    run(MainCommand::SaveDraft, draft, [](QProgressDialog&) {});
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text, QStringLiteral("保存成功！"));
+    const std::string saved = platform::ReadWholeFile(draft);
+    ASSERT_FALSE(saved.empty());
+
+    // A cancelled save over that file leaves it as it was.
+    f.Import([](QProgressDialog&) {});
+    ASSERT_EQ(f.LivePictures(), 80);
+    run(MainCommand::SaveDraft, draft, cancelAtOnce);
+    EXPECT_EQ(platform::ReadWholeFile(draft), saved);
+
+    // A cancelled open keeps the document; an open that goes through replaces it.
+    const DesignerState& s = f.window->State();
+    const size_t elements = s.ElementList.size();
+    const std::vector<int> undo = s.UndoList;
+    run(MainCommand::OpenDraft, draft, cancelAtOnce);
+    EXPECT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.LivePictures(), 80);
+    EXPECT_EQ(s.ElementList.size(), elements);
+    EXPECT_EQ(s.UndoList, undo);
+    run(MainCommand::OpenDraft, draft, [](QProgressDialog&) {});
+    EXPECT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.LivePictures(), 40);
 }

@@ -42,9 +42,20 @@ bool WorkProgressDialog::Report(double done) {
         dialog_->setAutoReset(false);
         dialog_->setValue(0);
     }
-    const int value = static_cast<int>(std::lround(std::clamp(done, 0.0, 1.0) * kSteps));
-    if (value != dialog_->value())
-        dialog_->setValue(value);
+    if (dialog_->wasCanceled()) {
+        // The work is winding down: keep the windows painted, show nothing more.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return false;
+    }
+    if (done < 0) {
+        dialog_->setRange(0, 0); // busy: how far it got is not known
+    } else {
+        if (dialog_->maximum() != kSteps)
+            dialog_->setRange(0, kSteps);
+        const int value = static_cast<int>(std::lround(std::min(done, 1.0) * kSteps));
+        if (value != dialog_->value())
+            dialog_->setValue(value);
+    }
     // Until the dialog shows, the windows still take input: let them repaint, but keep clicks
     // and keys for later so no other command runs in the middle of this one.
     QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents
