@@ -213,13 +213,19 @@ void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindo
     DrawingOn(state);
 }
 
-DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window) {
+DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
+                           const platform::WorkProgress& progress) {
     const QString file = ChooseDraftFile(state, ui, 1);
     if (file.isEmpty())
         return DraftFileOutcome::Cancelled;
     RememberDraftFolder(state, file);
-    const std::string packed = PackDraftFile(state, window.WindowValues());
-    if (packed.empty() || !platform::WriteWholeFile(file, packed)) {
+    // The text is written from the document here; packing it (the long part) runs aside, and a
+    // cancel before the file is written leaves the old file as it was.
+    std::optional<std::string> packed = platform::RunWorkAside(
+        [text = DraftWriter(state, window.WindowValues())] { return platform::PackBlock(text); }, progress);
+    if (!packed)
+        return DraftFileOutcome::Cancelled;
+    if (packed->empty() || !platform::WriteWholeFile(file, *packed)) {
         ui.MessageBox(QString::fromUtf8("保存失败！"), platform::MbIconError, QString::fromUtf8("错误"));
         return DraftFileOutcome::SaveFailed;
     }
@@ -227,19 +233,31 @@ DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, Draft
     return DraftFileOutcome::Saved;
 }
 
-DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window) {
+DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
+                           const platform::WorkProgress& progress) {
     const QString file = ChooseDraftFile(state, ui, 0);
     if (file.isEmpty())
         return DraftFileOutcome::Cancelled;
     RememberDraftFolder(state, file);
-    const std::optional<std::string> bytes = platform::TryReadWholeFile(file);
-    if (!bytes) {
+    DraftReadRules rules;
+    rules.MemoryBudget = DecodeBudgetSetting(state.IniPath);
+    // Reading and unpacking build a document of their own, aside from the live one, which is
+    // replaced only once the whole file was read: a cancel until then changes nothing.
+    std::optional<std::optional<DraftReadResult>> read = platform::RunWorkAside(
+        [file, rules]() -> std::optional<DraftReadResult> {
+            const std::optional<std::string> bytes = platform::TryReadWholeFile(file);
+            if (!bytes)
+                return std::nullopt;
+            return ReadDraftFile(*bytes, rules);
+        },
+        progress);
+    if (!read)
+        return DraftFileOutcome::Cancelled;
+    if (!*read) {
         ReportOpenProblem(ui, kDraftHeaderMessage, "the file cannot be read", file);
         return DraftFileOutcome::OpenFailed;
     }
-    DraftReadRules rules;
-    rules.MemoryBudget = DecodeBudgetSetting(state.IniPath);
-    DraftReadResult result = ReadDraftFile(*bytes, rules);
+    DraftReadResult& result = **read;
     if (!result.Ok()) {
         ReportOpenProblem(ui, result.UserMessage(), result.Detail, file);
         return DraftFileOutcome::OpenFailed;

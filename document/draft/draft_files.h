@@ -7,6 +7,7 @@
 #include "document/draft/draft_document.h"
 #include "document/draft/draft_writer.h"
 #include "platform/ui/dialog_services.h"
+#include "platform/ui/progress/work_progress.h"
 
 #include <QString>
 
@@ -39,11 +40,15 @@ enum class DraftFileOutcome {
 inline constexpr const char* kDraftFilter = "草稿文件(*.dcg)|*.dcg";
 inline constexpr const char* kDraftExtension = "dcg";
 
-// "保存草稿(&C)": asks for a file, remembers its folder, writes the document into it.
-DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window);
+// "保存草稿(&C)": asks for a file, remembers its folder, writes the document into it. `progress`
+// hears of the packing and may cancel it (Cancelled, the file untouched).
+DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
+                           const platform::WorkProgress& progress = {});
 
 // "打开草稿(&D)": asks for a file, remembers its folder, reads it and replaces the document.
-DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window);
+// `progress` hears of the reading and may cancel it (Cancelled, the document untouched).
+DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
+                           const platform::WorkProgress& progress = {});
 
 // The packed draft file of the document (what SaveDraft writes); empty only when the text is too
 // large for a packed block.

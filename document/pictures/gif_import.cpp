@@ -1,5 +1,6 @@
 #include "document/pictures/gif_import.h"
 
+#include "document/draft/draft_budget.h"
 #include "document/elements/element_slots.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
@@ -9,29 +10,56 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QMimeData>
 
 namespace {
+
+// A middle deflate level: a composed screen is mostly runs of few colours, which it packs almost
+// as small as the default level does, in a fraction of the time. (Above 90 Qt stores the rows
+// uncompressed.)
+constexpr int kPngQuality = 50;
 
 std::string PngBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
+    QImageWriter writer(&buffer, "PNG");
+    writer.setQuality(kPngQuality);
+    if (!writer.write(image)) {
         return {};
     }
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+// Reading the file is the first small share of the work; composing the frames the rest.
+constexpr double kReadShare = 0.05;
+
 } // namespace
 
-std::optional<GifImport> PrepareGifImport(std::string_view bytes) {
+GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
+                                 const platform::WorkProgress& progress) {
+    GifImportResult result;
+    // Every frame becomes a whole screen: refuse what cannot fit before decoding any of it.
+    const DeclaredPicture declared = DeclarePicture(bytes);
+    if (declared.Readable && declared.DecodedBytes() > budget) {
+        result.Outcome = GifImportOutcome::TooLarge;
+        result.Message = TooLargeText("GIF动画（" + std::to_string(declared.Width) + "×" +
+                                          std::to_string(declared.Height) + "，" +
+                                          std::to_string(declared.Frames) + " 帧）",
+                                      declared.DecodedBytes(), budget);
+        return result;
+    }
+    if (!platform::ReportWork(progress, 0.0)) {
+        result.Outcome = GifImportOutcome::Cancelled;
+        return result;
+    }
     const platform::GifReadResult read = platform::ReadGifAnimation(bytes);
     if (!read.ok || read.animation.frames.empty()) {
-        return std::nullopt;
+        return result;
     }
     const platform::GifAnimation& gif = read.animation;
-    GifImport out;
+    GifImport& out = result.Import;
     out.Width = gif.width;
     out.Height = gif.height;
     // The transparent colour is the colour of a frame's transparent index: the background
@@ -45,34 +73,61 @@ std::optional<GifImport> PrepareGifImport(std::string_view bytes) {
             break;
         }
     }
-    platform::GifCompositor compositor(gif);
-    for (const platform::GifFrame& f : gif.frames) {
-        QImage shown = compositor.Next();
-        if (shown.isNull()) {
-            return std::nullopt;
-        }
-        // Where nothing shows, the transparent colour (still see-through): a picture drawn
-        // through its colour key and one drawn with its alpha look the same.
-        shown = shown.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < shown.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
-            for (int x = 0; x < shown.width(); ++x) {
-                if (qAlpha(line[x]) == 0) {
-                    line[x] = key;
-                }
+    const size_t count = gif.frames.size();
+    if (!platform::ReportWork(progress, kReadShare)) {
+        result.Outcome = GifImportOutcome::Cancelled;
+        return result;
+    }
+    out.Pictures.reserve(count);
+    out.Delays.reserve(count);
+    // Where nothing shows, the transparent colour (still see-through): a picture drawn through
+    // its colour key and one drawn with its alpha look the same.
+    platform::GifCompositor compositor(gif, key);
+    for (size_t i = 0; i < count; ++i) {
+        std::string picture;
+        {
+            const QImage shown = compositor.Next();
+            if (shown.isNull()) {
+                return result;
             }
+            picture = PngBytes(shown);
         }
-        std::string picture = PngBytes(shown);
         if (picture.empty()) {
-            return std::nullopt;
+            return result;
         }
         out.Pictures.push_back(std::move(picture));
-        out.Delays.push_back(f.delay * 10);
+        out.Delays.push_back(gif.frames[i].delay * 10);
+        if (!platform::ReportWork(progress,
+                                  kReadShare + (1.0 - kReadShare) * double(i + 1) / double(count))) {
+            result.Outcome = GifImportOutcome::Cancelled;
+            result.Import = {};
+            return result;
+        }
     }
-    return out;
+    result.Outcome = GifImportOutcome::Ready;
+    return result;
 }
 
-void ImportGifAnimation(DesignerState& state, platform::UiServices& ui) {
+std::optional<GifImport> PrepareGifImport(std::string_view bytes) {
+    GifImportResult result = PrepareGifImport(bytes, DefaultDecodeBudget());
+    if (result.Outcome != GifImportOutcome::Ready) {
+        return std::nullopt;
+    }
+    return std::move(result.Import);
+}
+
+void CreateGifElements(DesignerState& state, const GifImport& gif, bool asSegment) {
+    CreateElementOptions options;
+    options.delays = gif.Delays;
+    options.width = gif.Width;
+    options.height = gif.Height;
+    options.asSegment = asSegment ? 1 : 0;
+    options.transparentColour = gif.TransparentColour;
+    CreateElement(state, gif.Pictures, options);
+}
+
+void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
+                        const platform::WorkProgress& progress) {
     platform::FileDialogState& dialog = ui.FileDialog();
     dialog.kind = 0;
     dialog.title = QStringLiteral("打开");
@@ -80,17 +135,22 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui) {
     if (!ui.ShowFileDialog()) {
         return;
     }
-    const std::optional<GifImport> gif = PrepareGifImport(platform::ReadWholeFile(dialog.fileName));
-    if (!gif) {
+    const std::optional<std::string> bytes = platform::TryReadWholeFile(dialog.fileName);
+    const GifImportResult gif =
+        bytes ? PrepareGifImport(*bytes, DecodeBudgetSetting(state.IniPath), progress) : GifImportResult{};
+    switch (gif.Outcome) {
+    case GifImportOutcome::Ready:
+        CreateGifElements(state, gif.Import, false);
+        return;
+    case GifImportOutcome::Cancelled:
+        return;
+    case GifImportOutcome::TooLarge:
+        ui.MessageBox(QStringLiteral("打开失败！\n") + QString::fromStdString(gif.Message), 0, QString());
+        return;
+    case GifImportOutcome::Unreadable:
         ui.MessageBox(QStringLiteral("打开失败！"), 0, QString());
         return;
     }
-    CreateElementOptions options;
-    options.delays = gif->Delays;
-    options.width = gif->Width;
-    options.height = gif->Height;
-    options.transparentColour = gif->TransparentColour;
-    CreateElement(state, gif->Pictures, options);
 }
 
 std::string ClipboardBitmapBytes() {

@@ -3,7 +3,9 @@
 // out along the timeline by its delay, and the clipboard's picture as one picture element.
 
 #include "document/designer_state.h"
+#include "platform/ui/progress/work_progress.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,13 +26,39 @@ struct GifImport {
     int TransparentColour = -1;
 };
 
-// Nothing when the bytes are not a readable GIF or hold no frame.
+enum class GifImportOutcome {
+    Ready,
+    Unreadable, // no readable GIF, or no frame
+    TooLarge,   // its frames, decoded, would exceed the memory budget; nothing was decoded
+    Cancelled,
+};
+
+struct GifImportResult {
+    GifImportOutcome Outcome = GifImportOutcome::Unreadable;
+    GifImport Import;    // when Ready
+    std::string Message; // when TooLarge: what is too large (UTF-8, for the user)
+};
+
+// Composes every frame as it is shown and encodes it. The decoded size the file declares (screen
+// x frames, 32 bits a pixel) is checked against `budget` before anything is decoded. `progress`
+// hears of each frame composed and may cancel.
+GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
+                                 const platform::WorkProgress& progress = {});
+
+// The same with the default budget and no progress; nothing unless Ready.
 std::optional<GifImport> PrepareGifImport(std::string_view bytes);
+
+// The picture elements of a prepared import, at (0, 0) in the screen's size along the timeline
+// from the current frame (one animation segment instead when asSegment).
+void CreateGifElements(DesignerState& state, const GifImport& gif, bool asSegment);
 
 // Asks for a GIF file ("打开", "GIF动画(*.gif)|*.gif") and creates one picture element per frame
 // at (0, 0) from the current frame. A file that cannot be read gives "打开失败！" and creates
-// nothing; a cancelled dialog does nothing.
-void ImportGifAnimation(DesignerState& state, platform::UiServices& ui);
+// nothing; one whose frames would not fit the memory budget ([设定] 解码内存上限) says so and
+// creates nothing; a cancelled dialog or a cancelled import does nothing. The document is only
+// changed once every frame is ready.
+void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
+                        const platform::WorkProgress& progress = {});
 
 // The clipboard's picture as picture bytes (BMP); empty bytes when it holds none.
 std::string ClipboardBitmapBytes();

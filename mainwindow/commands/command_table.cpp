@@ -12,6 +12,7 @@
 #include "mainwindow/document_guard/document_guard.h"
 #include "mainwindow/playback.h"
 #include "mainwindow/timeline_panel.h"
+#include "platform/ui/progress/work_progress_dialog.h"
 
 #include <algorithm>
 #include <vector>
@@ -40,13 +41,16 @@ const std::vector<CommandEntry>& Table() {
          A::WhenWindowGiven},
         {C::OpenDraft,
          [](CommandContext& c) {
-             return GuardedOpenDraft(c.State, c.Ui, c.Window.Drafts(), c.Guard) == DraftFileOutcome::Opened
+             platform::WorkProgressDialog progress(QStringLiteral("正在打开草稿……"));
+             return GuardedOpenDraft(c.State, c.Ui, c.Window.Drafts(), c.Guard, progress.Callback()) ==
+                            DraftFileOutcome::Opened
                         ? Changed(kEverything)
                         : ChangeNotice{};
          }},
         {C::SaveDraft,
          [](CommandContext& c) {
-             GuardedSaveDraft(c.State, c.Ui, c.Window.Drafts(), c.Guard);
+             platform::WorkProgressDialog progress(QStringLiteral("正在保存草稿……"));
+             GuardedSaveDraft(c.State, c.Ui, c.Window.Drafts(), c.Guard, progress.Callback());
              return ChangeNotice{};
          }},
         {C::SavePicture,
@@ -122,7 +126,8 @@ const std::vector<CommandEntry>& Table() {
          A::WhenWindowGiven},
         {C::OpenGif,
          [](CommandContext& c) {
-             ImportGifAnimation(c.State, c.Ui);
+             platform::WorkProgressDialog progress(QStringLiteral("正在导入GIF动画……"));
+             ImportGifAnimation(c.State, c.Ui, progress.Callback());
              return Changed(change::Elements | change::Layers | change::Frames | change::Redraw);
          }},
         {C::SplitGif, nullptr, A::WhenWindowGiven},

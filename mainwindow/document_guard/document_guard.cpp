@@ -62,8 +62,8 @@ bool DocumentGuard::MayDropDocument(platform::UiServices& ui, const std::functio
 }
 
 DraftFileOutcome GuardedSaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
-                                  DocumentGuard* guard) {
-    const DraftFileOutcome outcome = ::SaveDraft(state, ui, window);
+                                  DocumentGuard* guard, const platform::WorkProgress& progress) {
+    const DraftFileOutcome outcome = ::SaveDraft(state, ui, window, progress);
     if (outcome == DraftFileOutcome::Saved && guard != nullptr) {
         guard->MarkSaved();
     }
@@ -81,11 +81,11 @@ bool MayDrop(DesignerState& state, platform::UiServices& ui, DraftWindow& window
 } // namespace
 
 DraftFileOutcome GuardedOpenDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
-                                  DocumentGuard* guard) {
+                                  DocumentGuard* guard, const platform::WorkProgress& progress) {
     if (!MayDrop(state, ui, window, guard)) {
         return DraftFileOutcome::Cancelled;
     }
-    const DraftFileOutcome outcome = ::OpenDraft(state, ui, window);
+    const DraftFileOutcome outcome = ::OpenDraft(state, ui, window, progress);
     if (outcome == DraftFileOutcome::Opened && guard != nullptr) {
         guard->MarkSaved();
     }

@@ -47,11 +47,11 @@ private:
 
 // 保存草稿(&C); a saved document is the one in the file.
 DraftFileOutcome GuardedSaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
-                                  DocumentGuard* guard);
+                                  DocumentGuard* guard, const platform::WorkProgress& progress = {});
 
 // 打开草稿(&D), after asking about unsaved changes (Cancelled when the user keeps the document).
 DraftFileOutcome GuardedOpenDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
-                                  DocumentGuard* guard);
+                                  DocumentGuard* guard, const platform::WorkProgress& progress = {});
 
 // 全部删除(&Q): only while nothing plays, and after asking about unsaved changes. Returns whether
 // the document was cleared.

@@ -5,6 +5,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -201,26 +202,35 @@ QRgb GifPaletteColour(const std::vector<PaletteColour>& palette, int index) {
     return qRgb(c.r, c.g, c.b);
 }
 
-GifCompositor::GifCompositor(const GifAnimation& animation)
-    : animation_(animation), canvas_(animation.width, animation.height, QImage::Format_ARGB32) {
-    canvas_.fill(0);
+GifCompositor::GifCompositor(const GifAnimation& animation, QRgb clear)
+    : animation_(animation), clear_(clear),
+      canvas_(animation.width, animation.height, QImage::Format_ARGB32) {
+    canvas_.fill(clear_);
+}
+
+void GifCompositor::Fill(const QRect& area, QRgb colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
+        std::fill(line + area.left(), line + area.left() + area.width(), colour);
+    }
 }
 
 QImage GifCompositor::Next() {
     if (AtEnd())
         return {};
-    // First undo the previous frame as its disposal asks.
+    // First undo the previous frame as its disposal asks; only its rectangle changed.
     if (pendingDisposal_ == 2) {
-        for (int y = pendingTop_; y < pendingTop_ + pendingHeight_; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
-            std::fill(line + pendingLeft_, line + pendingLeft_ + pendingWidth_, QRgb(0));
-        }
+        Fill(pending_, clear_);
     } else if (pendingDisposal_ == 3 && !saved_.isNull()) {
-        canvas_ = saved_;
+        for (int y = 0; y < pending_.height(); ++y)
+            std::memcpy(canvas_.scanLine(pending_.top() + y) + size_t(pending_.left()) * 4,
+                        saved_.constScanLine(y), size_t(pending_.width()) * 4);
+        saved_ = QImage();
     }
     const GifFrame& frame = animation_.frames[next_++];
+    const QRect area(frame.left, frame.top, frame.width, frame.height);
     if (frame.disposal == 3)
-        saved_ = canvas_.copy();
+        saved_ = canvas_.copy(area);
     // Table of the frame's colours; indices beyond the table show black.
     QRgb table[256];
     for (int i = 0; i < 256; ++i)
@@ -234,11 +244,8 @@ QImage GifCompositor::Next() {
         }
     }
     pendingDisposal_ = frame.disposal;
-    pendingLeft_ = frame.left;
-    pendingTop_ = frame.top;
-    pendingWidth_ = frame.width;
-    pendingHeight_ = frame.height;
-    return canvas_.copy();
+    pending_ = area;
+    return canvas_;
 }
 
 std::vector<QImage> ComposeGifFrames(const GifAnimation& animation) {

@@ -10,6 +10,7 @@
 #include "platform/gif/colour_quantiser.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -64,21 +65,28 @@ QRgb GifPaletteColour(const std::vector<PaletteColour>& palette, int index);
 // Composes the frames one after the other onto a screen-sized ARGB32 canvas that starts fully
 // transparent. Disposal 2 clears the frame's rectangle to transparent (as browsers and players
 // do, rather than painting the background colour); disposal 3 restores what was there before.
+// Only each frame's own rectangle is touched, so a large screen with small frames costs what the
+// frames cost. `clear` is what a see-through pixel holds (its alpha should be 0).
 class GifCompositor {
 public:
-    explicit GifCompositor(const GifAnimation& animation);
+    explicit GifCompositor(const GifAnimation& animation, QRgb clear = 0);
 
     bool AtEnd() const { return next_ >= animation_.frames.size(); }
-    // The screen as shown while the next frame is displayed; a null image past the end.
+    // The screen as shown while the next frame is displayed; a null image past the end. The
+    // image shares the canvas's pixels until either is changed: a caller that lets it go before
+    // the next call costs no copy.
     QImage Next();
 
 private:
+    void Fill(const QRect& area, QRgb colour);
+
     const GifAnimation& animation_;
     size_t next_ = 0;
+    QRgb clear_;
     QImage canvas_;
-    QImage saved_; // the canvas before a frame with disposal 3
+    QImage saved_;  // the frame's rectangle before a frame with disposal 3
+    QRect pending_; // the last frame's rectangle, undone as its disposal says before the next
     int pendingDisposal_ = 0;
-    int pendingLeft_ = 0, pendingTop_ = 0, pendingWidth_ = 0, pendingHeight_ = 0;
 };
 
 // Every frame composed (see GifCompositor). Holds frame count x screen pixels in memory.

@@ -3,7 +3,10 @@
 
 #include "document/pictures/gif_import.h"
 #include "document/pictures/picture_loading.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/gif_maker.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +56,43 @@ std::string ThreeFrameGif(const std::vector<int>& delays) {
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     return out;
+}
+
+void WriteFile(const QString& path, const std::string& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}
+
+// `count` frames of 1 x 1 on a width x height screen, frame k at (k * 7, k * 5) in colour k + 1.
+std::string TinyFramesOnALargeScreen(int width, int height, int count, int disposal) {
+    std::vector<MadeGifFrame> frames;
+    for (int k = 0; k < count; ++k) {
+        MadeGifFrame f;
+        f.left = k * 7;
+        f.top = k * 5;
+        f.disposal = disposal;
+        f.pixel = [k](int, int) {
+            return static_cast<std::uint8_t>(k + 1);
+        };
+        frames.push_back(f);
+    }
+    return MakeGif(width, height, frames);
+}
+
+QRgb MadeColour(int index) {
+    const GifColorType c = MadeGifColour(index);
+    return qRgb(c.Red, c.Green, c.Blue);
+}
+
+std::vector<int> LivePictures(const DesignerState& state) {
+    std::vector<int> pictures;
+    for (int n = 1; n <= static_cast<int>(state.ElementList.size()); ++n) {
+        if (state.IsLiveElement(n) && state.Element(n).Kind == KindPicture) {
+            pictures.push_back(n);
+        }
+    }
+    return pictures;
 }
 
 } // namespace
@@ -148,4 +189,98 @@ TEST(PictureGifImport, ClipboardPictureOrNothing) {
     clipboard->setImage(image);
     const std::string bytes = ClipboardBitmapBytes();
     EXPECT_EQ(DecodeBmp(bytes, 4, 2), 9 | 8 << 8 | 7 << 16);
+}
+
+TEST(PictureGifImport, LargeScreenWithTinyFramesImports) {
+    // Each frame touches one pixel of a 1024 x 1024 screen; what earlier frames drew stays.
+    const std::string bytes = TinyFramesOnALargeScreen(1024, 1024, 10, 1);
+    std::vector<double> reported;
+    const GifImportResult gif = PrepareGifImport(bytes, std::uint64_t(1) << 30, [&reported](double done) {
+        reported.push_back(done);
+        return true;
+    });
+    ASSERT_EQ(gif.Outcome, GifImportOutcome::Ready);
+    ASSERT_EQ(gif.Import.Pictures.size(), 10u);
+    EXPECT_EQ(gif.Import.Width, 1024);
+    // Progress from 0 to 1, never going back.
+    ASSERT_GE(reported.size(), 11u);
+    EXPECT_EQ(reported.front(), 0.0);
+    EXPECT_DOUBLE_EQ(reported.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    const QImage last = PictureBytesToImage(gif.Import.Pictures.back());
+    ASSERT_EQ(last.size(), QSize(1024, 1024));
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(last.pixel(k * 7, k * 5), MadeColour(k + 1)) << k;
+    }
+    EXPECT_EQ(qAlpha(last.pixel(1023, 1023)), 0);
+    EXPECT_EQ(qAlpha(last.pixel(1, 0)), 0);
+}
+
+TEST(PictureGifImport, AnimationBeyondTheBudgetIsRefusedBeforeItStarts) {
+    // 100 frames of a 4096 x 4096 screen declare 6400 MB decoded in a file of a few kilobytes.
+    const std::string huge = TinyFramesOnALargeScreen(4096, 4096, 100, 1);
+    ASSERT_LT(huge.size(), 10000u);
+    int reports = 0;
+    const GifImportResult refused = PrepareGifImport(huge, std::uint64_t(64) << 20, [&reports](double) {
+        ++reports;
+        return true;
+    });
+    EXPECT_EQ(refused.Outcome, GifImportOutcome::TooLarge);
+    EXPECT_EQ(reports, 0); // refused before any work began
+    EXPECT_TRUE(refused.Import.Pictures.empty());
+    EXPECT_EQ(refused.Message, "GIF动画（4096×4096，100 帧）需要 6400 MB，超过了可用的内存上限 64 MB。");
+
+    // Through the menu command, with the budget from the settings: a message and no element.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.gif");
+    WriteFile(path, TinyFramesOnALargeScreen(1024, 512, 3, 1));
+    DocFixture doc(1);
+    doc.state.IniPath = dir.filePath("dravel.ini");
+    ASSERT_TRUE(platform::WriteIniValue(doc.state.IniPath, platform::Utf8ToGbk("设定"),
+                                        platform::Utf8ToGbk("解码内存上限"), "5"));
+    const size_t before = doc.state.ElementList.size();
+    platform::FakeUiServices ui;
+    ui.fileDialogAnswers.push_back(path);
+    ImportGifAnimation(doc.state, ui);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              QStringLiteral("打开失败！\nGIF动画（1024×512，3 帧）需要 6 MB，超过了可用的内存上限 5 MB。"));
+    EXPECT_EQ(doc.state.ElementList.size(), before);
+
+    // Within a larger budget the same file imports.
+    ASSERT_TRUE(platform::WriteIniValue(doc.state.IniPath, platform::Utf8ToGbk("设定"),
+                                        platform::Utf8ToGbk("解码内存上限"), "7"));
+    platform::FakeUiServices again;
+    again.fileDialogAnswers.push_back(path);
+    ImportGifAnimation(doc.state, again);
+    EXPECT_TRUE(again.messages.empty());
+    EXPECT_EQ(LivePictures(doc.state).size(), 3u);
+}
+
+TEST(PictureGifImport, CancelLeavesTheDocumentAsItWas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.gif");
+    WriteFile(path, ThreeFrameGif({10, 20, 5}));
+    DocFixture doc(1);
+    platform::FakeUiServices first;
+    first.fileDialogAnswers.push_back(path);
+    ImportGifAnimation(doc.state, first);
+    ASSERT_EQ(LivePictures(doc.state).size(), 3u);
+    const size_t elements = doc.state.ElementList.size();
+    const std::vector<int> undo = doc.state.UndoList;
+    const int frames = UsedFrameCount(doc.state);
+
+    // Cancelled at each report in turn, from before reading to after the last frame.
+    for (int cancelAt = 1; cancelAt <= 5; ++cancelAt) {
+        SCOPED_TRACE(cancelAt);
+        int calls = 0;
+        platform::FakeUiServices ui;
+        ui.fileDialogAnswers.push_back(path);
+        ImportGifAnimation(doc.state, ui, [&calls, cancelAt](double) { return ++calls < cancelAt; });
+        EXPECT_EQ(calls, cancelAt);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(doc.state.ElementList.size(), elements);
+        EXPECT_EQ(doc.state.UndoList, undo);
+        EXPECT_EQ(UsedFrameCount(doc.state), frames);
+    }
 }

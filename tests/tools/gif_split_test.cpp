@@ -55,7 +55,8 @@ TEST(GifSplit, FramesAndDelaysMatchPillowsDecoding) {
     const std::vector<PillowFrame> expected = PillowFrames();
     ASSERT_EQ(expected.size(), 4u);
     DocFixture doc;
-    ASSERT_TRUE(SplitGifIntoElements(doc.state, platform::ReadWholeFile(kData + "gif_split.gif"), true));
+    ASSERT_EQ(SplitGifIntoElements(doc.state, platform::ReadWholeFile(kData + "gif_split.gif"), true),
+              GifImportOutcome::Ready);
     ASSERT_EQ(doc.state.ElementList.size(), 1u);
     const ElementRecord& e = doc.state.Element(1);
     EXPECT_EQ(e.Kind, KindSegment);
@@ -88,7 +89,8 @@ TEST(GifSplit, FramesAndDelaysMatchPillowsDecoding) {
 
 TEST(GifSplit, PictureElementsLandOnConsecutiveFramesByTheirDelays) {
     DocFixture doc; // 100 ms frames
-    ASSERT_TRUE(SplitGifIntoElements(doc.state, platform::ReadWholeFile(kData + "gif_split.gif"), false));
+    ASSERT_EQ(SplitGifIntoElements(doc.state, platform::ReadWholeFile(kData + "gif_split.gif"), false),
+              GifImportOutcome::Ready);
     ASSERT_EQ(doc.state.ElementList.size(), 4u);
     EXPECT_EQ(doc.state.Element(1).FirstFrame, 1);
     EXPECT_EQ(doc.state.Element(2).FirstFrame, 2);
@@ -99,8 +101,8 @@ TEST(GifSplit, PictureElementsLandOnConsecutiveFramesByTheirDelays) {
 
 TEST(GifSplit, OpaqueGifKeepsEveryColour) {
     DocFixture doc;
-    ASSERT_TRUE(
-        SplitGifIntoElements(doc.state, platform::ReadWholeFile(kData + "gif_split_opaque.gif"), false));
+    ASSERT_EQ(SplitGifIntoElements(doc.state, platform::ReadWholeFile(kData + "gif_split_opaque.gif"), false),
+              GifImportOutcome::Ready);
     const ElementRecord& e = doc.state.Element(1);
     EXPECT_EQ(e.TransparentColour, -1);
     const QImage picture = PictureBytesToImage(e.PictureBytes);
@@ -109,8 +111,8 @@ TEST(GifSplit, OpaqueGifKeepsEveryColour) {
 
 TEST(GifSplit, UnreadableBytesChangeNothing) {
     DocFixture doc;
-    EXPECT_FALSE(SplitGifIntoElements(doc.state, "GIF89a broken", true));
-    EXPECT_FALSE(SplitGifIntoElements(doc.state, "", false));
+    EXPECT_EQ(SplitGifIntoElements(doc.state, "GIF89a broken", true), GifImportOutcome::Unreadable);
+    EXPECT_EQ(SplitGifIntoElements(doc.state, "", false), GifImportOutcome::Unreadable);
     EXPECT_TRUE(doc.state.ElementList.empty());
 }
 

@@ -3,9 +3,12 @@
 // it is shown, becomes document content with its own delay.
 
 #include "document/designer_state.h"
+#include "document/pictures/gif_import.h"
+#include "platform/ui/progress/work_progress.h"
 
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 inline constexpr const char* kGifSplitOpenFirst = "请先打开要分解的GIF动画";
@@ -14,6 +17,10 @@ inline constexpr const char* kGifSplitFailed = "分解GIF动画失败！请确�
 
 // Makes one animation segment (asSegment) or one picture element per frame from the GIF's
 // bytes, at (0, 0) in the GIF's size, each frame with its delay in ms. The transparent colour is
-// the one of the GIF's own transparent index; a GIF without one keeps every colour. False, with
-// the document unchanged, when the bytes are no readable GIF or hold no frame.
-bool SplitGifIntoElements(DesignerState& state, std::string_view gifBytes, bool asSegment);
+// the one of the GIF's own transparent index; a GIF without one keeps every colour. Anything but
+// Ready leaves the document unchanged: bytes that are no readable GIF or hold no frame, frames
+// that would not fit the memory budget ([设定] 解码内存上限; `tooLarge` then says what), or a
+// split the user cancelled through `progress`.
+GifImportOutcome SplitGifIntoElements(DesignerState& state, std::string_view gifBytes, bool asSegment,
+                                      const platform::WorkProgress& progress = {},
+                                      std::string* tooLarge = nullptr);

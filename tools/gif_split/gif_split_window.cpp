@@ -1,6 +1,7 @@
 #include "tools/gif_split/gif_split_window.h"
 
 #include "platform/files/whole_file.h"
+#include "platform/ui/progress/work_progress_dialog.h"
 #include "platform/ui/qt_ui_services.h"
 #include "tools/gif_split/gif_split.h"
 
@@ -80,10 +81,22 @@ void GifSplitWindow::SplitClicked() {
     }
     split_->setText(QStringLiteral("分解中……"));
     const std::optional<std::string> bytes = platform::TryReadWholeFile(file_);
-    const bool ok = bytes && SplitGifIntoElements(state_, *bytes, segment_->isChecked());
+    GifImportOutcome outcome = GifImportOutcome::Unreadable;
+    std::string tooLarge;
+    if (bytes) {
+        platform::WorkProgressDialog progress(QStringLiteral("正在分解GIF动画……"), this);
+        outcome = SplitGifIntoElements(state_, *bytes, segment_->isChecked(), progress.Callback(), &tooLarge);
+    }
     split_->setText(idle);
-    if (!ok) {
-        ui_->MessageBox(QString::fromUtf8(kGifSplitFailed), 0, QString());
+    if (outcome == GifImportOutcome::Cancelled) {
+        return;
+    }
+    if (outcome != GifImportOutcome::Ready) {
+        QString text = QString::fromUtf8(kGifSplitFailed);
+        if (!tooLarge.empty()) {
+            text += QStringLiteral("\n") + QString::fromStdString(tooLarge);
+        }
+        ui_->MessageBox(text, 0, QString());
         return;
     }
     ui_->MessageBox(QString::fromUtf8(kGifSplitDone), 64, QString());

@@ -1,0 +1,112 @@
+// Importing a GIF animation as the designer does (打开GIF动画: read, compose, one picture element
+// per frame). Counters: "decoded_MB" (the frames' pixels at 32 bits, what the document must hold),
+// "growth_MB" (the peak resident memory of the process less what it held before the import),
+// and "ratio" (growth over decoded). Run one benchmark per process (--benchmark_filter) for a
+// peak that belongs to it alone.
+#include "document/pictures/gif_import.h"
+#include "document/stage/timer_service.h"
+#include "document/timeline/frame_table.h"
+#include "platform/ui/fake_ui_services.h"
+#include "tests/support/gif_maker.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double ResidentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// `frames` frames of `frameWidth` x `frameHeight` (at the top left) on a `width` x `height`
+// screen; every frame differs from the one before (a moving diagonal pattern).
+std::string TestGif(int width, int height, int frames, int frameWidth, int frameHeight) {
+    std::vector<MadeGifFrame> list;
+    for (int i = 0; i < frames; ++i) {
+        MadeGifFrame f;
+        f.width = frameWidth;
+        f.height = frameHeight;
+        f.delay = 8;
+        f.pixel = [i](int x, int y) {
+            return static_cast<std::uint8_t>(((x + y + 3 * i) / 8) % 200);
+        };
+        list.push_back(std::move(f));
+    }
+    return MakeGif(width, height, list);
+}
+
+void ImportGif(benchmark::State& state, int width, int height, int frames, int frameWidth, int frameHeight) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("import.gif");
+    {
+        const std::string bytes = TestGif(width, height, frames, frameWidth, frameHeight);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+            std::abort();
+    }
+    const double before = ResidentMegabytes();
+    size_t elements = 0;
+    for (auto _ : state) {
+        auto owned = std::make_unique<DesignerState>();
+        DesignerState& document = *owned;
+        ManualTimerService timer;
+        document.DrawTimer = &timer;
+        document.TimelineCellWidth = 10;
+        document.TimelineCellHeight = 20;
+        SetUpTimeline(document, 956);
+        AppendFrameCell(document);
+        document.CurrentFrame = 1;
+        document.ElementSerial = 1;
+        document.LayerCount = 1;
+        document.FrameRate = 100;
+        platform::FakeUiServices ui;
+        ui.fileDialogAnswers.push_back(path);
+        ImportGifAnimation(document, ui);
+        if (!ui.messages.empty())
+            std::abort();
+        elements = document.LayerTable.at(0).Elements.size() - 1;
+        state.PauseTiming();
+        owned.reset();
+        state.ResumeTiming();
+    }
+    const double decoded = double(width) * height * 4 * frames / (1024.0 * 1024.0);
+    state.counters["elements"] = static_cast<double>(elements);
+    state.counters["decoded_MB"] = decoded;
+    state.counters["growth_MB"] = PeakMegabytes() - before;
+    state.counters["ratio"] = (PeakMegabytes() - before) / decoded;
+}
+
+// 150 frames of 550 x 400, each covering the screen.
+void BM_ImportGif550x400x150(benchmark::State& state) {
+    ImportGif(state, 550, 400, 150, 550, 400);
+}
+BENCHMARK(BM_ImportGif550x400x150)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A 4096 x 4096 screen with ten frames of 1 x 1.
+void BM_ImportGifLargeScreenTinyFrames(benchmark::State& state) {
+    ImportGif(state, 4096, 4096, 10, 1, 1);
+}
+BENCHMARK(BM_ImportGifLargeScreenTinyFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

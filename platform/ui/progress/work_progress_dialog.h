@@ -1,0 +1,46 @@
+#pragma once
+// The one progress dialog of long work (importing, opening, saving, exporting): a bar with a
+// cancel button over QProgressDialog, fed through a WorkProgress callback. The windows keep
+// repainting while the work runs on the calling thread, because each report lets Qt handle its
+// pending events; the dialog is modal, so nothing else can change the document meanwhile. It
+// appears only when the work lasts longer than a moment, counted from the first report (so a
+// file dialog the work opens first is never covered by it).
+
+#include "platform/ui/progress/work_progress.h"
+
+#include <QString>
+
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+namespace platform {
+
+class WorkProgressDialog {
+public:
+    // `parent` null: the window active at the first report.
+    explicit WorkProgressDialog(const QString& label, QWidget* parent = nullptr);
+    ~WorkProgressDialog();
+    WorkProgressDialog(const WorkProgressDialog&) = delete;
+    WorkProgressDialog& operator=(const WorkProgressDialog&) = delete;
+
+    // Valid while this object lives: shows `done`, handles pending events and answers whether
+    // to go on.
+    WorkProgress Callback();
+    bool Cancelled() const;
+    // Null until the first report.
+    QProgressDialog* Dialog() const { return dialog_.get(); }
+
+    // How long work must have run before the dialog appears.
+    static constexpr int kShowAfterMs = 400;
+
+private:
+    bool Report(double done);
+
+    QString label_;
+    QWidget* parent_;
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+} // namespace platform

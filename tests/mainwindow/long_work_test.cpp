@@ -1,0 +1,189 @@
+// Long work through the main window: importing a GIF animation reports its progress in the
+// progress dialog while the window keeps handling its events, and cancelling it leaves the
+// document as it was.
+#include "mainwindow/main_window.h"
+
+#include "document/timeline/frame_table.h"
+#include "platform/files/whole_file.h"
+#include "platform/ui/fake_ui_services.h"
+#include "support/gif_maker.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct LongWorkFixture {
+    LongWorkFixture() {
+        EXPECT_TRUE(dir.isValid());
+        gifPath = dir.filePath(QStringLiteral("walk.gif"));
+        std::vector<MadeGifFrame> frames;
+        for (int i = 0; i < 40; ++i) {
+            MadeGifFrame f;
+            f.width = 200;
+            f.height = 150;
+            f.delay = 10;
+            f.pixel = [i](int x, int y) {
+                return static_cast<std::uint8_t>((x + y + i) % 64);
+            };
+            frames.push_back(std::move(f));
+        }
+        EXPECT_TRUE(platform::WriteWholeFile(gifPath, MakeGif(200, 150, frames)));
+        MainWindowServices services;
+        services.Ui = &ui;
+        services.DrawTimer = &drawTimer;
+        services.PlayTimer = &playTimer;
+        services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+        window = std::make_unique<MainWindow>(services);
+        window->show();
+    }
+
+    // Runs `command` with `file` as the chosen file while `watch` is called at every turn of the
+    // event loop with the progress dialog (once there is one).
+    void Run(MainCommand command, const QString& file, const std::function<void(QProgressDialog&)>& watch) {
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&watch] {
+            for (QWidget* w : QApplication::allWidgets()) {
+                if (auto* dialog = qobject_cast<QProgressDialog*>(w)) {
+                    watch(*dialog);
+                }
+            }
+        });
+        watcher.start();
+        ui.fileDialogAnswers = {file};
+        window->MenuAction(command)->trigger();
+    }
+
+    // 打开GIF动画 on walk.gif.
+    void Import(const std::function<void(QProgressDialog&)>& watch) {
+        Run(MainCommand::OpenGif, gifPath, watch);
+    }
+
+    int LivePictures() {
+        int n = 0;
+        for (int i = 1; i <= static_cast<int>(window->State().ElementList.size()); ++i) {
+            n += window->State().IsLiveElement(i) && window->State().Element(i).Kind == KindPicture;
+        }
+        return n;
+    }
+
+    QTemporaryDir dir;
+    QString gifPath;
+    platform::FakeUiServices ui;
+    ManualTimerService drawTimer;
+    ManualTimerService playTimer;
+    std::unique_ptr<MainWindow> window;
+};
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(LongWork, GifImportReportsProgressAndTheWindowKeepsRepainting) {
+    LongWorkFixture f;
+    PaintCounter counter;
+    f.window->installEventFilter(&counter);
+    std::vector<int> values;
+    f.Import([&](QProgressDialog& dialog) {
+        values.push_back(dialog.value());
+        f.window->update(); // something asks the window to repaint while the import runs
+    });
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_EQ(f.LivePictures(), 40);
+    ASSERT_GE(values.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_GE(values.back(), 900); // of 1000
+    EXPECT_GT(counter.paints, 0);
+    // The dialog goes with the work.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) != nullptr && w->isVisible());
+    }
+}
+
+TEST(LongWork, CancelledGifImportLeavesTheDocumentAsItWas) {
+    LongWorkFixture f;
+    f.Import([](QProgressDialog&) {}); // a first import, so there is something to keep
+    ASSERT_EQ(f.LivePictures(), 40);
+    const DesignerState& s = f.window->State();
+    const size_t elements = s.ElementList.size();
+    const std::vector<int> undo = s.UndoList;
+    const int frames = UsedFrameCount(s);
+    const int current = s.CurrentFrame;
+
+    bool cancelled = false;
+    f.Import([&cancelled](QProgressDialog& dialog) {
+        if (!cancelled && dialog.value() >= 500) { // half-way through
+            dialog.cancel();
+            cancelled = true;
+        }
+    });
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_EQ(f.LivePictures(), 40);
+    EXPECT_EQ(s.ElementList.size(), elements);
+    EXPECT_EQ(s.UndoList, undo);
+    EXPECT_EQ(UsedFrameCount(s), frames);
+    EXPECT_EQ(s.CurrentFrame, current);
+}
+
+TEST(LongWork, DraftSaveAndOpenCanBeCancelledAndOtherwiseGoThrough) {
+    LongWorkFixture f;
+    f.Import([](QProgressDialog&) {});
+    ASSERT_EQ(f.LivePictures(), 40);
+    const QString draft = f.dir.filePath(QStringLiteral("walk.dcg"));
+    const auto cancelAtOnce = [](QProgressDialog& dialog) {
+        dialog.cancel();
+    };
+    const auto run = [&f](MainCommand command, const QString& file,
+                          const std::function<void(QProgressDialog&)>& watch) {
+        f.Run(command, file, watch);
+    };
+
+    // A cancelled save writes nothing and says nothing.
+    run(MainCommand::SaveDraft, draft, cancelAtOnce);
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_FALSE(QFile::exists(draft));
+    run(MainCommand::SaveDraft, draft, [](QProgressDialog&) {});
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text, QStringLiteral("保存成功！"));
+    const std::string saved = platform::ReadWholeFile(draft);
+    ASSERT_FALSE(saved.empty());
+
+    // A cancelled save over that file leaves it as it was.
+    f.Import([](QProgressDialog&) {});
+    ASSERT_EQ(f.LivePictures(), 80);
+    run(MainCommand::SaveDraft, draft, cancelAtOnce);
+    EXPECT_EQ(platform::ReadWholeFile(draft), saved);
+
+    // A cancelled open keeps the document; an open that goes through replaces it.
+    const DesignerState& s = f.window->State();
+    const size_t elements = s.ElementList.size();
+    const std::vector<int> undo = s.UndoList;
+    run(MainCommand::OpenDraft, draft, cancelAtOnce);
+    EXPECT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.LivePictures(), 80);
+    EXPECT_EQ(s.ElementList.size(), elements);
+    EXPECT_EQ(s.UndoList, undo);
+    run(MainCommand::OpenDraft, draft, [](QProgressDialog&) {});
+    EXPECT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.LivePictures(), 40);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// GIF animations written with giflib at test time: a logical screen with a 256-colour global
+// table and frames of any rectangle, disposal, transparent index and delay.
+
+#include <gif_lib.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct MadeGifFrame {
+    int left = 0;
+    int top = 0;
+    int width = 1;
+    int height = 1;
+    int disposal = 0;     // 0 to 3
+    int transparent = -1; // index, or -1 for none
+    int delay = 0;        // hundredths of a second
+    // The index of each pixel of the frame's rectangle, (x, y) from its top left corner.
+    std::function<std::uint8_t(int x, int y)> pixel = [](int, int) {
+        return std::uint8_t(1);
+    };
+};
+
+// The colour of global index i: distinct for every index.
+inline GifColorType MadeGifColour(int i) {
+    return GifColorType{static_cast<GifByteType>(i), static_cast<GifByteType>((i * 97) & 0xFF),
+                        static_cast<GifByteType>(255 - i)};
+}
+
+inline std::string MakeGif(int screenWidth, int screenHeight, const std::vector<MadeGifFrame>& frames) {
+    std::string out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(
+        &out,
+        [](GifFileType* file, const GifByteType* data, int length) {
+            static_cast<std::string*>(file->UserData)
+                ->append(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+            return length;
+        },
+        &error);
+    if (gif == nullptr)
+        return out;
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = MadeGifColour(i);
+    ColorMapObject* map = GifMakeMapObject(256, colours);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, screenWidth, screenHeight, 8, 0, map);
+    std::vector<GifPixelType> row;
+    for (const MadeGifFrame& f : frames) {
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = f.disposal;
+        gcb.DelayTime = f.delay;
+        gcb.TransparentColor = f.transparent >= 0 ? f.transparent : NO_TRANSPARENT_COLOR;
+        GifByteType ext[4];
+        const size_t n = EGifGCBToExtension(&gcb, ext);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext);
+        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr);
+        row.resize(static_cast<size_t>(f.width));
+        for (int y = 0; y < f.height; ++y) {
+            for (int x = 0; x < f.width; ++x)
+                row[static_cast<size_t>(x)] = f.pixel(x, y);
+            EGifPutLine(gif, row.data(), f.width);
+        }
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
