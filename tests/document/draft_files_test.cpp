@@ -330,6 +330,31 @@ TEST_F(DraftFiles, DraftClaimingMoreThanTheBudgetIsRefusedBeforeUnpacking) {
     EXPECT_TRUE(roomy.TooLarge.empty());
 }
 
+// One element may ask for more than the whole budget: a rectangle shown in 99,999 frames with
+// a single state of 100,000 points is filled up with copies of that state, 80 GB of them. It is
+// refused before the copies are made, with the message, and the open document stays.
+TEST_F(DraftFiles, ElementLargerThanTheBudgetIsRefusedBeforeItIsBuilt) {
+    LoadGolden(state);
+    const Snapshot before = Take(state);
+    ASSERT_TRUE(platform::WriteIniValue(state.IniPath, platform::Utf8ToGbk("设定"),
+                                        platform::Utf8ToGbk("解码内存上限"), "64"));
+    std::vector<std::string> properties = draft_test::Properties("2");
+    properties[11] = "99999";
+    std::string points;
+    for (int i = 0; i < 100000; ++i)
+        points += "1,2 ";
+    const std::string section = draft_test::Section(properties, "0;0;10;10;255;0;1;" + points + "|\\/1,0");
+    ASSERT_TRUE(platform::WriteWholeFile(
+        Path("wide.dcg"), platform::PackBlock(draft_test::Draft(draft_test::kHeader, {section}))));
+    ui.fileDialogAnswers = {Path("wide.dcg")};
+    EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              QString::fromUtf8("读取动画信息错误！\n第 1 个元素的99999 个状态需要 76303 MB，"
+                                "超过了可用的内存上限 64 MB。"));
+    EXPECT_TRUE(Take(state) == before);
+}
+
 struct OpenProblem {
     const char* name;
     std::string fileBytes;
