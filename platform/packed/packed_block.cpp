@@ -21,6 +21,19 @@ struct DecompressorFree {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
+// A compressor holds large tables; one per thread is made once and kept for every block.
+libdeflate_compressor* Compressor() {
+    thread_local const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+        libdeflate_alloc_compressor(kPackedBlockLevel));
+    return compressor.get();
+}
+
+libdeflate_decompressor* Decompressor() {
+    thread_local const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
+
 void PutLe32(std::string& out, uint32_t value) {
     AppendLittleEndian(out, value, 4);
 }
@@ -35,12 +48,11 @@ std::string PackBlock(std::string_view data) {
     if (data.size() > kPackedBlockMaxLength) {
         return std::string();
     }
-    const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
-        libdeflate_alloc_compressor(kPackedBlockLevel));
-    if (!compressor) {
+    libdeflate_compressor* const compressor = Compressor();
+    if (compressor == nullptr) {
         return std::string();
     }
-    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), data.size());
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, data.size());
     std::string block;
     block.reserve(kHeaderSize + bound);
     PutLe32(block, kPackedBlockMagic);
@@ -48,8 +60,8 @@ std::string PackBlock(std::string_view data) {
     block.resize(kHeaderSize + bound);
     // The whole input in one call: the output is one standard zlib stream, header, deflate data
     // and Adler-32 trailer, whatever the input's size (also for empty input).
-    const size_t packedSize = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(),
-                                                       block.data() + kHeaderSize, bound);
+    const size_t packedSize =
+        libdeflate_zlib_compress(compressor, data.data(), data.size(), block.data() + kHeaderSize, bound);
     if (packedSize == 0) {
         return std::string();
     }
@@ -77,9 +89,8 @@ UnpackOutcome UnpackBlockInto(std::string_view block, uint64_t maxLength, std::s
     if (length > kMaxInflateRatio * stream.size() + 64) {
         return UnpackOutcome::Damaged;
     }
-    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
-        libdeflate_alloc_decompressor());
-    if (!decompressor) {
+    libdeflate_decompressor* const decompressor = Decompressor();
+    if (decompressor == nullptr) {
         return UnpackOutcome::Damaged;
     }
     // The declared length sizes the buffer exactly: a stream that would write more stops with
@@ -88,8 +99,8 @@ UnpackOutcome UnpackBlockInto(std::string_view block, uint64_t maxLength, std::s
     data.resize(length);
     size_t read = 0;
     size_t written = 0;
-    const libdeflate_result status = libdeflate_zlib_decompress_ex(
-        decompressor.get(), stream.data(), stream.size(), data.data(), data.size(), &read, &written);
+    const libdeflate_result status = libdeflate_zlib_decompress_ex(decompressor, stream.data(), stream.size(),
+                                                                   data.data(), data.size(), &read, &written);
     if (status != LIBDEFLATE_SUCCESS || written != length || read != stream.size()) {
         data = std::string();
         return UnpackOutcome::Damaged;
