@@ -1,10 +1,11 @@
 // Saving and opening a draft that holds about 50 MB of pictures, against packing and unpacking
 // the same draft text with zlib alone. BM_DraftAgainstZlib runs both in one run and reports the
-// ratio (draft time / zlib time) as the counter "ratio".
+// ratio ((save + open) / zlib) as the counter "ratio".
 #include "document/draft/draft_files.h"
 #include "document/timeline/frame_table.h"
 
 #include "platform/files/whole_file.h"
+#include "platform/packed/packed_block.h"
 
 #include <QTemporaryDir>
 
@@ -117,24 +118,55 @@ const DesignerState& Document() {
     return *document;
 }
 
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Where the time of one save and open goes, in seconds, and the size of the file.
+struct SaveOpenTimes {
+    double save = 0; // the text written, packed and written to the file
+    double open = 0; // the file read, unpacked, read as a draft and made the document
+    double pack = 0;
+    double unpack = 0;
+    double apply = 0; // of open: the read document made the open one, its pictures decoded
+    size_t fileBytes = 0;
+};
+
 // Save to a file and open it into a second document, as the two commands do.
-void SaveAndOpen(const DesignerState& document, const QString& file) {
+void SaveAndOpen(const DesignerState& document, const QString& file, SaveOpenTimes& times) {
+    using Clock = std::chrono::steady_clock;
     NoWindow window;
-    const std::string packed = PackDraftFile(document, window.WindowValues());
-    if (!platform::WriteWholeFile(file, packed))
+    const auto start = Clock::now();
+    const std::string text = DraftWriter(document, window.WindowValues());
+    const auto packStart = Clock::now();
+    const std::string packed = platform::PackBlock(text);
+    times.pack += Seconds(Clock::now() - packStart);
+    if (packed.empty() || !platform::WriteWholeFile(file, packed))
         std::abort();
+    const auto saved = Clock::now();
+    times.save += Seconds(saved - start);
+    times.fileBytes = packed.size();
+
     const std::optional<std::string> bytes = platform::TryReadWholeFile(file);
-    DraftReadResult read = ReadDraftFile(*bytes);
+    const auto unpackStart = Clock::now();
+    const std::string unpacked = platform::UnpackBlock(*bytes);
+    times.unpack += Seconds(Clock::now() - unpackStart);
+    DraftReadResult read = ReadDraftText(unpacked);
     if (!read.Ok())
         std::abort();
     DesignerState opened;
     StartUp(opened);
+    const auto applyStart = Clock::now();
     ApplyDraftDocument(opened, std::move(read.Document), &window);
     benchmark::DoNotOptimize(opened.ElementList.size());
+    const auto end = Clock::now();
+    times.apply += Seconds(end - applyStart);
+    times.open += Seconds(end - saved);
 }
 
-// zlib alone on the same bytes: compress and uncompress.
-void ZlibAlone(const std::string& text) {
+// zlib alone on the same bytes, at its default level: compress and uncompress. Returns the
+// size of the packed bytes.
+size_t ZlibAlone(const std::string& text) {
     uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
     std::string packed(packedSize, '\0');
     if (compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
@@ -146,32 +178,37 @@ void ZlibAlone(const std::string& text) {
                    reinterpret_cast<const Bytef*>(packed.data()), packedSize) != Z_OK)
         std::abort();
     benchmark::DoNotOptimize(unpacked.data());
+    return packedSize;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
+// Saving and opening against zlib alone, in one run: "ratio" is (save + open) / zlib. The
+// counters beside it say where the draft's time goes and how large the file is against what
+// zlib's default level makes of the same text.
 void BM_DraftAgainstZlib(benchmark::State& state) {
     const DesignerState& document = Document();
     const std::string text = DraftWriter(document, NoWindow().WindowValues());
     QTemporaryDir dir;
     const QString file = dir.filePath("bench.dcg");
-    double draft = 0.0;
+    SaveOpenTimes times;
     double zlib = 0.0;
+    size_t zlibBytes = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        SaveAndOpen(document, file);
-        auto middle = std::chrono::steady_clock::now();
-        ZlibAlone(text);
-        auto end = std::chrono::steady_clock::now();
-        draft += Seconds(middle - start);
-        zlib += Seconds(end - middle);
+        SaveAndOpen(document, file, times);
+        const auto start = std::chrono::steady_clock::now();
+        zlibBytes = ZlibAlone(text);
+        zlib += Seconds(std::chrono::steady_clock::now() - start);
     }
+    const double n = static_cast<double>(state.iterations());
     state.counters["draft_MB"] = static_cast<double>(text.size()) / 1e6;
-    state.counters["draft_s"] = draft / static_cast<double>(state.iterations());
-    state.counters["zlib_s"] = zlib / static_cast<double>(state.iterations());
-    state.counters["ratio"] = zlib > 0.0 ? draft / zlib : 0.0;
+    state.counters["file_MB"] = static_cast<double>(times.fileBytes) / 1e6;
+    state.counters["zlib_MB"] = static_cast<double>(zlibBytes) / 1e6;
+    state.counters["save_s"] = times.save / n;
+    state.counters["open_s"] = times.open / n;
+    state.counters["pack_s"] = times.pack / n;
+    state.counters["unpack_s"] = times.unpack / n;
+    state.counters["apply_s"] = times.apply / n;
+    state.counters["zlib_s"] = zlib / n;
+    state.counters["ratio"] = zlib > 0.0 ? (times.save + times.open) / zlib : 0.0;
 }
 BENCHMARK(BM_DraftAgainstZlib)->Unit(benchmark::kMillisecond)->Iterations(3);
 

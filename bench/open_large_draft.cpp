@@ -2,9 +2,11 @@
 // document shows as a fivefold count taking far more than five times as long), in the designer (read the
 // file, then replace the document) and in the player (read the payload's draft text into its state). Each run
 // reports the elements read, and the peak resident memory of the process as "peak_MB"; run one benchmark per
-// process (--benchmark_filter) for a peak that belongs to it alone.
+// process (--benchmark_filter) for a peak that belongs to it alone. BM_FirstTouchOfTheDocumentsMemory
+// measures what only filling that much new memory takes on the machine at hand.
 #include "document/draft/draft_files.h"
 #include "document/timeline/frame_table.h"
+#include "platform/memory/large_pages.h"
 #include "platform/packed/packed_block.h"
 #include "platform/ui/fake_ui_services.h"
 #include "player/player_payload.h"
@@ -13,8 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 namespace {
@@ -96,5 +100,32 @@ void BM_PlayerOpensRectangles(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_PlayerOpensRectangles)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The floor under both: filling as many megabytes of new memory as the document of 1,000,000
+// rectangles takes (its peak, in MB), once with small pages and once with large ones. On a
+// virtual machine the first touch of each page can cost more than everything else the opening
+// does; this says how much on the machine at hand.
+void BM_FirstTouchOfTheDocumentsMemory(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(state.range(0)) << 20;
+    for (auto _ : state) {
+        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            std::abort();
+        if (state.range(1) != 0)
+            platform::PreferLargePages(block, bytes);
+        std::memset(block, 1, bytes);
+        benchmark::DoNotOptimize(block);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        munmap(block, bytes);
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_FirstTouchOfTheDocumentsMemory)
+    ->Args({1900, 0})
+    ->Args({1900, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -1,5 +1,10 @@
-// Reads pixels of arbitrary bytes as a BMP file: every offset must stay inside the bytes.
+// Arbitrary bytes as a BMP file, through the decoder that loads every BMP picture the programs
+// show (the image functions' BMP reader) and through the pixel reader of the pattern tool.
+// Every offset must stay inside the bytes, and a decoded picture must be what its header says.
 #include "document/pictures/picture_loading.h"
+#include "platform/gdiplus/image_bmp.h"
+
+#include <QImage>
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +12,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    platform::BmpInfo info;
+    const QImage image = platform::DecodeBmp(bytes, &info);
+    if (!image.isNull()) {
+        // RLE files are decoded by Qt's reader and report no depth of their own.
+        if (info.bitsPerPixel != 0 && (image.width() != info.width || image.height() != info.height)) {
+            __builtin_trap();
+        }
+        // Touch the corners: the rows must be as long as the picture claims.
+        (void)image.pixel(0, 0);
+        (void)image.pixel(image.width() - 1, image.height() - 1);
+    }
     // A few pixels, including corners that a valid picture would have.
     const int points[][2] = {{0, 0}, {1, 0}, {0, 1}, {7, 3}, {1000, 1000}, {65535, 0}};
     for (const auto& p : points) {

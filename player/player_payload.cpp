@@ -1,5 +1,6 @@
 #include "player/player_payload.h"
 
+#include "document/draft/draft_budget.h"
 #include "document/draft/draft_numbers.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
@@ -86,7 +87,7 @@ void ShowError(platform::UiServices& ui, const std::string& text) {
 }
 
 void StartSound(PlayerState& state, const PayloadPieces& pieces, platform::SoundService& sound) {
-    state.SoundTrack = pieces.SoundBytes;
+    state.SoundTrack.assign(pieces.SoundBytes);
     if (pieces.SoundTag == "MP3") {
         // A folder of our own (mode 0700) keeps the file from other users and from other
         // players running at the same time.
@@ -115,17 +116,26 @@ int PlayerArgb(int colour) {
 }
 
 bool SplitPayload(std::string_view unpacked, PayloadPieces& pieces) {
-    const std::vector<std::string> parts = platform::SplitBytes(unpacked, kPlayerPayloadMarker);
-    if (parts.empty()) {
+    // The rules of splitting at the marker, taking only the first two pieces: no piece from empty
+    // bytes, and a marker at the very end gives no second piece.
+    if (unpacked.empty()) {
         return false;
     }
     pieces = PayloadPieces{};
-    pieces.DraftText = parts[0];
-    if (parts.size() >= 2) {
-        pieces.HasSound = true;
-        pieces.SoundTag = parts[1].substr(0, 3);
-        pieces.SoundBytes = parts[1].size() > 3 ? parts[1].substr(3) : std::string();
+    const size_t marker = unpacked.find(kPlayerPayloadMarker);
+    pieces.DraftText = unpacked.substr(0, marker);
+    if (marker == std::string_view::npos) {
+        return true;
     }
+    std::string_view sound = unpacked.substr(marker + kPlayerPayloadMarker.size());
+    if (sound.empty()) {
+        return true;
+    }
+    // The second piece ends at a further marker (it may then be empty).
+    sound = sound.substr(0, sound.find(kPlayerPayloadMarker));
+    pieces.HasSound = true;
+    pieces.SoundTag = sound.substr(0, 3);
+    pieces.SoundBytes = sound.size() > 3 ? sound.substr(3) : std::string_view();
     return true;
 }
 
@@ -206,8 +216,10 @@ PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state
 
 PlayerDraftResult ParsePlayerPayload(std::string_view payload, PlayerState& state,
                                      platform::SoundService& sound, platform::UiServices& ui) {
-    // UnpackBlock refuses a declared length beyond its cap before allocating anything.
-    const std::string unpacked = platform::UnpackBlock(payload);
+    // A declared length beyond the memory budget is refused before anything is allocated; like
+    // any payload that does not unpack, it plays nothing and shows nothing.
+    std::string unpacked;
+    platform::UnpackBlockInto(payload, DefaultDecodeBudget(), unpacked);
     PayloadPieces pieces;
     if (!SplitPayload(unpacked, pieces)) {
         return {};

@@ -40,12 +40,12 @@ inline constexpr DraftReadRules kPlayerDraftRules{
     .CheckDisplayRange = false,
 };
 
-// The parts of an unpacked payload.
+// The parts of an unpacked payload: views into the unpacked bytes, valid while they are.
 struct PayloadPieces {
-    std::string DraftText;
-    bool HasSound = false;  // something followed the marker
-    std::string SoundTag;   // its first three bytes (fewer when the piece is shorter)
-    std::string SoundBytes; // the rest
+    std::string_view DraftText;
+    bool HasSound = false;       // something followed the marker
+    std::string_view SoundTag;   // its first three bytes (fewer when the piece is shorter)
+    std::string_view SoundBytes; // the rest
 };
 
 // Splits unpacked payload bytes at the marker; false for empty bytes (nothing to play). Pieces

@@ -17,39 +17,6 @@ namespace {
 // Each heap block carries bookkeeping beyond what it holds.
 constexpr std::uint64_t kBlockOverhead = 16;
 
-std::uint64_t PointsCost(const PointList& points) {
-    return points.capacity() * sizeof(GpPointF) + kBlockOverhead;
-}
-
-std::uint64_t TextCost(const std::string& text) {
-    return text.capacity() > 15 ? text.capacity() + kBlockOverhead : 0;
-}
-
-bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, const std::string& what) {
-    if (budget.Take(bytes))
-        return true;
-    tooLarge = TooLargeText(what, bytes, budget.Limit());
-    return false;
-}
-
-// A picture is decoded once when an element is built (its image shares the bitmap's pixels).
-bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge,
-                   const std::string& what) {
-    if (bytes.empty())
-        return true;
-    const DeclaredPicture declared = DeclarePicture(bytes);
-    // Beyond what the decoder takes the picture would be left out without a word: say so.
-    const std::uint64_t frames = std::min<std::uint64_t>(declared.Frames, platform::kDecodeMaxFrames);
-    const std::uint64_t framePixels = declared.Width * declared.Height;
-    if (framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels) ||
-        framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels)) {
-        tooLarge = what + "（" + std::to_string(declared.Width) + "×" + std::to_string(declared.Height) +
-                   "，" + std::to_string(declared.Frames) + " 帧）太大，无法解码。";
-        return false;
-    }
-    return Charge(budget, declared.DecodedBytes(), tooLarge, what);
-}
-
 // Every frame of a GIF is decoded onto the whole logical screen. The screen size is in the
 // header; the frames are counted by walking the blocks, skipping their data undecoded.
 DeclaredPicture DeclareGif(std::string_view b) {
@@ -146,30 +113,53 @@ bool DecodeBudget::Take(std::uint64_t bytes) {
     return true;
 }
 
-bool ChargeElement(const ElementRecord& e, DecodeBudget& budget, std::string& tooLarge) {
-    std::uint64_t states = e.States.capacity() * sizeof(FrameState);
-    for (const FrameState& state : e.States)
-        states += PointsCost(state.Points);
-    if (!Charge(budget, states, tooLarge, std::to_string(e.States.size()) + " 个状态"))
+std::uint64_t PointListCost(std::uint64_t points) {
+    return points * sizeof(GpPointF) + kBlockOverhead;
+}
+
+std::uint64_t TextCost(std::uint64_t bytes) {
+    // Short texts live inside the record.
+    return bytes > 15 ? bytes + 1 + kBlockOverhead : 0;
+}
+
+std::uint64_t FreshRecordCost() {
+    static const std::uint64_t cost = [] {
+        const ElementRecord fresh;
+        std::uint64_t bytes = sizeof(ElementRecord) + fresh.PathPointTypes.capacity() + kBlockOverhead;
+        bytes += fresh.States.capacity() * sizeof(FrameState) + kBlockOverhead;
+        for (const FrameState& state : fresh.States)
+            bytes += PointListCost(state.Points.capacity());
+        bytes += fresh.SegmentFrames.capacity() * sizeof(AnimationFrame) + kBlockOverhead;
+        for (const PointList* points : {&fresh.MotionPath, &fresh.PathPoints, &fresh.StagePoints})
+            bytes += PointListCost(points->capacity());
+        return bytes;
+    }();
+    return cost;
+}
+
+bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, const std::string& what) {
+    if (budget.Take(bytes))
+        return true;
+    tooLarge = TooLargeText(what, bytes, budget.Limit());
+    return false;
+}
+
+// A picture is decoded once when an element is built (its image shares the bitmap's pixels).
+bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge,
+                   const std::string& what) {
+    if (bytes.empty())
+        return true;
+    const DeclaredPicture declared = DeclarePicture(bytes);
+    // Beyond what the decoder takes the picture would be left out without a word: say so.
+    const std::uint64_t frames = std::min<std::uint64_t>(declared.Frames, platform::kDecodeMaxFrames);
+    const std::uint64_t framePixels = declared.Width * declared.Height;
+    if (framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels) ||
+        framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels)) {
+        tooLarge = what + "（" + std::to_string(declared.Width) + "×" + std::to_string(declared.Height) +
+                   "，" + std::to_string(declared.Frames) + " 帧）太大，无法解码。";
         return false;
-    const std::uint64_t record = sizeof(ElementRecord) + TextCost(e.Name) + TextCost(e.Text.Text) +
-                                 TextCost(e.Text.Text2) + TextCost(e.Text.FontName) +
-                                 TextCost(e.PictureBytes) + PointsCost(e.PathPoints) +
-                                 e.PathPointTypes.capacity() + PointsCost(e.MotionPath);
-    if (!Charge(budget, record, tooLarge, "记录"))
-        return false;
-    if (!ChargePicture(e.PictureBytes, budget, tooLarge, "图片"))
-        return false;
-    std::uint64_t frames = e.SegmentFrames.capacity() * sizeof(AnimationFrame);
-    for (const AnimationFrame& frame : e.SegmentFrames)
-        frames += TextCost(frame.PictureBytes);
-    if (!Charge(budget, frames, tooLarge, std::to_string(e.SegmentFrames.size()) + " 张动画段图片"))
-        return false;
-    for (size_t k = 0; k < e.SegmentFrames.size(); ++k)
-        if (!ChargePicture(e.SegmentFrames[k].PictureBytes, budget, tooLarge,
-                           "第 " + std::to_string(k + 1) + " 张动画段图片"))
-            return false;
-    return true;
+    }
+    return Charge(budget, declared.DecodedBytes(), tooLarge, what);
 }
 
 bool ChargeBackPicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge) {

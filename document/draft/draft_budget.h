@@ -43,10 +43,17 @@ private:
     std::uint64_t used_ = 0;
 };
 
-// What a read element record costs once its pictures are decoded: the record, its states and
-// point lists, its texts and picture bytes, and the decoded pixels of its picture or segment
-// pictures. On failure `tooLarge` says (UTF-8, for the user) which part did not fit.
-bool ChargeElement(const ElementRecord& e, DecodeBudget& budget, std::string& tooLarge);
+// The pieces of what a read element costs, each charged before it is made, so that no element
+// takes more than the budget while it is being read: the record as a new slot holds it (its
+// one-entry lists included), a list of points, a text held by a record, a picture's decoded
+// pixels (from its header; one beyond what the decoder takes is refused).
+std::uint64_t FreshRecordCost();
+std::uint64_t PointListCost(std::uint64_t points);
+std::uint64_t TextCost(std::uint64_t bytes);
+// Takes `bytes`; when they do not fit, `tooLarge` says (UTF-8, for the user) that `what` did not.
+bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, const std::string& what);
+bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge,
+                   const std::string& what);
 
 // The background picture: its bytes and its decoded pixels.
 bool ChargeBackPicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge);

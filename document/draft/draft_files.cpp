@@ -160,11 +160,23 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
 }
 
 DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules) {
-    const std::string text = platform::UnpackBlock(fileBytes);
-    if (text.empty()) {
+    // The unpacked text is held while the document is read from it, so its length counts
+    // against the same budget: a file cannot make the reader allocate more than that.
+    const std::uint64_t budget = rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget();
+    std::string text;
+    const platform::UnpackOutcome outcome = platform::UnpackBlockInto(fileBytes, budget, text);
+    if (outcome != platform::UnpackOutcome::Unpacked || text.empty()) {
         DraftReadResult result;
         result.Problem = DraftProblem::Empty;
-        result.Detail = "not a packed draft";
+        if (outcome == platform::UnpackOutcome::TooLarge) {
+            const std::uint64_t declared = platform::DeclaredBlockLength(fileBytes);
+            result.Detail =
+                "the draft declares " + std::to_string(declared) + " bytes, beyond the memory budget";
+            result.TooLarge = TooLargeText("草稿", declared, budget);
+        } else {
+            result.Detail =
+                outcome == platform::UnpackOutcome::Damaged ? "a damaged packed draft" : "not a packed draft";
+        }
         return result;
     }
     return ReadDraftText(text, rules);

@@ -2,6 +2,7 @@
 #include "document/draft/draft_document.h"
 #include "document/draft/draft_numbers.h"
 
+#include "platform/memory/large_pages.h"
 #include "platform/text/gbk.h"
 
 #include <algorithm>
@@ -9,10 +10,10 @@
 
 namespace {
 
-using Texts = std::vector<std::string>;
+using Views = std::vector<std::string_view>;
 
 // Why a section could not be read; empty while all is well. Carries the document's memory
-// budget, so that a list is split only when its pieces fit.
+// budget, from which everything an element holds is taken before it is made.
 struct Failure {
     std::string detail;
     std::string tooLarge; // for the user, when the budget was the reason
@@ -20,9 +21,16 @@ struct Failure {
     bool failed() const { return !detail.empty(); }
 };
 
-// True when splitting `text` at `separator` into pieces of `perPiece` bytes each fits what is
-// left of the budget; counted before anything is allocated for the pieces, so a file cannot
-// claim more pieces than the memory can hold.
+// The lists a section is split into. They are kept from section to section, so reading a
+// document of many small elements allocates nothing per piece: every piece is a view into the
+// text.
+struct Scratch {
+    Views blocks, properties, parts, settings, states, values, points, xy, pathPoints;
+};
+
+// True when splitting into `pieces` pieces of `perPiece` bytes each fits what is left of the
+// budget; counted before the pieces are split, so a file cannot claim more pieces than the
+// memory can hold.
 bool CountFits(std::uint64_t pieces, size_t perPiece, Failure& failure, const char* what) {
     if (failure.budget == nullptr || failure.budget->Fits(pieces * perPiece))
         return true;
@@ -43,15 +51,23 @@ bool BlocksFit(std::string_view text, std::string_view separator, size_t perPiec
     return CountFits(text.size() / separator.size() + 1, perPiece, failure, what);
 }
 
+// Takes `bytes` from the budget for what is about to be made; false (with the failure) when
+// they do not fit.
+bool Take(std::uint64_t bytes, Failure& failure, const std::string& what) {
+    if (Charge(*failure.budget, bytes, failure.tooLarge, what))
+        return true;
+    failure.detail = "the element exceeds the memory budget";
+    return false;
+}
+
 // Value i, or the empty text when the list is shorter (it then reads as 0).
-const std::string& At(const Texts& values, size_t i) {
-    static const std::string empty;
-    return i < values.size() ? values[i] : empty;
+std::string_view At(const Views& values, size_t i) {
+    return i < values.size() ? values[i] : std::string_view();
 }
 
 // True when `values` may be read: it holds `needed` values, or the rules let missing ones
 // read as 0 or empty. Otherwise records `detail` as the failure.
-bool Enough(const Texts& values, size_t needed, const DraftReadRules& rules, Failure& failure,
+bool Enough(const Views& values, size_t needed, const DraftReadRules& rules, Failure& failure,
             const char* detail) {
     if (values.size() >= needed || !rules.RequireEveryPiece)
         return true;
@@ -59,12 +75,60 @@ bool Enough(const Texts& values, size_t needed, const DraftReadRules& rules, Fai
     return false;
 }
 
-Texts SplitTextAt(std::string_view text, std::string_view separator) {
-    return platform::SplitText(text, separator);
+// Splits text into `out` with the text rules: pieces between separators, empty ones kept, an
+// empty last one dropped, none from an empty text, and a separator never found on the second
+// byte of a two-byte GBK character.
+void SplitTextInto(std::string_view text, std::string_view separator, Views& out) {
+    out.clear();
+    if (text.empty())
+        return;
+    size_t start = 0;
+    const auto separatorByte = static_cast<unsigned char>(separator[0]);
+    if (separator.size() == 1 && separatorByte < 0x40) {
+        // A byte below 0x40 is neither a lead nor a trail byte of GBK, so wherever it stands it
+        // starts a character: a plain search finds exactly what the character scan finds.
+        for (size_t at = text.find(separator[0]); at != std::string_view::npos;
+             at = text.find(separator[0], start)) {
+            out.push_back(text.substr(start, at - start));
+            start = at + 1;
+        }
+    } else {
+        size_t i = 0;
+        while (i < text.size()) {
+            if (text.compare(i, separator.size(), separator) == 0) {
+                out.push_back(text.substr(start, i - start));
+                i += separator.size();
+                start = i;
+            } else {
+                i += platform::IsGbkLeadByteAt(text, i) ? 2 : 1;
+            }
+        }
+    }
+    if (start < text.size())
+        out.push_back(text.substr(start));
 }
 
-std::string BlockText(std::string_view block) {
-    return platform::TextUpToNul(block);
+// SplitDraftBytes into a list kept from call to call.
+void SplitBytesInto(std::string_view bytes, std::string_view separator, Views& out) {
+    out.clear();
+    if (bytes.empty())
+        return;
+    if (separator.empty()) {
+        out.push_back(bytes);
+        return;
+    }
+    size_t start = 0;
+    for (size_t at = bytes.find(separator); at != std::string_view::npos; at = bytes.find(separator, start)) {
+        out.push_back(bytes.substr(start, at - start));
+        start = at + separator.size();
+    }
+    if (start < bytes.size())
+        out.push_back(bytes.substr(start));
+}
+
+// A block read as text ends at its first zero byte.
+std::string_view BlockText(std::string_view block) {
+    return block.substr(0, block.find('\0'));
 }
 
 short Whole16(std::string_view text) {
@@ -73,26 +137,38 @@ short Whole16(std::string_view text) {
 
 // A point list "x,y x,y ": every point needs both coordinates. An empty list keeps the one
 // point (0, 0) a fresh state holds.
-bool ReadPointList(std::string_view text, PointList& points, const DraftReadRules& rules, Failure& failure) {
+bool ReadPointList(std::string_view text, PointList& points, const DraftReadRules& rules, Scratch& scratch,
+                   Failure& failure) {
     if (text.empty())
         return true;
-    if (!PiecesFit(text, ' ', sizeof(std::string) + sizeof(GpPointF), failure, "a point list"))
+    if (!PiecesFit(text, ' ', sizeof(std::string_view) + sizeof(GpPointF), failure, "a point list"))
         return false;
-    const Texts pieces = SplitTextAt(text, " ");
+    SplitTextInto(text, " ", scratch.points);
+    if (!Take(PointListCost(scratch.points.size()), failure, std::to_string(scratch.points.size()) + " 个点"))
+        return false;
     PointList read;
-    read.reserve(pieces.size());
-    for (const auto& piece : pieces) {
-        const Texts xy = SplitTextAt(piece, ",");
-        if (!Enough(xy, 2, rules, failure, "a point without both coordinates"))
+    read.reserve(scratch.points.size());
+    for (const std::string_view piece : scratch.points) {
+        SplitTextInto(piece, ",", scratch.xy);
+        if (!Enough(scratch.xy, 2, rules, failure, "a point without both coordinates"))
             return false;
-        read.push_back(GpPointF{ReadDraftFloat(At(xy, 0)), ReadDraftFloat(At(xy, 1))});
+        read.push_back(GpPointF{ReadDraftFloat(At(scratch.xy, 0)), ReadDraftFloat(At(scratch.xy, 1))});
     }
     points = std::move(read);
     return true;
 }
 
-void ReadProperties(const Texts& values, ElementRecord& e) {
-    e.Name = values[0];
+// A text the record keeps.
+bool ReadText(std::string_view text, std::string& into, Failure& failure, const char* what) {
+    if (!Take(TextCost(text.size()), failure, what))
+        return false;
+    into.assign(text);
+    return true;
+}
+
+bool ReadProperties(const Views& values, ElementRecord& e, Failure& failure) {
+    if (!ReadText(values[0], e.Name, failure, "名称"))
+        return false;
     e.Kind = Whole16(values[1]);
     e.NaturalWidth = ReadDraftWhole(values[2]);
     e.NaturalHeight = ReadDraftWhole(values[3]);
@@ -120,24 +196,35 @@ void ReadProperties(const Texts& values, ElementRecord& e) {
     e.NoHitTest = ReadDraftTruth(values[25]);
     e.DestroyWhenStopped = ReadDraftTruth(values[26]);
     e.DestroyAtEdge = ReadDraftTruth(values[27]);
+    return true;
 }
 
-bool ReadStates(const std::string& list, ElementRecord& e, const DraftReadRules& rules, Failure& failure) {
+// What `count` fresh states cost: the records and the one point each holds.
+std::uint64_t FreshStatesCost(std::uint64_t count) {
+    return count * (sizeof(FrameState) + PointListCost(1));
+}
+
+bool ReadStates(std::string_view list, ElementRecord& e, const DraftReadRules& rules, Scratch& scratch,
+                Failure& failure) {
     // Counted before splitting: a list of nothing but separators must not be split first.
     if (std::count(list.begin(), list.end(), '|') >= kDraftMaxFrames) {
         failure.detail = "more states than frames can exist";
         return false;
     }
-    if (!PiecesFit(list, '|', sizeof(std::string) + sizeof(FrameState), failure, "the states"))
+    if (!PiecesFit(list, '|', sizeof(std::string_view), failure, "the states"))
         return false;
-    const Texts entries = SplitTextAt(list, "|");
+    SplitTextInto(list, "|", scratch.states);
+    const size_t count = scratch.states.size();
+    if (!Take(FreshStatesCost(count), failure, std::to_string(count) + " 个状态"))
+        return false;
     const short kind = e.Kind;
     const bool shape = kind < KindPicture;
     const bool text = kind == KindText || kind == KindControlText;
     const size_t needed = shape || text ? 7 : 5;
-    e.States.assign(entries.size(), FrameState{});
-    for (size_t j = 0; j < entries.size(); ++j) {
-        const Texts values = SplitTextAt(entries[j], ";");
+    e.States.resize(count);
+    for (size_t j = 0; j < count; ++j) {
+        Views& values = scratch.values;
+        SplitTextInto(scratch.states[j], ";", values);
         if (!Enough(values, needed, rules, failure, "a state with too few values"))
             return false;
         FrameState& state = e.States[j];
@@ -157,21 +244,22 @@ bool ReadStates(const std::string& list, ElementRecord& e, const DraftReadRules&
             state.Transparency = ReadDraftWhole(At(values, 4));
         }
         if ((shape || kind == KindControlText) && values.size() >= 8 &&
-            !ReadPointList(values[7], state.Points, rules, failure))
+            !ReadPointList(values[7], state.Points, rules, scratch, failure))
             return false;
     }
     return true;
 }
 
-bool ReadTextStyle(const Texts& settings, const Texts& parts, ElementRecord& e, const DraftReadRules& rules,
+bool ReadTextStyle(const Views& settings, const Views& parts, ElementRecord& e, const DraftReadRules& rules,
                    Failure& failure) {
     if (!Enough(settings, 11, rules, failure, "a text style with too few values"))
         return false;
     TextStyle& style = e.Text;
-    style.Text = At(parts, 2);
-    style.FontName = At(settings, 0);
+    if (!ReadText(At(parts, 2), style.Text, failure, "文字") ||
+        !ReadText(At(settings, 0), style.FontName, failure, "字体名") ||
+        !ReadText(At(settings, 2), style.Text2, failure, "文字"))
+        return false;
     style.FontSize = ReadDraftWhole(At(settings, 1));
-    style.Text2 = At(settings, 2);
     style.FontStyle = ReadDraftWhole(At(settings, 3));
     style.TextColour = ReadDraftWhole(At(settings, 4));
     style.TextRect = GpRectF{ReadDraftFloat(At(settings, 5)), ReadDraftFloat(At(settings, 6)),
@@ -182,11 +270,14 @@ bool ReadTextStyle(const Texts& settings, const Texts& parts, ElementRecord& e, 
 }
 
 bool ReadSegmentFrames(std::string_view block, ElementRecord& e, const DraftReadRules& rules,
-                       Failure& failure) {
+                       Scratch& scratch, Failure& failure) {
     if (!BlocksFit(block, kDraftSegmentFrameTerminator, sizeof(std::string_view) + sizeof(AnimationFrame),
                    failure, "the segment pictures"))
         return false;
     const auto entries = SplitDraftBytes(block, kDraftSegmentFrameTerminator);
+    if (!Take(entries.size() * sizeof(AnimationFrame) + 16, failure,
+              std::to_string(entries.size()) + " 张动画段图片"))
+        return false;
     std::vector<AnimationFrame> frames(entries.size());
     for (size_t k = 0; k < entries.size(); ++k) {
         const auto parts = SplitDraftBytes(entries[k], kDraftPicturePropertySeparator);
@@ -194,34 +285,50 @@ bool ReadSegmentFrames(std::string_view block, ElementRecord& e, const DraftRead
             failure.detail = "a segment picture without its properties";
             return false;
         }
-        const Texts values = SplitTextAt(parts.size() >= 2 ? BlockText(parts[1]) : std::string(), ",");
-        if (!Enough(values, 3, rules, failure, "a segment picture with too few properties"))
+        SplitTextInto(parts.size() >= 2 ? BlockText(parts[1]) : std::string_view(), ",", scratch.values);
+        if (!Enough(scratch.values, 3, rules, failure, "a segment picture with too few properties"))
             return false;
-        if (!parts.empty())
+        if (!parts.empty()) {
+            const std::string what = "第 " + std::to_string(k + 1) + " 张动画段图片";
+            // The bytes are kept and their pixels decoded when the element is built.
+            if (!Take(TextCost(parts[0].size()), failure, what) ||
+                !ChargePicture(parts[0], *failure.budget, failure.tooLarge, what)) {
+                failure.detail = "the element exceeds the memory budget";
+                return false;
+            }
             frames[k].PictureBytes.assign(parts[0]);
-        frames[k].OffsetX = ReadDraftWhole(At(values, 0));
-        frames[k].OffsetY = ReadDraftWhole(At(values, 1));
-        frames[k].Delay = ReadDraftWhole(At(values, 2));
+        }
+        frames[k].OffsetX = ReadDraftWhole(At(scratch.values, 0));
+        frames[k].OffsetY = ReadDraftWhole(At(scratch.values, 1));
+        frames[k].Delay = ReadDraftWhole(At(scratch.values, 2));
     }
     e.SegmentFrames = std::move(frames);
     return true;
 }
 
-bool ReadPathPoints(const Texts& parts, ElementRecord& e, const DraftReadRules& rules, Failure& failure) {
-    if (parts.size() >= 3 &&
-        !PiecesFit(parts[2], ';', sizeof(std::string) + sizeof(GpPointF) + 1, failure, "the path points"))
+bool ReadPathPoints(const Views& parts, ElementRecord& e, const DraftReadRules& rules, Scratch& scratch,
+                    Failure& failure) {
+    scratch.pathPoints.clear();
+    if (parts.size() >= 3) {
+        if (!PiecesFit(parts[2], ';', sizeof(std::string_view) + sizeof(GpPointF) + 1, failure,
+                       "the path points"))
+            return false;
+        SplitTextInto(parts[2], ";", scratch.pathPoints);
+    }
+    const size_t count = scratch.pathPoints.size();
+    if (!Take(PointListCost(count) + count + 16, failure, std::to_string(count) + " 个路径点"))
         return false;
-    const Texts entries = parts.size() >= 3 ? SplitTextAt(parts[2], ";") : Texts();
     PointList points;
     std::vector<std::uint8_t> types;
-    points.reserve(entries.size());
-    types.reserve(entries.size());
-    for (const auto& entry : entries) {
-        const Texts values = SplitTextAt(entry, ",");
-        if (!Enough(values, 3, rules, failure, "a path point with too few values"))
+    points.reserve(count);
+    types.reserve(count);
+    for (const std::string_view entry : scratch.pathPoints) {
+        SplitTextInto(entry, ",", scratch.values);
+        if (!Enough(scratch.values, 3, rules, failure, "a path point with too few values"))
             return false;
-        points.push_back(GpPointF{ReadDraftFloat(At(values, 0)), ReadDraftFloat(At(values, 1))});
-        types.push_back(static_cast<std::uint8_t>(ReadDraftWhole(At(values, 2))));
+        points.push_back(
+            GpPointF{ReadDraftFloat(At(scratch.values, 0)), ReadDraftFloat(At(scratch.values, 1))});
+        types.push_back(static_cast<std::uint8_t>(ReadDraftWhole(At(scratch.values, 2))));
     }
     e.PathPoints = std::move(points);
     e.PathPointTypes = std::move(types);
@@ -245,29 +352,32 @@ bool CheckLiveElement(const ElementRecord& e, Failure& failure) {
 }
 
 bool ReadElementSection(std::string_view section, ElementRecord& e, const DraftReadRules& rules,
-                        Failure& failure) {
+                        Scratch& scratch, Failure& failure) {
     if (!BlocksFit(section, kDraftBlockSeparator, sizeof(std::string_view), failure, "the blocks"))
         return false;
-    const auto blocks = SplitDraftBytes(section, kDraftBlockSeparator);
-    if (!blocks.empty() && !PiecesFit(blocks[0], ';', sizeof(std::string), failure, "the properties"))
+    Views& blocks = scratch.blocks;
+    SplitBytesInto(section, kDraftBlockSeparator, blocks);
+    if (!blocks.empty() && !PiecesFit(blocks[0], ';', sizeof(std::string_view), failure, "the properties"))
         return false;
-    const Texts properties = blocks.empty() ? Texts() : SplitTextAt(BlockText(blocks[0]), ";");
-    if (properties.size() < 28) {
+    SplitTextInto(blocks.empty() ? std::string_view() : BlockText(blocks[0]), ";", scratch.properties);
+    if (scratch.properties.size() < 28) {
         failure.detail = "fewer than 28 properties";
         return false;
     }
-    ReadProperties(properties, e);
+    if (!ReadProperties(scratch.properties, e, failure))
+        return false;
     if (blocks.size() < 2 && rules.RequireEveryPiece) {
         failure.detail = "no geometry block";
         return false;
     }
-    const Texts parts =
-        SplitTextAt(blocks.size() >= 2 ? BlockText(blocks[1]) : std::string(), kDraftPartSeparator);
+    Views& parts = scratch.parts;
+    SplitTextInto(blocks.size() >= 2 ? BlockText(blocks[1]) : std::string_view(), kDraftPartSeparator, parts);
     if (!Enough(parts, 2, rules, failure, "a geometry block without settings"))
         return false;
-    if (!ReadStates(At(parts, 0), e, rules, failure))
+    if (!ReadStates(At(parts, 0), e, rules, scratch, failure))
         return false;
-    const Texts settings = SplitTextAt(At(parts, 1), ",");
+    Views& settings = scratch.settings;
+    SplitTextInto(At(parts, 1), ",", settings);
     const short kind = e.Kind;
     if (kind == KindText || kind == KindControlText) {
         if (!ReadTextStyle(settings, parts, e, rules, failure))
@@ -280,12 +390,19 @@ bool ReadElementSection(std::string_view section, ElementRecord& e, const DraftR
                            ReadDraftFloat(At(settings, 3)), ReadDraftFloat(At(settings, 4))};
         // An empty picture or a segment without pictures leaves no third block.
         const std::string_view data = blocks.size() >= 3 ? blocks[2] : std::string_view();
-        if (kind == KindPicture)
+        if (kind == KindPicture) {
+            // The bytes are kept and their pixels decoded when the element is built.
+            if (!Take(TextCost(data.size()), failure, "图片") ||
+                !ChargePicture(data, *failure.budget, failure.tooLarge, "图片")) {
+                failure.detail = "the element exceeds the memory budget";
+                return false;
+            }
             e.PictureBytes.assign(data);
-        else if (!ReadSegmentFrames(data, e, rules, failure))
+        } else if (!ReadSegmentFrames(data, e, rules, scratch, failure)) {
             return false;
+        }
     } else if (kind < KindPicture) {
-        if (kind == KindPath && !ReadPathPoints(parts, e, rules, failure))
+        if (kind == KindPath && !ReadPathPoints(parts, e, rules, scratch, failure))
             return false;
         if (!Enough(settings, 2, rules, failure, "a shape style with too few values"))
             return false;
@@ -305,18 +422,27 @@ bool ReadElementSection(std::string_view section, ElementRecord& e, const DraftR
 
 // A live element whose display range has more frames than states (documents the original
 // program wrote hold these) gets copies of its last state for the missing frames, as lengthening
-// a display range makes them; an element without any state first gets a fresh one. `budget` is
-// what the draft may still add, so a small text cannot make an endless list.
-bool PadStatesToDisplayRange(ElementRecord& e, long long& budget) {
+// a display range makes them; an element without any state first gets a fresh one. `padding` is
+// what the draft may still add, so a small text cannot make an endless list; the copies, with
+// their point lists, are taken from the budget before they are made.
+bool PadStatesToDisplayRange(ElementRecord& e, long long& padding, Failure& failure) {
     if (!e.IsLive())
         return true;
     const long long wanted = static_cast<long long>(e.LastFrame) - e.FirstFrame + 1;
     const long long missing = wanted - static_cast<long long>(e.States.size());
     if (missing <= 0)
         return true;
-    if (missing > budget)
+    if (missing > padding) {
+        failure.detail = "fewer states than frames in the display range";
         return false;
-    budget -= missing;
+    }
+    const std::uint64_t points = e.States.empty() ? 1 : e.States.back().Points.size();
+    const std::uint64_t each = sizeof(FrameState) + PointListCost(points);
+    std::uint64_t cost = 0;
+    if (__builtin_mul_overflow(static_cast<std::uint64_t>(missing) + 1, each, &cost) ||
+        !Take(cost, failure, std::to_string(wanted) + " 个状态"))
+        return false;
+    padding -= missing;
     if (e.States.empty())
         e.States.emplace_back();
     const FrameState last = e.States.back();
@@ -330,22 +456,25 @@ bool InRange(int value, int low, int high) {
 
 // The header section. Returns false (with the failure) when the header check fails.
 bool ReadHeader(std::string_view section, DraftDocument& document, const DraftReadRules& rules,
-                Failure& failure) {
+                Scratch& scratch, Failure& failure) {
     if (!BlocksFit(section, kDraftBlockSeparator, sizeof(std::string_view), failure, "the header blocks"))
         return false;
     const auto blocks = SplitDraftBytes(section, kDraftBlockSeparator);
-    if (!blocks.empty() && (!PiecesFit(blocks[0], '|', sizeof(std::string), failure, "the header") ||
-                            !PiecesFit(blocks[0], ',', sizeof(std::string), failure, "the header")))
+    if (!blocks.empty() && (!PiecesFit(blocks[0], '|', sizeof(std::string_view), failure, "the header") ||
+                            !PiecesFit(blocks[0], ',', sizeof(std::string_view), failure, "the header")))
         return false;
-    const Texts groups = blocks.empty() ? Texts() : SplitTextAt(BlockText(blocks[0]), "|");
+    Views& groups = scratch.parts;
+    SplitTextInto(blocks.empty() ? std::string_view() : BlockText(blocks[0]), "|", groups);
     if (groups.size() < 2)
         return true; // no stage settings in this draft; the elements are still read
-    const Texts first = SplitTextAt(groups[0], ",");
+    Views& first = scratch.values;
+    SplitTextInto(groups[0], ",", first);
     if (static_cast<long long>(first.size()) < rules.MinHeaderValues) {
         failure.detail = "fewer than " + std::to_string(rules.MinHeaderValues) + " header values";
         return false;
     }
-    const Texts second = SplitTextAt(groups[1], ",");
+    Views& second = scratch.settings;
+    SplitTextInto(groups[1], ",", second);
     if (second.size() < 2 && rules.CheckDesignerHeader) {
         failure.detail = "no frame count in the header";
         return false;
@@ -394,6 +523,17 @@ bool ReadHeader(std::string_view section, DraftDocument& document, const DraftRe
     return true;
 }
 
+// The element sections after the header: counted, so that their records can be made in one
+// list without moving them as it grows, when that list fits the budget (a text of nothing but
+// separators gets nothing set aside).
+size_t CountSections(std::string_view body) {
+    size_t count = 0;
+    for (size_t at = body.find(kDraftSectionSeparator); at != std::string_view::npos;
+         at = body.find(kDraftSectionSeparator, at + kDraftSectionSeparator.size()))
+        ++count;
+    return count;
+}
+
 } // namespace
 
 DraftSections::DraftSections(std::string_view body) : rest_(body) {}
@@ -410,22 +550,7 @@ bool DraftSections::Next(std::string_view& section) {
 
 std::vector<std::string_view> SplitDraftBytes(std::string_view bytes, std::string_view separator) {
     std::vector<std::string_view> pieces;
-    if (bytes.empty())
-        return pieces;
-    if (separator.empty()) {
-        pieces.push_back(bytes);
-        return pieces;
-    }
-    size_t start = 0;
-    while (true) {
-        const size_t at = bytes.find(separator, start);
-        if (at == std::string_view::npos)
-            break;
-        pieces.push_back(bytes.substr(start, at - start));
-        start = at + separator.size();
-    }
-    if (start < bytes.size())
-        pieces.push_back(bytes.substr(start));
+    SplitBytesInto(bytes, separator, pieces);
     return pieces;
 }
 
@@ -456,7 +581,7 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
     DecodeBudget budget(rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget());
     Failure failure;
     failure.budget = &budget;
-    // Sections are taken one at a time: nothing is set aside for how many a text claims to hold.
+    // Sections are taken one at a time.
     DraftSections sections(body);
     std::string_view section;
     if (!sections.Next(section)) {
@@ -464,7 +589,8 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
         result.Detail = "no header section";
         return result;
     }
-    bool headerRead = ReadHeader(section, result.Document, rules, failure);
+    Scratch scratch;
+    bool headerRead = ReadHeader(section, result.Document, rules, scratch, failure);
     // A background picture has to be one: bytes no decoder knows are refused, not kept.
     const std::string& back = result.Document.BackPictureBytes;
     if (headerRead && !back.empty() && !DeclarePicture(back).Readable) {
@@ -482,20 +608,26 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
         result.Document = DraftDocument{};
         return result;
     }
+    std::vector<ElementRecord>& elements = result.Document.Elements;
+    const size_t count = CountSections(body);
+    if (budget.Fits(static_cast<std::uint64_t>(count) * FreshRecordCost())) {
+        elements.reserve(count);
+        platform::PreferLargePages(elements.data(), elements.capacity() * sizeof(ElementRecord));
+    }
     long long padding = kDraftMaxPaddedStates;
     for (int i = 1; sections.Next(section); ++i) {
-        ElementRecord record;
-        bool read = ReadElementSection(section, record, rules, failure);
-        if (read && rules.CheckDisplayRange && !PadStatesToDisplayRange(record, padding)) {
-            failure.detail = "fewer states than frames in the display range";
-            read = false;
+        // The record is taken from the budget before it is made, and everything read into it
+        // before that is made; it is read where it stays.
+        bool read = Take(FreshRecordCost(), failure, "记录");
+        if (read) {
+            elements.emplace_back();
+            read = ReadElementSection(section, elements.back(), rules, scratch, failure);
         }
-        // Charged once padded, so that the states made up count too.
-        if (read && !ChargeElement(record, budget, failure.tooLarge)) {
-            failure.detail = "the element exceeds the memory budget";
-            read = false;
-        }
+        if (read && rules.CheckDisplayRange)
+            read = PadStatesToDisplayRange(elements.back(), padding, failure);
         if (!read) {
+            if (elements.size() == static_cast<size_t>(i))
+                elements.pop_back();
             result.Problem = DraftProblem::Element;
             result.FailedSection = i + 1;
             result.Detail = "element " + std::to_string(i) + ": " + failure.detail;
@@ -503,7 +635,6 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
                 result.TooLarge = "第 " + std::to_string(i) + " 个元素的" + failure.tooLarge;
             return result;
         }
-        result.Document.Elements.push_back(std::move(record));
     }
     return result;
 }

@@ -2,9 +2,9 @@
 
 #include "platform/bytes/little_endian.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <cstring>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -13,6 +13,26 @@ constexpr size_t kHeaderSize = 8;
 // Deflate never expands more than about 1032 to 1; a declared length beyond that for the
 // stream at hand cannot be right and is refused before anything is allocated.
 constexpr uint64_t kMaxInflateRatio = 1032;
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// A compressor holds large tables; one per thread is made once and kept for every block.
+libdeflate_compressor* Compressor() {
+    thread_local const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+        libdeflate_alloc_compressor(kPackedBlockLevel));
+    return compressor.get();
+}
+
+libdeflate_decompressor* Decompressor() {
+    thread_local const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
 
 void PutLe32(std::string& out, uint32_t value) {
     AppendLittleEndian(out, value, 4);
@@ -28,53 +48,69 @@ std::string PackBlock(std::string_view data) {
     if (data.size() > kPackedBlockMaxLength) {
         return std::string();
     }
-    uLongf bound = compressBound(static_cast<uLong>(data.size()));
+    libdeflate_compressor* const compressor = Compressor();
+    if (compressor == nullptr) {
+        return std::string();
+    }
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, data.size());
     std::string block;
     block.reserve(kHeaderSize + bound);
     PutLe32(block, kPackedBlockMagic);
     PutLe32(block, static_cast<uint32_t>(data.size()));
     block.resize(kHeaderSize + bound);
-    uLongf packedSize = bound;
-    // A null source is not allowed even for empty input.
-    static const Bytef kEmpty = 0;
-    const Bytef* source = data.empty() ? &kEmpty : reinterpret_cast<const Bytef*>(data.data());
-    int status = compress2(reinterpret_cast<Bytef*>(block.data() + kHeaderSize), &packedSize, source,
-                           static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION);
-    if (status != Z_OK) {
+    // The whole input in one call: the output is one standard zlib stream, header, deflate data
+    // and Adler-32 trailer, whatever the input's size (also for empty input).
+    const size_t packedSize =
+        libdeflate_zlib_compress(compressor, data.data(), data.size(), block.data() + kHeaderSize, bound);
+    if (packedSize == 0) {
         return std::string();
     }
     block.resize(kHeaderSize + packedSize);
     return block;
 }
 
-std::string UnpackBlock(std::string_view block) {
+uint32_t DeclaredBlockLength(std::string_view block) {
     if (block.size() < kHeaderSize || GetLe32(block, 0) != kPackedBlockMagic) {
-        return std::string();
+        return 0;
+    }
+    return GetLe32(block, 4);
+}
+
+UnpackOutcome UnpackBlockInto(std::string_view block, uint64_t maxLength, std::string& data) {
+    data.clear();
+    if (block.size() < kHeaderSize || GetLe32(block, 0) != kPackedBlockMagic) {
+        return UnpackOutcome::NotABlock;
     }
     const uint32_t length = GetLe32(block, 4);
     const std::string_view stream = block.substr(kHeaderSize);
-    if (length > kPackedBlockMaxLength || stream.size() > 0xFFFFFFFFu ||
-        length > kMaxInflateRatio * stream.size() + 64) {
-        return std::string();
+    if (length > kPackedBlockMaxLength || length > maxLength) {
+        return UnpackOutcome::TooLarge;
     }
-
-    // One spare byte shows a stream that inflates to more than the declared length.
-    std::string data(static_cast<size_t>(length) + 1, '\0');
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) {
-        return std::string();
+    if (length > kMaxInflateRatio * stream.size() + 64) {
+        return UnpackOutcome::Damaged;
     }
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-    z.avail_in = static_cast<uInt>(stream.size());
-    z.next_out = reinterpret_cast<Bytef*>(data.data());
-    z.avail_out = static_cast<uInt>(data.size());
-    int status = inflate(&z, Z_FINISH);
-    const bool complete = status == Z_STREAM_END && z.total_out == length && z.avail_in == 0;
-    inflateEnd(&z);
-    if (!complete) {
-        return std::string();
+    libdeflate_decompressor* const decompressor = Decompressor();
+    if (decompressor == nullptr) {
+        return UnpackOutcome::Damaged;
     }
+    // The declared length sizes the buffer exactly: a stream that would write more stops with
+    // "insufficient space", one that ends early reports fewer bytes, and one followed by more
+    // bytes reports fewer bytes read. Each of these is refused.
     data.resize(length);
+    size_t read = 0;
+    size_t written = 0;
+    const libdeflate_result status = libdeflate_zlib_decompress_ex(decompressor, stream.data(), stream.size(),
+                                                                   data.data(), data.size(), &read, &written);
+    if (status != LIBDEFLATE_SUCCESS || written != length || read != stream.size()) {
+        data = std::string();
+        return UnpackOutcome::Damaged;
+    }
+    return UnpackOutcome::Unpacked;
+}
+
+std::string UnpackBlock(std::string_view block) {
+    std::string data;
+    UnpackBlockInto(block, kPackedBlockMaxLength, data);
     return data;
 }
 

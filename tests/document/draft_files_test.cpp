@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -260,6 +261,101 @@ TEST_F(DraftFiles, DraftBeyondTheSettingsMemoryBudgetIsRefusedAndSaysWhatIsTooLa
     EXPECT_EQ(Take(state), before);
 }
 
+// The packed block with one byte of its stream changed.
+std::string Damaged(std::string packed) {
+    packed[packed.size() / 2] = static_cast<char>(packed[packed.size() / 2] ^ 0x5A);
+    return packed;
+}
+
+std::string Le32(uint32_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+}
+
+// Draft files stay standard zlib streams: plain zlib unpacks a saved draft to exactly the draft
+// text, and a draft that plain zlib packed opens as the same document.
+TEST_F(DraftFiles, SavedDraftsAndPlainZlibDraftsReadEachOther) {
+    LoadGolden(state);
+    const std::string text = DraftWriter(state, window.values);
+    const std::string packed = PackDraftFile(state, window.values);
+    ASSERT_GT(packed.size(), 8u);
+    EXPECT_EQ(packed.substr(4, 4), Le32(static_cast<uint32_t>(text.size())));
+    uLongf size = static_cast<uLongf>(text.size());
+    std::string unpacked(text.size(), '\0');
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &size,
+                         reinterpret_cast<const Bytef*>(packed.data() + 8),
+                         static_cast<uLong>(packed.size() - 8)),
+              Z_OK);
+    EXPECT_EQ(size, text.size());
+    EXPECT_TRUE(unpacked == text);
+
+    uLongf zlibSize = compressBound(static_cast<uLong>(text.size()));
+    std::string stream(zlibSize, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &zlibSize,
+                        reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()), 9),
+              Z_OK);
+    stream.resize(zlibSize);
+    const Snapshot expected = Take(state);
+    DesignerState opened;
+    StartUp(opened, state.IniPath);
+    ASSERT_TRUE(platform::WriteWholeFile(Path("zlib.dcg"), Le32(platform::kPackedBlockMagic) +
+                                                               Le32(static_cast<uint32_t>(text.size())) +
+                                                               stream));
+    ui.fileDialogAnswers = {Path("zlib.dcg")};
+    ASSERT_EQ(OpenDraft(opened, ui, window), DraftFileOutcome::Opened);
+    EXPECT_TRUE(Take(opened) == expected);
+}
+
+// A file whose block claims more unpacked bytes than the memory budget is refused from its
+// header, before anything is unpacked, and says how much it asked for.
+TEST_F(DraftFiles, DraftClaimingMoreThanTheBudgetIsRefusedBeforeUnpacking) {
+    LoadGolden(state);
+    const Snapshot before = Take(state);
+    ASSERT_TRUE(platform::WriteIniValue(state.IniPath, platform::Utf8ToGbk("设定"),
+                                        platform::Utf8ToGbk("解码内存上限"), "1"));
+    const std::string packed = platform::PackBlock(ReadFixture("golden.txt"));
+    const std::string claim = Le32(platform::kPackedBlockMagic) + Le32(512u << 20) + packed.substr(8);
+    ASSERT_TRUE(platform::WriteWholeFile(Path("claim.dcg"), claim));
+    ui.fileDialogAnswers = {Path("claim.dcg")};
+    EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              QString::fromUtf8("草稿文件读入错误\n草稿需要 512 MB，超过了可用的内存上限 1 MB。"));
+    EXPECT_TRUE(Take(state) == before);
+
+    // The same file unpacks when the budget holds the claim; the claim itself is then checked
+    // against the stream and found wrong.
+    const DraftReadResult roomy =
+        ReadDraftFile(claim, DraftReadRules{.MemoryBudget = std::uint64_t{1} << 30});
+    EXPECT_EQ(roomy.Problem, DraftProblem::Empty);
+    EXPECT_TRUE(roomy.TooLarge.empty());
+}
+
+// One element may ask for more than the whole budget: a rectangle shown in 99,999 frames with
+// a single state of 100,000 points is filled up with copies of that state, 80 GB of them. It is
+// refused before the copies are made, with the message, and the open document stays.
+TEST_F(DraftFiles, ElementLargerThanTheBudgetIsRefusedBeforeItIsBuilt) {
+    LoadGolden(state);
+    const Snapshot before = Take(state);
+    ASSERT_TRUE(platform::WriteIniValue(state.IniPath, platform::Utf8ToGbk("设定"),
+                                        platform::Utf8ToGbk("解码内存上限"), "64"));
+    std::vector<std::string> properties = draft_test::Properties("2");
+    properties[11] = "99999";
+    std::string points;
+    for (int i = 0; i < 100000; ++i)
+        points += "1,2 ";
+    const std::string section = draft_test::Section(properties, "0;0;10;10;255;0;1;" + points + "|\\/1,0");
+    ASSERT_TRUE(platform::WriteWholeFile(
+        Path("wide.dcg"), platform::PackBlock(draft_test::Draft(draft_test::kHeader, {section}))));
+    ui.fileDialogAnswers = {Path("wide.dcg")};
+    EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              QString::fromUtf8("读取动画信息错误！\n第 1 个元素的99999 个状态需要 76303 MB，"
+                                "超过了可用的内存上限 64 MB。"));
+    EXPECT_TRUE(Take(state) == before);
+}
+
 struct OpenProblem {
     const char* name;
     std::string fileBytes;
@@ -281,6 +377,7 @@ TEST_F(DraftFiles, AFileThatCannotBeUsedIsReportedAndTheOpenDocumentStaysAsItWas
         {"27 properties in the second element", platform::PackBlock(elementBroken), "读取动画信息错误！"},
         {"not a draft", "GIF89a not a draft at all", "草稿文件读入错误"},
         {"truncated packed block", packed.substr(0, packed.size() / 2), "草稿文件读入错误"},
+        {"damaged packed block", Damaged(packed), "草稿文件读入错误"},
         {"empty file", "", "草稿文件读入错误"},
         {"only the version", platform::PackBlock("v1000"), "草稿文件读入错误"},
     };

@@ -18,13 +18,30 @@ std::string Le32(uint32_t v) {
     return s;
 }
 
-std::string ZlibStream(const std::string& data) {
+std::string ZlibStream(const std::string& data, int level = Z_DEFAULT_COMPRESSION) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-             static_cast<uLong>(data.size()));
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              static_cast<uLong>(data.size()), level);
     out.resize(size);
     return out;
+}
+
+// Text that packs like a draft: repeated separators and numbers with some noise, and a stretch
+// of bytes that hardly pack at all (a picture's).
+std::string DraftLikeBytes(size_t size) {
+    std::string data;
+    data.reserve(size);
+    uint32_t noise = 12345;
+    while (data.size() < size) {
+        noise = noise * 1103515245u + 12345u;
+        if (data.size() % 4096 < 1024)
+            data.push_back(static_cast<char>(noise >> 24));
+        else
+            data += std::to_string(noise % 1000) + ";";
+    }
+    data.resize(size);
+    return data;
 }
 
 } // namespace
@@ -77,4 +94,48 @@ TEST(PackedBlock, BadBlocksGiveEmptyBytes) {
     for (const Case& c : cases) {
         EXPECT_EQ(UnpackBlock(c.block), "") << c.name;
     }
+}
+
+// The block stays a standard zlib stream both ways: what PackBlock writes is unpacked by plain
+// zlib byte for byte, and what plain zlib wrote at any level (stored blocks included) is read back.
+TEST(PackedBlock, PlainZlibAndThePackerReadEachOther) {
+    for (size_t size : {size_t{0}, size_t{1}, size_t{5}, size_t{70000}, size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        const std::string data = DraftLikeBytes(size);
+        const std::string block = PackBlock(data);
+        ASSERT_GE(block.size(), 8u);
+        uLongf unpackedSize = static_cast<uLongf>(data.size());
+        std::string unpacked(data.size() + 1, '\0');
+        ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &unpackedSize,
+                             reinterpret_cast<const Bytef*>(block.data() + 8),
+                             static_cast<uLong>(block.size() - 8)),
+                  Z_OK);
+        unpacked.resize(unpackedSize);
+        EXPECT_TRUE(unpacked == data);
+
+        for (int level : {0, 1, Z_DEFAULT_COMPRESSION, 9}) {
+            const std::string zlibBlock =
+                Le32(kPackedBlockMagic) + Le32(static_cast<uint32_t>(data.size())) + ZlibStream(data, level);
+            EXPECT_TRUE(UnpackBlock(zlibBlock) == data) << "level " << level;
+        }
+    }
+}
+
+// A declared length beyond the caller's limit is refused before the buffer is made; within it
+// the block unpacks. Damage and foreign bytes are told apart from a claim that is too large.
+TEST(PackedBlock, UnpackingIntoReportsWhyABlockWasRefused) {
+    const std::string data(1000, 'x');
+    const std::string good = PackBlock(data);
+    std::string out = "left over";
+    EXPECT_EQ(UnpackBlockInto(good, 999, out), UnpackOutcome::TooLarge);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(UnpackBlockInto(good, 1000, out), UnpackOutcome::Unpacked);
+    EXPECT_EQ(out, data);
+    EXPECT_EQ(UnpackBlockInto(Le32(kPackedBlockMagic) + Le32(0xFFFFFFFFu) + good.substr(8), UINT64_MAX, out),
+              UnpackOutcome::TooLarge);
+    EXPECT_EQ(UnpackBlockInto(good.substr(0, good.size() - 3), 1000, out), UnpackOutcome::Damaged);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(UnpackBlockInto("not a block", 1000, out), UnpackOutcome::NotABlock);
+    EXPECT_EQ(DeclaredBlockLength(good), 1000u);
+    EXPECT_EQ(DeclaredBlockLength("short"), 0u);
 }
