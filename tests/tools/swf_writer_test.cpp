@@ -2,6 +2,8 @@
 // writer: the tag walker beside this file (frames per picture, sound tags) and ffmpeg (the
 // pictures' pixels, the sound decoded). Sounds are made at test time with ffmpeg's MP3 encoder.
 
+#include "swf_reading.h"
+
 #include "tools/export/flv_audio.h"
 #include "tools/export/mp3_frames.h"
 #include "tools/export/swf_writer.h"
@@ -25,47 +27,6 @@
 #include <cmath>
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolRun Run(const QString& program, const QStringList& args) {
-    ToolRun r;
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
-        p.kill();
-        return r;
-    }
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-bool HaveFfmpeg() {
-    return QFileInfo(QStringLiteral("/usr/bin/ffmpeg")).isExecutable() &&
-           QFileInfo(QStringLiteral("/usr/bin/ffprobe")).isExecutable();
-}
-
-// The movie as the tag walker reads it; an empty object when it cannot.
-QJsonObject Walk(const QString& path) {
-    const ToolRun r = Run(QStringLiteral("/usr/bin/python3"),
-                          {QStringLiteral(OMBRIX_SOURCE_DIR "/tests/tools/swf_walk.py"), path});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    return QJsonDocument::fromJson(r.out).object();
-}
-
-std::vector<int> Ints(const QJsonValue& array) {
-    std::vector<int> v;
-    for (const QJsonValue& x : array.toArray()) {
-        v.push_back(x.toInt());
-    }
-    return v;
-}
 
 // A sine tone made by ffmpeg: `args` choose the container and its options.
 QString MakeSound(const QTemporaryDir& dir, const char* name, int rate, double seconds,
@@ -96,57 +57,6 @@ QStringList Mp3Args(bool id3) {
           << QStringLiteral("0");
     }
     return a;
-}
-
-// ffmpeg's SWF reader drops what its last inflate call gives (all of a small movie): it is handed
-// the movie uncompressed ("FWS"), unpacked by Python's zlib. Other files pass as they are.
-QString ForFfmpeg(const QString& path) {
-    if (!path.endsWith(QStringLiteral(".swf"))) {
-        return path;
-    }
-    const QString plain = path + QStringLiteral(".fws");
-    const ToolRun r =
-        Run(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sys, zlib\n"
-                            "d = open(sys.argv[1], 'rb').read()\n"
-                            "assert d[:3] == b'CWS'\n"
-                            "open(sys.argv[2], 'wb').write(b'FWS' + d[3:8] + zlib.decompress(d[8:]))"),
-             path, plain});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    return plain;
-}
-
-// The movie's sound decoded by ffmpeg as 16-bit samples; `err` gets what ffmpeg complained of.
-QByteArray DecodeSound(const QString& path, QByteArray* err = nullptr) {
-    const ToolRun r = Run(QStringLiteral("/usr/bin/ffmpeg"),
-                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                           ForFfmpeg(path), QStringLiteral("-map"), QStringLiteral("0:a"),
-                           QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    if (err != nullptr) {
-        *err = r.err;
-    }
-    return r.out;
-}
-
-// The movie's bitmaps decoded by ffmpeg, one RGB picture each, in file order.
-std::vector<QImage> DecodePictures(const QString& path, int w, int h) {
-    const ToolRun r =
-        Run(QStringLiteral("/usr/bin/ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), ForFfmpeg(path),
-             QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-vsync"),
-             QStringLiteral("passthrough"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
-             QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    std::vector<QImage> pictures;
-    const qsizetype size = qsizetype(w) * h * 3;
-    for (qsizetype at = 0; at + size <= r.out.size(); at += size) {
-        QImage img(reinterpret_cast<const uchar*>(r.out.constData() + at), w, h, w * 3,
-                   QImage::Format_RGB888);
-        pictures.push_back(img.copy());
-    }
-    return pictures;
 }
 
 // A picture in four coloured quarters, so that a swapped channel or a flipped picture shows.
