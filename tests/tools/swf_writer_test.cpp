@@ -172,6 +172,17 @@ TEST_F(SwfExport, PicturesKeepTheirColours) {
     }
 }
 
+TEST_F(SwfExport, TranslucentPicturesAreStoredPremultiplied) {
+    FrameCache cache;
+    cache.Append({SolidPngBytes(QColor(255, 0, 0, 128), 8, 4), 100, 0, 0});
+    ASSERT_EQ(Write(cache, 10).status, ExportResult::Status::Saved);
+    const QJsonObject bitmaps = Walk(Movie())["bitmaps"].toObject();
+    ASSERT_EQ(bitmaps.size(), 1);
+    // Alpha 0x80, red 255 * 128 / 255 = 0x80.
+    EXPECT_EQ(bitmaps.begin()->toObject()["argb"].toString(), QStringLiteral("80800000"));
+    EXPECT_EQ(bitmaps.begin()->toObject()["width"].toInt(), 8);
+}
+
 TEST_F(SwfExport, Mp3WithId3TagsPlaysCleanlyFromTheMovie) {
     if (!HaveFfmpeg()) {
         GTEST_SKIP() << "ffmpeg is not installed";

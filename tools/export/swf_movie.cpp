@@ -172,31 +172,43 @@ void SwfMovieBuilder::StartSound(const SwfSound& sound) {
     body_->Put(start);
 }
 
-void SwfMovieBuilder::AddPicture(const QImage& picture, int x, int y, int frames) {
+SwfBitmap MakeSwfBitmap(const QImage& picture) {
     QImage argb = picture;
     if (argb.format() != QImage::Format_RGB32 && argb.format() != QImage::Format_ARGB32_Premultiplied) {
         argb = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    const int w = argb.width();
-    const int h = argb.height();
-    const int bitmapId = nextId_++;
-    const int shapeId = nextId_++;
-    ++pictures_;
-
-    // The pixels as the format stores them: alpha, red, green, blue, premultiplied, row by row.
+    SwfBitmap bitmap;
+    bitmap.Width = argb.width();
+    bitmap.Height = argb.height();
+    const int w = bitmap.Width;
+    const int h = bitmap.Height;
     Deflater pixels(kSwfBitmapLevel);
     std::vector<uint32_t> row(static_cast<size_t>(std::max(w, 1)));
     for (int line = 0; line < h; ++line) {
         const auto* src = reinterpret_cast<const uint32_t*>(argb.constScanLine(line));
         for (int i = 0; i < w; ++i) {
-            row[static_cast<size_t>(i)] = __builtin_bswap32(src[i]); // 0xAARRGGBB in memory order A R G B
+            row[static_cast<size_t>(i)] = __builtin_bswap32(src[i]); // 0xAARRGGBB stored as A R G B
         }
-        pixels.Feed(bitmap_, row.data(), static_cast<size_t>(w) * 4, line + 1 == h ? Z_FINISH : Z_NO_FLUSH);
+        pixels.Feed(bitmap.Pixels, row.data(), static_cast<size_t>(w) * 4,
+                    line + 1 == h ? Z_FINISH : Z_NO_FLUSH);
     }
     if (h == 0) {
-        pixels.Feed(bitmap_, nullptr, 0, Z_FINISH);
+        pixels.Feed(bitmap.Pixels, nullptr, 0, Z_FINISH);
     }
-    failed_ = failed_ || !pixels.ok();
+    if (!pixels.ok()) {
+        return {};
+    }
+    bitmap.Pixels.resize(pixels.used());
+    return bitmap;
+}
+
+void SwfMovieBuilder::AddPicture(const SwfBitmap& bitmap, int x, int y, int frames) {
+    const int w = bitmap.Width;
+    const int h = bitmap.Height;
+    const int bitmapId = nextId_++;
+    const int shapeId = nextId_++;
+    ++pictures_;
+    failed_ = failed_ || bitmap.Pixels.empty();
 
     std::string define;
     Append16(define, static_cast<uint32_t>(bitmapId));
@@ -205,10 +217,10 @@ void SwfMovieBuilder::AddPicture(const QImage& picture, int x, int y, int frames
     Append16(define, static_cast<uint32_t>(h));
     std::string tags;
     swf::AppendTagHeader(tags, swf::TagDefineBitsLossless2,
-                         static_cast<uint32_t>(define.size() + pixels.used()), true);
+                         static_cast<uint32_t>(define.size() + bitmap.Pixels.size()), true);
     tags += define;
     body_->Put(tags);
-    body_->Put(std::string_view(bitmap_.data(), pixels.used()), true);
+    body_->Put(bitmap.Pixels, true);
 
     // A rectangle of the picture's size filled with it, one bitmap pixel to a screen pixel.
     const int tw = w * swf::kTwipsPerPixel;

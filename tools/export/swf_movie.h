@@ -15,6 +15,17 @@
 // The zlib level of the pictures' pixels.
 inline constexpr int kSwfBitmapLevel = 6;
 
+// A picture's pixels as a lossless bitmap holds them: premultiplied alpha, red, green, blue, row
+// by row, zlib-compressed. Empty pixels: compression failed.
+struct SwfBitmap {
+    int Width = 0;
+    int Height = 0;
+    std::string Pixels;
+};
+
+// Safe to call for several pictures at once from several threads.
+SwfBitmap MakeSwfBitmap(const QImage& picture);
+
 class SwfMovieBuilder {
 public:
     // The movie runs at `framesPerSecond` (1 to 255) on a width x height pixel stage and has
@@ -26,9 +37,9 @@ public:
 
     // Defines the sound and starts it; called before the first picture.
     void StartSound(const SwfSound& sound);
-    // Shows `picture` (at most 65535 pixels a side) at (x, y) of the stage for `frames` movie
-    // frames (at least 1). At most 32767 pictures.
-    void AddPicture(const QImage& picture, int x, int y, int frames);
+    // Shows the bitmap of a picture (at most 65535 pixels a side) at (x, y) of the stage for
+    // `frames` movie frames (at least 1). At most 32767 pictures.
+    void AddPicture(const SwfBitmap& bitmap, int x, int y, int frames);
     // Stops the sound, ends the movie and returns the whole file; empty when compression failed.
     std::string Finish();
 
@@ -37,7 +48,6 @@ public:
 private:
     class Body;
     std::unique_ptr<Body> body_;
-    std::string bitmap_; // the zlib pixels of the picture being added, reused
     int nextId_ = 1;
     int pictures_ = 0;
     int framesShown_ = 0;

@@ -3,6 +3,7 @@
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
+#include "tools/export/stored_png.h"
 #include "tools/export/swf_movie.h"
 #include "tools/export/swf_sound.h"
 
@@ -14,8 +15,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,8 +43,9 @@ ExportResult Refused(const QString& path, QString message, std::string detail) {
     return result;
 }
 
-// The intermediate pictures of one export; they go when it ends, however it ends. The work
-// folder is removed with them when nothing else is left in it.
+// The intermediate pictures of one export, in the work folder. Each is read back as soon as it
+// is written and removed then; the folder goes at the end, when this export made it and nothing
+// else is left in it.
 class IntermediateFiles {
 public:
     explicit IntermediateFiles(const QString& folder) : folder_(folder) {
@@ -53,9 +58,6 @@ public:
         }
     }
     ~IntermediateFiles() {
-        for (const QString& name : names_) {
-            QFile::remove(name);
-        }
         if (madeFolder_) {
             QDir().rmdir(folder_); // only when empty
         }
@@ -65,21 +67,54 @@ public:
 
     bool ok() const { return !folder_.isEmpty(); }
     // Writes the n-th file and reads it back as a picture; a null picture when either failed.
+    // Several frames may do this at once.
     QImage WriteAndLoad(int n, const std::string& png) {
         const QString name = SwfIntermediateName(folder_, n);
-        names_.push_back(name);
-        if (!platform::WriteWholeFile(name, png)) {
-            return {};
+        QImage picture;
+        {
+            // A scratch file: no need to sync it to the disk.
+            QFile file(name);
+            if (!png.empty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                file.write(png.data(), static_cast<qint64>(png.size())) == static_cast<qint64>(png.size()) &&
+                file.flush()) {
+                file.close();
+                picture = QImage(name, "PNG");
+            }
         }
-        return QImage(name, "PNG");
+        QFile::remove(name);
+        return picture;
     }
 
 private:
     QString folder_;
     bool madeFolder_ = false;
     std::unique_ptr<QTemporaryDir> temporary_;
-    std::vector<QString> names_;
 };
+
+// One cached picture made ready for the movie: through its PNG file into a bitmap.
+struct PreparedPicture {
+    SwfBitmap bitmap;
+    std::string failure; // for the log; empty when it is ready
+};
+
+PreparedPicture Prepare(const RenderedFrame& entry, IntermediateFiles& files, int n) {
+    PreparedPicture prepared;
+    const QImage decoded = PictureBytesToImage(entry.Picture);
+    if (decoded.isNull()) {
+        prepared.failure = "frame " + std::to_string(n) + " holds no readable picture";
+        return prepared;
+    }
+    const QImage picture = files.WriteAndLoad(n, StoredPngBytes(decoded));
+    if (picture.isNull() || picture.width() > 65535 || picture.height() > 65535) {
+        prepared.failure = "the intermediate picture " + std::to_string(n) + " cannot be written or read";
+        return prepared;
+    }
+    prepared.bitmap = MakeSwfBitmap(picture);
+    if (prepared.bitmap.Pixels.empty()) {
+        prepared.failure = "the pixels of frame " + std::to_string(n) + " cannot be compressed";
+    }
+    return prepared;
+}
 
 } // namespace
 
@@ -193,24 +228,29 @@ ExportResult SwfMovieWriter::Write(const FrameCache& frames, const ExportOptions
     if (sound) {
         movie.StartSound(*sound);
     }
+    // The pictures are prepared a few at a time on their own threads (decoding, the PNG file,
+    // compressing the pixels: the bulk of the work) and go into the movie in their order.
+    const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::deque<std::future<PreparedPicture>> ahead; // waited for before `files` goes
+    int next = 1;
     for (int n = 1; n <= frames.Count(); ++n) {
+        for (; next <= frames.Count() && next < n + workers; ++next) {
+            ahead.push_back(std::async(std::launch::async, [&frames, &files, next] {
+                return Prepare(frames.Entry(next), files, next);
+            }));
+        }
         if (options.StopRequested()) {
             report(0);
             return ExportCancelled();
         }
+        const PreparedPicture prepared = ahead.front().get();
+        ahead.pop_front();
+        if (!prepared.failure.empty()) {
+            report(0);
+            return SaveFailed(path, prepared.failure);
+        }
         const RenderedFrame& entry = frames.Entry(n);
-        std::string png;
-        if (!ConvertImageBytes(entry.Picture, PictureFormatPng, png)) {
-            report(0);
-            return SaveFailed(path, "frame " + std::to_string(n) + " holds no readable picture");
-        }
-        const QImage picture = files.WriteAndLoad(n, png);
-        if (picture.isNull() || picture.width() > 65535 || picture.height() > 65535) {
-            report(0);
-            return SaveFailed(path,
-                              "the intermediate picture " + std::to_string(n) + " cannot be written or read");
-        }
-        movie.AddPicture(picture, entry.OffsetX, entry.OffsetY, spans[static_cast<size_t>(n - 1)]);
+        movie.AddPicture(prepared.bitmap, entry.OffsetX, entry.OffsetY, spans[static_cast<size_t>(n - 1)]);
         report(static_cast<int>(static_cast<long long>(n) * 100 / frames.Count()));
     }
     const std::string bytes = movie.Finish();
