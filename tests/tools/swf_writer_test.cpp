@@ -6,6 +6,7 @@
 
 #include "tools/export/flv_audio.h"
 #include "tools/export/mp3_frames.h"
+#include "tools/export/stored_png.h"
 #include "tools/export/swf_writer.h"
 
 #include "platform/files/whole_file.h"
@@ -345,6 +346,26 @@ TEST_F(SwfExport, StopsWhenAskedAndRefusesRatesItCannotStore) {
         EXPECT_EQ(r.message, QStringLiteral("SWF动画的帧率只能是1到255")) << fps;
         EXPECT_FALSE(QFileInfo::exists(Movie()));
     }
+}
+
+TEST(StoredPng, ReadsBackAsThePictureAcrossManyStoredBlocks) {
+    // 300 x 100 pixels make rows of more than 65535 bytes in all: several stored blocks.
+    for (const bool alpha : {false, true}) {
+        QImage picture(300, 100, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                picture.setPixel(
+                    x, y, qRgba(x * 7 & 0xFF, y * 13 & 0xFF, (x ^ y) & 0xFF, alpha ? (x + y) & 0xFF : 255));
+            }
+        }
+        const std::string png = StoredPngBytes(picture);
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                                      static_cast<int>(png.size()), "PNG"))
+            << alpha;
+        EXPECT_EQ(back.convertToFormat(picture.format()), picture) << alpha;
+    }
+    EXPECT_TRUE(StoredPngBytes(QImage()).empty());
 }
 
 TEST(SwfSoundChoice, TheChoiceOrAStillExistingRecording) {

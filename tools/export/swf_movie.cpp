@@ -77,9 +77,17 @@ public:
         level_ = level;
     }
 
-    void Reset() {
-        ok_ = ok_ && deflateReset(&z_) == Z_OK;
-        used_ = 0;
+    // Makes room for the output of `input` bytes at once, rather than growing step by step.
+    void Expect(std::string& out, size_t input) {
+        if (ok_) {
+            out.resize(std::max(out.size(), used_ + deflateBound(&z_, static_cast<uLong>(input))));
+        }
+    }
+
+    // Output starts after `bytes` bytes the caller fills in later.
+    void SkipAhead(std::string& out, size_t bytes) {
+        out.resize(std::max(out.size(), used_ + bytes));
+        used_ += bytes;
     }
 
     size_t used() const { return used_; }
@@ -109,14 +117,15 @@ void Append16(std::string& s, uint32_t v) {
 // The part of the file after its 8-byte header: counted as written, compressed as it comes.
 class SwfMovieBuilder::Body {
 public:
-    Body() : deflater_(kBodyLevel) {}
+    // The first eight bytes of the output are left for the file's header.
+    Body() : deflater_(kBodyLevel) { deflater_.SkipAhead(out_, 8); }
 
     void Put(std::string_view bytes, bool compressedAlready = false) {
         deflater_.SetLevel(out_, compressedAlready ? 0 : kBodyLevel);
         deflater_.Feed(out_, bytes.data(), bytes.size(), Z_NO_FLUSH);
         length_ += bytes.size();
     }
-    // Ends the stream; the compressed body, or empty when zlib failed.
+    // Ends the stream; eight free bytes and the compressed body, or empty when zlib failed.
     std::string Finish() {
         deflater_.Feed(out_, nullptr, 0, Z_FINISH);
         if (!deflater_.ok()) {
@@ -183,6 +192,7 @@ SwfBitmap MakeSwfBitmap(const QImage& picture) {
     const int w = bitmap.Width;
     const int h = bitmap.Height;
     Deflater pixels(kSwfBitmapLevel);
+    pixels.Expect(bitmap.Pixels, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     std::vector<uint32_t> row(static_cast<size_t>(std::max(w, 1)));
     for (int line = 0; line < h; ++line) {
         const auto* src = reinterpret_cast<const uint32_t*>(argb.constScanLine(line));
@@ -284,13 +294,12 @@ std::string SwfMovieBuilder::Finish() {
     swf::AppendTag(tail, swf::TagEnd, {});
     body_->Put(tail);
     const uint64_t length = 8 + body_->length();
-    std::string compressed = body_->Finish();
-    if (failed_ || compressed.empty() || length > UINT32_MAX) {
+    std::string file = body_->Finish();
+    if (failed_ || file.size() <= 8 || length > UINT32_MAX) {
         return {};
     }
-    std::string file = "CWS";
-    file.push_back(static_cast<char>(kVersion));
-    platform::AppendLittleEndian(file, length, 4);
-    file += compressed;
+    file.replace(0, 3, "CWS");
+    file[3] = static_cast<char>(kVersion);
+    platform::StoreLittleEndian(file.data() + 4, length, 4);
     return file;
 }
