@@ -333,6 +333,18 @@ TEST_F(SwfExport, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
     EXPECT_EQ(folder.message, QStringLiteral("保存失败"));
 }
 
+TEST_F(SwfExport, ALeftOverLinkInTheWorkFolderIsNotWrittenThrough) {
+    const QString kept = dir.filePath(QStringLiteral("kept.txt"));
+    ASSERT_TRUE(platform::WriteWholeFile(kept, "not a picture"));
+    ASSERT_TRUE(QDir().mkpath(Work()));
+    ASSERT_TRUE(QFile::link(kept, SwfIntermediateName(Work(), 1)));
+    ASSERT_EQ(Write(CacheOf({100}), 10).status, ExportResult::Status::Saved);
+    EXPECT_EQ(platform::ReadWholeFile(kept), "not a picture");
+    EXPECT_EQ(Ints(Walk(Movie())["frames_per_picture"]), std::vector<int>{1});
+    // The folder was there before: it stays, emptied of the scratch files.
+    EXPECT_TRUE(QDir(Work()).isEmpty());
+}
+
 TEST_F(SwfExport, StopsWhenAskedAndRefusesRatesItCannotStore) {
     std::atomic<bool> stop{true};
     ExportOptions o = StageOptions();

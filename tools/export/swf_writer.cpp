@@ -72,9 +72,11 @@ public:
         const QString name = SwfIntermediateName(folder_, n);
         QImage picture;
         {
-            // A scratch file: no need to sync it to the disk.
+            // A scratch file: no need to sync it to the disk. A file of that name left over is
+            // replaced by a new one, never written through (it might be a link elsewhere).
+            QFile::remove(name);
             QFile file(name);
-            if (!png.empty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            if (!png.empty() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
                 file.write(png.data(), static_cast<qint64>(png.size())) == static_cast<qint64>(png.size()) &&
                 file.flush()) {
                 file.close();
