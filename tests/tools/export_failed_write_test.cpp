@@ -13,6 +13,7 @@
 #include "tools/export/picture_files_writer.h"
 #include "tools/export/picture_group_writer.h"
 #include "tools/export/player_program_writer.h"
+#include "tools/export/swf_writer.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -60,6 +61,12 @@ TEST(ExportWriters, AFullDiskSaysSaveFailedAndKeepsTheOldFile) {
         {"avi", "anim.avi", "anim.avi", 20000,
          [](const QString& work) {
              return std::make_unique<AviVideoWriter>(10, work, QString());
+         }},
+        // The movie of six flat frames is smaller than one scratch picture: the disk fills
+        // while the pictures are made.
+        {"swf", "anim.swf", "anim.swf", 1000,
+         [](const QString& work) {
+             return std::make_unique<SwfMovieWriter>(10, work, QString());
          }},
     };
     for (const Case& c : cases) {

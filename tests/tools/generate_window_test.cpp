@@ -3,6 +3,7 @@
 // save, the program export with its sound and marker checks, and the transfer to an editor.
 
 #include "export_fixture.h"
+#include "swf_reading.h"
 
 #include "document/program/text_unscrambler.h"
 #include "platform/files/whole_file.h"
@@ -16,10 +17,12 @@
 #include "tools/export/picture_group_writer.h"
 #include "tools/export/player_program_writer.h"
 #include "tools/export/preview_window.h"
+#include "tools/export/swf_writer.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -349,6 +352,45 @@ TEST(GenerateWindow, SavesAVideoOfEveryFrameWithTheRecordingsSound) {
     avi = platform::ReadWholeFile(video);
     EXPECT_EQ(avi.find("01wb"), std::string::npos);
     EXPECT_EQ(f.window->RenderCount(), 1); // the cache of the first save served again
+}
+
+TEST(GenerateWindow, SavesAnSwfOfTheMergedFramesWithTheRecordedSound) {
+    WindowFixture f;
+    f.Choose("单选框_SWF");
+    EXPECT_TRUE(f.window->Radio(QStringLiteral("单选框_SWF"))->isEnabled());
+    EXPECT_TRUE(f.window->NewSoundBox()->isEnabled());
+    f.state.RecordedSound = f.Path("rec.wav");
+    ASSERT_TRUE(platform::WriteWholeFile(
+        f.state.RecordedSound, platform::WavFileBytes(std::string(4410, '\0'), platform::kRecordSampleRate)));
+    const QString path = f.Path("anim.swf");
+    f.ui.messageAnswers.push_back(platform::IdNo);
+    f.Save(path);
+    ASSERT_EQ(f.ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(f.ui.fileDialogs[0].filter, QStringLiteral("SWF视频(*.swf)|*.swf"));
+    EXPECT_EQ(f.ui.fileDialogs[0].defaultExtension, QStringLiteral("swf"));
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].flags, 36); // the open-file question
+    // Six frames at 10 fps that pair up: three pictures of two frames each, and the recording.
+    const QJsonObject movie = Walk(path);
+    EXPECT_EQ(movie["rate"].toDouble(), 10.0);
+    EXPECT_EQ(movie["width"].toInt(), 60);
+    EXPECT_EQ(Ints(movie["frames_per_picture"]), (std::vector<int>{2, 2, 2}));
+    ASSERT_EQ(movie["sounds"].toArray().size(), 1);
+    EXPECT_EQ(movie["sounds"].toArray()[0].toObject()["samples"].toInt(), 2205);
+    if (HaveFfmpeg()) {
+        // The green box shows in the second picture only; the red one in all.
+        const std::vector<QImage> pictures = DecodePictures(path, 60, 40);
+        ASSERT_EQ(pictures.size(), 3u);
+        EXPECT_EQ(pictures[0].pixel(35, 15), qRgb(255, 255, 255));
+        EXPECT_EQ(pictures[1].pixel(35, 15), qRgb(0, 255, 0));
+        for (const QImage& p : pictures) {
+            EXPECT_EQ(p.pixel(15, 15), qRgb(255, 0, 0));
+        }
+    }
+    // No intermediate picture is left in the work folder.
+    EXPECT_TRUE(QDir(platform::RunFolder() + QStringLiteral("/lsml"))
+                    .entryList({QStringLiteral("*.png")}, QDir::Files)
+                    .isEmpty());
 }
 
 TEST(GenerateWindow, ADraftHoldingTheMarkerIsRefused) {

@@ -5,6 +5,7 @@
 #include "tools/export/picture_files_writer.h"
 #include "tools/export/picture_group_writer.h"
 #include "tools/export/player_program_writer.h"
+#include "tools/export/swf_writer.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ std::vector<ExportFormat> MakeFormats() {
     swf.LayoutSlot = 1;
     swf.OffersSound = true;
     swf.AsksToOpen = true;
+    swf.Make = [](const ExportJob& job) {
+        return std::make_unique<SwfMovieWriter>(SwfMovieRate(job.Window.FrameRateText, job.State.FrameRate),
+                                                job.WorkFolder, job.NewSoundTicked, job.RecordedSound);
+    };
     formats.push_back(swf);
 
     ExportFormat exe;
