@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
@@ -135,9 +136,10 @@ struct QuantisedFrame {
 };
 
 // Palette and pixel indices of one frame. Runs on a worker thread. `shared` is the file's
-// global table when there is one; a frame uses it unless a table of its own shows the frame's
-// colours clearly better.
-QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared) {
+// global table when there is one; with `mustShare` every frame takes it (a reduced colour depth
+// keeps its few colours for the whole animation), otherwise a frame uses it unless a table of
+// its own shows the frame's colours clearly better.
+QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared, bool mustShare) {
     const size_t count = size_t(job.width) * job.height;
     bool anyClear = false, anySame = false;
     for (uint8_t s : job.state) {
@@ -147,7 +149,8 @@ QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared) {
     // Unchanged pixels become transparent only where the table has room for a transparent entry
     // at no or negligible cost; otherwise they are drawn again with their colour.
     bool useTransparent = anyClear || anySame;
-    if (!anyClear && anySame && job.tableLimit < 256) {
+    const bool takeShared = shared && mustShare;
+    if (!takeShared && !anyClear && anySame && job.tableLimit < 256) {
         // A small table keeps its transparent entry only when the frame leaves one unused.
         std::vector<uint8_t> drawOnly(count);
         for (size_t i = 0; i < count; ++i)
@@ -161,9 +164,11 @@ QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared) {
         skip[i] = job.state[i] == Clear || (useTransparent && job.state[i] == Same);
 
     const bool mayShare = shared && job.tableLimit >= 256;
-    bool useShared = false;
+    bool useShared = takeShared;
     ColourTable own;
-    if (mayShare) {
+    if (takeShared) {
+        // The animation's colours, whatever this frame's own would be.
+    } else if (mayShare) {
         const double sharedError = PaletteError(job.pixels.data(), count, skip.data(), shared->visible);
         if (sharedError == 0) {
             useShared = true;
@@ -391,96 +396,136 @@ private:
 
 } // namespace
 
-GifEncoder::GifEncoder(const GifAnimationSettings& settings) : settings_(settings) {}
+namespace {
 
-void GifEncoder::AddFrame(const GifFrameSettings& settings, const QImage& picture) {
-    frames_.push_back({settings, picture});
+// The colours of every pixel a frame shows, counted into `histogram`.
+void CountShownColours(const QImage& picture, bool transparent, ColourHistogram& histogram) {
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    std::vector<uint32_t> shown;
+    shown.reserve(size_t(argb.width()) * argb.height());
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (!transparent || qAlpha(line[x]) >= 128)
+                shown.push_back(line[x]);
+        }
+    }
+    histogram.Add(shown.data(), shown.size(), nullptr);
 }
 
-bool GifEncoder::AddFrameBytes(const GifFrameSettings& settings, std::string_view pictureBytes) {
-    QImage picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar*>(pictureBytes.data()), int(pictureBytes.size())))
-        return false;
-    AddFrame(settings, picture);
-    return true;
+// The first error of frames fetched on several threads.
+class FirstError {
+public:
+    void Set(std::string error) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!failed_) {
+            failed_ = true;
+            error_ = std::move(error);
+        }
+    }
+    bool Failed() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return failed_;
+    }
+    std::string Error() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return error_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    bool failed_ = false;
+    std::string error_;
+};
+
+int Workers(int n) {
+    return std::clamp<int>(int(std::thread::hardware_concurrency()), 1, std::max(n, 1));
 }
 
-GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)>& progress) const {
+} // namespace
+
+GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const GifFrameSource& source,
+                                   const std::function<void(int done, int total)>& progress) {
     GifEncodeResult result;
-    if (settings_.width == 0 || settings_.height == 0) {
+    if (settings.width == 0 || settings.height == 0) {
         result.error = "the animation has zero size";
         return result;
     }
-    if (frames_.empty()) {
+    const int total = source.Count();
+    if (total <= 0) {
         result.error = "the animation has no frames";
         return result;
     }
-    for (const Frame& f : frames_) {
-        if (f.picture.isNull()) {
-            result.error = "a frame has no picture";
-            return result;
+    const int colourBits = settings.colourBits == 1 || settings.colourBits == 4 || settings.colourBits == 8
+                               ? settings.colourBits
+                               : 0;
+    const int workers = Workers(total);
+    // Frames go through in groups: a group is decoded and worked on side by side, and the
+    // source's stop request is heard between groups.
+    const int group = std::max(2, workers * 2);
+    auto cancelled = [&] {
+        result = {};
+        result.cancelled = true;
+        result.error = "cancelled";
+        return result;
+    };
+    FirstError failure;
+    auto fetch = [&](int index, GifFrameSettings& frame, QImage& picture) {
+        std::string error;
+        if (!source.Frame(index, frame, picture, error)) {
+            failure.Set(error.empty() ? "frame " + std::to_string(index + 1) + " cannot be read" : error);
+            return false;
         }
-    }
+        if (picture.isNull()) {
+            failure.Set("a frame has no picture");
+            return false;
+        }
+        return true;
+    };
 
-    const int total = static_cast<int>(frames_.size());
-    bool allFullTables = true;
-    for (const Frame& f : frames_)
-        allFullTables &= TableLimitOf(f.picture) >= 256;
-
-    // One global table for the frames it suits: it keeps colours steady from frame to frame and
-    // saves a table per frame. It is built from every picture as shown, so that what stays on
-    // the screen for long counts for as much as it is seen.
+    // One global table: it keeps colours steady from frame to frame and saves a table per frame.
+    // It is built from every picture as shown, so that what stays on the screen for long counts
+    // for as much as it is seen. Black and white needs no statistics.
     std::optional<ColourTable> shared;
-    if (allFullTables) {
-        const int workers = std::clamp<int>(int(std::thread::hardware_concurrency()), 1, total);
+    if (colourBits == 1) {
+        shared = MakeTable({{0, 0, 0}, {255, 255, 255}}, true);
+    } else {
         std::vector<ColourHistogram> parts(workers);
-        ParallelFor(workers, [&](int w) {
-            std::vector<uint32_t> shown;
-            for (int i = w; i < total; i += workers) {
-                const QImage picture = frames_[i].picture.convertToFormat(QImage::Format_ARGB32);
-                const bool transparent = frames_[i].settings.transparent;
-                shown.clear();
-                for (int y = 0; y < picture.height(); ++y) {
-                    const auto* line = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
-                    for (int x = 0; x < picture.width(); ++x) {
-                        if (!transparent || qAlpha(line[x]) >= 128)
-                            shown.push_back(line[x]);
-                    }
+        std::atomic<bool> allFullTables{true};
+        for (int first = 0; first < total; first += group) {
+            if (source.Stopped())
+                return cancelled();
+            const int n = std::min(group, total - first);
+            std::atomic<int> next{0};
+            ParallelFor(workers, [&](int w) {
+                for (int k = next++; k < n && !failure.Failed(); k = next++) {
+                    GifFrameSettings frame;
+                    QImage picture;
+                    if (!fetch(first + k, frame, picture))
+                        return;
+                    if (TableLimitOf(picture) < 256)
+                        allFullTables = false;
+                    CountShownColours(picture, frame.transparent, parts[w]);
                 }
-                parts[w].Add(shown.data(), shown.size(), nullptr);
-            }
-        });
-        for (int w = 1; w < workers; ++w)
-            parts[0].Merge(parts[w]);
-        std::vector<PaletteColour> palette = parts[0].Palette(255);
-        if (!palette.empty())
-            shared = MakeTable(std::move(palette), true);
-    }
-
-    // What each frame changes follows from the frames before it, so planning goes in order; the
-    // frames of a batch are then reduced and coded side by side.
-    CanvasModel canvas(settings_.width, settings_.height);
-    const int batch = std::max(2, int(std::thread::hardware_concurrency()) * 2);
-    std::vector<FrameChunk> chunks(total);
-    for (int first = 0; first < total; first += batch) {
-        const int n = std::min(batch, total - first);
-        std::vector<FrameJob> jobs;
-        jobs.reserve(n);
-        for (int i = first; i < first + n; ++i)
-            jobs.push_back(canvas.Plan(i, frames_[i].settings, frames_[i].picture, settings_.optimize));
-        std::vector<QuantisedFrame> quantised(n);
-        ParallelFor(n, [&](int k) { quantised[k] = QuantiseFrame(jobs[k], shared ? &*shared : nullptr); });
-        jobs.clear();
-        ParallelFor(n, [&](int k) { chunks[first + k] = CodeFrame(quantised[k], settings_); });
-        for (int k = 0; k < n; ++k) {
-            if (!chunks[first + k].ok) {
-                result.error = chunks[first + k].error;
+            });
+            if (failure.Failed()) {
+                result.error = failure.Error();
                 return result;
             }
+            if (progress)
+                progress(first + n, 2 * total);
         }
-        if (progress)
-            progress(first + n, total);
+        for (int w = 1; w < workers; ++w)
+            parts[0].Merge(parts[w]);
+        // A reduced depth shares its table whatever the pictures are; full depth only when no
+        // picture brings a smaller table of its own.
+        if (colourBits != 0 || allFullTables) {
+            std::vector<PaletteColour> palette = parts[0].Palette((1 << (colourBits ? colourBits : 8)) - 1);
+            if (!palette.empty())
+                shared = MakeTable(std::move(palette), true);
+        }
     }
+    const bool mustShare = colourBits != 0;
 
     MemoryOutput out;
     int error = 0;
@@ -494,13 +539,13 @@ GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)
     if (shared)
         global = MakeMap(shared->entries);
     if ((shared && !global) ||
-        EGifPutScreenDesc(file.get(), settings_.width, settings_.height, 8, 0, global.get()) == GIF_ERROR) {
+        EGifPutScreenDesc(file.get(), settings.width, settings.height, 8, 0, global.get()) == GIF_ERROR) {
         result.error = GiflibError("cannot write the screen descriptor", file->Error);
         return result;
     }
-    if (settings_.looping == 1) {
-        const GifByteType loop[3] = {1, GifByteType(settings_.loopCount & 0xFF),
-                                     GifByteType(settings_.loopCount >> 8)};
+    if (settings.looping == 1) {
+        const GifByteType loop[3] = {1, GifByteType(settings.loopCount & 0xFF),
+                                     GifByteType(settings.loopCount >> 8)};
         if (EGifPutExtensionLeader(file.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
             EGifPutExtensionBlock(file.get(), 11, "NETSCAPE2.0") == GIF_ERROR ||
             EGifPutExtensionBlock(file.get(), 3, loop) == GIF_ERROR ||
@@ -509,9 +554,48 @@ GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)
             return result;
         }
     }
-    // The frames were coded on their own; their bytes follow the header as they are.
-    for (const FrameChunk& chunk : chunks)
-        out.bytes += chunk.bytes;
+
+    // What each frame changes follows from the frames before it, so planning goes in order; the
+    // frames of a group are fetched, reduced and coded side by side, and their bytes follow the
+    // header as they are.
+    CanvasModel canvas(settings.width, settings.height);
+    for (int first = 0; first < total; first += group) {
+        if (source.Stopped())
+            return cancelled();
+        const int n = std::min(group, total - first);
+        std::vector<GifFrameSettings> frames(n);
+        std::vector<QImage> pictures(n);
+        ParallelFor(n, [&](int k) {
+            if (!failure.Failed())
+                fetch(first + k, frames[k], pictures[k]);
+        });
+        if (failure.Failed()) {
+            result.error = failure.Error();
+            return result;
+        }
+        std::vector<FrameJob> jobs;
+        jobs.reserve(n);
+        for (int k = 0; k < n; ++k) {
+            jobs.push_back(canvas.Plan(first + k, frames[k], pictures[k], settings.optimize));
+            pictures[k] = QImage();
+        }
+        std::vector<FrameChunk> chunks(n);
+        ParallelFor(n, [&](int k) {
+            QuantisedFrame quantised = QuantiseFrame(jobs[k], shared ? &*shared : nullptr, mustShare);
+            jobs[k] = FrameJob();
+            chunks[k] = CodeFrame(quantised, settings);
+        });
+        for (FrameChunk& chunk : chunks) {
+            if (!chunk.ok) {
+                result.error = chunk.error;
+                return result;
+            }
+            out.bytes += chunk.bytes;
+            chunk.bytes = std::string();
+        }
+        if (progress)
+            progress(total + first + n, 2 * total);
+    }
     int closeError = 0;
     if (EGifCloseFile(file.release(), &closeError) == GIF_ERROR) {
         result.error = GiflibError("cannot finish the GIF file", closeError);
@@ -520,6 +604,46 @@ GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)
     result.bytes = std::move(out.bytes);
     result.ok = true;
     return result;
+}
+
+namespace {
+
+// The frames an encoder was given, as a source.
+class HeldFrames : public GifFrameSource {
+public:
+    HeldFrames(const std::vector<GifFrameSettings>& settings, const std::vector<QImage>& pictures)
+        : settings_(settings), pictures_(pictures) {}
+    int Count() const override { return static_cast<int>(pictures_.size()); }
+    bool Frame(int index, GifFrameSettings& settings, QImage& picture, std::string&) const override {
+        settings = settings_[size_t(index)];
+        picture = pictures_[size_t(index)];
+        return true;
+    }
+
+private:
+    const std::vector<GifFrameSettings>& settings_;
+    const std::vector<QImage>& pictures_;
+};
+
+} // namespace
+
+GifEncoder::GifEncoder(const GifAnimationSettings& settings) : settings_(settings) {}
+
+void GifEncoder::AddFrame(const GifFrameSettings& settings, const QImage& picture) {
+    frameSettings_.push_back(settings);
+    pictures_.push_back(picture);
+}
+
+bool GifEncoder::AddFrameBytes(const GifFrameSettings& settings, std::string_view pictureBytes) {
+    QImage picture;
+    if (!picture.loadFromData(reinterpret_cast<const uchar*>(pictureBytes.data()), int(pictureBytes.size())))
+        return false;
+    AddFrame(settings, picture);
+    return true;
+}
+
+GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)>& progress) const {
+    return EncodeGifAnimation(settings_, HeldFrames(frameSettings_, pictures_), progress);
 }
 
 bool GifEncoder::Save(const QString& path, std::string* error) const {
