@@ -1,8 +1,10 @@
-// gif_encode <frames folder> <out.gif> [delay hundredths=10] [dither=1] [--cache]
+// gif_encode <frames folder> <out.gif> [delay hundredths=10] [dither=1] [--cache|--tolerance=N]
 // Encodes the folder's PNG files, in name order, as one endless GIF animation with our coder, as
 // the export writer does (disposal 1). The frames are read from their files whenever the coder
 // asks for them; with --cache they are first held in memory as BMP bytes, as the export's frame
-// cache holds them. The peak resident memory goes to standard error.
+// cache holds them. --tolerance=N sets the squared colour distance the coder treats as unchanged
+// (it chooses one itself otherwise), for the trade-off curve. The peak resident memory goes to
+// standard error.
 #include "platform/gif/gif_writer.h"
 
 #include <QBuffer>
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
     const int delay = argc > 3 ? std::atoi(argv[3]) : 10;
     const bool dither = argc > 4 ? std::atoi(argv[4]) != 0 : true;
     const bool cache = argc > 5 && std::strcmp(argv[5], "--cache") == 0;
+    const double tolerance =
+        argc > 5 && std::strncmp(argv[5], "--tolerance=", 12) == 0 ? std::atof(argv[5] + 12) : -1;
     const FolderFrames frames(paths, delay, dither, cache);
     platform::GifAnimationSettings settings;
     const QSize size = frames.Size();
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
     settings.height = static_cast<uint16_t>(size.height());
     settings.looping = 1;
     settings.frameCount = frames.Count();
+    settings.unchangedTolerance = tolerance;
     const platform::GifEncodeResult encoded = platform::EncodeGifAnimation(settings, frames);
     if (!encoded.ok) {
         std::fprintf(stderr, "gif_encode: %s\n", encoded.error.c_str());

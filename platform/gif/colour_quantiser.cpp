@@ -70,27 +70,44 @@ private:
     std::vector<Entry> entries_;
 };
 
-// A direct-mapped cache in front of NearestColour: pictures repeat their colours a lot.
+// A direct-mapped cache in front of NearestColour: pictures repeat their colours a lot. The
+// cache's storage belongs to the thread and is reused from one palette to the next; a generation
+// number in each key tells the current palette's entries from older ones, so that it need not be
+// cleared.
 class CachedNearest {
 public:
-    explicit CachedNearest(const std::vector<PaletteColour>& palette)
-        : nearest_(palette), keys_(kSize, 0), values_(kSize, 0) {}
+    explicit CachedNearest(const std::vector<PaletteColour>& palette) : nearest_(palette), store_(Store()) {
+        if (++store_.generation == 0) {
+            std::fill(store_.keys.begin(), store_.keys.end(), 0u);
+            store_.generation = 1;
+        }
+        generation_ = uint32_t(store_.generation) << 24;
+    }
     uint8_t Find(int r, int g, int b) {
         const uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
         const uint32_t slot = ((rgb * 2654435761u) >> 16) & (kSize - 1);
-        const uint32_t key = rgb | 0x01000000u;
-        if (keys_[slot] != key) {
-            keys_[slot] = key;
-            values_[slot] = static_cast<uint8_t>(nearest_.Find(r, g, b));
+        const uint32_t key = rgb | generation_;
+        if (store_.keys[slot] != key) {
+            store_.keys[slot] = key;
+            store_.values[slot] = static_cast<uint8_t>(nearest_.Find(r, g, b));
         }
-        return values_[slot];
+        return store_.values[slot];
     }
 
 private:
     static constexpr uint32_t kSize = 1u << 16;
+    struct Storage {
+        std::vector<uint32_t> keys = std::vector<uint32_t>(kSize, 0u);
+        std::vector<uint8_t> values = std::vector<uint8_t>(kSize, 0);
+        uint8_t generation = 0;
+    };
+    static Storage& Store() {
+        thread_local Storage storage;
+        return storage;
+    }
     NearestColour nearest_;
-    std::vector<uint32_t> keys_;
-    std::vector<uint8_t> values_;
+    Storage& store_;
+    uint32_t generation_ = 0;
 };
 
 // Up to `limit` distinct colours of the pixels, or nothing when there are more.
@@ -293,21 +310,37 @@ void ColourHistogram::Add(const uint32_t* pixels, size_t count, const uint8_t* s
         }
         return;
     }
-    std::vector<uint32_t> colours;
-    colours.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (!(skip && skip[i]))
-            colours.push_back(pixels[i] & 0xFFFFFFu);
-    }
-    std::sort(colours.begin(), colours.end());
+    // Flat artwork repeats a colour along a row, so runs are counted rather than pixels.
     std::vector<uint64_t> runs;
-    for (size_t i = 0; i < colours.size();) {
-        size_t j = i;
-        while (j < colours.size() && colours[j] == colours[i])
-            ++j;
-        runs.push_back((uint64_t(colours[i]) << 32) | std::min<uint64_t>(j - i, kCountMask));
-        i = j;
+    uint32_t current = 0;
+    uint64_t length = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (skip && skip[i])
+            continue;
+        const uint32_t rgb = pixels[i] & 0xFFFFFFu;
+        if (length > 0 && rgb == current && length < kCountMask) {
+            ++length;
+            continue;
+        }
+        if (length > 0)
+            runs.push_back((uint64_t(current) << 32) | length);
+        current = rgb;
+        length = 1;
     }
+    if (length > 0)
+        runs.push_back((uint64_t(current) << 32) | length);
+    std::sort(runs.begin(), runs.end());
+    size_t out = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (out > 0 && (runs[out - 1] >> 32) == (runs[i] >> 32)) {
+            const uint64_t n =
+                std::min<uint64_t>((runs[out - 1] & kCountMask) + (runs[i] & kCountMask), kCountMask);
+            runs[out - 1] = (runs[out - 1] & ~kCountMask) | n;
+        } else {
+            runs[out++] = runs[i];
+        }
+    }
+    runs.resize(out);
     MergeExact(runs);
 }
 

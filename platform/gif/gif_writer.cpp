@@ -95,6 +95,11 @@ PaletteColour UnusedColour(const std::vector<PaletteColour>& used) {
     }
 }
 
+// How much of the shared table's mean squared error a pixel may drift before it is drawn again.
+constexpr double kUnchangedShareOfError = 0.5;
+// However poorly the table serves, a change of more than about 8 levels per channel is drawn.
+constexpr double kMostUnchangedTolerance = 3 * 8 * 8;
+
 // Mean squared error per pixel (sum over R, G, B) below which a frame keeps the shared table.
 constexpr double kSharedTableMse = 12.0;
 
@@ -295,20 +300,28 @@ int TableLimitOf(const QImage& picture) {
     return 256;
 }
 
+// The picture in 32 bits per pixel, alpha in the top byte; RGB32 (alpha always 0xFF) as it is.
+QImage Argb(const QImage& picture) {
+    if (picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32)
+        return picture;
+    return picture.convertToFormat(QImage::Format_ARGB32);
+}
+
 // Keeps track of what the screen shows, in source colours, so that unchanged pixels are found.
 class CanvasModel {
 public:
     CanvasModel(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height, 0) {}
 
     // Works out the frame's rectangle and pixel states, then applies the frame and its disposal.
-    FrameJob Plan(int index, const GifFrameSettings& s, const QImage& picture, bool optimize) {
+    // `tolerance`: the squared RGB distance within which a pixel counts as unchanged.
+    FrameJob Plan(int index, const GifFrameSettings& s, const QImage& picture, bool optimize, int tolerance) {
         FrameJob job;
         job.index = index;
         job.disposal = s.disposal;
         job.delay = s.delay;
         job.dither = s.dither;
         job.tableLimit = TableLimitOf(picture);
-        const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
+        const QImage src = Argb(picture);
 
         // The picture's part that lies on the screen.
         const int x0 = std::max<int>(s.xOffset, 0), y0 = std::max<int>(s.yOffset, 0);
@@ -325,28 +338,33 @@ public:
             return job;
         }
         const int w = x1 - x0, h = y1 - y0;
-        std::vector<uint32_t> pixels(size_t(w) * h);
+        auto sourceLine = [&](int y) {
+            return reinterpret_cast<const QRgb*>(src.constScanLine(y0 - s.yOffset + y)) + (x0 - s.xOffset);
+        };
         std::vector<uint8_t> state(size_t(w) * h);
         int bx0 = w, by0 = h, bx1 = -1, by1 = -1;
         for (int y = 0; y < h; ++y) {
-            const auto* line =
-                reinterpret_cast<const QRgb*>(src.constScanLine(y0 - s.yOffset + y)) + (x0 - s.xOffset);
+            const QRgb* line = sourceLine(y);
             const uint32_t* canvas = &pixels_[size_t(y0 + y) * width_ + x0];
+            uint8_t* st = &state[size_t(y) * w];
+            int rowFirst = w, rowLast = -1;
             for (int x = 0; x < w; ++x) {
                 const uint32_t p = line[x];
-                const size_t o = size_t(y) * w + x;
-                pixels[o] = p | 0xFF000000u;
                 if (s.transparent && qAlpha(p) < 128) {
-                    state[o] = Clear;
-                } else if (optimize && canvas[x] == (p | 0xFF000000u)) {
-                    state[o] = Same;
+                    st[x] = Clear;
+                } else if (optimize && Unchanged(canvas[x], p | 0xFF000000u, tolerance)) {
+                    st[x] = Same;
                 } else {
-                    state[o] = Draw;
-                    bx0 = std::min(bx0, x);
-                    by0 = std::min(by0, y);
-                    bx1 = std::max(bx1, x);
-                    by1 = std::max(by1, y);
+                    st[x] = Draw;
+                    rowFirst = std::min(rowFirst, x);
+                    rowLast = x;
                 }
+            }
+            if (rowLast >= 0) {
+                bx0 = std::min(bx0, rowFirst);
+                bx1 = std::max(bx1, rowLast);
+                by0 = std::min(by0, y);
+                by1 = y;
             }
         }
         // Restoring the background clears the whole rectangle afterwards, so only frames that
@@ -370,7 +388,10 @@ public:
         job.pixels.resize(size_t(fw) * fh);
         job.state.resize(size_t(fw) * fh);
         for (int y = 0; y < fh; ++y) {
-            std::memcpy(&job.pixels[size_t(y) * fw], &pixels[size_t(fy + y) * w + fx], size_t(fw) * 4);
+            const QRgb* line = sourceLine(fy + y) + fx;
+            uint32_t* to = &job.pixels[size_t(y) * fw];
+            for (int x = 0; x < fw; ++x)
+                to[x] = line[x] | 0xFF000000u;
             std::memcpy(&job.state[size_t(y) * fw], &state[size_t(fy + y) * w + fx], size_t(fw));
         }
 
@@ -390,8 +411,20 @@ public:
     }
 
 private:
+    static bool Unchanged(uint32_t shown, uint32_t p, int tolerance) {
+        if (shown == p)
+            return true;
+        if (tolerance <= 0 || (shown >> 24) != 0xFF)
+            return false;
+        const int dr = int((shown >> 16) & 0xFF) - int((p >> 16) & 0xFF);
+        const int dg = int((shown >> 8) & 0xFF) - int((p >> 8) & 0xFF);
+        const int db = int(shown & 0xFF) - int(p & 0xFF);
+        return dr * dr + dg * dg + db * db <= tolerance;
+    }
     int width_, height_;
-    std::vector<uint32_t> pixels_; // 0: nothing shown
+    // What the screen shows, as the source colours last drawn there (0: nothing). A pixel left
+    // alone within the tolerance keeps the colour it was drawn with, so errors cannot add up.
+    std::vector<uint32_t> pixels_;
 };
 
 } // namespace
@@ -400,13 +433,19 @@ namespace {
 
 // The colours of every pixel a frame shows, counted into `histogram`.
 void CountShownColours(const QImage& picture, bool transparent, ColourHistogram& histogram) {
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage argb = Argb(picture);
+    const size_t count = size_t(argb.width()) * argb.height();
+    const bool opaque = !transparent || argb.format() == QImage::Format_RGB32;
+    if (opaque && argb.bytesPerLine() == qsizetype(argb.width()) * 4) {
+        histogram.Add(reinterpret_cast<const uint32_t*>(argb.constBits()), count, nullptr);
+        return;
+    }
     std::vector<uint32_t> shown;
-    shown.reserve(size_t(argb.width()) * argb.height());
+    shown.reserve(count);
     for (int y = 0; y < argb.height(); ++y) {
         const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
         for (int x = 0; x < argb.width(); ++x) {
-            if (!transparent || qAlpha(line[x]) >= 128)
+            if (opaque || qAlpha(line[x]) >= 128)
                 shown.push_back(line[x]);
         }
     }
@@ -437,6 +476,26 @@ private:
     bool failed_ = false;
     std::string error_;
 };
+
+// A change smaller than the shared table's own error on the first frame is not worth drawing:
+// the table could not show it faithfully anyway. Pictures the table shows exactly (flat artwork)
+// get no tolerance, so their changes are always drawn.
+int UnchangedTolerance(const GifAnimationSettings& settings, const ColourTable* shared, const QImage& first) {
+    if (settings.unchangedTolerance >= 0)
+        return int(settings.unchangedTolerance);
+    // The few colours of a reduced depth are far apart: their error says nothing of what a
+    // viewer would miss.
+    if (!shared || (settings.colourBits != 0 && settings.colourBits != 8))
+        return 0;
+    const QImage argb = Argb(first);
+    if (argb.bytesPerLine() != qsizetype(argb.width()) * 4)
+        return 0;
+    const size_t count = size_t(argb.width()) * argb.height();
+    const double mse =
+        PaletteError(reinterpret_cast<const uint32_t*>(argb.constBits()), count, nullptr, shared->visible) /
+        double(std::max<size_t>(count, 1));
+    return int(std::min(mse * kUnchangedShareOfError, kMostUnchangedTolerance));
+}
 
 int Workers(int n) {
     return std::clamp<int>(int(std::thread::hardware_concurrency()), 1, std::max(n, 1));
@@ -559,6 +618,7 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
     // frames of a group are fetched, reduced and coded side by side, and their bytes follow the
     // header as they are.
     CanvasModel canvas(settings.width, settings.height);
+    int tolerance = 0;
     for (int first = 0; first < total; first += group) {
         if (source.Stopped())
             return cancelled();
@@ -573,10 +633,12 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
             result.error = failure.Error();
             return result;
         }
+        if (first == 0 && settings.optimize)
+            tolerance = UnchangedTolerance(settings, shared ? &*shared : nullptr, pictures[0]);
         std::vector<FrameJob> jobs;
         jobs.reserve(n);
         for (int k = 0; k < n; ++k) {
-            jobs.push_back(canvas.Plan(first + k, frames[k], pictures[k], settings.optimize));
+            jobs.push_back(canvas.Plan(first + k, frames[k], pictures[k], settings.optimize, tolerance));
             pictures[k] = QImage();
         }
         std::vector<FrameChunk> chunks(n);
