@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 
 #include <sys/resource.h>
 
@@ -35,11 +36,18 @@ public:
     int Count() const override { return static_cast<int>(paths_.size()); }
     bool Frame(int index, platform::GifFrameSettings& settings, QImage& picture,
                std::string& error) const override {
-        if (bmp_.empty())
-            picture = QImage(paths_[index]);
-        else
-            picture.loadFromData(bmp_[size_t(index)]);
-        if (picture.isNull()) {
+        bool read = false;
+        if (bmp_.empty()) {
+            QImageReader reader(paths_[index]);
+            read = reader.read(&picture);
+        } else {
+            QBuffer buffer;
+            buffer.setData(bmp_[size_t(index)]);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "BMP");
+            read = reader.read(&picture);
+        }
+        if (!read) {
             error = "cannot read " + paths_[index].toStdString();
             return false;
         }

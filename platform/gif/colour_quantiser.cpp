@@ -11,10 +11,6 @@
 namespace platform {
 namespace {
 
-// Error diffusion passes on 12/16 of the error: full-strength diffusion adds more noise than it
-// removes banding, and the noise costs the LZW coder bytes.
-constexpr int kDitherStrength = 12;
-
 struct Sample {
     float r, g, b;
     uint32_t count;
@@ -428,7 +424,10 @@ std::vector<PaletteColour> BuildPalette(const uint32_t* pixels, size_t count, co
 }
 
 void MapToPalette(const uint32_t* pixels, int width, int height, int stride, const uint8_t* skip,
-                  uint8_t skipIndex, const std::vector<PaletteColour>& palette, bool dither, uint8_t* out) {
+                  uint8_t skipIndex, const std::vector<PaletteColour>& palette, bool dither, uint8_t* out,
+                  int ditherStrength) {
+    if (ditherStrength <= 0)
+        dither = false;
     if (width <= 0 || height <= 0)
         return;
     if (palette.empty()) {
@@ -476,7 +475,7 @@ void MapToPalette(const uint32_t* pixels, int width, int height, int stride, con
             const PaletteColour& c = palette[index];
             const int got[3] = {c.r, c.g, c.b};
             for (int k = 0; k < 3; ++k) {
-                const int err = (want[k] - got[k]) * kDitherStrength / 16;
+                const int err = (want[k] - got[k]) * ditherStrength / 16;
                 cur[size_t(x + 1 + dir) * 3 + k] += err * 7;
                 next[size_t(x + 1 - dir) * 3 + k] += err * 3;
                 next[size_t(x + 1) * 3 + k] += err * 5;
@@ -485,6 +484,27 @@ void MapToPalette(const uint32_t* pixels, int width, int height, int stride, con
         }
         std::swap(cur, next);
     }
+}
+
+double Roughness(const QImage& picture) {
+    const QImage argb = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_ARGB32);
+    if (argb.width() < 2 || argb.height() < 1)
+        return 0;
+    uint64_t sum = 0, n = 0;
+    const int step = std::max(1, argb.height() / 64);
+    for (int y = 0; y < argb.height(); y += step) {
+        const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+        for (int x = 1; x < argb.width(); ++x) {
+            const uint32_t a = line[x - 1], b = line[x];
+            sum += uint64_t(std::abs(int((a >> 16) & 0xFF) - int((b >> 16) & 0xFF)) +
+                            std::abs(int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF)) +
+                            std::abs(int(a & 0xFF) - int(b & 0xFF)));
+            n += 3;
+        }
+    }
+    return n ? double(sum) / double(n) : 0;
 }
 
 QImage ReduceColourDepth(const QImage& picture, int bitsPerPixel, bool dither) {

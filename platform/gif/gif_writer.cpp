@@ -34,6 +34,7 @@ struct FrameJob {
     int disposal = 0;
     int delay = 0;
     bool dither = false;
+    int ditherStrength = kDefaultDitherStrength;
     int tableLimit = 256;
     std::vector<uint32_t> pixels; // width x height, ARGB
     std::vector<uint8_t> state;   // PixelState per pixel
@@ -96,9 +97,14 @@ PaletteColour UnusedColour(const std::vector<PaletteColour>& used) {
 }
 
 // How much of the shared table's mean squared error a pixel may drift before it is drawn again.
-constexpr double kUnchangedShareOfError = 0.5;
+constexpr double kUnchangedShareOfError = 3.2;
 // However poorly the table serves, a change of more than about 8 levels per channel is drawn.
 constexpr double kMostUnchangedTolerance = 3 * 8 * 8;
+constexpr double kExactEnoughError = 2;
+
+// Mean neighbour differences (per channel) between which dithering fades out.
+constexpr double kSmoothRoughness = 3;
+constexpr double kGrainyRoughness = 9;
 
 // Mean squared error per pixel (sum over R, G, B) below which a frame keeps the shared table.
 constexpr double kSharedTableMse = 12.0;
@@ -208,7 +214,7 @@ QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared, boo
     const uint8_t transparentIndex = static_cast<uint8_t>(std::max(q.table.transparentIndex, 0));
     q.indices.resize(count);
     MapToPalette(job.pixels.data(), job.width, job.height, job.width, skip.data(), transparentIndex,
-                 q.table.visible, job.dither, q.indices.data());
+                 q.table.visible, job.dither, q.indices.data(), job.ditherStrength);
     return q;
 }
 
@@ -494,7 +500,23 @@ int UnchangedTolerance(const GifAnimationSettings& settings, const ColourTable* 
     const double mse =
         PaletteError(reinterpret_cast<const uint32_t*>(argb.constBits()), count, nullptr, shared->visible) /
         double(std::max<size_t>(count, 1));
+    // A table that shows the pictures nearly exactly leaves every change to be drawn.
+    if (mse < kExactEnoughError)
+        return 0;
     return int(std::min(mse * kUnchangedShareOfError, kMostUnchangedTolerance));
+}
+
+// Grainy pictures (photographs, noise) hide banding by themselves: diffusing the error over
+// their grain only adds noise, which costs bytes and fidelity. Smooth pictures get the full
+// default strength, the roughest none.
+int DitherStrengthFor(const QImage& first) {
+    const double rough = Roughness(first);
+    if (rough <= kSmoothRoughness)
+        return kDefaultDitherStrength;
+    if (rough >= kGrainyRoughness)
+        return 0;
+    return int(kDefaultDitherStrength * (kGrainyRoughness - rough) / (kGrainyRoughness - kSmoothRoughness) +
+               0.5);
 }
 
 int Workers(int n) {
@@ -550,6 +572,8 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
         shared = MakeTable({{0, 0, 0}, {255, 255, 255}}, true);
     } else {
         std::vector<ColourHistogram> parts(workers);
+        // Each worker's picture memory is handed back to the source for the next frame.
+        std::vector<QImage> reused(workers);
         std::atomic<bool> allFullTables{true};
         for (int first = 0; first < total; first += group) {
             if (source.Stopped())
@@ -559,7 +583,7 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
             ParallelFor(workers, [&](int w) {
                 for (int k = next++; k < n && !failure.Failed(); k = next++) {
                     GifFrameSettings frame;
-                    QImage picture;
+                    QImage& picture = reused[w];
                     if (!fetch(first + k, frame, picture))
                         return;
                     if (TableLimitOf(picture) < 256)
@@ -619,12 +643,14 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
     // header as they are.
     CanvasModel canvas(settings.width, settings.height);
     int tolerance = 0;
+    int ditherStrength = kDefaultDitherStrength;
+    // The group's pictures; their memory is handed back to the source for the next group.
+    std::vector<QImage> pictures(std::min(group, total));
     for (int first = 0; first < total; first += group) {
         if (source.Stopped())
             return cancelled();
         const int n = std::min(group, total - first);
         std::vector<GifFrameSettings> frames(n);
-        std::vector<QImage> pictures(n);
         ParallelFor(n, [&](int k) {
             if (!failure.Failed())
                 fetch(first + k, frames[k], pictures[k]);
@@ -633,13 +659,16 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
             result.error = failure.Error();
             return result;
         }
-        if (first == 0 && settings.optimize)
-            tolerance = UnchangedTolerance(settings, shared ? &*shared : nullptr, pictures[0]);
+        if (first == 0) {
+            if (settings.optimize)
+                tolerance = UnchangedTolerance(settings, shared ? &*shared : nullptr, pictures[0]);
+            ditherStrength = DitherStrengthFor(pictures[0]);
+        }
         std::vector<FrameJob> jobs;
         jobs.reserve(n);
         for (int k = 0; k < n; ++k) {
             jobs.push_back(canvas.Plan(first + k, frames[k], pictures[k], settings.optimize, tolerance));
-            pictures[k] = QImage();
+            jobs.back().ditherStrength = ditherStrength;
         }
         std::vector<FrameChunk> chunks(n);
         ParallelFor(n, [&](int k) {

@@ -70,7 +70,8 @@ public:
     virtual ~GifFrameSource() = default;
     virtual int Count() const = 0;
     // Frame `index` (from 0) with its settings; false, with `error` for the log, when it cannot
-    // be had.
+    // be had. `picture` may come in holding an earlier frame that nothing else refers to, whose
+    // memory a decoder can reuse (QImageReader::read into it).
     virtual bool Frame(int index, GifFrameSettings& settings, QImage& picture, std::string& error) const = 0;
     // Asked between groups of frames: true ends the work with a cancelled result.
     virtual bool Stopped() const { return false; }

@@ -5,7 +5,9 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 
@@ -88,8 +90,12 @@ public:
     bool Frame(int index, platform::GifFrameSettings& settings, QImage& picture,
                std::string& error) const override {
         const RenderedFrame& entry = frames_.Entry(index + 1);
-        if (!picture.loadFromData(reinterpret_cast<const uchar*>(entry.Picture.data()),
-                                  static_cast<int>(entry.Picture.size()))) {
+        // Read into the picture memory the coder hands back, without copying the cached bytes.
+        QBuffer buffer;
+        buffer.setData(QByteArray::fromRawData(entry.Picture.data(), qsizetype(entry.Picture.size())));
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        if (!reader.read(&picture)) {
             error = "frame " + std::to_string(index + 1) + " holds no readable picture";
             return false;
         }
