@@ -1,4 +1,4 @@
-// gif_corpus <folder> [frames=100]
+// gif_corpus <folder> [frames=100] [scene]
 // Writes fixed scenes of source frames as PNG files, <folder>/<scene>/NNN.png: at the export's
 // default stage size of 550x400 a moving smooth gradient, a flat UI with text, a sprite over a
 // still background and a photo-like noisy pan; and two screen recordings, at 1280x720 and
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gif_corpus <folder> [frames]\n");
+        std::fprintf(stderr, "usage: gif_corpus <folder> [frames] [scene]\n");
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
@@ -231,7 +231,10 @@ int main(int argc, char** argv) {
         std::function<QImage(int)> make;
     } scenes[] = {{"gradient", Gradient}, {"flat_ui", FlatUi},       {"sprite", Sprite},
                   {"noisy", Noisy},       {"screen_720", Screen720}, {"screen_1080", Screen1080}};
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     for (const auto& scene : scenes) {
+        if (!only.isEmpty() && only != QLatin1String(scene.name))
+            continue;
         QDir dir(root + "/" + scene.name);
         if (!dir.mkpath(".")) {
             std::fprintf(stderr, "cannot make %s\n", qPrintable(dir.path()));
