@@ -662,7 +662,9 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
         if (first == 0) {
             if (settings.optimize)
                 tolerance = UnchangedTolerance(settings, shared ? &*shared : nullptr, pictures[0]);
-            ditherStrength = DitherStrengthFor(pictures[0]);
+            // A few colours far apart need the diffusion whatever the grain.
+            if (colourBits == 0 || colourBits == 8)
+                ditherStrength = DitherStrengthFor(pictures[0]);
         }
         std::vector<FrameJob> jobs;
         jobs.reserve(n);
