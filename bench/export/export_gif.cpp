@@ -122,11 +122,7 @@ void ExportGif(benchmark::State& bench) {
         ExportOptions options;
         options.StageWidth = 550;
         options.StageHeight = 400;
-        platform::GifEncoder encoder(GifSettingsFromOptions(options, frames.Count()));
-        for (const RenderedFrame& entry : frames) {
-            encoder.AddFrameBytes(GifFrameFromEntry(entry, options), entry.Picture);
-        }
-        const platform::GifEncodeResult encoded = encoder.Encode();
+        const platform::GifEncodeResult encoded = EncodeGifFromCache(frames, options);
         auto t3 = Clock::now();
         platform::WriteWholeFile(path, encoded.bytes);
         auto t4 = Clock::now();

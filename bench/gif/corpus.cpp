@@ -1,7 +1,8 @@
-// gif_corpus <folder> [frames=100]
-// Writes four fixed scenes of 550x400 source frames as PNG files, <folder>/<scene>/NNN.png:
-// a moving smooth gradient, a flat UI with text, a sprite over a still background and a
-// photo-like noisy scene. The frames are the same on every run.
+// gif_corpus <folder> [frames=100] [scene]
+// Writes fixed scenes of source frames as PNG files, <folder>/<scene>/NNN.png: at the export's
+// default stage size of 550x400 a moving smooth gradient, a flat UI with text, a sprite over a
+// still background and a photo-like noisy pan; and two screen recordings, at 1280x720 and
+// 1920x1080. The frames are the same on every run.
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -136,6 +138,82 @@ QImage Noisy(int t) {
     return img;
 }
 
+// A desktop being recorded: a still wallpaper, an editor window whose text is typed line by
+// line and scrolls up once the window is full, a file list whose selection moves, and the
+// pointer gliding across.
+QImage Screen(int width, int height, int t) {
+    QImage img(width, height, QImage::Format_RGB32);
+    {
+        QPainter p(&img);
+        QLinearGradient wall(0, 0, width, height);
+        wall.setColorAt(0, QColor(32, 60, 96));
+        wall.setColorAt(1, QColor(70, 40, 90));
+        p.fillRect(img.rect(), wall);
+        // Task bar.
+        p.fillRect(0, height - 36, width, 36, QColor(30, 30, 34));
+        p.setPen(QColor(220, 220, 220));
+        p.setFont(QFont("DejaVu Sans", 10));
+        p.drawText(width - 70, height - 13, QStringLiteral("10:%1").arg(24 + t / 600, 2, 10, QChar('0')));
+        // Editor window.
+        const QRect editor(width / 20, height / 16, width * 11 / 20, height * 3 / 4);
+        p.fillRect(editor, QColor(250, 250, 250));
+        p.fillRect(editor.x(), editor.y(), editor.width(), 28, QColor(225, 228, 235));
+        p.setPen(QColor(40, 40, 40));
+        p.drawText(editor.x() + 10, editor.y() + 19, "notes.txt - Editor");
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(QFont("DejaVu Sans Mono", 11));
+        const int lineHeight = 18;
+        const int rows = (editor.height() - 40) / lineHeight;
+        const int typed = t * 3; // characters typed so far
+        const int perLine = 48;
+        const int lines = typed / perLine + 1;
+        const int firstLine = std::max(0, lines - rows);
+        for (int l = firstLine; l < lines; ++l) {
+            QString text;
+            for (int c = 0; c < perLine; ++c)
+                text += QChar(c % 7 == 6 ? ' ' : QChar('a' + (l * 31 + c * 7) % 26));
+            if (l == lines - 1)
+                text = text.left(typed % perLine);
+            p.setPen(l % 5 == 0 ? QColor(20, 90, 160) : QColor(30, 30, 30));
+            p.drawText(editor.x() + 12, editor.y() + 50 + (l - firstLine) * lineHeight, text);
+        }
+        // File list window.
+        const QRect list(width * 13 / 20, height / 8, width * 3 / 10, height / 2);
+        p.fillRect(list, QColor(245, 246, 248));
+        p.fillRect(list.x(), list.y(), list.width(), 28, QColor(225, 228, 235));
+        p.setFont(QFont("DejaVu Sans", 10));
+        p.setPen(QColor(40, 40, 40));
+        p.drawText(list.x() + 10, list.y() + 19, "Files");
+        const int selected = (t / 8) % 10;
+        for (int i = 0; i < 10; ++i) {
+            const QRect row(list.x() + 4, list.y() + 34 + i * 22, list.width() - 8, 20);
+            if (i == selected)
+                p.fillRect(row, QColor(60, 120, 215));
+            p.setPen(i == selected ? QColor(Qt::white) : QColor(30, 30, 30));
+            p.drawText(row.adjusted(28, 0, 0, 0), Qt::AlignVCenter,
+                       QStringLiteral("picture_%1.png").arg(i + 1));
+            p.fillRect(row.x() + 6, row.y() + 4, 14, 12, QColor(200 - i * 10, 150, 60 + i * 15));
+        }
+        // The pointer.
+        const QPointF tip(width * (0.2 + 0.6 * (0.5 + 0.5 * std::sin(t * 0.07))),
+                          height * (0.3 + 0.4 * (0.5 + 0.5 * std::cos(t * 0.05))));
+        const QPointF arrow[] = {tip, tip + QPointF(0, 18), tip + QPointF(5, 13), tip + QPointF(12, 13)};
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor(0, 0, 0));
+        p.setBrush(QColor(255, 255, 255));
+        p.drawPolygon(arrow, 4);
+    }
+    return img;
+}
+
+QImage Screen720(int t) {
+    return Screen(1280, 720, t);
+}
+
+QImage Screen1080(int t) {
+    return Screen(1920, 1080, t);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -143,7 +221,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gif_corpus <folder> [frames]\n");
+        std::fprintf(stderr, "usage: gif_corpus <folder> [frames] [scene]\n");
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
@@ -151,8 +229,12 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         std::function<QImage(int)> make;
-    } scenes[] = {{"gradient", Gradient}, {"flat_ui", FlatUi}, {"sprite", Sprite}, {"noisy", Noisy}};
+    } scenes[] = {{"gradient", Gradient}, {"flat_ui", FlatUi},       {"sprite", Sprite},
+                  {"noisy", Noisy},       {"screen_720", Screen720}, {"screen_1080", Screen1080}};
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     for (const auto& scene : scenes) {
+        if (!only.isEmpty() && only != QLatin1String(scene.name))
+            continue;
         QDir dir(root + "/" + scene.name);
         if (!dir.mkpath(".")) {
             std::fprintf(stderr, "cannot make %s\n", qPrintable(dir.path()));

@@ -1,45 +1,112 @@
-// gif_encode <frames folder> <out.gif> [delay hundredths=10] [dither=1]
-// Encodes the folder's PNG files, in name order, as one endless GIF animation with our coder.
+// gif_encode <frames folder> <out.gif> [delay hundredths=10] [dither=1] [--cache|--tolerance=N]
+// Encodes the folder's PNG files, in name order, as one endless GIF animation with our coder, as
+// the export writer does (disposal 1). The frames are read from their files whenever the coder
+// asks for them; with --cache they are first held in memory as BMP bytes, as the export's frame
+// cache holds them. --tolerance=N sets the squared colour distance the coder treats as unchanged
+// (it chooses one itself otherwise), for the trade-off curve. The peak resident memory goes to
+// standard error.
 #include "platform/gif/gif_writer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
+
+#include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+class FolderFrames : public platform::GifFrameSource {
+public:
+    FolderFrames(QStringList paths, int delay, bool dither, bool cache)
+        : paths_(std::move(paths)), delay_(delay), dither_(dither) {
+        if (!cache)
+            return;
+        for (const QString& path : paths_) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImage(path).save(&buffer, "BMP");
+            bmp_.push_back(std::move(bytes));
+        }
+    }
+    int Count() const override { return static_cast<int>(paths_.size()); }
+    bool Frame(int index, platform::GifFrameSettings& settings, QImage& picture,
+               std::string& error) const override {
+        bool read = false;
+        if (bmp_.empty()) {
+            QImageReader reader(paths_[index]);
+            read = reader.read(&picture);
+        } else {
+            QBuffer buffer;
+            buffer.setData(bmp_[size_t(index)]);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "BMP");
+            read = reader.read(&picture);
+        }
+        if (!read) {
+            error = "cannot read " + paths_[index].toStdString();
+            return false;
+        }
+        settings = {};
+        settings.delay = static_cast<uint16_t>(delay_);
+        settings.disposal = 1;
+        settings.dither = dither_;
+        return true;
+    }
+    QSize Size() const { return QImage(paths_.front()).size(); }
+
+private:
+    QStringList paths_;
+    int delay_;
+    bool dither_;
+    std::vector<QByteArray> bmp_;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: gif_encode <frames folder> <out.gif> [delay] [dither 0/1]\n");
+        std::fprintf(stderr, "usage: gif_encode <frames folder> <out.gif> [delay] [dither 0/1] [--cache]\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    const QStringList names = folder.entryList({"*.png"}, QDir::Files, QDir::Name);
-    if (names.isEmpty()) {
+    QStringList paths;
+    for (const QString& name : folder.entryList({"*.png"}, QDir::Files, QDir::Name))
+        paths << folder.filePath(name);
+    if (paths.isEmpty()) {
         std::fprintf(stderr, "no PNG files in %s\n", argv[1]);
         return 1;
     }
     const int delay = argc > 3 ? std::atoi(argv[3]) : 10;
     const bool dither = argc > 4 ? std::atoi(argv[4]) != 0 : true;
-    std::vector<QImage> frames;
-    for (const QString& name : names)
-        frames.push_back(QImage(folder.filePath(name)));
+    const bool cache = argc > 5 && std::strcmp(argv[5], "--cache") == 0;
+    const double tolerance =
+        argc > 5 && std::strncmp(argv[5], "--tolerance=", 12) == 0 ? std::atof(argv[5] + 12) : -1;
+    const FolderFrames frames(paths, delay, dither, cache);
     platform::GifAnimationSettings settings;
-    settings.width = static_cast<uint16_t>(frames.front().width());
-    settings.height = static_cast<uint16_t>(frames.front().height());
+    const QSize size = frames.Size();
+    settings.width = static_cast<uint16_t>(size.width());
+    settings.height = static_cast<uint16_t>(size.height());
     settings.looping = 1;
-    settings.frameCount = static_cast<int>(frames.size());
-    platform::GifEncoder encoder(settings);
-    for (const QImage& frame : frames) {
-        platform::GifFrameSettings f;
-        f.delay = static_cast<uint16_t>(delay);
-        f.disposal = 1;
-        f.dither = dither;
-        encoder.AddFrame(f, frame);
-    }
-    std::string error;
-    if (!encoder.Save(QString::fromLocal8Bit(argv[2]), &error)) {
-        std::fprintf(stderr, "gif_encode: %s\n", error.c_str());
+    settings.frameCount = frames.Count();
+    settings.unchangedTolerance = tolerance;
+    const platform::GifEncodeResult encoded = platform::EncodeGifAnimation(settings, frames);
+    if (!encoded.ok) {
+        std::fprintf(stderr, "gif_encode: %s\n", encoded.error.c_str());
         return 1;
     }
+    QFile out(QString::fromLocal8Bit(argv[2]));
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(encoded.bytes.data(), qint64(encoded.bytes.size())) != qint64(encoded.bytes.size())) {
+        std::fprintf(stderr, "gif_encode: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "peak_rss_kb %ld\n", usage.ru_maxrss);
     return 0;
 }

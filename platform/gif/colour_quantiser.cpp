@@ -11,10 +11,6 @@
 namespace platform {
 namespace {
 
-// Error diffusion passes on 12/16 of the error: full-strength diffusion adds more noise than it
-// removes banding, and the noise costs the LZW coder bytes.
-constexpr int kDitherStrength = 12;
-
 struct Sample {
     float r, g, b;
     uint32_t count;
@@ -70,27 +66,44 @@ private:
     std::vector<Entry> entries_;
 };
 
-// A direct-mapped cache in front of NearestColour: pictures repeat their colours a lot.
+// A direct-mapped cache in front of NearestColour: pictures repeat their colours a lot. The
+// cache's storage belongs to the thread and is reused from one palette to the next; a generation
+// number in each key tells the current palette's entries from older ones, so that it need not be
+// cleared.
 class CachedNearest {
 public:
-    explicit CachedNearest(const std::vector<PaletteColour>& palette)
-        : nearest_(palette), keys_(kSize, 0), values_(kSize, 0) {}
+    explicit CachedNearest(const std::vector<PaletteColour>& palette) : nearest_(palette), store_(Store()) {
+        if (++store_.generation == 0) {
+            std::fill(store_.keys.begin(), store_.keys.end(), 0u);
+            store_.generation = 1;
+        }
+        generation_ = uint32_t(store_.generation) << 24;
+    }
     uint8_t Find(int r, int g, int b) {
         const uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
         const uint32_t slot = ((rgb * 2654435761u) >> 16) & (kSize - 1);
-        const uint32_t key = rgb | 0x01000000u;
-        if (keys_[slot] != key) {
-            keys_[slot] = key;
-            values_[slot] = static_cast<uint8_t>(nearest_.Find(r, g, b));
+        const uint32_t key = rgb | generation_;
+        if (store_.keys[slot] != key) {
+            store_.keys[slot] = key;
+            store_.values[slot] = static_cast<uint8_t>(nearest_.Find(r, g, b));
         }
-        return values_[slot];
+        return store_.values[slot];
     }
 
 private:
     static constexpr uint32_t kSize = 1u << 16;
+    struct Storage {
+        std::vector<uint32_t> keys = std::vector<uint32_t>(kSize, 0u);
+        std::vector<uint8_t> values = std::vector<uint8_t>(kSize, 0);
+        uint8_t generation = 0;
+    };
+    static Storage& Store() {
+        thread_local Storage storage;
+        return storage;
+    }
     NearestColour nearest_;
-    std::vector<uint32_t> keys_;
-    std::vector<uint8_t> values_;
+    Storage& store_;
+    uint32_t generation_ = 0;
 };
 
 // Up to `limit` distinct colours of the pixels, or nothing when there are more.
@@ -293,21 +306,37 @@ void ColourHistogram::Add(const uint32_t* pixels, size_t count, const uint8_t* s
         }
         return;
     }
-    std::vector<uint32_t> colours;
-    colours.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (!(skip && skip[i]))
-            colours.push_back(pixels[i] & 0xFFFFFFu);
-    }
-    std::sort(colours.begin(), colours.end());
+    // Flat artwork repeats a colour along a row, so runs are counted rather than pixels.
     std::vector<uint64_t> runs;
-    for (size_t i = 0; i < colours.size();) {
-        size_t j = i;
-        while (j < colours.size() && colours[j] == colours[i])
-            ++j;
-        runs.push_back((uint64_t(colours[i]) << 32) | std::min<uint64_t>(j - i, kCountMask));
-        i = j;
+    uint32_t current = 0;
+    uint64_t length = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (skip && skip[i])
+            continue;
+        const uint32_t rgb = pixels[i] & 0xFFFFFFu;
+        if (length > 0 && rgb == current && length < kCountMask) {
+            ++length;
+            continue;
+        }
+        if (length > 0)
+            runs.push_back((uint64_t(current) << 32) | length);
+        current = rgb;
+        length = 1;
     }
+    if (length > 0)
+        runs.push_back((uint64_t(current) << 32) | length);
+    std::sort(runs.begin(), runs.end());
+    size_t out = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (out > 0 && (runs[out - 1] >> 32) == (runs[i] >> 32)) {
+            const uint64_t n =
+                std::min<uint64_t>((runs[out - 1] & kCountMask) + (runs[i] & kCountMask), kCountMask);
+            runs[out - 1] = (runs[out - 1] & ~kCountMask) | n;
+        } else {
+            runs[out++] = runs[i];
+        }
+    }
+    runs.resize(out);
     MergeExact(runs);
 }
 
@@ -395,7 +424,10 @@ std::vector<PaletteColour> BuildPalette(const uint32_t* pixels, size_t count, co
 }
 
 void MapToPalette(const uint32_t* pixels, int width, int height, int stride, const uint8_t* skip,
-                  uint8_t skipIndex, const std::vector<PaletteColour>& palette, bool dither, uint8_t* out) {
+                  uint8_t skipIndex, const std::vector<PaletteColour>& palette, bool dither, uint8_t* out,
+                  int ditherStrength) {
+    if (ditherStrength <= 0)
+        dither = false;
     if (width <= 0 || height <= 0)
         return;
     if (palette.empty()) {
@@ -443,7 +475,7 @@ void MapToPalette(const uint32_t* pixels, int width, int height, int stride, con
             const PaletteColour& c = palette[index];
             const int got[3] = {c.r, c.g, c.b};
             for (int k = 0; k < 3; ++k) {
-                const int err = (want[k] - got[k]) * kDitherStrength / 16;
+                const int err = (want[k] - got[k]) * ditherStrength / 16;
                 cur[size_t(x + 1 + dir) * 3 + k] += err * 7;
                 next[size_t(x + 1 - dir) * 3 + k] += err * 3;
                 next[size_t(x + 1) * 3 + k] += err * 5;
@@ -452,6 +484,27 @@ void MapToPalette(const uint32_t* pixels, int width, int height, int stride, con
         }
         std::swap(cur, next);
     }
+}
+
+double Roughness(const QImage& picture) {
+    const QImage argb = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_ARGB32);
+    if (argb.width() < 2 || argb.height() < 1)
+        return 0;
+    uint64_t sum = 0, n = 0;
+    const int step = std::max(1, argb.height() / 64);
+    for (int y = 0; y < argb.height(); y += step) {
+        const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+        for (int x = 1; x < argb.width(); ++x) {
+            const uint32_t a = line[x - 1], b = line[x];
+            sum += uint64_t(std::abs(int((a >> 16) & 0xFF) - int((b >> 16) & 0xFF)) +
+                            std::abs(int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF)) +
+                            std::abs(int(a & 0xFF) - int(b & 0xFF)));
+            n += 3;
+        }
+    }
+    return n ? double(sum) / double(n) : 0;
 }
 
 QImage ReduceColourDepth(const QImage& picture, int bitsPerPixel, bool dither) {

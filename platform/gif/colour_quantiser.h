@@ -58,9 +58,18 @@ double PaletteError(const uint32_t* pixels, size_t count, const uint8_t* skip,
 // Writes the palette index of every pixel of a width x height block (rows `stride` pixels apart)
 // to `out` (width x height, row-major). Pixels whose `skip` entry (same layout as `out`) is
 // non-zero get `skipIndex` and neither take nor pass on diffusion error. With `dither` the
-// quantisation error is diffused to the neighbours (serpentine Floyd-Steinberg).
+// quantisation error is diffused to the neighbours (serpentine Floyd-Steinberg), `ditherStrength`
+// sixteenths of it.
+// Error diffusion passes on 12/16 of the error by default: full-strength diffusion adds more
+// noise than it removes banding, and the noise costs the LZW coder bytes.
+constexpr int kDefaultDitherStrength = 12;
 void MapToPalette(const uint32_t* pixels, int width, int height, int stride, const uint8_t* skip,
-                  uint8_t skipIndex, const std::vector<PaletteColour>& palette, bool dither, uint8_t* out);
+                  uint8_t skipIndex, const std::vector<PaletteColour>& palette, bool dither, uint8_t* out,
+                  int ditherStrength = kDefaultDitherStrength);
+
+// How rough a picture is: the mean difference, per channel, between neighbouring pixels of a
+// sample of its rows. Grain and noise hide banding as dithering would.
+double Roughness(const QImage& picture);
 
 // The picture reduced to `bitsPerPixel` bits as a bitmap conversion would leave it: 1 gives a
 // black-and-white picture, 4 and 8 an indexed picture of at most 16 or 256 adaptive colours,

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
@@ -33,6 +34,7 @@ struct FrameJob {
     int disposal = 0;
     int delay = 0;
     bool dither = false;
+    int ditherStrength = kDefaultDitherStrength;
     int tableLimit = 256;
     std::vector<uint32_t> pixels; // width x height, ARGB
     std::vector<uint8_t> state;   // PixelState per pixel
@@ -94,6 +96,16 @@ PaletteColour UnusedColour(const std::vector<PaletteColour>& used) {
     }
 }
 
+// How much of the shared table's mean squared error a pixel may drift before it is drawn again.
+constexpr double kUnchangedShareOfError = 3.2;
+// However poorly the table serves, a change of more than about 8 levels per channel is drawn.
+constexpr double kMostUnchangedTolerance = 3 * 8 * 8;
+constexpr double kExactEnoughError = 2;
+
+// Mean neighbour differences (per channel) between which dithering fades out.
+constexpr double kSmoothRoughness = 3;
+constexpr double kGrainyRoughness = 9;
+
 // Mean squared error per pixel (sum over R, G, B) below which a frame keeps the shared table.
 constexpr double kSharedTableMse = 12.0;
 
@@ -135,9 +147,10 @@ struct QuantisedFrame {
 };
 
 // Palette and pixel indices of one frame. Runs on a worker thread. `shared` is the file's
-// global table when there is one; a frame uses it unless a table of its own shows the frame's
-// colours clearly better.
-QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared) {
+// global table when there is one; with `mustShare` every frame takes it (a reduced colour depth
+// keeps its few colours for the whole animation), otherwise a frame uses it unless a table of
+// its own shows the frame's colours clearly better.
+QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared, bool mustShare) {
     const size_t count = size_t(job.width) * job.height;
     bool anyClear = false, anySame = false;
     for (uint8_t s : job.state) {
@@ -147,7 +160,8 @@ QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared) {
     // Unchanged pixels become transparent only where the table has room for a transparent entry
     // at no or negligible cost; otherwise they are drawn again with their colour.
     bool useTransparent = anyClear || anySame;
-    if (!anyClear && anySame && job.tableLimit < 256) {
+    const bool takeShared = shared && mustShare;
+    if (!takeShared && !anyClear && anySame && job.tableLimit < 256) {
         // A small table keeps its transparent entry only when the frame leaves one unused.
         std::vector<uint8_t> drawOnly(count);
         for (size_t i = 0; i < count; ++i)
@@ -161,9 +175,11 @@ QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared) {
         skip[i] = job.state[i] == Clear || (useTransparent && job.state[i] == Same);
 
     const bool mayShare = shared && job.tableLimit >= 256;
-    bool useShared = false;
+    bool useShared = takeShared;
     ColourTable own;
-    if (mayShare) {
+    if (takeShared) {
+        // The animation's colours, whatever this frame's own would be.
+    } else if (mayShare) {
         const double sharedError = PaletteError(job.pixels.data(), count, skip.data(), shared->visible);
         if (sharedError == 0) {
             useShared = true;
@@ -198,7 +214,7 @@ QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared) {
     const uint8_t transparentIndex = static_cast<uint8_t>(std::max(q.table.transparentIndex, 0));
     q.indices.resize(count);
     MapToPalette(job.pixels.data(), job.width, job.height, job.width, skip.data(), transparentIndex,
-                 q.table.visible, job.dither, q.indices.data());
+                 q.table.visible, job.dither, q.indices.data(), job.ditherStrength);
     return q;
 }
 
@@ -290,20 +306,28 @@ int TableLimitOf(const QImage& picture) {
     return 256;
 }
 
+// The picture in 32 bits per pixel, alpha in the top byte; RGB32 (alpha always 0xFF) as it is.
+QImage Argb(const QImage& picture) {
+    if (picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32)
+        return picture;
+    return picture.convertToFormat(QImage::Format_ARGB32);
+}
+
 // Keeps track of what the screen shows, in source colours, so that unchanged pixels are found.
 class CanvasModel {
 public:
     CanvasModel(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height, 0) {}
 
     // Works out the frame's rectangle and pixel states, then applies the frame and its disposal.
-    FrameJob Plan(int index, const GifFrameSettings& s, const QImage& picture, bool optimize) {
+    // `tolerance`: the squared RGB distance within which a pixel counts as unchanged.
+    FrameJob Plan(int index, const GifFrameSettings& s, const QImage& picture, bool optimize, int tolerance) {
         FrameJob job;
         job.index = index;
         job.disposal = s.disposal;
         job.delay = s.delay;
         job.dither = s.dither;
         job.tableLimit = TableLimitOf(picture);
-        const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
+        const QImage src = Argb(picture);
 
         // The picture's part that lies on the screen.
         const int x0 = std::max<int>(s.xOffset, 0), y0 = std::max<int>(s.yOffset, 0);
@@ -320,28 +344,33 @@ public:
             return job;
         }
         const int w = x1 - x0, h = y1 - y0;
-        std::vector<uint32_t> pixels(size_t(w) * h);
+        auto sourceLine = [&](int y) {
+            return reinterpret_cast<const QRgb*>(src.constScanLine(y0 - s.yOffset + y)) + (x0 - s.xOffset);
+        };
         std::vector<uint8_t> state(size_t(w) * h);
         int bx0 = w, by0 = h, bx1 = -1, by1 = -1;
         for (int y = 0; y < h; ++y) {
-            const auto* line =
-                reinterpret_cast<const QRgb*>(src.constScanLine(y0 - s.yOffset + y)) + (x0 - s.xOffset);
+            const QRgb* line = sourceLine(y);
             const uint32_t* canvas = &pixels_[size_t(y0 + y) * width_ + x0];
+            uint8_t* st = &state[size_t(y) * w];
+            int rowFirst = w, rowLast = -1;
             for (int x = 0; x < w; ++x) {
                 const uint32_t p = line[x];
-                const size_t o = size_t(y) * w + x;
-                pixels[o] = p | 0xFF000000u;
                 if (s.transparent && qAlpha(p) < 128) {
-                    state[o] = Clear;
-                } else if (optimize && canvas[x] == (p | 0xFF000000u)) {
-                    state[o] = Same;
+                    st[x] = Clear;
+                } else if (optimize && Unchanged(canvas[x], p | 0xFF000000u, tolerance)) {
+                    st[x] = Same;
                 } else {
-                    state[o] = Draw;
-                    bx0 = std::min(bx0, x);
-                    by0 = std::min(by0, y);
-                    bx1 = std::max(bx1, x);
-                    by1 = std::max(by1, y);
+                    st[x] = Draw;
+                    rowFirst = std::min(rowFirst, x);
+                    rowLast = x;
                 }
+            }
+            if (rowLast >= 0) {
+                bx0 = std::min(bx0, rowFirst);
+                bx1 = std::max(bx1, rowLast);
+                by0 = std::min(by0, y);
+                by1 = y;
             }
         }
         // Restoring the background clears the whole rectangle afterwards, so only frames that
@@ -365,7 +394,10 @@ public:
         job.pixels.resize(size_t(fw) * fh);
         job.state.resize(size_t(fw) * fh);
         for (int y = 0; y < fh; ++y) {
-            std::memcpy(&job.pixels[size_t(y) * fw], &pixels[size_t(fy + y) * w + fx], size_t(fw) * 4);
+            const QRgb* line = sourceLine(fy + y) + fx;
+            uint32_t* to = &job.pixels[size_t(y) * fw];
+            for (int x = 0; x < fw; ++x)
+                to[x] = line[x] | 0xFF000000u;
             std::memcpy(&job.state[size_t(y) * fw], &state[size_t(fy + y) * w + fx], size_t(fw));
         }
 
@@ -385,102 +417,198 @@ public:
     }
 
 private:
+    static bool Unchanged(uint32_t shown, uint32_t p, int tolerance) {
+        if (shown == p)
+            return true;
+        if (tolerance <= 0 || (shown >> 24) != 0xFF)
+            return false;
+        const int dr = int((shown >> 16) & 0xFF) - int((p >> 16) & 0xFF);
+        const int dg = int((shown >> 8) & 0xFF) - int((p >> 8) & 0xFF);
+        const int db = int(shown & 0xFF) - int(p & 0xFF);
+        return dr * dr + dg * dg + db * db <= tolerance;
+    }
     int width_, height_;
-    std::vector<uint32_t> pixels_; // 0: nothing shown
+    // What the screen shows, as the source colours last drawn there (0: nothing). A pixel left
+    // alone within the tolerance keeps the colour it was drawn with, so errors cannot add up.
+    std::vector<uint32_t> pixels_;
 };
 
 } // namespace
 
-GifEncoder::GifEncoder(const GifAnimationSettings& settings) : settings_(settings) {}
+namespace {
 
-void GifEncoder::AddFrame(const GifFrameSettings& settings, const QImage& picture) {
-    frames_.push_back({settings, picture});
+// The colours of every pixel a frame shows, counted into `histogram`.
+void CountShownColours(const QImage& picture, bool transparent, ColourHistogram& histogram) {
+    const QImage argb = Argb(picture);
+    const size_t count = size_t(argb.width()) * argb.height();
+    const bool opaque = !transparent || argb.format() == QImage::Format_RGB32;
+    if (opaque && argb.bytesPerLine() == qsizetype(argb.width()) * 4) {
+        histogram.Add(reinterpret_cast<const uint32_t*>(argb.constBits()), count, nullptr);
+        return;
+    }
+    std::vector<uint32_t> shown;
+    shown.reserve(count);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (opaque || qAlpha(line[x]) >= 128)
+                shown.push_back(line[x]);
+        }
+    }
+    histogram.Add(shown.data(), shown.size(), nullptr);
 }
 
-bool GifEncoder::AddFrameBytes(const GifFrameSettings& settings, std::string_view pictureBytes) {
-    QImage picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar*>(pictureBytes.data()), int(pictureBytes.size())))
-        return false;
-    AddFrame(settings, picture);
-    return true;
+// The first error of frames fetched on several threads.
+class FirstError {
+public:
+    void Set(std::string error) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!failed_) {
+            failed_ = true;
+            error_ = std::move(error);
+        }
+    }
+    bool Failed() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return failed_;
+    }
+    std::string Error() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return error_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    bool failed_ = false;
+    std::string error_;
+};
+
+// A change smaller than the shared table's own error on the first frame is not worth drawing:
+// the table could not show it faithfully anyway. Pictures the table shows exactly (flat artwork)
+// get no tolerance, so their changes are always drawn.
+int UnchangedTolerance(const GifAnimationSettings& settings, const ColourTable* shared, const QImage& first) {
+    if (settings.unchangedTolerance >= 0)
+        return int(settings.unchangedTolerance);
+    // The few colours of a reduced depth are far apart: their error says nothing of what a
+    // viewer would miss.
+    if (!shared || (settings.colourBits != 0 && settings.colourBits != 8))
+        return 0;
+    const QImage argb = Argb(first);
+    if (argb.bytesPerLine() != qsizetype(argb.width()) * 4)
+        return 0;
+    const size_t count = size_t(argb.width()) * argb.height();
+    const double mse =
+        PaletteError(reinterpret_cast<const uint32_t*>(argb.constBits()), count, nullptr, shared->visible) /
+        double(std::max<size_t>(count, 1));
+    // A table that shows the pictures nearly exactly leaves every change to be drawn.
+    if (mse < kExactEnoughError)
+        return 0;
+    return int(std::min(mse * kUnchangedShareOfError, kMostUnchangedTolerance));
 }
 
-GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)>& progress) const {
+// Grainy pictures (photographs, noise) hide banding by themselves: diffusing the error over
+// their grain only adds noise, which costs bytes and fidelity. Smooth pictures get the full
+// default strength, the roughest none.
+int DitherStrengthFor(const QImage& first) {
+    const double rough = Roughness(first);
+    if (rough <= kSmoothRoughness)
+        return kDefaultDitherStrength;
+    if (rough >= kGrainyRoughness)
+        return 0;
+    return int(kDefaultDitherStrength * (kGrainyRoughness - rough) / (kGrainyRoughness - kSmoothRoughness) +
+               0.5);
+}
+
+int Workers(int n) {
+    return std::clamp<int>(int(std::thread::hardware_concurrency()), 1, std::max(n, 1));
+}
+
+} // namespace
+
+GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const GifFrameSource& source,
+                                   const std::function<void(int done, int total)>& progress) {
     GifEncodeResult result;
-    if (settings_.width == 0 || settings_.height == 0) {
+    if (settings.width == 0 || settings.height == 0) {
         result.error = "the animation has zero size";
         return result;
     }
-    if (frames_.empty()) {
+    const int total = source.Count();
+    if (total <= 0) {
         result.error = "the animation has no frames";
         return result;
     }
-    for (const Frame& f : frames_) {
-        if (f.picture.isNull()) {
-            result.error = "a frame has no picture";
-            return result;
+    const int colourBits = settings.colourBits == 1 || settings.colourBits == 4 || settings.colourBits == 8
+                               ? settings.colourBits
+                               : 0;
+    const int workers = Workers(total);
+    // Frames go through in groups: a group is decoded and worked on side by side, and the
+    // source's stop request is heard between groups.
+    const int group = std::max(2, workers * 2);
+    auto cancelled = [&] {
+        result = {};
+        result.cancelled = true;
+        result.error = "cancelled";
+        return result;
+    };
+    FirstError failure;
+    auto fetch = [&](int index, GifFrameSettings& frame, QImage& picture) {
+        std::string error;
+        if (!source.Frame(index, frame, picture, error)) {
+            failure.Set(error.empty() ? "frame " + std::to_string(index + 1) + " cannot be read" : error);
+            return false;
         }
-    }
+        if (picture.isNull()) {
+            failure.Set("a frame has no picture");
+            return false;
+        }
+        return true;
+    };
 
-    const int total = static_cast<int>(frames_.size());
-    bool allFullTables = true;
-    for (const Frame& f : frames_)
-        allFullTables &= TableLimitOf(f.picture) >= 256;
-
-    // One global table for the frames it suits: it keeps colours steady from frame to frame and
-    // saves a table per frame. It is built from every picture as shown, so that what stays on
-    // the screen for long counts for as much as it is seen.
+    // One global table: it keeps colours steady from frame to frame and saves a table per frame.
+    // It is built from every picture as shown, so that what stays on the screen for long counts
+    // for as much as it is seen. Black and white needs no statistics.
     std::optional<ColourTable> shared;
-    if (allFullTables) {
-        const int workers = std::clamp<int>(int(std::thread::hardware_concurrency()), 1, total);
+    if (colourBits == 1) {
+        shared = MakeTable({{0, 0, 0}, {255, 255, 255}}, true);
+    } else {
         std::vector<ColourHistogram> parts(workers);
-        ParallelFor(workers, [&](int w) {
-            std::vector<uint32_t> shown;
-            for (int i = w; i < total; i += workers) {
-                const QImage picture = frames_[i].picture.convertToFormat(QImage::Format_ARGB32);
-                const bool transparent = frames_[i].settings.transparent;
-                shown.clear();
-                for (int y = 0; y < picture.height(); ++y) {
-                    const auto* line = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
-                    for (int x = 0; x < picture.width(); ++x) {
-                        if (!transparent || qAlpha(line[x]) >= 128)
-                            shown.push_back(line[x]);
-                    }
+        // Each worker's picture memory is handed back to the source for the next frame.
+        std::vector<QImage> reused(workers);
+        std::atomic<bool> allFullTables{true};
+        for (int first = 0; first < total; first += group) {
+            if (source.Stopped())
+                return cancelled();
+            const int n = std::min(group, total - first);
+            std::atomic<int> next{0};
+            ParallelFor(workers, [&](int w) {
+                for (int k = next++; k < n && !failure.Failed(); k = next++) {
+                    GifFrameSettings frame;
+                    QImage& picture = reused[w];
+                    if (!fetch(first + k, frame, picture))
+                        return;
+                    if (TableLimitOf(picture) < 256)
+                        allFullTables = false;
+                    CountShownColours(picture, frame.transparent, parts[w]);
                 }
-                parts[w].Add(shown.data(), shown.size(), nullptr);
-            }
-        });
-        for (int w = 1; w < workers; ++w)
-            parts[0].Merge(parts[w]);
-        std::vector<PaletteColour> palette = parts[0].Palette(255);
-        if (!palette.empty())
-            shared = MakeTable(std::move(palette), true);
-    }
-
-    // What each frame changes follows from the frames before it, so planning goes in order; the
-    // frames of a batch are then reduced and coded side by side.
-    CanvasModel canvas(settings_.width, settings_.height);
-    const int batch = std::max(2, int(std::thread::hardware_concurrency()) * 2);
-    std::vector<FrameChunk> chunks(total);
-    for (int first = 0; first < total; first += batch) {
-        const int n = std::min(batch, total - first);
-        std::vector<FrameJob> jobs;
-        jobs.reserve(n);
-        for (int i = first; i < first + n; ++i)
-            jobs.push_back(canvas.Plan(i, frames_[i].settings, frames_[i].picture, settings_.optimize));
-        std::vector<QuantisedFrame> quantised(n);
-        ParallelFor(n, [&](int k) { quantised[k] = QuantiseFrame(jobs[k], shared ? &*shared : nullptr); });
-        jobs.clear();
-        ParallelFor(n, [&](int k) { chunks[first + k] = CodeFrame(quantised[k], settings_); });
-        for (int k = 0; k < n; ++k) {
-            if (!chunks[first + k].ok) {
-                result.error = chunks[first + k].error;
+            });
+            if (failure.Failed()) {
+                result.error = failure.Error();
                 return result;
             }
+            if (progress)
+                progress(first + n, 2 * total);
         }
-        if (progress)
-            progress(first + n, total);
+        for (int w = 1; w < workers; ++w)
+            parts[0].Merge(parts[w]);
+        // A reduced depth shares its table whatever the pictures are; full depth only when no
+        // picture brings a smaller table of its own.
+        if (colourBits != 0 || allFullTables) {
+            std::vector<PaletteColour> palette = parts[0].Palette((1 << (colourBits ? colourBits : 8)) - 1);
+            if (!palette.empty())
+                shared = MakeTable(std::move(palette), true);
+        }
     }
+    const bool mustShare = colourBits != 0;
 
     MemoryOutput out;
     int error = 0;
@@ -494,13 +622,13 @@ GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)
     if (shared)
         global = MakeMap(shared->entries);
     if ((shared && !global) ||
-        EGifPutScreenDesc(file.get(), settings_.width, settings_.height, 8, 0, global.get()) == GIF_ERROR) {
+        EGifPutScreenDesc(file.get(), settings.width, settings.height, 8, 0, global.get()) == GIF_ERROR) {
         result.error = GiflibError("cannot write the screen descriptor", file->Error);
         return result;
     }
-    if (settings_.looping == 1) {
-        const GifByteType loop[3] = {1, GifByteType(settings_.loopCount & 0xFF),
-                                     GifByteType(settings_.loopCount >> 8)};
+    if (settings.looping == 1) {
+        const GifByteType loop[3] = {1, GifByteType(settings.loopCount & 0xFF),
+                                     GifByteType(settings.loopCount >> 8)};
         if (EGifPutExtensionLeader(file.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
             EGifPutExtensionBlock(file.get(), 11, "NETSCAPE2.0") == GIF_ERROR ||
             EGifPutExtensionBlock(file.get(), 3, loop) == GIF_ERROR ||
@@ -509,9 +637,58 @@ GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)
             return result;
         }
     }
-    // The frames were coded on their own; their bytes follow the header as they are.
-    for (const FrameChunk& chunk : chunks)
-        out.bytes += chunk.bytes;
+
+    // What each frame changes follows from the frames before it, so planning goes in order; the
+    // frames of a group are fetched, reduced and coded side by side, and their bytes follow the
+    // header as they are.
+    CanvasModel canvas(settings.width, settings.height);
+    int tolerance = 0;
+    int ditherStrength = kDefaultDitherStrength;
+    // The group's pictures; their memory is handed back to the source for the next group.
+    std::vector<QImage> pictures(std::min(group, total));
+    for (int first = 0; first < total; first += group) {
+        if (source.Stopped())
+            return cancelled();
+        const int n = std::min(group, total - first);
+        std::vector<GifFrameSettings> frames(n);
+        ParallelFor(n, [&](int k) {
+            if (!failure.Failed())
+                fetch(first + k, frames[k], pictures[k]);
+        });
+        if (failure.Failed()) {
+            result.error = failure.Error();
+            return result;
+        }
+        if (first == 0) {
+            if (settings.optimize)
+                tolerance = UnchangedTolerance(settings, shared ? &*shared : nullptr, pictures[0]);
+            // A few colours far apart need the diffusion whatever the grain.
+            if (colourBits == 0 || colourBits == 8)
+                ditherStrength = DitherStrengthFor(pictures[0]);
+        }
+        std::vector<FrameJob> jobs;
+        jobs.reserve(n);
+        for (int k = 0; k < n; ++k) {
+            jobs.push_back(canvas.Plan(first + k, frames[k], pictures[k], settings.optimize, tolerance));
+            jobs.back().ditherStrength = ditherStrength;
+        }
+        std::vector<FrameChunk> chunks(n);
+        ParallelFor(n, [&](int k) {
+            QuantisedFrame quantised = QuantiseFrame(jobs[k], shared ? &*shared : nullptr, mustShare);
+            jobs[k] = FrameJob();
+            chunks[k] = CodeFrame(quantised, settings);
+        });
+        for (FrameChunk& chunk : chunks) {
+            if (!chunk.ok) {
+                result.error = chunk.error;
+                return result;
+            }
+            out.bytes += chunk.bytes;
+            chunk.bytes = std::string();
+        }
+        if (progress)
+            progress(total + first + n, 2 * total);
+    }
     int closeError = 0;
     if (EGifCloseFile(file.release(), &closeError) == GIF_ERROR) {
         result.error = GiflibError("cannot finish the GIF file", closeError);
@@ -520,6 +697,46 @@ GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)
     result.bytes = std::move(out.bytes);
     result.ok = true;
     return result;
+}
+
+namespace {
+
+// The frames an encoder was given, as a source.
+class HeldFrames : public GifFrameSource {
+public:
+    HeldFrames(const std::vector<GifFrameSettings>& settings, const std::vector<QImage>& pictures)
+        : settings_(settings), pictures_(pictures) {}
+    int Count() const override { return static_cast<int>(pictures_.size()); }
+    bool Frame(int index, GifFrameSettings& settings, QImage& picture, std::string&) const override {
+        settings = settings_[size_t(index)];
+        picture = pictures_[size_t(index)];
+        return true;
+    }
+
+private:
+    const std::vector<GifFrameSettings>& settings_;
+    const std::vector<QImage>& pictures_;
+};
+
+} // namespace
+
+GifEncoder::GifEncoder(const GifAnimationSettings& settings) : settings_(settings) {}
+
+void GifEncoder::AddFrame(const GifFrameSettings& settings, const QImage& picture) {
+    frameSettings_.push_back(settings);
+    pictures_.push_back(picture);
+}
+
+bool GifEncoder::AddFrameBytes(const GifFrameSettings& settings, std::string_view pictureBytes) {
+    QImage picture;
+    if (!picture.loadFromData(reinterpret_cast<const uchar*>(pictureBytes.data()), int(pictureBytes.size())))
+        return false;
+    AddFrame(settings, picture);
+    return true;
+}
+
+GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)>& progress) const {
+    return EncodeGifAnimation(settings_, HeldFrames(frameSettings_, pictures_), progress);
 }
 
 bool GifEncoder::Save(const QString& path, std::string* error) const {

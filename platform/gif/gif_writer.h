@@ -1,6 +1,11 @@
 #pragma once
-// Writing GIF89a animations: our own palettes (median cut refined by k-means, one table per
-// frame), optional error diffusion, and frame-difference optimisation, with giflib's LZW coder.
+// Writing GIF89a animations: our own palettes (median cut refined by k-means), optional error
+// diffusion, and frame-difference optimisation, with giflib's LZW coder.
+//
+// Frames are taken one after the other from a source and written as they come: a first pass
+// over the frames gathers colour statistics for one table shared by the whole animation, the
+// second quantises and codes them. Only a few decoded frames are held at any time, so memory
+// does not grow with the number of frames beyond the file being written.
 //
 // Frame pictures are placed on the logical screen at their offsets and clipped to it. With
 // `transparent` set, pixels whose alpha is below 128 are left transparent (the canvas shows
@@ -32,6 +37,14 @@ struct GifAnimationSettings {
     int frameCount = 0;     // expected number of frames; informative
     bool interlaced = false;
     bool optimize = true; // frame-difference optimisation
+    // A reduced colour depth: 8 (up to 256 colours), 4 (up to 16) or 1 (black and white), one
+    // table for the whole animation so that what stands still keeps its colours. 0: up to 256
+    // colours, and a frame whose colours the shared table serves badly gets a table of its own.
+    int colourBits = 0;
+    // The squared RGB distance within which a pixel counts as unchanged; below 0 the coder
+    // chooses it from how closely its table can show the pictures. Not a user's choice: for
+    // measuring the coder's trade-off between bytes and fidelity.
+    double unchangedTolerance = -1;
 };
 
 struct GifFrameSettings {
@@ -45,9 +58,29 @@ struct GifFrameSettings {
 
 struct GifEncodeResult {
     bool ok = false;
-    std::string error; // for the log
-    std::string bytes; // the GIF file
+    bool cancelled = false; // the source asked to stop; no bytes
+    std::string error;      // for the log
+    std::string bytes;      // the GIF file
 };
+
+// The frames of an animation, handed to the coder on demand. The coder asks for every frame
+// twice (statistics, then coding), from several threads at once, and keeps none of them.
+class GifFrameSource {
+public:
+    virtual ~GifFrameSource() = default;
+    virtual int Count() const = 0;
+    // Frame `index` (from 0) with its settings; false, with `error` for the log, when it cannot
+    // be had. `picture` may come in holding an earlier frame that nothing else refers to, whose
+    // memory a decoder can reuse (QImageReader::read into it).
+    virtual bool Frame(int index, GifFrameSettings& settings, QImage& picture, std::string& error) const = 0;
+    // Asked between groups of frames: true ends the work with a cancelled result.
+    virtual bool Stopped() const { return false; }
+};
+
+// Codes the source's frames into one GIF file. `progress` (optional) gets the steps done out of
+// twice the frame count, from the calling thread.
+GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const GifFrameSource& source,
+                                   const std::function<void(int done, int total)>& progress = {});
 
 class GifEncoder {
 public:
@@ -56,21 +89,18 @@ public:
     void AddFrame(const GifFrameSettings& settings, const QImage& picture);
     // Decodes picture file bytes (BMP, PNG, GIF, JPEG...); false when they are no picture.
     bool AddFrameBytes(const GifFrameSettings& settings, std::string_view pictureBytes);
-    int FrameCount() const { return static_cast<int>(frames_.size()); }
+    int FrameCount() const { return static_cast<int>(pictures_.size()); }
 
-    // Quantises, dithers and codes the frames (spread over the machine's cores) into a file.
-    // `progress` (optional) gets the number of frames done, from the calling thread.
+    // Quantises, dithers and codes the frames (spread over the machine's cores) into a file, as
+    // EncodeGifAnimation does.
     GifEncodeResult Encode(const std::function<void(int done, int total)>& progress = {}) const;
     // Encodes and replaces the file atomically; the old file stays when anything fails.
     bool Save(const QString& path, std::string* error = nullptr) const;
 
 private:
-    struct Frame {
-        GifFrameSettings settings;
-        QImage picture;
-    };
     GifAnimationSettings settings_;
-    std::vector<Frame> frames_;
+    std::vector<GifFrameSettings> frameSettings_;
+    std::vector<QImage> pictures_;
 };
 
 // One picture as a single-frame GIF (no loop block): up to 256 colours of its own, pixels with

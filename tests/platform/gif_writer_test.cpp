@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -440,6 +442,87 @@ TEST(GifWriter, FramesShareTheGlobalTableUnlessTheirColoursDiffer) {
         for (int x = 0; x < 24; ++x)
             worst = std::max(worst, MaxChannelDifference(shown[2].pixel(x, y), greys.pixel(x, y)));
     EXPECT_LE(worst, 6);
+}
+
+} // namespace
+
+namespace {
+
+// Frames made on demand whose pixel buffers count themselves while alive, so that a test sees how
+// many decoded frames the coder holds at once.
+class CountedFrames : public platform::GifFrameSource {
+public:
+    explicit CountedFrames(int count) : count_(count) {}
+    int Count() const override { return count_; }
+    bool Frame(int index, GifFrameSettings& settings, QImage& picture, std::string&) const override {
+        auto* buffer = new Buffer{this, std::vector<uint32_t>(16 * 16, 0xFF2040A0u)};
+        buffer->pixels[size_t(index % 256)] = 0xFFFF0000u; // one pixel moves along
+        const int now = ++live_;
+        for (int seen = peak_; now > seen && !peak_.compare_exchange_weak(seen, now);) {
+        }
+        picture = QImage(
+            reinterpret_cast<uchar*>(buffer->pixels.data()), 16, 16, QImage::Format_ARGB32,
+            [](void* info) {
+                auto* b = static_cast<Buffer*>(info);
+                --b->owner->live_;
+                delete b;
+            },
+            buffer);
+        settings = {};
+        settings.delay = 3;
+        settings.disposal = 1;
+        return true;
+    }
+    int Peak() const { return peak_; }
+    int Live() const { return live_; }
+
+private:
+    struct Buffer {
+        const CountedFrames* owner;
+        std::vector<uint32_t> pixels;
+    };
+    int count_;
+    mutable std::atomic<int> live_{0};
+    mutable std::atomic<int> peak_{0};
+};
+
+TEST(GifWriter, FramesAreHeldOnlyWhileTheyAreWorkedOn) {
+    GifAnimationSettings s;
+    s.width = 16;
+    s.height = 16;
+    // Enough frames that holding them all would show well above any group of frames in work.
+    const int n = 8 * std::max(2, int(std::thread::hardware_concurrency()));
+    int peak[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+        const CountedFrames frames(run == 0 ? n : 4 * n);
+        const platform::GifEncodeResult out = platform::EncodeGifAnimation(s, frames);
+        ASSERT_TRUE(out.ok) << out.error;
+        EXPECT_EQ(frames.Live(), 0);
+        peak[run] = frames.Peak();
+        const platform::GifAnimation anim = ReadBack(out.bytes);
+        ASSERT_EQ(int(anim.frames.size()), frames.Count());
+        EXPECT_EQ(anim.frames.back().delay, 3);
+    }
+    // Held frames do not grow with the animation: four times the frames, still fewer held than
+    // the shorter animation has.
+    EXPECT_LT(peak[0], n);
+    EXPECT_LT(peak[1], n);
+}
+
+class StoppingFrames : public CountedFrames {
+public:
+    using CountedFrames::CountedFrames;
+    bool Stopped() const override { return true; }
+};
+
+TEST(GifWriter, AStoppedSourceGivesACancelledResult) {
+    GifAnimationSettings s;
+    s.width = 16;
+    s.height = 16;
+    const platform::GifEncodeResult out = platform::EncodeGifAnimation(s, StoppingFrames(3));
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_TRUE(out.bytes.empty());
 }
 
 } // namespace

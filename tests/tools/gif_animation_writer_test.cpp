@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 QImage Picture(int w, int h, int phase) {
@@ -163,39 +165,97 @@ TEST_F(GifExport, TransparencyLeavesTheBackgroundOut) {
     EXPECT_EQ(shown[1].pixel(9 + 3, 6 + 3), qRgb(255, 0, 0));
 }
 
-TEST_F(GifExport, ExplicitTransparentColourIsLeftOut) {
+TEST_F(GifExport, ExplicitTransparentColourIsLeftOutAtEveryDepth) {
     QImage piece(6, 6, QImage::Format_RGB32);
     piece.fill(qRgb(0, 0, 255));
     piece.setPixel(3, 3, qRgb(10, 20, 30));
     FrameCache cache;
     cache.Append({PictureFileBytes(piece, "BMP"), 100, 0, 0});
-    ExportOptions o = Options();
-    o.Transparent = true;
-    o.TransparentColour = 0x0A141E;
-    WriteAndDump(cache, o);
-    const platform::GifReadResult r = platform::ReadGifAnimationFile(dir_.filePath("out.gif"));
-    ASSERT_TRUE(r.ok) << r.error;
-    const QImage shown = platform::ComposeGifFrames(r.animation)[0];
-    EXPECT_EQ(qAlpha(shown.pixel(3, 3)), 0);
-    EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 255));
+    for (int depth = 0; depth <= 5; ++depth) {
+        ExportOptions o = Options();
+        o.Transparent = true;
+        o.TransparentColour = 0x0A141E;
+        o.DepthIndex = depth;
+        WriteAndDump(cache, o);
+        const platform::GifReadResult r = platform::ReadGifAnimationFile(dir_.filePath("out.gif"));
+        ASSERT_TRUE(r.ok) << r.error;
+        const QImage shown = platform::ComposeGifFrames(r.animation)[0];
+        EXPECT_EQ(qAlpha(shown.pixel(3, 3)), 0) << "depth index " << depth;
+        // Blue at every depth but black and white, where it is dark.
+        EXPECT_EQ(shown.pixel(0, 0), depth == 1 ? qRgb(0, 0, 0) : qRgb(0, 0, 255)) << "depth index " << depth;
+    }
 }
 
-TEST_F(GifExport, ColourDepthLimitsEveryTable) {
+// A still gradient backdrop (more colours than any reduced depth holds, so every depth has to
+// quantise and dither it) and, in the second frame, a red square over part of it.
+FrameCache StillBackdropWithAMovingSquare() {
+    auto frame = [](bool square) {
+        QImage img(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                img.setPixel(x, y, qRgb(x * 4, y * 5, 255 - x * 2 - y));
+        if (square)
+            for (int y = 10; y < 20; ++y)
+                for (int x = 40; x < 50; ++x)
+                    img.setPixel(x, y, qRgb(230, 20, 30));
+        return img;
+    };
+    FrameCache cache;
+    cache.Append({PictureFileBytes(frame(false), "BMP"), 100, 0, 0});
+    cache.Append({PictureFileBytes(frame(true), "BMP"), 100, 0, 0});
+    return cache;
+}
+
+TEST_F(GifExport, EveryDepthKeepsStillAreasStillAndShowsItsColours) {
     const struct {
         int index;
-        int maxEntries;
-    } cases[] = {{0, 256}, {1, 2}, {2, 16}, {3, 256}, {4, 256}, {5, 256}};
+        int maxColours; // distinct colours a composed frame may show; 0: as many as the tables give
+    } cases[] = {{0, 0}, {1, 2}, {2, 16}, {3, 256}, {4, 0}, {5, 0}};
     for (const auto& c : cases) {
-        ExportOptions o = Options();
-        o.DepthIndex = c.index;
-        const Dump d = WriteAndDump(TwoFrames(), o);
-        ASSERT_TRUE(d.ok);
-        const std::vector<int> sizes = d.TableSizes();
-        ASSERT_FALSE(sizes.empty()) << c.index;
-        for (int size : sizes)
-            EXPECT_LE(size, c.maxEntries) << "depth index " << c.index;
-        if (c.maxEntries == 256) { // the pictures have more colours than 16: the tables show it
-            EXPECT_GT(*std::max_element(sizes.begin(), sizes.end()), 16) << "depth index " << c.index;
+        for (bool dither : {true, false}) {
+            ExportOptions o = Options();
+            o.StageWidth = 64;
+            o.StageHeight = 48;
+            o.DisposalIndex = 1;
+            o.DepthIndex = c.index;
+            o.Dither = dither;
+            const QString path = dir_.filePath("depth.gif");
+            GifAnimationWriter writer;
+            ASSERT_EQ(writer.Write(StillBackdropWithAMovingSquare(), o, path, {}).status,
+                      ExportResult::Status::Saved);
+            const platform::GifReadResult r = platform::ReadGifAnimationFile(path);
+            ASSERT_TRUE(r.ok) << r.error;
+            ASSERT_EQ(r.animation.frames.size(), 2u);
+            const platform::GifFrame& second = r.animation.frames[1];
+            SCOPED_TRACE("depth index " + std::to_string(c.index) + (dither ? ", dithered" : ""));
+            // The second frame's block lies within the square.
+            EXPECT_GE(second.left, 40);
+            EXPECT_GE(second.top, 10);
+            EXPECT_LE(second.left + second.width, 50);
+            EXPECT_LE(second.top + second.height, 20);
+
+            const std::vector<QImage> shown = platform::ComposeGifFrames(r.animation);
+            int moved = 0;
+            std::set<QRgb> colours[2];
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const bool inSquare = x >= 40 && x < 50 && y >= 10 && y < 20;
+                    moved += !inSquare && shown[1].pixel(x, y) != shown[0].pixel(x, y);
+                    colours[0].insert(shown[0].pixel(x, y));
+                    colours[1].insert(shown[1].pixel(x, y));
+                }
+            EXPECT_EQ(moved, 0);
+            for (const std::set<QRgb>& frameColours : colours) {
+                if (c.maxColours > 0) {
+                    EXPECT_LE(int(frameColours.size()), c.maxColours);
+                }
+                if (c.maxColours == 0 || c.maxColours > 16) { // the backdrop has more colours than 16
+                    EXPECT_GT(int(frameColours.size()), 16);
+                }
+            }
+            if (c.index != 1) { // black and white has no red
+                EXPECT_GT(qRed(shown[1].pixel(45, 15)), 150);
+            }
         }
     }
 }

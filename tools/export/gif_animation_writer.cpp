@@ -5,7 +5,9 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 
@@ -77,45 +79,86 @@ platform::GifFrameSettings GifFrameFromEntry(const RenderedFrame& entry, const E
     return f;
 }
 
+namespace {
+
+// The cache's entries as the coder's frames, decoded only while the coder works on them.
+class CachedFrames : public platform::GifFrameSource {
+public:
+    CachedFrames(const FrameCache& frames, const ExportOptions& options)
+        : frames_(frames), options_(options), bits_(GifDepthBits(options.DepthIndex)) {}
+    int Count() const override { return frames_.Count(); }
+    bool Frame(int index, platform::GifFrameSettings& settings, QImage& picture,
+               std::string& error) const override {
+        const RenderedFrame& entry = frames_.Entry(index + 1);
+        // Read into the picture memory the coder hands back, without copying the cached bytes.
+        QBuffer buffer;
+        buffer.setData(QByteArray::fromRawData(entry.Picture.data(), qsizetype(entry.Picture.size())));
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        if (!reader.read(&picture)) {
+            error = "frame " + std::to_string(index + 1) + " holds no readable picture";
+            return false;
+        }
+        QImage keyed = options_.Transparent ? KeyOutColour(picture, options_.TransparentColour) : QImage();
+        if (bits_ == 16) {
+            // Five bits per channel is a fixed rounding of every pixel, so it cannot make still
+            // areas flicker; what was left out stays out.
+            picture = platform::ReduceColourDepth(picture, 16, options_.Dither)
+                          .convertToFormat(QImage::Format_ARGB32);
+            if (!keyed.isNull()) {
+                for (int y = 0; y < picture.height(); ++y) {
+                    const auto* mask = reinterpret_cast<const QRgb*>(keyed.constScanLine(y));
+                    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+                    for (int x = 0; x < picture.width(); ++x) {
+                        if (qAlpha(mask[x]) == 0)
+                            line[x] = 0;
+                    }
+                }
+            }
+        } else if (!keyed.isNull()) {
+            picture = std::move(keyed);
+        }
+        settings = GifFrameFromEntry(entry, options_);
+        return true;
+    }
+    bool Stopped() const override { return options_.StopRequested(); }
+
+private:
+    const FrameCache& frames_;
+    const ExportOptions& options_;
+    int bits_;
+};
+
+} // namespace
+
+platform::GifEncodeResult EncodeGifFromCache(const FrameCache& frames, const ExportOptions& options,
+                                             const std::function<void(int percent)>& progress) {
+    platform::GifAnimationSettings settings = GifSettingsFromOptions(options, frames.Count());
+    // 1, 4 and 8 bits are one table for the whole animation; 16 bits is a rounding of each frame;
+    // 24 and 32 are what the pictures already are.
+    const int bits = GifDepthBits(options.DepthIndex);
+    settings.colourBits = bits == 1 || bits == 4 || bits == 8 ? bits : 0;
+    return platform::EncodeGifAnimation(settings, CachedFrames(frames, options), [&](int done, int total) {
+        if (progress)
+            progress(total > 0 ? done * 100 / total : 100);
+    });
+}
+
 ExportResult GifAnimationWriter::Write(const FrameCache& frames, const ExportOptions& options,
                                        const QString& path, const ExportProgress& progress) {
     auto report = [&](int percent) {
         if (progress)
             progress(percent);
     };
-    platform::GifEncoder encoder(GifSettingsFromOptions(options, frames.Count()));
     report(0);
-    const int bits = GifDepthBits(options.DepthIndex);
-    for (int i = 1; i <= frames.Count(); ++i) {
-        if (options.StopRequested()) {
-            report(0);
-            return ExportCancelled();
-        }
-        const RenderedFrame& entry = frames.Entry(i);
-        QImage picture;
-        if (!picture.loadFromData(reinterpret_cast<const uchar*>(entry.Picture.data()),
-                                  static_cast<int>(entry.Picture.size()))) {
-            report(0);
-            return SaveFailed("frame " + std::to_string(i) + " holds no readable picture");
-        }
-        if (options.Transparent)
-            picture = KeyOutColour(picture, options.TransparentColour);
-        // 24 and 32 bits are what the picture already is; other depths are reduced first.
-        if (bits == 1 || bits == 4 || bits == 8 || bits == 16)
-            picture = platform::ReduceColourDepth(picture, bits, options.Dither);
-        encoder.AddFrame(GifFrameFromEntry(entry, options), picture);
-        // Taking the pictures in is the first half of the work, coding them the second.
-        report(i * 50 / frames.Count());
+    platform::GifEncodeResult encoded = EncodeGifFromCache(frames, options, report);
+    if (encoded.cancelled || options.StopRequested()) {
+        report(0);
+        return ExportCancelled();
     }
-    platform::GifEncodeResult encoded =
-        encoder.Encode([&](int done, int total) { report(total > 0 ? 50 + done * 50 / total : 100); });
     if (!encoded.ok) {
         report(0);
         return SaveFailed(encoded.error);
-    }
-    if (options.StopRequested()) {
-        report(0);
-        return ExportCancelled();
     }
     if (!platform::WriteWholeFile(path, encoded.bytes)) {
         report(0);

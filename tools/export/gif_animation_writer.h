@@ -8,6 +8,10 @@
 platform::GifAnimationSettings GifSettingsFromOptions(const ExportOptions& options, int frameCount);
 platform::GifFrameSettings GifFrameFromEntry(const RenderedFrame& entry, const ExportOptions& options);
 
+// The cache coded as the writer codes it, with the percentage done (optional).
+platform::GifEncodeResult EncodeGifFromCache(const FrameCache& frames, const ExportOptions& options,
+                                             const std::function<void(int percent)>& progress = {});
+
 // Bits per pixel of an index of 组合框_位深: 0 "默认" (unchanged), then 1, 4, 8, 16, 24, 32.
 int GifDepthBits(int depthIndex);
 
