@@ -10,6 +10,7 @@
 #include "mainwindow/commands/object_commands.h"
 #include "mainwindow/commands/save_picture.h"
 #include "mainwindow/playback.h"
+#include "mainwindow/stage/text_on_path.h"
 #include "mainwindow/timeline_panel.h"
 
 #include <algorithm>
@@ -24,10 +25,6 @@ constexpr unsigned kEverything =
     change::Elements | change::Frames | change::Layers | change::Selection | change::Stage | change::Redraw;
 constexpr unsigned kElementsAndSelection =
     change::Elements | change::Layers | change::Selection | change::Redraw;
-
-ChangeNotice WindowOnly(CommandContext&) {
-    return {};
-}
 
 const std::vector<CommandEntry>& Table() {
     static const std::vector<CommandEntry> table = {
@@ -102,7 +99,10 @@ const std::vector<CommandEntry>& Table() {
          [](CommandContext& c) {
              return MoveSelectionToBottomLayer(c.State, c.Ui);
          }},
-        {C::TextOnPath, WindowOnly, A::Later},
+        {C::TextOnPath,
+         [](CommandContext& c) {
+             return ::TextOnPath(c.State, c.Ui);
+         }},
         {C::MergeShapes,
          [](CommandContext& c) {
              return MergeShapes(c.State, c.Ui);

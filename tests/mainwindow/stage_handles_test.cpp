@@ -10,22 +10,6 @@
 
 namespace {
 
-struct TextHost : FakeStageHost {
-    bool TextBoxVisible() const override { return shown; }
-    void HideTextBox() override { shown = false; }
-    void OpenTextBox(int x, int y, int width, int height) override {
-        shown = true;
-        box = QRect(x, y, width, height);
-    }
-    std::string TextBoxText() const override { return text; }
-    void ClearTextBox() override { text.clear(); }
-    void ShowCanvasSize(int width, int height) override { canvas = QSize(width, height); }
-    bool shown = false;
-    QRect box;
-    std::string text;
-    QSize canvas;
-};
-
 struct HandleFixture : ::testing::Test, StageFixture {
     // A selected element with its handles computed, as the drawing tick leaves them.
     int Selected(short kind, int left, int top, int w, int h, std::vector<GpPointF> points = {}) {
