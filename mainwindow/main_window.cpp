@@ -16,6 +16,7 @@
 #include "mainwindow/stage/board_stage_host.h"
 #include "mainwindow/stage/drawing_tools.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
+#include "mainwindow/stage/stage_frame_resize.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/flat_startup.h"
@@ -336,6 +337,7 @@ void MainWindow::BuildWidgets() {
     stagePane_ = new StageFrame(desktop_);
     stagePane_->setGeometry(225, 76, 528, 516);
     stagePane_->setFrameShape(QFrame::StyledPanel);
+    new StageFrameResizer(*stagePane_, state_, [this] { LayoutStageWindow(); }); // owned by the frame
     stageTitle_ = new PaneTitleLabel(QStringLiteral("舞台"), stagePane_, stagePane_);
     stageTitle_->setGeometry(0, 0, 528, 22);
     for (const char* caption : {"_", "□", "✕"}) {

@@ -1,6 +1,7 @@
 // Stage editing in the real window: the mouse on the board draws, selects and is undone, the
 // tool boxes and F8 choose the tool, and the style controls set the drawing style.
 #include "mainwindow/main_window.h"
+#include "mainwindow/pane_frame.h"
 
 #include "document/geometry.h"
 #include "mainwindow/stage/colour_picker.h"
@@ -11,10 +12,12 @@
 #include "platform/ui/fake_ui_services.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -225,4 +228,29 @@ TEST(StageWindow, TheFontBoxChoosesTheTextToolsFont) {
     emit fonts->activated(index);
     EXPECT_EQ(w.S().TextInProgress.FontName, platform::QStringToGbk(fonts->itemText(index)));
     EXPECT_FALSE(w.S().TextInProgress.Font.IsEmpty());
+}
+
+TEST(StageWindow, DraggingTheStageFramesCornerResizesTheBoard) {
+    StageWindow w;
+    QWidget* pane = w.W().StagePane();
+    const QSize before = pane->size();
+    const QSize board = w.Board()->size();
+    const QPoint corner(pane->width() - 2, pane->height() - 2);
+    const QPoint from = pane->mapToGlobal(corner);
+    const auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pane->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(pane, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(40, 30), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(w.S().DrawingEnabled, 0);
+    send(QEvent::MouseButtonRelease, from + QPoint(40, 30), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(pane->size(), before + QSize(40, 30));
+    EXPECT_EQ(w.Board()->size(), board + QSize(40, 30));
+    EXPECT_EQ(w.S().DrawingEnabled, 1);
+    // The board is drawn at its new size.
+    w.drawTimer.Fire();
+    EXPECT_EQ(w.Board()->ShownFrame().size(), w.Board()->size());
 }
