@@ -352,6 +352,9 @@ void MainWindow::BuildWidgets() {
     stage_->setGeometry(5, 22, 518, 422);
     stageHost_->Attach(stage_, drawingTools_.get());
     ConnectStageEditing(*stage_, state_, stageEdit_, *stageHost_);
+    stageHost_->EditMenuAllowed = [this] {
+        return playback_->State().PlayState != 1;
+    };
     stageHost_->CanvasSizeShown = [this](int width, int height) {
         canvasWidth_->setText(QString::number(width));
         canvasHeight_->setText(QString::number(height));
@@ -385,6 +388,9 @@ void MainWindow::BuildMenus() {
                 RunCommand(command);
             });
             menuActions_[command] = action;
+            if (command == MainCommand::Paste) {
+                stageHost_->EditMenu = menu; // the stage's pop-up menu
+            }
         }
     }
 }

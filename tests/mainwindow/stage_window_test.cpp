@@ -17,9 +17,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -253,4 +255,61 @@ TEST(StageWindow, DraggingTheStageFramesCornerResizesTheBoard) {
     // The board is drawn at its new size.
     w.drawTimer.Fire();
     EXPECT_EQ(w.Board()->ShownFrame().size(), w.Board()->size());
+}
+
+TEST(StageWindow, TheSelectToolsRightPressOffersTheEditMenuWhileNotPlaying) {
+    StageWindow w;
+    w.ClickTool(KindRectangle);
+    w.Drag(w.At(40, 30), w.At(120, 90));
+    w.ClickTool(kSelectTool);
+    QTest::mouseClick(w.Board(), Qt::LeftButton, Qt::NoModifier, w.At(40, 60));
+    w.W().MenuAction(MainCommand::Copy)->trigger();
+    const Qt::CursorShape before = w.Board()->cursor().shape();
+    // While the menu is open: its items are the edit menu's, the pointer is the arrow and the
+    // press is recorded for a paste; then 粘贴(&V) is chosen.
+    QObject guard;
+    QStringList items;
+    Qt::CursorShape during = Qt::BlankCursor;
+    int pasteFlag = 0;
+    POINT origin{0, 0};
+    QTimer::singleShot(0, &guard, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return;
+        }
+        during = w.Board()->cursor().shape();
+        pasteFlag = w.S().PasteFlag;
+        origin = w.S().CopyOrigin;
+        for (QAction* a : menu->actions()) {
+            items << a->text();
+        }
+        w.W().MenuAction(MainCommand::Paste)->trigger();
+        menu->close();
+    });
+    QTest::mouseClick(w.Board(), Qt::RightButton, Qt::NoModifier, w.At(70, 50));
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_TRUE(items.contains(QStringLiteral("粘贴(&V)")));
+    EXPECT_TRUE(items.contains(QStringLiteral("文本附加到路径")));
+    EXPECT_EQ(during, Qt::ArrowCursor);
+    EXPECT_EQ(pasteFlag, 1);
+    EXPECT_EQ(origin.x, 70);
+    EXPECT_EQ(origin.y, 50);
+    EXPECT_EQ(w.S().PasteFlag, 0); // the paste took it
+    EXPECT_EQ(w.LiveCount(), 2);
+    EXPECT_EQ(w.Board()->cursor().shape(), before);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // While the animation plays the right press opens nothing.
+    w.W().Player().PlayClicked();
+    ASSERT_EQ(w.W().Player().State().PlayState, 1);
+    items.clear();
+    QTimer::singleShot(0, &guard, [&] {
+        if (auto* popup = QApplication::activePopupWidget()) {
+            items << QStringLiteral("opened");
+            popup->close();
+        }
+    });
+    QTest::mouseClick(w.Board(), Qt::RightButton, Qt::NoModifier, w.At(70, 50));
+    EXPECT_TRUE(items.isEmpty());
+    w.W().Player().StopClicked();
 }
