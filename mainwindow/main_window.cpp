@@ -18,6 +18,7 @@
 #include "mainwindow/stage/board_stage_host.h"
 #include "mainwindow/stage/drawing_tools.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
+#include "mainwindow/stage/stage_frame_resize.h"
 #include "mainwindow/stage_widget.h"
 #include "mainwindow/view_keeping.h"
 #include "platform/gdi/gdi.h"
@@ -345,6 +346,7 @@ void MainWindow::BuildWidgets() {
     stagePane_ = new StageFrame(desktop_);
     stagePane_->setGeometry(225, 76, 528, 516);
     stagePane_->setFrameShape(QFrame::StyledPanel);
+    new StageFrameResizer(*stagePane_, state_, [this] { LayoutStageWindow(); }); // owned by the frame
     stageTitle_ = new PaneTitleLabel(QStringLiteral("舞台"), stagePane_, stagePane_);
     stageTitle_->setGeometry(0, 0, 528, 22);
     for (const char* caption : {"_", "□", "✕"}) {
@@ -359,6 +361,9 @@ void MainWindow::BuildWidgets() {
     stage_->setGeometry(5, 22, 518, 422);
     stageHost_->Attach(stage_, drawingTools_.get());
     ConnectStageEditing(*stage_, state_, stageEdit_, *stageHost_);
+    stageHost_->EditMenuAllowed = [this] {
+        return playback_->State().PlayState != 1;
+    };
     stageHost_->CanvasSizeShown = [this](int width, int height) {
         canvasWidth_->setText(QString::number(width));
         canvasHeight_->setText(QString::number(height));
@@ -396,6 +401,9 @@ void MainWindow::BuildMenus() {
                 RunCommand(command);
             });
             menuActions_[command] = action;
+            if (command == MainCommand::Paste) {
+                stageHost_->EditMenu = menu; // the stage's pop-up menu
+            }
         }
     }
 }

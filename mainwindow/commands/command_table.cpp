@@ -11,6 +11,7 @@
 #include "mainwindow/commands/save_picture.h"
 #include "mainwindow/document_guard/document_guard.h"
 #include "mainwindow/playback.h"
+#include "mainwindow/stage/text_on_path.h"
 #include "mainwindow/timeline_panel.h"
 #include "platform/ui/progress/work_progress_dialog.h"
 
@@ -26,10 +27,6 @@ constexpr unsigned kEverything =
     change::Elements | change::Frames | change::Layers | change::Selection | change::Stage | change::Redraw;
 constexpr unsigned kElementsAndSelection =
     change::Elements | change::Layers | change::Selection | change::Redraw;
-
-ChangeNotice WindowOnly(CommandContext&) {
-    return {};
-}
 
 const std::vector<CommandEntry>& Table() {
     static const std::vector<CommandEntry> table = {
@@ -107,7 +104,10 @@ const std::vector<CommandEntry>& Table() {
          [](CommandContext& c) {
              return MoveSelectionToBottomLayer(c.State, c.Ui);
          }},
-        {C::TextOnPath, WindowOnly, A::Later},
+        {C::TextOnPath,
+         [](CommandContext& c) {
+             return ::TextOnPath(c.State, c.Ui);
+         }},
         {C::MergeShapes,
          [](CommandContext& c) {
              return MergeShapes(c.State, c.Ui);

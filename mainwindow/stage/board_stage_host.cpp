@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMenu>
 
 namespace {
 
@@ -90,6 +91,16 @@ void BoardStageHost::MoveTextBoxEdges(int left, int top, int width, int height) 
 void BoardStageHost::ShowCanvasSize(int width, int height) {
     if (CanvasSizeShown) {
         CanvasSizeShown(width, height);
+    }
+}
+
+bool BoardStageHost::EditMenuOffered() const {
+    return EditMenu != nullptr && board_ != nullptr && (!EditMenuAllowed || EditMenuAllowed());
+}
+
+void BoardStageHost::OpenEditMenu(int x, int y) {
+    if (EditMenuOffered()) {
+        EditMenu->exec(board_->mapToGlobal(QPoint(x, y)));
     }
 }
 

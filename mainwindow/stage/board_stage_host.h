@@ -9,6 +9,7 @@
 #include <functional>
 
 class DrawingToolsPanel;
+class QMenu;
 
 // The in-place text box 编辑框_输入: a key filter decides which keys it takes.
 class TextEntryBox : public QPlainTextEdit {
@@ -49,10 +50,15 @@ public:
     void ClearTextBox() override;
     void MoveTextBoxEdges(int left, int top, int width, int height) override;
     void ShowCanvasSize(int width, int height) override;
+    bool EditMenuOffered() const override;
+    void OpenEditMenu(int x, int y) override;
 
     TextEntryBox* TextBox() const { return textBox_; }
     // Where the stage's size is shown when its handles change it.
     std::function<void(int width, int height)> CanvasSizeShown;
+    // The stage's pop-up menu and whether it is offered now.
+    QMenu* EditMenu = nullptr;
+    std::function<bool()> EditMenuAllowed;
 
 private:
     QWidget* board_ = nullptr;

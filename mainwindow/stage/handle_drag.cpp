@@ -2,6 +2,8 @@
 
 #include "document/geometry.h"
 
+#include <algorithm>
+
 namespace {
 
 bool RightEdge(int h) {
@@ -21,31 +23,42 @@ int Add(int a, double b) {
     return TruncToInt(a + b);
 }
 
+// A side of the stage after a drag of `d`: never below 1, so the stage cannot vanish or turn
+// inside out.
+int StageSide(int side, double d) {
+    return std::max(Add(side, d), 1);
+}
+
 // The stage grows or shrinks by its handles; its left and top edges move the origin with them,
-// so the elements keep their place on the board. Board pixels, as the origin moves.
+// so the elements keep their place on the board. Board pixels, as the origin moves. A side held
+// at 1 keeps the reference where the edge stopped, so the edge comes back under the pointer.
 void DragStageEdges(StageContext& c, int handle) {
     CanvasSettingsRecord& canvas = c.state.CanvasSettings;
     POINT& r = c.edit.MouseRawPoint;
     const POINT p = c.edit.MouseCanvasPoint;
     if (RightEdge(handle)) {
-        canvas.Width = Add(canvas.Width, static_cast<double>(p.x) - r.x);
-        r.x = p.x;
+        const int width = StageSide(canvas.Width, static_cast<double>(p.x) - r.x);
+        r.x = Add(r.x, static_cast<double>(width) - canvas.Width);
+        canvas.Width = width;
     }
     if (BottomEdge(handle)) {
-        canvas.Height = Add(canvas.Height, static_cast<double>(p.y) - r.y);
-        r.y = p.y;
+        const int height = StageSide(canvas.Height, static_cast<double>(p.y) - r.y);
+        r.y = Add(r.y, static_cast<double>(height) - canvas.Height);
+        canvas.Height = height;
     }
     if (LeftEdge(handle)) {
-        const double d = static_cast<double>(r.x) - p.x;
-        canvas.Width = Add(canvas.Width, d);
-        canvas.OriginX = Add(canvas.OriginX, -d);
-        r.x = p.x;
+        const int width = StageSide(canvas.Width, static_cast<double>(r.x) - p.x);
+        const double grown = static_cast<double>(width) - canvas.Width;
+        canvas.OriginX = Add(canvas.OriginX, -grown);
+        r.x = Add(r.x, -grown);
+        canvas.Width = width;
     }
     if (TopEdge(handle)) {
-        const double d = static_cast<double>(r.y) - p.y;
-        canvas.Height = Add(canvas.Height, d);
-        canvas.OriginY = Add(canvas.OriginY, -d);
-        r.y = p.y;
+        const int height = StageSide(canvas.Height, static_cast<double>(r.y) - p.y);
+        const double grown = static_cast<double>(height) - canvas.Height;
+        canvas.OriginY = Add(canvas.OriginY, -grown);
+        r.y = Add(r.y, -grown);
+        canvas.Height = height;
     }
     c.host.ShowCanvasSize(canvas.Width, canvas.Height);
 }

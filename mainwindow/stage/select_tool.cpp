@@ -136,6 +136,20 @@ public:
         return HitElement(c.state, x, y) > 0 ? PointerSizeAll : PointerCross;
     }
 
+    // The menu 编辑(&T) at the pointer; a paste chosen from it is meant for the pressed point.
+    void RightPress(StageContext& c, int x, int y, bool /*wasOpen*/) const override {
+        if (!c.host.EditMenuOffered()) {
+            return;
+        }
+        c.state.CopyOrigin = {x, y};
+        c.state.PasteFlag = 1;
+        const int saved = c.edit.ShownPointer;
+        SetStagePointer(c.edit, c.host, PointerArrow);
+        c.host.OpenEditMenu(TruncToInt(static_cast<double>(x) + c.state.CanvasSettings.OriginX),
+                            TruncToInt(static_cast<double>(y) + c.state.CanvasSettings.OriginY));
+        SetStagePointer(c.edit, c.host, saved);
+    }
+
     bool Release(StageContext& c, int /*x*/, int /*y*/) const override {
         const RECT& d = c.state.DragRect;
         if ((d.left != d.right || d.top != d.bottom) && c.state.SelectionList.size() == 1) {

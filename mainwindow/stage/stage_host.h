@@ -31,6 +31,10 @@ public:
     virtual void ShowCanvasSize(int /*width*/, int /*height*/) {}
     // The open text box's edges moved by these amounts (board pixels).
     virtual void MoveTextBoxEdges(int /*left*/, int /*top*/, int /*width*/, int /*height*/) {}
+    // The menu 编辑(&T) as a pop-up over the stage: whether it is offered now, and showing it at
+    // board pixel (x, y) until it closes.
+    virtual bool EditMenuOffered() const { return false; }
+    virtual void OpenEditMenu(int /*x*/, int /*y*/) {}
     // The path tool's 选择框_自动描点 and 选择框_检测色.
     virtual bool AutoTraceChecked() const { return false; }
     virtual bool TraceColourChecked() const { return false; }

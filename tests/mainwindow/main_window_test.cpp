@@ -286,9 +286,10 @@ TEST(MainWindowMenus, CommandsOfLaterWindowsAreDisabledUntilTheirWindowIsGiven) 
     WindowFixture f;
     MainWindow& w = f.Open();
     using C = MainCommand;
-    for (MainCommand c : {C::OpenDraft, C::SaveDraft, C::AddFrame, C::DeleteFrame, C::PlayStop, C::Undo,
-                          C::Copy, C::Cut, C::CopyToClipboard, C::LayerUp, C::LayerDown, C::MoveToBottom,
-                          C::MergeShapes, C::CopyStageToClipboard, C::SavePicture, C::SizeTween}) {
+    for (MainCommand c :
+         {C::OpenDraft, C::SaveDraft, C::TextOnPath, C::AddFrame, C::DeleteFrame, C::PlayStop, C::Undo,
+          C::Copy, C::Cut, C::CopyToClipboard, C::LayerUp, C::LayerDown, C::MoveToBottom, C::MergeShapes,
+          C::CopyStageToClipboard, C::SavePicture, C::SizeTween}) {
         EXPECT_TRUE(w.MenuAction(c)->isEnabled()) << w.MenuAction(c)->text().toStdString();
     }
     for (MainCommand c : {C::GenerateAnimation, C::NewElement, C::RecordAnimation, C::Settings, C::About}) {

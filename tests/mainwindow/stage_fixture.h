@@ -8,6 +8,10 @@
 #include "mainwindow/stage/drawing_tools.h"
 #include "mainwindow/stage/stage_editor.h"
 
+#include <QRect>
+#include <QSize>
+
+#include <string>
 #include <vector>
 
 struct FakeStageHost : StageHost {
@@ -32,6 +36,23 @@ struct FakeStageHost : StageHost {
     bool traceColour = false;
     int hides = 0;
     int refreshes = 0;
+};
+
+// A host with the in-place text box and the stage size boxes.
+struct TextHost : FakeStageHost {
+    bool TextBoxVisible() const override { return shown; }
+    void HideTextBox() override { shown = false; }
+    void OpenTextBox(int x, int y, int width, int height) override {
+        shown = true;
+        box = QRect(x, y, width, height);
+    }
+    std::string TextBoxText() const override { return text; }
+    void ClearTextBox() override { text.clear(); }
+    void ShowCanvasSize(int width, int height) override { canvas = QSize(width, height); }
+    bool shown = false;
+    QRect box;
+    std::string text;
+    QSize canvas;
 };
 
 struct StageFixture : RenderFixture {

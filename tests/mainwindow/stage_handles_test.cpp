@@ -6,25 +6,13 @@
 #include "mainwindow/stage/text_tool.h"
 #include "platform/text/gbk.h"
 
+#include "document/elements/element_slots.h"
+
 #include <gtest/gtest.h>
 
-namespace {
+#include <tuple>
 
-struct TextHost : FakeStageHost {
-    bool TextBoxVisible() const override { return shown; }
-    void HideTextBox() override { shown = false; }
-    void OpenTextBox(int x, int y, int width, int height) override {
-        shown = true;
-        box = QRect(x, y, width, height);
-    }
-    std::string TextBoxText() const override { return text; }
-    void ClearTextBox() override { text.clear(); }
-    void ShowCanvasSize(int width, int height) override { canvas = QSize(width, height); }
-    bool shown = false;
-    QRect box;
-    std::string text;
-    QSize canvas;
-};
+namespace {
 
 struct HandleFixture : ::testing::Test, StageFixture {
     // A selected element with its handles computed, as the drawing tick leaves them.
@@ -221,4 +209,116 @@ TEST_F(HandleFixture, TheTextBoxOpensOnADragAndCommitsOnCtrlEnter) {
     StageRightButtonDown(state, edit, text, BoardX(20), BoardY(20), 0);
     EXPECT_FALSE(text.shown);
     EXPECT_EQ(Live().size(), 1u);
+}
+
+TEST_F(HandleFixture, EveryHandleWithAndWithoutShiftGivesItsRectangle) {
+    struct Case {
+        int handle;
+        int keys;
+        RECT result; // left, top, width, height after a drag of (6, 4)
+    };
+    // Only the bottom-right corner keeps the proportion with Shift (40 x 20: half as high).
+    const Case cases[] = {
+        {1, 0, {20, 24, 40, 16}}, {2, 0, {20, 24, 46, 16}}, {3, 0, {20, 20, 46, 20}},
+        {4, 0, {20, 20, 46, 24}}, {5, 0, {20, 20, 40, 24}}, {6, 0, {26, 20, 34, 24}},
+        {7, 0, {26, 20, 34, 20}}, {8, 0, {26, 24, 34, 16}}, {1, 2, {20, 24, 40, 16}},
+        {2, 2, {20, 24, 46, 16}}, {3, 2, {20, 20, 46, 20}}, {4, 2, {20, 20, 46, 23}},
+        {5, 2, {20, 20, 40, 24}}, {6, 2, {26, 20, 34, 24}}, {7, 2, {26, 20, 34, 20}},
+        {8, 2, {26, 24, 34, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "handle " << c.handle << " keys " << c.keys);
+        const int n = Selected(KindRectangle, 20, 20, 40, 20);
+        const HandleRect& h = state.HandleRects[static_cast<size_t>(c.handle - 1)];
+        const int x = (h.left + h.right) / 2;
+        const int y = (h.top + h.bottom) / 2;
+        Down(x, y, c.keys);
+        ASSERT_EQ(edit.HandleUnderMouse, c.handle);
+        Move(x + 3, y + 2, c.keys);
+        Move(x + 6, y + 4, c.keys);
+        Up(x + 6, y + 4, c.keys);
+        const FrameState& s = S(n);
+        EXPECT_EQ(s.Left, c.result.left);
+        EXPECT_EQ(s.Top, c.result.top);
+        EXPECT_EQ(s.Width, c.result.right);
+        EXPECT_EQ(s.Height, c.result.bottom);
+        ReleaseElementSlot(state, n);
+    }
+}
+
+TEST_F(HandleFixture, TheStageKeepsASizeOfAtLeastOneAndItsFarEdgesStay) {
+    TextHost text;
+    Tool(kSelectTool);
+    Click(110, 40);
+    ASSERT_EQ(state.OutsideCanvasClick, 1);
+    const CanvasSettingsRecord& canvas = state.CanvasSettings;
+    struct Case {
+        int handle;
+        POINT drag; // board pixels
+        int width, height;
+    };
+    const Case cases[] = {
+        {3, {-500, 0}, 1, 80},   // right edge past the left
+        {5, {0, -300}, 100, 1},  // bottom edge above the top
+        {7, {400, 0}, 1, 80},    // left edge past the right
+        {1, {0, 200}, 100, 1},   // top edge below the bottom
+        {4, {-900, -900}, 1, 1}, // the corner to nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        state.CanvasSettings.Width = 100;
+        state.CanvasSettings.Height = 80;
+        state.CanvasSettings.OriginX = 20;
+        state.CanvasSettings.OriginY = 10;
+        Render(1);
+        const int right = canvas.OriginX + canvas.Width;
+        const int bottom = canvas.OriginY + canvas.Height;
+        const HandleRect& h = state.HandleRects[static_cast<size_t>(c.handle - 1)];
+        const POINT press{canvas.OriginX + (h.left + h.right) / 2, canvas.OriginY + (h.top + h.bottom) / 2};
+        StageMouseDown(state, edit, text, press.x, press.y, 0);
+        ASSERT_EQ(edit.HandleUnderMouse, c.handle);
+        StageMouseMove(state, edit, text, press.x + c.drag.x, press.y + c.drag.y, 0);
+        EXPECT_EQ(canvas.Width, c.width);
+        EXPECT_EQ(canvas.Height, c.height);
+        EXPECT_EQ(text.canvas, QSize(c.width, c.height));
+        if (c.handle == 7) {
+            EXPECT_EQ(canvas.OriginX + canvas.Width, right); // the right edge stays
+        }
+        if (c.handle == 1) {
+            EXPECT_EQ(canvas.OriginY + canvas.Height, bottom);
+        }
+        // Coming back, the edge follows the pointer again from where it stopped.
+        StageMouseMove(state, edit, text, press.x, press.y, 0);
+        EXPECT_EQ(canvas.Width, 100);
+        EXPECT_EQ(canvas.Height, 80);
+        EXPECT_EQ(canvas.OriginX, 20);
+        EXPECT_EQ(canvas.OriginY, 10);
+        StageMouseUp(state, edit, text, press.x, press.y, 0);
+    }
+}
+
+TEST_F(HandleFixture, AHandleDragOfAnElementWithoutAStateInTheFrameChangesNothing) {
+    // Shown in frames 1 and 2 but holding one state, as a damaged draft can leave it; and a
+    // selection kept after the current frame moved past the element.
+    const int n = Selected(KindRectangle, 20, 20, 40, 20);
+    state.Element(n).LastFrame = 2;
+    for (const int frame : {2, 3}) {
+        SCOPED_TRACE(frame);
+        state.CurrentFrame = frame;
+        // Handle 4 (with and without Shift) and the centre, where the last drawing left them.
+        for (const auto& [handle, keys, press] :
+             {std::tuple{4, 0, POINT{61, 41}}, std::tuple{4, 2, POINT{61, 41}},
+              std::tuple{11, 0, POINT{20, 20}}}) {
+            Down(press.x, press.y, keys);
+            ASSERT_EQ(edit.HandleUnderMouse, handle);
+            Move(press.x + 9, press.y + 9, keys);
+            Move(press.x + 19, press.y + 19, keys);
+            Up(press.x + 19, press.y + 19, keys);
+        }
+        EXPECT_EQ(S(n).Left, 20);
+        EXPECT_EQ(S(n).Width, 40);
+        EXPECT_EQ(S(n).Height, 20);
+        EXPECT_EQ(state.Element(n).CentreX, 0);
+        ASSERT_EQ(state.Element(n).States.size(), 1u);
+    }
 }

@@ -2,6 +2,10 @@
 // handle press's ratios, and what the release tells the panels; the stage keys.
 #include "stage_fixture.h"
 
+#include "document/elements/element_slots.h"
+#include "document/elements/layers.h"
+#include "support/test_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,6 +90,38 @@ TEST_F(SelectFixture, DraggingMovesTheSelectionInTheCurrentFrameOnly) {
     EXPECT_EQ(state.Element(b).States[0].Left, 50);
     EXPECT_EQ(state.SelectionBounds.left, 20);
     EXPECT_EQ(Selection(), (std::vector<int>{a, b}));
+}
+
+TEST_F(SelectFixture, CtrlMovesASegmentInEveryFrameAndTheRestInTheCurrentFrame) {
+    CreateElementOptions options;
+    options.left = 20;
+    options.top = 40;
+    options.asSegment = 1;
+    CreateElement(state, {SolidPngBytes(Qt::red, 10, 10), SolidPngBytes(Qt::blue, 10, 10)}, options);
+    const int segment = static_cast<int>(state.ElementList.size());
+    ASSERT_EQ(state.Element(segment).Kind, KindSegment);
+    const size_t frames = state.Element(segment).States.size();
+    ASSERT_GT(frames, 2u);
+    SetElementDisplayRange(state, a, 1, 3);
+    state.CurrentFrame = 2;
+    Click(25, 45);
+    Click(15, 15, 2);
+    ASSERT_EQ(Selection(), (std::vector<int>{segment, a}));
+    Drag({{25, 45}, {30, 47}, {35, 50}}, 1);
+    for (size_t i = 0; i < frames; ++i) {
+        EXPECT_EQ(state.Element(segment).States[i].Left, 30) << i;
+        EXPECT_EQ(state.Element(segment).States[i].Top, 45) << i;
+    }
+    const std::vector<FrameState>& rect = state.Element(a).States;
+    EXPECT_EQ(rect[1].Left, 20);
+    EXPECT_EQ(rect[1].Top, 15);
+    EXPECT_EQ(rect[0].Left, 10);
+    EXPECT_EQ(rect[2].Left, 10);
+    // Without Ctrl the segment moves in the current frame only.
+    Drag({{35, 55}, {40, 55}});
+    EXPECT_EQ(state.Element(segment).States[1].Left, 35);
+    EXPECT_EQ(state.Element(segment).States[0].Left, 30);
+    EXPECT_EQ(state.Element(segment).States[2].Left, 30);
 }
 
 TEST_F(SelectFixture, TheRubberBandSelectsLiveElementsWhoseCentreItHolds) {

@@ -1,6 +1,7 @@
 // Stage editing in the real window: the mouse on the board draws, selects and is undone, the
 // tool boxes and F8 choose the tool, and the style controls set the drawing style.
 #include "mainwindow/main_window.h"
+#include "mainwindow/pane_frame.h"
 
 #include "document/geometry.h"
 #include "mainwindow/stage/colour_picker.h"
@@ -11,12 +12,16 @@
 #include "platform/ui/fake_ui_services.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -225,4 +230,86 @@ TEST(StageWindow, TheFontBoxChoosesTheTextToolsFont) {
     emit fonts->activated(index);
     EXPECT_EQ(w.S().TextInProgress.FontName, platform::QStringToGbk(fonts->itemText(index)));
     EXPECT_FALSE(w.S().TextInProgress.Font.IsEmpty());
+}
+
+TEST(StageWindow, DraggingTheStageFramesCornerResizesTheBoard) {
+    StageWindow w;
+    QWidget* pane = w.W().StagePane();
+    const QSize before = pane->size();
+    const QSize board = w.Board()->size();
+    const QPoint corner(pane->width() - 2, pane->height() - 2);
+    const QPoint from = pane->mapToGlobal(corner);
+    const auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pane->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(pane, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(40, 30), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(w.S().DrawingEnabled, 0);
+    send(QEvent::MouseButtonRelease, from + QPoint(40, 30), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(pane->size(), before + QSize(40, 30));
+    EXPECT_EQ(w.Board()->size(), board + QSize(40, 30));
+    EXPECT_EQ(w.S().DrawingEnabled, 1);
+    // The board is drawn at its new size.
+    w.drawTimer.Fire();
+    EXPECT_EQ(w.Board()->ShownFrame().size(), w.Board()->size());
+}
+
+TEST(StageWindow, TheSelectToolsRightPressOffersTheEditMenuWhileNotPlaying) {
+    StageWindow w;
+    w.ClickTool(KindRectangle);
+    w.Drag(w.At(40, 30), w.At(120, 90));
+    w.ClickTool(kSelectTool);
+    QTest::mouseClick(w.Board(), Qt::LeftButton, Qt::NoModifier, w.At(40, 60));
+    w.W().MenuAction(MainCommand::Copy)->trigger();
+    const Qt::CursorShape before = w.Board()->cursor().shape();
+    // While the menu is open: its items are the edit menu's, the pointer is the arrow and the
+    // press is recorded for a paste; then 粘贴(&V) is chosen.
+    QObject guard;
+    QStringList items;
+    Qt::CursorShape during = Qt::BlankCursor;
+    int pasteFlag = 0;
+    POINT origin{0, 0};
+    QTimer::singleShot(0, &guard, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return;
+        }
+        during = w.Board()->cursor().shape();
+        pasteFlag = w.S().PasteFlag;
+        origin = w.S().CopyOrigin;
+        for (QAction* a : menu->actions()) {
+            items << a->text();
+        }
+        w.W().MenuAction(MainCommand::Paste)->trigger();
+        menu->close();
+    });
+    QTest::mouseClick(w.Board(), Qt::RightButton, Qt::NoModifier, w.At(70, 50));
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_TRUE(items.contains(QStringLiteral("粘贴(&V)")));
+    EXPECT_TRUE(items.contains(QStringLiteral("文本附加到路径")));
+    EXPECT_EQ(during, Qt::ArrowCursor);
+    EXPECT_EQ(pasteFlag, 1);
+    EXPECT_EQ(origin.x, 70);
+    EXPECT_EQ(origin.y, 50);
+    EXPECT_EQ(w.S().PasteFlag, 0); // the paste took it
+    EXPECT_EQ(w.LiveCount(), 2);
+    EXPECT_EQ(w.Board()->cursor().shape(), before);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // While the animation plays the right press opens nothing.
+    w.W().Player().PlayClicked();
+    ASSERT_EQ(w.W().Player().State().PlayState, 1);
+    items.clear();
+    QTimer::singleShot(0, &guard, [&] {
+        if (auto* popup = QApplication::activePopupWidget()) {
+            items << QStringLiteral("opened");
+            popup->close();
+        }
+    });
+    QTest::mouseClick(w.Board(), Qt::RightButton, Qt::NoModifier, w.At(70, 50));
+    EXPECT_TRUE(items.isEmpty());
+    w.W().Player().StopClicked();
 }
