@@ -17,22 +17,42 @@
 
 namespace {
 
-void BM_UnpaveList(benchmark::State& bench) {
-    const auto entries = static_cast<int>(bench.range(0));
+std::string UnpaveFile(int entries) {
     std::string file = "[Info]\r\ntitle=Ombrix\r\n[unpave]\r\n";
     for (int n = 1; n <= entries; ++n) {
         file += std::to_string(n) + "=data/folder" + std::to_string(n % 97) + "/file" + std::to_string(n) +
                 ".bin\r\n";
     }
+    return file;
+}
+
+void BM_UnpaveList(benchmark::State& bench) {
+    const std::string file = UnpaveFile(static_cast<int>(bench.range(0)));
     for (auto _ : bench) {
         UnpaveSettings settings = ParseUnpaveSettings(file);
         benchmark::DoNotOptimize(settings.listed.data());
     }
-    bench.counters["us_per_entry"] =
-        benchmark::Counter(static_cast<double>(entries) * 1e-6,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UnpaveList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The list read key by key with the one-shot reader, each lookup parsing the whole file again:
+// the reading the list had before, for comparison.
+void BM_UnpaveListKeyByKey(benchmark::State& bench) {
+    const auto entries = static_cast<int>(bench.range(0));
+    const std::string file = UnpaveFile(entries);
+    for (auto _ : bench) {
+        std::vector<std::string> listed;
+        for (int n = 1;; ++n) {
+            std::string value = ReadConfigValueFromBytes(file, "unpave", std::to_string(n));
+            if (value.empty()) {
+                break;
+            }
+            listed.push_back(std::move(value));
+        }
+        benchmark::DoNotOptimize(listed.data());
+    }
+}
+BENCHMARK(BM_UnpaveListKeyByKey)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The keys the designer reads while it starts, in a settings file with a history of 200 drafts.
 struct StartUpSettings {

@@ -10,12 +10,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +75,22 @@ std::string AnimationDraft() {
     return WriteDraftText(h, {}, list);
 }
 
+// CPU time (user and system, every thread) the process has taken so far, in ms; -1 when unknown.
+double CpuMs(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray line = stat.readAll();
+    // The fields after the command name (which may hold blanks) start after its ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) {
+        return -1;
+    }
+    const double ticks = fields[11].toDouble() + fields[12].toDouble(); // utime, stime
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +107,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     for (int run = 0; run < runs; ++run) {
         QProcess player;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -98,11 +118,13 @@ int main(int argc, char** argv) {
         player.setReadChannel(QProcess::StandardError);
         player.start(program, {});
         double ms = -1;
+        double cpu = -1;
         QByteArray said;
         while (ms < 0 && player.waitForReadyRead(10000)) {
             said += player.readAllStandardError();
             if (said.contains("first frame")) {
                 ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                cpu = CpuMs(player.processId());
             }
         }
         player.kill();
@@ -111,12 +133,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "run %d: no first frame reported\n%s\n", run + 1, said.constData());
             return 1;
         }
-        std::printf("run %2d: %.1f ms\n", run + 1, ms);
+        std::printf("run %2d: %.1f ms (CPU %.0f ms)\n", run + 1, ms, cpu);
         times.push_back(ms);
+        cpuTimes.push_back(cpu);
     }
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
-    std::printf("first frame after start: median %.1f ms, min %.1f ms, max %.1f ms (%d runs)\n", median,
-                times.front(), times.back(), runs);
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    std::printf(
+        "first frame after start: median %.1f ms, min %.1f ms, max %.1f ms (%d runs); CPU time of the "
+        "player up to it: median %.0f ms\n",
+        median, times.front(), times.back(), runs, cpuTimes[cpuTimes.size() / 2]);
     return 0;
 }
