@@ -1,138 +1,21 @@
 // RenderFrame of a 200-element document (shapes, gradient fills, pictures with transparency and
-// rotation, texts) at 550 x 400; reports the median time per frame and its share of the
-// drawing timer's 50 ms tick.
+// rotation, texts) at 550 x 400, and of 1000 elements of every kind at 1920 x 1080; reports the
+// median time per frame and its share of the drawing timer's 50 ms tick.
 #include "document/render/render_frame.h"
-#include "document/elements/element_graphics.h"
-#include "document/elements/element_slots.h"
-#include "document/elements/layers.h"
-#include "document/geometry.h"
+#include "bench/support/bench_document.h"
 #include "document/stage/stage_view.h"
-#include "document/stage/timer_service.h"
-#include "document/timeline/frame_table.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <string>
 
 namespace {
 
-std::string Png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-struct Document {
-    ManualTimerService timer;
-    DesignerState state;
-    std::unique_ptr<StageView> view;
-
-    Document() {
-        state.DrawTimer = &timer;
-        state.TimelineCellWidth = 10;
-        state.TimelineCellHeight = 20;
-        SetUpTimeline(state, 956);
-        RefreshTimeline(state, true);
-        state.CurrentFrame = 1;
-        state.ElementSerial = 1;
-        state.LayerCount = 1;
-        state.FrameRate = 100;
-        CanvasSettingsRecord& c = state.CanvasSettings;
-        c.Width = 550;
-        c.Height = 400;
-        c.BackColour = 0xFFFFFF;
-        c.BackBrush.CreateSolidFill(MakeArgb(0xFFFFFF));
-        view = std::make_unique<StageView>(state);
-        view->RecreateBackBuffer(550, 400);
-
-        QImage picture(40, 30, QImage::Format_RGB32);
-        for (int y = 0; y < 30; ++y) {
-            for (int x = 0; x < 40; ++x) {
-                picture.setPixel(x, y, qRgb(x * 6, y * 8, 128));
-            }
-        }
-        const std::string pictureBytes = Png(picture);
-        for (int i = 0; i < 200; ++i) {
-            const int n = AllocateElementSlot(state);
-            ElementRecord& e = state.Element(n);
-            e.FirstFrame = 1;
-            e.LastFrame = 1;
-            FrameState& s = e.States[0];
-            s.Left = (i * 37) % 500;
-            s.Top = (i * 53) % 360;
-            s.Width = 40;
-            s.Height = 30;
-            s.Transparency = 100;
-            s.PenColour = 0x000080 + i;
-            s.BrushColour = 0x804000 + i * 3;
-            s.BrushColour2 = 0x00C0FF;
-            s.Points = {GpPointF{0, 0}, GpPointF{40, 30}, GpPointF{10, 30}, GpPointF{35, 5}};
-            e.Pen.CreatePen1(MakeArgb(s.PenColour), 2.0f, UnitPixel);
-            e.Brush.CreateSolidFill(MakeArgb(s.BrushColour));
-            switch (i % 8) {
-            case 0:
-                e.Kind = KindRectangle;
-                e.BrushType = 1;
-                break;
-            case 1:
-                e.Kind = KindEllipse;
-                e.BrushType = 2;
-                break;
-            case 2:
-                e.Kind = KindPolygon;
-                e.BrushType = 1;
-                break;
-            case 3:
-                e.Kind = KindCurve;
-                break;
-            case 4:
-            case 5:
-                e.Kind = KindPicture;
-                e.PictureBytes = pictureBytes;
-                e.NaturalWidth = 40;
-                e.NaturalHeight = 30;
-                e.TransparentColour = i % 3 == 0 ? 0x000080 : -1;
-                s.Transparency = i % 2 == 0 ? 60 : 100;
-                e.ColourMatrix = TransparencyMatrix(100);
-                e.AppliedTransparency = 100;
-                LoadElementPicture(e);
-                ApplyPictureAttributes(e);
-                break;
-            case 6:
-                e.Kind = KindPicture;
-                e.PictureBytes = pictureBytes;
-                e.NaturalWidth = 40;
-                e.NaturalHeight = 30;
-                e.TransparentColour = -1;
-                e.CentreX = 20;
-                e.CentreY = 15;
-                s.Angle = 30.0f + static_cast<float>(i);
-                LoadElementPicture(e);
-                break;
-            default:
-                e.Kind = KindText;
-                e.Text.Text = "Ombrix text";
-                s.FontSize = 14;
-                s.Width = 120;
-                e.Text.FontFamily.CreateFontFamilyFromName("Arial");
-                e.Text.TextBrush.CreateSolidFill(MakeArgb(0));
-                break;
-            }
-            AddElementToLayer(state, n, 0);
-        }
-    }
-};
-
-void BM_RenderFrame200(benchmark::State& bench) {
-    Document doc;
+// Renders frame 1 repeatedly and reports the median time per frame and what was drawn.
+void RunFrames(benchmark::State& bench, bench::BenchDocument& doc) {
     RenderFrame(doc.state, 1); // fonts and caches warm
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : bench) {
@@ -154,6 +37,24 @@ void BM_RenderFrame200(benchmark::State& bench) {
     }
     bench.counters["ink_pixels"] = ink;
 }
+
+void BM_RenderFrame200(benchmark::State& bench) {
+    bench::BenchDocument doc(550, 400);
+    bench::AddRenderMix200(doc.state);
+    RunFrames(bench, doc);
+}
 BENCHMARK(BM_RenderFrame200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A full-HD stage with 1000 elements of every kind the stage draws.
+void BM_RenderFrame1000FullHd(benchmark::State& bench) {
+    bench::BenchDocument doc(1920, 1080);
+    bench::AddEveryKind(doc.state, 1000);
+    doc.view->RecreateBackBuffer(1920, 1080);
+    RunFrames(bench, doc);
+}
+BENCHMARK(BM_RenderFrame1000FullHd)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

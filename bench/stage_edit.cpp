@@ -2,6 +2,7 @@
 // selected element, and hovering with the select tool where the boxes of all 200 elements overlap
 // but none draws (the hit test's worst case: every element is drawn into the hit-test surface).
 // Reports the median time of one move plus its render.
+#include "bench/support/bench_document.h"
 #include "document/elements/element_slots.h"
 #include "document/elements/layers.h"
 #include "document/geometry.h"
@@ -23,30 +24,15 @@
 namespace {
 
 struct Stage {
-    ManualTimerService timer;
-    DesignerState state;
-    std::unique_ptr<StageView> view;
+    bench::BenchDocument doc{550, 400};
+    DesignerState& state = doc.state;
+    std::unique_ptr<StageView>& view = doc.view;
     StageEditState edit;
     StageHost host;
 
     // `overlapping`: 200 open rectangles around the middle of the canvas; otherwise a mix of
     // filled and open shapes spread over it.
     explicit Stage(bool overlapping) {
-        state.DrawTimer = &timer;
-        state.TimelineCellWidth = 10;
-        state.TimelineCellHeight = 20;
-        SetUpTimeline(state, 956);
-        RefreshTimeline(state, true);
-        state.CurrentFrame = 1;
-        state.ElementSerial = 1;
-        state.LayerCount = 1;
-        state.FrameRate = 100;
-        CanvasSettingsRecord& c = state.CanvasSettings;
-        c.Width = 550;
-        c.Height = 400;
-        c.BackBrush.CreateSolidFill(MakeArgb(0xFFFFFF));
-        view = std::make_unique<StageView>(state);
-        view->RecreateBackBuffer(550, 400);
         state.HandlePen.CreatePen1(MakeArgb(0xC56A31), 1.0f, UnitPixel);
         state.FramePen.CreatePen1(MakeArgb(0x0000FF), 1.0f, UnitPixel);
         InitialiseDrawStyle(state);

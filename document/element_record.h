@@ -110,6 +110,24 @@ struct RenderCacheRecord {
     friend bool operator==(const RenderCacheRecord&, const RenderCacheRecord&) = default;
 };
 
+// The turned picture an element last drew and what it was made from; drawn again while the source
+// pixels, size, angle and key colour stay the same. Never saved.
+struct TurnedPictureRecord {
+    TurnedPictureRecord() = default;
+    TurnedPictureRecord(TurnedPictureRecord&&) noexcept = default;
+    TurnedPictureRecord& operator=(TurnedPictureRecord&&) noexcept = default;
+    TurnedPictureRecord(const TurnedPictureRecord&) = delete;
+    TurnedPictureRecord& operator=(const TurnedPictureRecord&) = delete;
+
+    GdiplusBitmap Picture;
+    std::int64_t SourceKey = 0; // PixelsKey of the picture it was turned from; 0: nothing kept
+    int Width = 0;
+    int Height = 0;
+    float Angle = 0.0f;
+    ARGB Key = 0;
+    GpRectF ImageBounds{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
 using ColourMatrix5 = std::array<std::array<float, 5>, 5>;
 
 struct ElementRecord {
@@ -179,6 +197,7 @@ struct ElementRecord {
     int DestroyAtEdge = 0;
     PointList StagePoints{GpPointF{0.0f, 0.0f}};
     int EdgeCheckArmed = 0;
+    TurnedPictureRecord TurnedPicture;
 
     // The state shown in frame `frame` (index frame - FirstFrame + 1), or nullptr when the frame
     // lies outside the states the record holds.

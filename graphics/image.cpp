@@ -1,5 +1,6 @@
 #include "graphics/image.h"
 
+#include "platform/gdiplus/handle_registry.h"
 #include "platform/gdiplus/objects.h"
 
 #include <cmath>
@@ -608,6 +609,13 @@ void GdiplusBitmap::RotatedCorners(float width, float height, int angle, float& 
     }
     widthOut = std::max(std::abs(rx[3] - rx[0]), std::abs(rx[2] - rx[1]));
     heightOut = std::max(std::abs(ry[3] - ry[0]), std::abs(ry[2] - ry[1]));
+}
+
+std::int64_t GdiplusImage::PixelsKey() const {
+    // Handles are given out once per run, and a QImage's cache key changes with every write to
+    // its pixels and is never given to other pixels.
+    const GpImage* image = platform::gdiplus::Find<GpImage>(ImageHandle());
+    return image == nullptr ? 0 : image->image.cacheKey();
 }
 
 bool GdiplusBitmap::RotateBitmap(float angle, GdiplusBitmap& target, std::optional<ARGB> background,

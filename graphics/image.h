@@ -87,6 +87,11 @@ public:
 
     HGlobalStream ImageStream;
 
+    // Names the picture's present pixels: it changes whenever they are written to or another
+    // picture takes the object's place, and is never reused in the process; 0 for an empty image.
+    // A cache made from the pixels holds while the key stays the same.
+    std::int64_t PixelsKey() const;
+
 protected:
     GpImage* ImageHandle() const { return static_cast<GpImage*>(TypedHandle); }
     bool SaveWith(const char16_t* fileName, const std::string& format,

@@ -24,6 +24,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/flat_startup.h"
 #include "platform/settings/ini_file.h"
+#include "platform/settings/settings_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/qt_ui_services.h"
 
@@ -747,10 +748,9 @@ void MainWindow::MainWindowClosing() {
     // The recording window has no parent; it goes with the main window.
     delete recordingWindow_.data();
     const std::string section = platform::Utf8ToGbk("画板");
-    platform::WriteIniValue(state_.IniPath, section, platform::Utf8ToGbk("宽 "),
-                            platform::QStringToGbk(canvasWidth_->text()));
-    platform::WriteIniValue(state_.IniPath, section, platform::Utf8ToGbk("高 "),
-                            platform::QStringToGbk(canvasHeight_->text()));
+    platform::SettingsFile::At(state_.IniPath)
+        ->Write({{section, platform::Utf8ToGbk("宽 "), platform::QStringToGbk(canvasWidth_->text())},
+                 {section, platform::Utf8ToGbk("高 "), platform::QStringToGbk(canvasHeight_->text())}});
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

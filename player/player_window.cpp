@@ -24,6 +24,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <cstdio>
+
 namespace {
 
 QSize ScreenSize() {
@@ -37,7 +39,9 @@ const char* const kHints[6] = {"播放", "暂停", "停止", "", "上一帧", "�
 
 // --- 画板1 ---
 
-StageBoard::StageBoard(PlayerWindow& owner) : QWidget(&owner), owner_(owner) {
+StageBoard::StageBoard(PlayerWindow& owner)
+    : QWidget(&owner), owner_(owner),
+      reportFirstFrame_(qEnvironmentVariableIsSet("OMBRIX_REPORT_FIRST_FRAME")) {
     setObjectName(QStringLiteral("画板1"));
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
@@ -52,6 +56,11 @@ void StageBoard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // Only the stage rectangle is painted by a frame; the rest keeps the board's colour.
     painter.drawImage(0, 0, frame_);
+    if (reportFirstFrame_ && !frame_.isNull()) {
+        reportFirstFrame_ = false;
+        std::fputs("first frame\n", stderr);
+        std::fflush(stderr);
+    }
 }
 
 void StageBoard::mouseReleaseEvent(QMouseEvent* event) {

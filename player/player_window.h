@@ -49,6 +49,9 @@ protected:
 private:
     PlayerWindow& owner_;
     QImage frame_;
+    // Set by OMBRIX_REPORT_FIRST_FRAME: the first painted frame is reported on standard error, so
+    // that a timed run of the program (bench/player) sees when the animation reached the screen.
+    bool reportFirstFrame_ = false;
 };
 
 // 控制器: the toolbar, the slider and the status bar, as ControllerView for the playback.

@@ -70,9 +70,11 @@ bool RemovalWizard::OnWizardCreated() {
         exitCode_ = 1;
         return false;
     }
-    const QString title = platform::GbkToQString(ReadConfigValue(configPath_, "Info", "title"));
+    // Read once: the window's texts and the removal both come from this reading.
+    settings_ = LoadUnpaveSettings(configPath_);
+    const QString title = platform::GbkToQString(settings_.title);
     questionLabel_->setText(QStringLiteral("确定卸载“") + title + QStringLiteral("”吗？"));
-    const QString folder = platform::GbkToQString(ReadConfigValue(configPath_, "Info", "InstallDir"));
+    const QString folder = platform::GbkToQString(settings_.installDir);
     noteLabel_->setText(QStringLiteral("★注意：卸载时默认只删除“") + folder +
                         QStringLiteral("”目录下安装时生成的文件和文件夹，以及对系统菜单项和桌面快捷方式文件。"
                                        "选中下面复选框将删除此目录下所有文件。"));
@@ -84,7 +86,7 @@ int RemovalWizard::OnRemoveClicked() {
     setEnabled(false);
     RemovalOptions options;
     options.removeAll = allFilesBox_->isChecked();
-    const RemovalReport report = RemoveInstallation(LoadUnpaveSettings(configPath_), options, environment_);
+    const RemovalReport report = RemoveInstallation(settings_, options, environment_);
     if (!report.Succeeded()) {
         ui_.MessageBox(DescribeFailures(report), platform::MbOk | platform::MbIconError, kErrorTitle);
     }

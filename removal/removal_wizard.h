@@ -21,8 +21,9 @@ class RemovalWizard : public QWidget {
 public:
     RemovalWizard(platform::UiServices& ui, RemovalEnvironment environment, QWidget* parent = nullptr);
 
-    // Reads the settings file and fills the question and the note. When the file is missing it
-    // says so and returns false: the window is not to be shown, and nothing is read or deleted.
+    // Reads the settings file (once, for the window and the removal) and fills the question and the note.
+    // When the file is missing it says so and returns false: the window is not to be shown, and nothing is
+    // read or deleted.
     bool OnWizardCreated();
 
     // 卸载: removes the installation, tells the user what could not be removed and closes the
@@ -47,6 +48,7 @@ private:
     platform::UiServices& ui_;
     RemovalEnvironment environment_;
     QString configPath_;
+    UnpaveSettings settings_;
     int exitCode_ = 0;
 
     QCheckBox* allFilesBox_;

@@ -59,14 +59,19 @@ bool ConfigFileExists(const QString& configPath) {
 }
 
 UnpaveSettings ParseUnpaveSettings(std::string_view fileBytes) {
+    // One parse answers every key, so a long list reads in time linear in the file.
+    const platform::IniIndex index{std::string(fileBytes)};
+    const auto read = [&index](std::string_view section, std::string_view key) {
+        return index.Read(section, key, "", kConfigValueMaxBytes);
+    };
     UnpaveSettings settings;
-    settings.title = ReadConfigValueFromBytes(fileBytes, "Info", "title");
-    settings.installDir = ReadConfigValueFromBytes(fileBytes, "Info", "InstallDir");
-    settings.menuGroupName = ReadConfigValueFromBytes(fileBytes, "Info", "MenuGroupName");
-    settings.linkFileName = ReadConfigValueFromBytes(fileBytes, "Info", "LinkFileName");
-    settings.unreg = ReadConfigValueFromBytes(fileBytes, "unreg", "1");
+    settings.title = read("Info", "title");
+    settings.installDir = read("Info", "InstallDir");
+    settings.menuGroupName = read("Info", "MenuGroupName");
+    settings.linkFileName = read("Info", "LinkFileName");
+    settings.unreg = read("unreg", "1");
     for (unsigned long n = 1;; ++n) {
-        std::string value = ReadConfigValueFromBytes(fileBytes, "unpave", std::to_string(n));
+        std::string value = read("unpave", std::to_string(n));
         if (value.empty()) {
             break;
         }

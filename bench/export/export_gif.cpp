@@ -3,6 +3,7 @@
 // render (RenderFrame's passes), cache (grabbing and merging the frames), encode (the GIF
 // writer's pictures and coding) and write (the atomic file write). The document comes from its
 // draft text, as an opened draft does.
+#include "bench/support/bench_document.h"
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_writer.h"
 #include "document/render/render_frame.h"
@@ -65,28 +66,17 @@ std::string AnimationDraft() {
 }
 
 struct Document {
-    ManualTimerService timer;
-    DesignerState state;
-    std::unique_ptr<StageView> view;
+    bench::BenchDocument doc{550, 400};
+    DesignerState& state = doc.state;
 
     Document() {
-        state.DrawTimer = &timer;
-        state.TimelineCellWidth = 10;
-        state.TimelineCellHeight = 20;
-        SetUpTimeline(state, 956);
-        AppendFrameCell(state);
-        state.CurrentFrame = 1;
-        state.ElementSerial = 1;
-        state.LayerCount = 1;
-        state.FrameRate = 100;
         DraftReadResult read = ReadDraftText(AnimationDraft());
         if (!read.Ok()) {
             std::fprintf(stderr, "draft: %s\n", read.Detail.c_str());
             std::abort();
         }
         ApplyDraftDocument(state, std::move(read.Document), nullptr);
-        view = std::make_unique<StageView>(state);
-        view->RecreateBackBuffer(600, 450); // the board, a little larger than the stage
+        doc.view->RecreateBackBuffer(600, 450); // the board, a little larger than the stage
     }
 };
 

@@ -32,6 +32,7 @@ void DisposePicture(GdiplusImage& image, GdiplusBitmap& bitmap) {
 } // namespace
 
 void LoadElementPicture(ElementRecord& record) {
+    record.TurnedPicture = TurnedPictureRecord();
     LoadPicture(record.PictureBytes, record.Image, record.Bitmap);
 }
 

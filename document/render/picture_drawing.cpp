@@ -8,6 +8,7 @@
 #include "document/stage/handles.h"
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace {
@@ -63,24 +64,43 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
     }
     const ARGB key = e.TransparentColour > -1 ? MakeArgb(e.TransparentColour)
                                               : MakeArgb(pass.state.CanvasSettings.BackColour);
-    // The picture at its displayed size, drawn into a 32-bit ARGB bitmap. (Going through the
-    // memory canvas's BMP bytes would drop the alpha and turn the picture's see-through parts
-    // black; here they take the key colour like the corners the turn uncovers.)
-    GdiplusBitmap flat;
-    GdiplusBitmap turned;
-    bool ok = flat.CreateBitmapFromScan02(s.Width, s.Height, PixelFormat32bppARGB);
-    if (ok) {
-        GdiplusGraphics onFlat;
-        ok = onFlat.GetImageGraphicsContext(flat) &&
-             onFlat.DrawImageRectRect(*source, 0, 0, static_cast<float>(s.Width),
-                                      static_cast<float>(s.Height));
+    TurnedPictureRecord& kept = e.TurnedPicture;
+    const std::int64_t sourceKey = source->PixelsKey();
+    const bool reuse = sourceKey != 0 && kept.SourceKey == sourceKey && kept.Width == s.Width &&
+                       kept.Height == s.Height && kept.Angle == angle && kept.Key == key &&
+                       !kept.Picture.IsEmpty();
+    bool ok = true;
+    if (!reuse) {
+        kept.SourceKey = 0;
+        // The picture at its displayed size, drawn into a 32-bit ARGB bitmap. (Going through the
+        // memory canvas's BMP bytes would drop the alpha and turn the picture's see-through parts
+        // black; here they take the key colour like the corners the turn uncovers.)
+        GdiplusBitmap flat;
+        GdiplusBitmap turned;
+        ok = flat.CreateBitmapFromScan02(s.Width, s.Height, PixelFormat32bppARGB);
+        if (ok) {
+            GdiplusGraphics onFlat;
+            ok = onFlat.GetImageGraphicsContext(flat) &&
+                 onFlat.DrawImageRectRect(*source, 0, 0, static_cast<float>(s.Width),
+                                          static_cast<float>(s.Height));
+        }
+        ok = ok && flat.RotateBitmap(angle, turned, key);
+        if (ok) {
+            int unit = UnitPixel;
+            kept.ImageBounds = turned.GetImageBounds(unit);
+            kept.Picture = std::move(turned);
+            // Read after the drawing: drawing from a picture never changes its key.
+            kept.SourceKey = source->PixelsKey();
+            kept.Width = s.Width;
+            kept.Height = s.Height;
+            kept.Angle = angle;
+            kept.Key = key;
+        }
     }
-    const HandleRect r{s.Left, s.Top, TruncToInt(static_cast<double>(s.Left) + s.Width),
-                       TruncToInt(static_cast<double>(s.Top) + s.Height)};
-    ok = ok && flat.RotateBitmap(angle, turned, key);
     if (ok) {
-        int unit = UnitPixel;
-        const GpRectF b = turned.GetImageBounds(unit);
+        const HandleRect r{s.Left, s.Top, TruncToInt(static_cast<double>(s.Left) + s.Width),
+                           TruncToInt(static_cast<double>(s.Top) + s.Height)};
+        const GpRectF& b = kept.ImageBounds;
         const HandlePoint c{TruncToInt(static_cast<double>(s.Left) + e.CentreX),
                             TruncToInt(static_cast<double>(s.Top) + e.CentreY)};
         const HandlePoint p = RotatedElementCorners(r, c, angle, pass.player);
@@ -90,8 +110,8 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
         s.Angle = angle;
         e.Angle = angle;
         e.Bounds = pass.rotatedRect;
-        // Handed over, not copied: the turned picture is drawn once and then dropped.
-        pass.rotated = std::move(turned);
+        // Kept with the element: the next frame with the same turn draws it again as it is.
+        pass.rotated = &kept.Picture;
     }
     return ok;
 }
@@ -115,15 +135,10 @@ bool DrawPictureElement(RenderPass& pass, ElementRecord& e, int stateIndex) {
             rotated = ElementOffscreenPicture(pass, a, e, stateIndex);
         }
     } else {
-        std::vector<int> delays;
-        delays.reserve(e.SegmentFrames.size());
-        for (const AnimationFrame& f : e.SegmentFrames) {
-            delays.push_back(f.Delay);
-        }
         // The player chooses among its stored picture count, never beyond the list.
-        const int limit = pass.player ? e.SegmentFrameCount : static_cast<int>(delays.size());
-        const SegmentChoice choice =
-            ChooseSegmentPicture(pass.frame - e.FirstFrame, pass.frameMs, e.SegmentDuration, delays, limit);
+        const int limit = pass.player ? e.SegmentFrameCount : static_cast<int>(e.SegmentFrames.size());
+        const SegmentChoice choice = ChooseSegmentFrame(pass.frame - e.FirstFrame, pass.frameMs,
+                                                        e.SegmentDuration, e.SegmentFrames, limit);
         picture = SegmentImage(e, choice.Index);
         if (picture == nullptr) {
             return false; // a segment without pictures draws nothing
@@ -163,10 +178,10 @@ bool DrawPictureElement(RenderPass& pass, ElementRecord& e, int stateIndex) {
         const float x = pass.StageX(r.X);
         const float y = pass.StageY(r.Y);
         if (attributes) {
-            pass.g.DrawImageRectRect2(pass.rotated, x, y, r.Width, r.Height, 0, 0, r.Width, r.Height,
+            pass.g.DrawImageRectRect2(*pass.rotated, x, y, r.Width, r.Height, 0, 0, r.Width, r.Height,
                                       UnitPixel, &e.ImageAttributes);
         } else {
-            pass.g.DrawImageRectRect(pass.rotated, x, y, r.Width, r.Height);
+            pass.g.DrawImageRectRect(*pass.rotated, x, y, r.Width, r.Height);
         }
         return true;
     }

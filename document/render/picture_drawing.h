@@ -11,7 +11,8 @@ struct RenderPass;
 bool DrawPictureElement(RenderPass& pass, ElementRecord& e, int stateIndex);
 
 // Draws the element's picture (or segment picture `segmentIndex`, 1-based, when above 0) at its
-// displayed size, turns it by `angle` about the element's centre into pass.rotated and stores
+// displayed size, turns it by `angle` about the element's centre into pass.rotated (the element's
+// TurnedPicture, made again only when its source, size, angle or key colour changed) and stores
 // where it lies in pass.rotatedRect, the element's Bounds and the angles. False when the
 // picture could not be made (nothing is drawn then).
 bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, int stateIndex,

@@ -173,5 +173,4 @@ void RenderFrame(DesignerState& state, int frame, const RenderOptions& requested
     if (!form.Player) {
         DrawOverlays(state, g, options);
     }
-    pass.rotated.DisposeImage();
 }

@@ -13,8 +13,9 @@ struct RenderPass {
     int frameMs = 0;
     bool player = false;
     MotionPoints motion;
-    // The rotated picture of the element being drawn and where it lies (canvas coordinates).
-    GdiplusBitmap rotated;
+    // The rotated picture of the element being drawn (kept by the element) and where it lies
+    // (canvas coordinates).
+    GdiplusBitmap* rotated = nullptr;
     GpRectF rotatedRect{0, 0, 0, 0};
 
     // The stage position of a canvas coordinate, summed in double precision: a damaged draft's

@@ -33,10 +33,14 @@ int PathPosition(int distance, int pathLength, int moveCount) {
     return distance;
 }
 
-SegmentChoice ChooseSegmentPicture(int elapsedFrames, int frameMs, int segmentDuration,
-                                   std::span<const int> delays, int pictureLimit) {
+namespace {
+
+// `delayAt(i)` is the delay of picture i (0-based) of `size`.
+template <typename DelayAt>
+SegmentChoice ChooseAmong(int elapsedFrames, int frameMs, int segmentDuration, size_t size, DelayAt delayAt,
+                          int pictureLimit) {
     SegmentChoice choice;
-    const int count = std::clamp(pictureLimit, 0, static_cast<int>(delays.size()));
+    const int count = std::clamp(pictureLimit, 0, static_cast<int>(size));
     if (count <= 0) {
         return choice;
     }
@@ -55,13 +59,29 @@ SegmentChoice ChooseSegmentPicture(int elapsedFrames, int frameMs, int segmentDu
     }
     int64_t sum = 0;
     for (int i = 1; i <= count; ++i) {
-        sum += delays[static_cast<size_t>(i - 1)];
+        sum += delayAt(static_cast<size_t>(i - 1));
         if (static_cast<double>(sum) >= t - kTolerance) {
             choice.Index = i;
             break;
         }
     }
     return choice;
+}
+
+} // namespace
+
+SegmentChoice ChooseSegmentPicture(int elapsedFrames, int frameMs, int segmentDuration,
+                                   std::span<const int> delays, int pictureLimit) {
+    return ChooseAmong(
+        elapsedFrames, frameMs, segmentDuration, delays.size(), [delays](size_t i) { return delays[i]; },
+        pictureLimit);
+}
+
+SegmentChoice ChooseSegmentFrame(int elapsedFrames, int frameMs, int segmentDuration,
+                                 std::span<const AnimationFrame> pictures, int pictureLimit) {
+    return ChooseAmong(
+        elapsedFrames, frameMs, segmentDuration, pictures.size(),
+        [pictures](size_t i) { return pictures[i].Delay; }, pictureLimit);
 }
 
 float TimedRotationAngle(int elapsedMs, int rotationInterval, float rotationStep) {

@@ -3,6 +3,8 @@
 // the picture an animation segment shows, and the part of a text the typing effect shows.
 // Pure computations; every divisor is checked, so a zero from a file never divides.
 
+#include "document/element_record.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -29,6 +31,9 @@ struct SegmentChoice {
 // `segmentDuration` is the stored length of one pass; a zero or negative one is not a period.
 SegmentChoice ChooseSegmentPicture(int elapsedFrames, int frameMs, int segmentDuration,
                                    std::span<const int> delays, int pictureLimit);
+// The same over a segment's pictures, read in place (no list of delays is made per frame).
+SegmentChoice ChooseSegmentFrame(int elapsedFrames, int frameMs, int segmentDuration,
+                                 std::span<const AnimationFrame> pictures, int pictureLimit);
 
 // Timed rotation angle after `elapsedMs`: elapsed / interval * step, kept below 360 when it
 // goes beyond. 0 when the interval is not positive.

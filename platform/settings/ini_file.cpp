@@ -1,9 +1,6 @@
 #include "platform/settings/ini_file.h"
 
-#include "platform/files/whole_file.h"
 #include "platform/text/gbk.h"
-
-#include <QFileInfo>
 
 #include <cstdint>
 #include <optional>
@@ -130,6 +127,40 @@ std::string Capped(std::string_view text, size_t maxBytes) {
     return TextUpToNul(text.substr(0, maxBytes));
 }
 
+// A value in matching quotes is returned without them, as the profile API does.
+std::string_view Unquoted(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// The form of a name that SameName compares: ASCII letters in lower case, except the second byte
+// of a two-byte character. Two names match exactly when their folded forms are equal.
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    size_t i = 0;
+    while (i < folded.size()) {
+        if (IsGbkLeadByteAt(name, i)) {
+            i += 2;
+        } else {
+            folded[i] = AsciiLower(folded[i]);
+            ++i;
+        }
+    }
+    return folded;
+}
+
+// One map key for a section and a key; the length prefix keeps "a" + "bc" apart from "ab" + "c".
+std::string IndexKey(const std::string& section, const std::string& key) {
+    std::string out = std::to_string(section.size());
+    out += ':';
+    out += section;
+    out += key;
+    return out;
+}
+
 bool HasLineBreak(std::string_view text) {
     return text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos;
 }
@@ -143,22 +174,7 @@ std::string ReadIniValueFromBytes(std::string_view fileBytes, std::string_view s
     if (!found) {
         return Capped(defaultText, maxBytes);
     }
-    std::string_view value = lines[*found].value;
-    // A value in matching quotes is returned without them, as the profile API does.
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
-    }
-    return Capped(value, maxBytes);
-}
-
-std::string ReadIniValue(const QString& path, std::string_view section, std::string_view key,
-                         std::string_view defaultText, size_t maxBytes) {
-    std::optional<std::string> bytes = TryReadWholeFile(path);
-    if (!bytes) {
-        return Capped(defaultText, maxBytes);
-    }
-    return ReadIniValueFromBytes(*bytes, section, key, defaultText, maxBytes);
+    return Capped(Unquoted(lines[*found].value), maxBytes);
 }
 
 std::string WriteIniValueToBytes(std::string_view fileBytes, std::string_view section, std::string_view key,
@@ -218,27 +234,48 @@ std::string WriteIniValueToBytes(std::string_view fileBytes, std::string_view se
     return out;
 }
 
-bool WriteIniValue(const QString& path, std::string_view section, std::string_view key,
-                   std::string_view value) {
-    // A line break, or a bracket or '=' in the wrong place, would change the meaning of other
-    // lines of the file; such names and values are refused rather than written.
+bool IniWritable(std::string_view section, std::string_view key, std::string_view value) {
     std::string_view trimmedSection = Trim(section);
     std::string_view trimmedKey = Trim(key);
-    if (trimmedSection.empty() || trimmedKey.empty() || HasLineBreak(section) || HasLineBreak(key) ||
-        HasLineBreak(value) || FindChar(section, ']') != std::string_view::npos ||
-        FindChar(key, '=') != std::string_view::npos || trimmedKey.front() == '[' ||
-        trimmedKey.front() == ';') {
-        return false;
-    }
-    std::string existing;
-    if (QFileInfo::exists(path)) {
-        std::optional<std::string> bytes = TryReadWholeFile(path);
-        if (!bytes) {
-            return false; // never replace a file that could not be read
+    return !trimmedSection.empty() && !trimmedKey.empty() && !HasLineBreak(section) && !HasLineBreak(key) &&
+           !HasLineBreak(value) && FindChar(section, ']') == std::string_view::npos &&
+           FindChar(key, '=') == std::string_view::npos && trimmedKey.front() != '[' &&
+           trimmedKey.front() != ';';
+}
+
+IniIndex::IniIndex(std::string bytes) : bytes_(std::move(bytes)) {
+    Rebuild();
+}
+
+void IniIndex::Rebuild() {
+    values_.clear();
+    std::string section;
+    bool inSection = false;
+    for (const Line& line : ParseLines(bytes_)) {
+        if (line.kind == LineKind::Section) {
+            section = FoldedName(line.name);
+            inSection = true;
+        } else if (inSection && line.kind == LineKind::Key) {
+            values_.try_emplace(
+                IndexKey(section, FoldedName(line.name)),
+                Span{static_cast<size_t>(line.value.data() - bytes_.data()), line.value.size()});
         }
-        existing = std::move(*bytes);
     }
-    return WriteWholeFile(path, WriteIniValueToBytes(existing, section, key, value));
+}
+
+std::string IniIndex::Read(std::string_view section, std::string_view key, std::string_view defaultText,
+                           size_t maxBytes) const {
+    auto found = values_.find(IndexKey(FoldedName(Trim(section)), FoldedName(Trim(key))));
+    if (found == values_.end()) {
+        return Capped(defaultText, maxBytes);
+    }
+    return Capped(Unquoted(std::string_view(bytes_).substr(found->second.start, found->second.size)),
+                  maxBytes);
+}
+
+void IniIndex::Write(std::string_view section, std::string_view key, std::string_view value) {
+    bytes_ = WriteIniValueToBytes(bytes_, section, key, value);
+    Rebuild();
 }
 
 int IniTextToInt(std::string_view text) {

@@ -22,8 +22,12 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform {
+
+// ReadIniValue and WriteIniValue go through the program run's one SettingsFile for the path
+// (settings_file.h): the file is parsed once, not at every call.
 
 // Reads one key. At most `maxBytes` bytes of the value (or of the default) are returned.
 std::string ReadIniValue(const QString& path, std::string_view section, std::string_view key,
@@ -42,6 +46,37 @@ std::string ReadIniValueFromBytes(std::string_view fileBytes, std::string_view s
 // The file's new bytes after writing one key into `fileBytes` (no checks of the names).
 std::string WriteIniValueToBytes(std::string_view fileBytes, std::string_view section, std::string_view key,
                                  std::string_view value);
+
+// A settings file's bytes parsed once: every lookup afterwards is one hash look-up, with the same
+// answers as ReadIniValueFromBytes, and every write gives the same bytes as WriteIniValueToBytes.
+class IniIndex {
+public:
+    IniIndex() = default;
+    explicit IniIndex(std::string bytes);
+
+    const std::string& Bytes() const { return bytes_; }
+
+    std::string Read(std::string_view section, std::string_view key, std::string_view defaultText,
+                     size_t maxBytes = 65535) const;
+
+    // Writes one key into the bytes (no checks of the names) and indexes them again.
+    void Write(std::string_view section, std::string_view key, std::string_view value);
+
+private:
+    struct Span {
+        size_t start = 0;
+        size_t size = 0;
+    };
+    void Rebuild();
+
+    std::string bytes_;
+    // Folded section and key names to the first matching value, as the file's order finds it.
+    std::unordered_map<std::string, Span> values_;
+};
+
+// True when a key may be written as given: a line break, or a bracket or '=' in the wrong place,
+// would change the meaning of other lines of the file.
+bool IniWritable(std::string_view section, std::string_view key, std::string_view value);
 
 // The profile API's text-to-integer reading: full-width ASCII counts as ASCII, then optional
 // blanks, optional sign, decimal digits up to the first other character (wrapping around past

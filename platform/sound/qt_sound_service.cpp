@@ -47,11 +47,26 @@ QtSoundService::QtSoundService() : QtSoundService(SystemHasAudioOutput, LogNotic
 
 QtSoundService::QtSoundService(std::function<bool()> outputPresent,
                                std::function<void(const QString&)> notice)
-    : fileOutput_(std::make_unique<QAudioOutput>()), filePlayer_(std::make_unique<QMediaPlayer>()),
-      memoryOutput_(std::make_unique<QAudioOutput>()), memoryPlayer_(std::make_unique<QMediaPlayer>()),
-      outputPresent_(std::move(outputPresent)), notice_(std::move(notice)) {
-    filePlayer_->setAudioOutput(fileOutput_.get());
-    memoryPlayer_->setAudioOutput(memoryOutput_.get());
+    : outputPresent_(std::move(outputPresent)), notice_(std::move(notice)) {}
+
+// The media players are made on first use: making one loads the multimedia backend (hundreds of
+// milliseconds), which an animation without sound never needs.
+QMediaPlayer& QtSoundService::FilePlayer() {
+    if (filePlayer_ == nullptr) {
+        fileOutput_ = std::make_unique<QAudioOutput>();
+        filePlayer_ = std::make_unique<QMediaPlayer>();
+        filePlayer_->setAudioOutput(fileOutput_.get());
+    }
+    return *filePlayer_;
+}
+
+QMediaPlayer& QtSoundService::MemoryPlayer() {
+    if (memoryPlayer_ == nullptr) {
+        memoryOutput_ = std::make_unique<QAudioOutput>();
+        memoryPlayer_ = std::make_unique<QMediaPlayer>();
+        memoryPlayer_->setAudioOutput(memoryOutput_.get());
+    }
+    return *memoryPlayer_;
 }
 
 QtSoundService::~QtSoundService() {
@@ -94,9 +109,10 @@ void QtSoundService::PlayFile(const QString& path, int times) {
     if (times == 0 || path.isEmpty() || !OutputPresent()) {
         return;
     }
-    filePlayer_->setLoops(times < 0 ? QMediaPlayer::Infinite : times);
-    filePlayer_->setSource(QUrl::fromLocalFile(path));
-    filePlayer_->play();
+    QMediaPlayer& player = FilePlayer();
+    player.setLoops(times < 0 ? QMediaPlayer::Infinite : times);
+    player.setSource(QUrl::fromLocalFile(path));
+    player.play();
 }
 
 void QtSoundService::PlayBytes(const std::string& bytes, bool loop) {
@@ -110,12 +126,13 @@ void QtSoundService::PlayBytes(const std::string& bytes, bool loop) {
     memoryBytes_ = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     memoryDevice_ = std::make_unique<QBuffer>(&memoryBytes_);
     memoryDevice_->open(QIODevice::ReadOnly);
-    memoryPlayer_->setLoops(loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    QMediaPlayer& player = MemoryPlayer();
+    player.setLoops(loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
     // The URL only hints the container to the backend; nothing is read from it.
     const bool riff = bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0;
-    memoryPlayer_->setSourceDevice(memoryDevice_.get(),
-                                   QUrl(riff ? QStringLiteral("sound.wav") : QStringLiteral("sound.mp3")));
-    memoryPlayer_->play();
+    player.setSourceDevice(memoryDevice_.get(),
+                           QUrl(riff ? QStringLiteral("sound.wav") : QStringLiteral("sound.mp3")));
+    player.play();
 }
 
 void QtSoundService::StopAll() {
@@ -124,12 +141,15 @@ void QtSoundService::StopAll() {
 }
 
 bool QtSoundService::IsPlaying() const {
-    return filePlayer_->playbackState() == QMediaPlayer::PlayingState ||
-           memoryPlayer_->playbackState() == QMediaPlayer::PlayingState ||
+    return (filePlayer_ != nullptr && filePlayer_->playbackState() == QMediaPlayer::PlayingState) ||
+           (memoryPlayer_ != nullptr && memoryPlayer_->playbackState() == QMediaPlayer::PlayingState) ||
            (sink_ != nullptr && sink_->state() == QAudio::ActiveState);
 }
 
 void QtSoundService::StopFile() {
+    if (filePlayer_ == nullptr) {
+        return;
+    }
     filePlayer_->stop();
     // Dropping the source closes the file, so that it can be deleted afterwards.
     filePlayer_->setSource(QUrl());
@@ -141,8 +161,10 @@ void QtSoundService::StopBytes() {
         sink_.reset();
     }
     pcm_.reset();
-    memoryPlayer_->stop();
-    memoryPlayer_->setSourceDevice(nullptr);
+    if (memoryPlayer_ != nullptr) {
+        memoryPlayer_->stop();
+        memoryPlayer_->setSourceDevice(nullptr);
+    }
     memoryDevice_.reset();
     memoryBytes_.clear();
 }

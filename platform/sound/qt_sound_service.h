@@ -46,6 +46,8 @@ private:
     // False (after one notice) when there is no audio output to play on.
     bool OutputPresent();
     bool PlayPcm(const std::string& bytes, bool loop);
+    QMediaPlayer& FilePlayer();
+    QMediaPlayer& MemoryPlayer();
 
     std::unique_ptr<QAudioOutput> fileOutput_;
     std::unique_ptr<QMediaPlayer> filePlayer_;

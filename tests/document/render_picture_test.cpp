@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 constexpr QRgb kWhite = 0xFFFFFF;
@@ -258,4 +259,107 @@ TEST(RenderPicture, FollowingThePathTurnsWithTheDirectionOfTravel) {
     EXPECT_FLOAT_EQ(e.Angle, 0.0f);
     EXPECT_FLOAT_EQ(e.Bounds.Width, 0.0f);
     EXPECT_EQ(f.Px(40, 60), kGreen); // centre (40, 65): the picture spans 30..50 across, 60..70 down
+}
+
+// A turned picture is kept between frames; every change to what it is made from shows at once,
+// exactly as a document opened in that state would draw it.
+TEST(RenderPicture, AKeptTurnedPictureFollowsEveryChangeOfItsSource) {
+    QImage halves(8, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            halves.setPixel(x, y, x < 4 ? qRgb(0, 255, 0) : qRgb(255, 0, 0));
+        }
+    }
+    struct Look {
+        QImage picture;
+        int width = 40;
+        float angle = 90.0f;
+        int key = -1;
+        int opacity = 100;
+    };
+    const auto place = [](RenderFixture& f, const Look& look) {
+        const int n = f.AddPicture(look.picture, 30, 30, look.width, 20);
+        ElementRecord& e = f.state.Element(n);
+        e.CentreX = look.width / 2;
+        e.CentreY = 10;
+        e.States[0].Angle = look.angle;
+        e.States[0].Transparency = look.opacity;
+        e.TransparentColour = look.key;
+        ApplyPictureAttributes(e);
+        return n;
+    };
+    const auto fresh = [&place](const Look& look) {
+        RenderFixture f;
+        place(f, look);
+        f.Render(1);
+        return f.view.BackBuffer()->copy();
+    };
+
+    RenderFixture f;
+    Look look{halves};
+    const int n = place(f, look);
+    ElementRecord& e = f.state.Element(n);
+    f.Render(1);
+    const QImage first = f.view.BackBuffer()->copy();
+    EXPECT_EQ(f.Px(50, 25), kGreen); // upright: the green (left) half on top
+    EXPECT_EQ(f.Px(50, 55), kRed);
+    f.Render(1);
+    EXPECT_EQ(*f.view.BackBuffer(), first) << "drawn again from the kept picture";
+
+    struct Change {
+        const char* name;
+        std::function<void(Look&)> change;
+    };
+    const std::vector<Change> changes = {
+        {"angle",
+         [](Look& l) {
+             l.angle = 270.0f;
+         }},
+        {"width",
+         [](Look& l) {
+             l.width = 30;
+         }},
+        {"opacity",
+         [](Look& l) {
+             l.opacity = 50;
+         }},
+        {"key colour",
+         [](Look& l) {
+             l.key = 0x0000FF;
+         }}, // red, stored as 0x00BBGGRR
+        {"picture",
+         [](Look& l) {
+             l.picture = RenderFixture::Solid(8, 4, qRgb(0, 0, 255));
+         }},
+    };
+    QImage lastPicture = look.picture;
+    for (const Change& c : changes) {
+        c.change(look);
+        e.States[0].Angle = look.angle;
+        e.States[0].Width = look.width;
+        e.CentreX = look.width / 2;
+        e.States[0].Transparency = look.opacity;
+        if (e.TransparentColour != look.key) {
+            e.TransparentColour = look.key;
+            ApplyPictureAttributes(e);
+        }
+        if (look.picture != lastPicture) {
+            // A new picture, loaded as the program loads one.
+            e.PictureBytes = PictureFileBytes(look.picture);
+            LoadElementPicture(e);
+            lastPicture = look.picture;
+        }
+        f.Render(1);
+        EXPECT_EQ(*f.view.BackBuffer(), fresh(look)) << c.name;
+    }
+
+    // Pixels written into the element's own picture.
+    {
+        GdiplusGraphics onPicture;
+        ASSERT_TRUE(onPicture.GetImageGraphicsContext(e.Image));
+        onPicture.GraphicsClear(MakeArgb(0x00FFFF)); // yellow
+    }
+    look.picture = RenderFixture::Solid(8, 4, qRgb(255, 255, 0));
+    f.Render(1);
+    EXPECT_EQ(*f.view.BackBuffer(), fresh(look)) << "pixels written in place";
 }

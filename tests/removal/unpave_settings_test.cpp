@@ -77,6 +77,23 @@ TEST(UnpaveSettings, EmptyValueEndsTheListAndLeadingZerosAreOtherKeys) {
     EXPECT_TRUE(ParseUnpaveSettings("").listed.empty());
 }
 
+TEST(UnpaveSettings, ALongListReadsInFileOrderWithRepeatsAndCaseRules) {
+    // 20,000 entries, written in reverse, a repeated key (the first one counts) and a second
+    // [UNPAVE] section that only adds keys.
+    std::string file = "[unpave]\r\n";
+    constexpr int kEntries = 20000;
+    for (int n = kEntries - 1; n >= 1; --n) {
+        file += std::to_string(n) + "=file" + std::to_string(n) + "\r\n";
+    }
+    file += "5=repeat\r\n[UNPAVE]\r\n" + std::to_string(kEntries) + "=last\r\n";
+    const UnpaveSettings settings = ParseUnpaveSettings(file);
+    ASSERT_EQ(settings.listed.size(), static_cast<size_t>(kEntries));
+    EXPECT_EQ(settings.listed[0], "file1");
+    EXPECT_EQ(settings.listed[4], "file5");
+    EXPECT_EQ(settings.listed[kEntries - 2], "file" + std::to_string(kEntries - 1));
+    EXPECT_EQ(settings.listed.back(), "last");
+}
+
 TEST(UnpaveSettings, AFolderWithTheFileNameCountsAsPresentAndReadsEmpty) {
     RemovalSandbox sandbox;
     const QString path = sandbox.install() + "/unpave.ini";

@@ -5,6 +5,7 @@
 #include "document/timeline/frame_table.h"
 #include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
+#include "platform/settings/settings_file.h"
 #include "platform/text/gbk.h"
 #include "tools/capture/region_overlay_window.h"
 
@@ -366,8 +367,10 @@ void RecordingWindow::RecordingWindowClosing(bool restoreMainWindow) {
         services_.Host->RestoreMainWindow();
         DrawFrameCells(state_);
     }
-    WriteSetting("帧数", limit_->currentText());
-    WriteSetting("帧延迟", delay_->currentText());
+    const std::string section = platform::Utf8ToGbk(kSection);
+    platform::SettingsFile::At(state_.IniPath)
+        ->Write({{section, platform::Utf8ToGbk("帧数"), platform::QStringToGbk(limit_->currentText())},
+                 {section, platform::Utf8ToGbk("帧延迟"), platform::QStringToGbk(delay_->currentText())}});
 }
 
 } // namespace capture

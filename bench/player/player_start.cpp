@@ -1,0 +1,148 @@
+// The player program's start: from starting the process to its first frame on screen, for an
+// animation of 50 elements (shapes, texts and a 320 x 240 picture) on a 550 x 400 stage. The
+// program is written by the export's player-program writer from the draft text, started several
+// times, and reports its first painted frame on standard error when OMBRIX_REPORT_FIRST_FRAME is
+// set. Prints each run, the median and the spread.
+#include "bench/support/bench_document.h"
+#include "document/draft/draft_writer.h"
+#include "platform/files/whole_file.h"
+#include "tools/export/player_program_writer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::string AnimationDraft() {
+    DraftHeader h;
+    h.BoardWidth = h.Width = 550;
+    h.BoardHeight = h.Height = 400;
+    h.ShapeBoxWidth = 180;
+    h.ShapeBoxHeight = 250;
+    h.BackColour = 0xFFFFFF;
+    h.CurrentFrame = 1;
+    h.FrameCount = 20;
+    h.HasFrameRateText = true;
+    h.FrameRateText = "10";
+    const short kinds[] = {KindRectangle, KindEllipse, KindLine, KindPolygon, KindCurve, KindText};
+    std::vector<ElementRecord> list;
+    for (int i = 0; i < 50; ++i) {
+        ElementRecord e;
+        e.Name = "element";
+        e.FirstFrame = 1;
+        e.LastFrame = 20;
+        FrameState s;
+        s.Left = (i * 37) % 470;
+        s.Top = (i * 53) % 340;
+        s.Width = 40 + i % 30;
+        s.Height = 30 + i % 20;
+        s.PenColour = 0x202020 + i * 0x030201;
+        s.BrushColour = 0x1080F0 + i * 0x040A03;
+        s.PenWidth = 1 + i % 3;
+        s.Transparency = 100;
+        s.Points = {GpPointF{0, 0}, GpPointF{40, 30}, GpPointF{10, 30}, GpPointF{35, 5}};
+        if (i == 0) {
+            e.Kind = KindPicture;
+            e.PictureBytes = bench::RampPng(320, 240);
+            e.NaturalWidth = s.Width = 320;
+            e.NaturalHeight = s.Height = 240;
+            e.CentreX = 160;
+            e.CentreY = 120;
+            e.TransparentColour = -1;
+            e.AppliedTransparency = 100;
+        } else {
+            e.Kind = kinds[i % 6];
+            e.BrushType = static_cast<short>(i % 2);
+            if (e.Kind == KindText) {
+                e.Text.Text = "Ombrix " + std::to_string(i);
+                e.Text.FontName = "Arial";
+                s.FontSize = 14;
+                s.Width = 120;
+            }
+        }
+        e.States.assign(20, s);
+        list.push_back(std::move(e));
+    }
+    return WriteDraftText(h, {}, list);
+}
+
+// CPU time (user and system, every thread) the process has taken so far, in ms; -1 when unknown.
+double CpuMs(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray line = stat.readAll();
+    // The fields after the command name (which may hold blanks) start after its ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) {
+        return -1;
+    }
+    const double ticks = fields[11].toDouble() + fields[12].toDouble(); // utime, stime
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("animation"));
+    const std::string playerImage = platform::ReadWholeFile(QStringLiteral(OMBRIX_PLAYER_PROGRAM));
+    const ExportResult written =
+        WritePlayerProgram(program, playerImage, BuildPlayerPayload(AnimationDraft(), {}, {}));
+    if (written.status != ExportResult::Status::Saved || playerImage.empty()) {
+        std::fprintf(stderr, "could not write the player program: %s\n", written.detail.c_str());
+        return 1;
+    }
+
+    std::vector<double> times;
+    std::vector<double> cpuTimes;
+    for (int run = 0; run < runs; ++run) {
+        QProcess player;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OMBRIX_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        player.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        player.setReadChannel(QProcess::StandardError);
+        player.start(program, {});
+        double ms = -1;
+        double cpu = -1;
+        QByteArray said;
+        while (ms < 0 && player.waitForReadyRead(10000)) {
+            said += player.readAllStandardError();
+            if (said.contains("first frame")) {
+                ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                cpu = CpuMs(player.processId());
+            }
+        }
+        player.kill();
+        player.waitForFinished(5000);
+        if (ms < 0) {
+            std::fprintf(stderr, "run %d: no first frame reported\n%s\n", run + 1, said.constData());
+            return 1;
+        }
+        std::printf("run %2d: %.1f ms (CPU %.0f ms)\n", run + 1, ms, cpu);
+        times.push_back(ms);
+        cpuTimes.push_back(cpu);
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    std::printf(
+        "first frame after start: median %.1f ms, min %.1f ms, max %.1f ms (%d runs); CPU time of the "
+        "player up to it: median %.0f ms\n",
+        median, times.front(), times.back(), runs, cpuTimes[cpuTimes.size() / 2]);
+    return 0;
+}

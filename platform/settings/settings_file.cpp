@@ -1,0 +1,113 @@
+#include "platform/settings/settings_file.h"
+
+#include "platform/files/whole_file.h"
+
+#include <QFile>
+
+#include <map>
+#include <sys/stat.h>
+
+namespace platform {
+namespace {
+
+class DiskStorage final : public SettingsStorage {
+public:
+    FileStamp Stamp(const QString& path) override {
+        FileStamp stamp;
+        struct stat info {};
+        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+            return stamp;
+        }
+        stamp.exists = true;
+        stamp.device = static_cast<std::uint64_t>(info.st_dev);
+        stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+        stamp.size = static_cast<std::uint64_t>(info.st_size);
+        stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        stamp.changedNs = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+        return stamp;
+    }
+    std::optional<std::string> Read(const QString& path) override { return TryReadWholeFile(path); }
+    bool Write(const QString& path, std::string_view bytes) override { return WriteWholeFile(path, bytes); }
+};
+
+} // namespace
+
+std::unique_ptr<SettingsStorage> DiskSettingsStorage() {
+    return std::make_unique<DiskStorage>();
+}
+
+SettingsFile::SettingsFile(QString path, std::unique_ptr<SettingsStorage> storage)
+    : path_(std::move(path)), storage_(std::move(storage)) {}
+
+std::shared_ptr<SettingsFile> SettingsFile::At(const QString& path) {
+    static std::mutex registryMutex;
+    static std::map<QString, std::shared_ptr<SettingsFile>> registry;
+    std::lock_guard lock(registryMutex);
+    std::shared_ptr<SettingsFile>& file = registry[path];
+    if (!file) {
+        file = std::make_shared<SettingsFile>(path);
+    }
+    return file;
+}
+
+void SettingsFile::Refresh() {
+    // The stamp is taken before the read: a change during the read shows as a new stamp next time.
+    const FileStamp stamp = storage_->Stamp(path_);
+    if (loaded_ && stamp == stamp_) {
+        return;
+    }
+    std::optional<std::string> bytes;
+    if (stamp.exists) {
+        bytes = storage_->Read(path_);
+    }
+    readable_ = !stamp.exists || bytes.has_value();
+    index_ = IniIndex(bytes ? std::move(*bytes) : std::string());
+    stamp_ = stamp;
+    loaded_ = true;
+}
+
+std::string SettingsFile::Read(std::string_view section, std::string_view key, std::string_view defaultText,
+                               size_t maxBytes) {
+    std::lock_guard lock(mutex_);
+    Refresh();
+    return index_.Read(section, key, defaultText, maxBytes);
+}
+
+bool SettingsFile::Write(const std::vector<IniChange>& changes) {
+    for (const IniChange& change : changes) {
+        if (!IniWritable(change.section, change.key, change.value)) {
+            return false;
+        }
+    }
+    std::lock_guard lock(mutex_);
+    Refresh();
+    if (!readable_) {
+        return false; // never replace a file that could not be read
+    }
+    IniIndex changed = index_;
+    for (const IniChange& change : changes) {
+        changed.Write(change.section, change.key, change.value);
+    }
+    if (!storage_->Write(path_, changed.Bytes())) {
+        return false;
+    }
+    index_ = std::move(changed);
+    stamp_ = storage_->Stamp(path_);
+    return true;
+}
+
+bool SettingsFile::Write(std::string_view section, std::string_view key, std::string_view value) {
+    return Write({IniChange{std::string(section), std::string(key), std::string(value)}});
+}
+
+std::string ReadIniValue(const QString& path, std::string_view section, std::string_view key,
+                         std::string_view defaultText, size_t maxBytes) {
+    return SettingsFile::At(path)->Read(section, key, defaultText, maxBytes);
+}
+
+bool WriteIniValue(const QString& path, std::string_view section, std::string_view key,
+                   std::string_view value) {
+    return SettingsFile::At(path)->Write(section, key, value);
+}
+
+} // namespace platform
