@@ -178,12 +178,15 @@ TEST(LongWork, DraftSaveAndOpenCanBeCancelledAndOtherwiseGoThrough) {
     const DesignerState& s = f.window->State();
     const size_t elements = s.ElementList.size();
     const std::vector<int> undo = s.UndoList;
+    // The changed document is dropped only after the question, answered 否 here.
+    f.ui.messageAnswers = {platform::IdNo, platform::IdNo};
     run(MainCommand::OpenDraft, draft, cancelAtOnce);
-    EXPECT_EQ(f.ui.messages.size(), 1u);
+    ASSERT_EQ(f.ui.messages.size(), 2u);
+    EXPECT_EQ(f.ui.messages[1].text, QStringLiteral("当前动画已修改，是否保存？"));
     EXPECT_EQ(f.LivePictures(), 80);
     EXPECT_EQ(s.ElementList.size(), elements);
     EXPECT_EQ(s.UndoList, undo);
     run(MainCommand::OpenDraft, draft, [](QProgressDialog&) {});
-    EXPECT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages.size(), 3u);
     EXPECT_EQ(f.LivePictures(), 40);
 }
