@@ -6,8 +6,8 @@
 #include "document/designer_state.h"
 #include "document/draft/draft_document.h"
 #include "document/draft/draft_writer.h"
+#include "platform/progress/work_progress.h"
 #include "platform/ui/dialog_services.h"
-#include "platform/ui/progress/work_progress.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // out along the timeline by its delay, and the clipboard's picture as one picture element.
 
 #include "document/designer_state.h"
-#include "platform/ui/progress/work_progress.h"
+#include "platform/progress/work_progress.h"
 
 #include <cstdint>
 #include <optional>

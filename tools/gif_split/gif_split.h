@@ -4,7 +4,7 @@
 
 #include "document/designer_state.h"
 #include "document/pictures/gif_import.h"
-#include "platform/ui/progress/work_progress.h"
+#include "platform/progress/work_progress.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 // appears only when the work lasts longer than a moment, counted from the first report (so a
 // file dialog the work opens first is never covered by it).
 
-#include "platform/ui/progress/work_progress.h"
+#include "platform/progress/work_progress.h"
 
 #include <QString>
 
