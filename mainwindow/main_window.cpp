@@ -354,7 +354,7 @@ void MainWindow::BuildWidgets() {
         auto* button = new QToolButton(stagePane_);
         button->setText(QString::fromUtf8(caption));
         button->setGeometry(0, 2, 18, 18);
-        // Minimising, maximising and closing the stage frame come with its resizing.
+        // The stage frame's window buttons are part of its title only: they have no handlers.
         button->setEnabled(false);
         stageButtons_.push_back(button);
     }
