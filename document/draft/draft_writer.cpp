@@ -221,7 +221,7 @@ std::string WriteDraftText(const DraftHeader& h, std::string_view backPictureByt
     return out;
 }
 
-std::string DraftWriter(const DesignerState& state, const DraftWindowValues& window) {
+DraftHeader DocumentDraftHeader(const DesignerState& state, const DraftWindowValues& window) {
     const CanvasSettingsRecord& c = state.CanvasSettings;
     DraftHeader h;
     h.ShapeBoxWidth = window.ShapeBoxWidth;
@@ -241,5 +241,10 @@ std::string DraftWriter(const DesignerState& state, const DraftWindowValues& win
     h.CurrentFrame = state.CurrentFrame;
     h.FrameCount = UsedFrameCount(state);
     h.FrameRateText = window.FrameRateText;
-    return WriteDraftText(h, c.BackPictureBytes, state.ElementList);
+    return h;
+}
+
+std::string DraftWriter(const DesignerState& state, const DraftWindowValues& window) {
+    return WriteDraftText(DocumentDraftHeader(state, window), state.CanvasSettings.BackPictureBytes,
+                          state.ElementList);
 }

@@ -27,3 +27,5 @@ std::string WriteDraftText(const DraftHeader& header, std::string_view backPictu
 
 // The draft text of the designer's document. Changes nothing.
 std::string DraftWriter(const DesignerState& state, const DraftWindowValues& window);
+// The header DraftWriter writes for the document and the window's values.
+DraftHeader DocumentDraftHeader(const DesignerState& state, const DraftWindowValues& window);

@@ -1,25 +1,20 @@
 #include "mainwindow/document_guard/document_guard.h"
 
 #include "document/draft/draft_writer.h"
-#include "document/timeline/frame_table.h"
 #include "mainwindow/timeline_panel.h"
 
 #include <string_view>
 
 std::uint64_t DocumentFingerprint(const DesignerState& state, const std::string& frameRateText) {
-    const CanvasSettingsRecord& c = state.CanvasSettings;
-    DraftHeader h;
-    h.Width = c.Width;
-    h.Height = c.Height;
-    h.BackColour = c.BackColour;
-    h.PictureWidth = c.PictureWidth;
-    h.PictureHeight = c.PictureHeight;
-    h.ShownWidth = c.ShownWidth;
-    h.ShownHeight = c.ShownHeight;
-    h.FitMode = c.FitMode;
-    h.FrameCount = UsedFrameCount(state);
-    h.FrameRateText = frameRateText;
-    const std::string text = WriteDraftText(h, c.BackPictureBytes, state.ElementList);
+    // Panel sizes (left zero here), the canvas origin and the current frame are where the user
+    // looks, not what the document holds.
+    DraftWindowValues window;
+    window.FrameRateText = frameRateText;
+    DraftHeader h = DocumentDraftHeader(state, window);
+    h.OriginX = 0;
+    h.OriginY = 0;
+    h.CurrentFrame = 0;
+    const std::string text = WriteDraftText(h, state.CanvasSettings.BackPictureBytes, state.ElementList);
     return std::hash<std::string_view>{}(text);
 }
 
