@@ -68,11 +68,9 @@ public:
         const int n = StartNewShape(state, KindPath);
         ElementRecord& e = state.Element(n);
         FrameState& s = e.States.front();
-        s.Left = b.left;
-        s.Top = b.top;
+        PlaceInBox(s, b);
         for (GpPointF& p : state.PathPoints) {
-            p = {static_cast<float>(p.X - static_cast<double>(s.Left)),
-                 static_cast<float>(p.Y - static_cast<double>(s.Top))};
+            p = RelativeTo(p, s.Left, s.Top);
         }
         const size_t count = std::min(state.PathPoints.size(), state.PathPointTypes.size());
         e.PathPoints.assign(state.PathPoints.begin(), state.PathPoints.begin() + static_cast<long>(count));
@@ -80,8 +78,6 @@ public:
                                 state.PathPointTypes.begin() + static_cast<long>(count));
         e.Path.CreatePath2(e.PathPoints, std::vector<BYTE>(e.PathPointTypes.begin(), e.PathPointTypes.end()),
                            FillModeAlternate);
-        s.Width = TruncToInt(static_cast<double>(b.right) - b.left);
-        s.Height = TruncToInt(static_cast<double>(b.bottom) - b.top);
         ApplyOutlineStyle(state, n);
         FinishNewElement(state, c.host, n);
         state.PathPoints.clear();
@@ -115,15 +111,11 @@ public:
         const int n = StartNewShape(state, KindPolygon);
         ElementRecord& e = state.Element(n);
         FrameState& s = e.States.front();
-        s.Left = b.left;
-        s.Top = b.top;
+        PlaceInBox(s, b);
         for (GpPointF& p : state.PolygonPoints) {
-            p = {static_cast<float>(p.X - static_cast<double>(s.Left)),
-                 static_cast<float>(p.Y - static_cast<double>(s.Top))};
+            p = RelativeTo(p, s.Left, s.Top);
         }
         s.Points = state.PolygonPoints;
-        s.Width = TruncToInt(static_cast<double>(b.right) - b.left);
-        s.Height = TruncToInt(static_cast<double>(b.bottom) - b.top);
         ApplyOutlineStyle(state, n);
         FinishNewElement(state, c.host, n);
     }

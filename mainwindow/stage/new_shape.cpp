@@ -2,6 +2,7 @@
 
 #include "document/elements/element_slots.h"
 #include "document/elements/layers.h"
+#include "document/geometry.h"
 
 #include <algorithm>
 
@@ -44,6 +45,18 @@ void ApplyOutlineStyle(DesignerState& state, int n) {
     ApplyStylePen(state, n);
     ApplyStyleBrush(state, n);
     state.Element(n).BrushType = state.DrawStyle.BrushType;
+}
+
+void PlaceInBox(FrameState& state, const RECT& box) {
+    state.Left = box.left;
+    state.Top = box.top;
+    state.Width = TruncToInt(static_cast<double>(box.right) - box.left);
+    state.Height = TruncToInt(static_cast<double>(box.bottom) - box.top);
+}
+
+GpPointF RelativeTo(GpPointF p, int left, int top) {
+    return {static_cast<float>(p.X - static_cast<double>(left)),
+            static_cast<float>(p.Y - static_cast<double>(top))};
 }
 
 void WidenRect(RECT& rect, int x, int y) {

@@ -20,6 +20,12 @@ void ApplyStyleBrush(DesignerState& state, int n);
 // brush made like the style's, and the style's brush type.
 void ApplyOutlineStyle(DesignerState& state, int n);
 
+// Places the state in the dragged box: its left and top, and its width and height (truncated).
+void PlaceInBox(FrameState& state, const RECT& box);
+
+// A stage point relative to the element's left and top.
+GpPointF RelativeTo(GpPointF p, int left, int top);
+
 // Widens `rect` to hold (x, y).
 void WidenRect(RECT& rect, int x, int y);
 

@@ -13,11 +13,6 @@ GpPointF FloatPoint(int x, int y) {
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
-GpPointF Relative(GpPointF p, int left, int top) {
-    return {static_cast<float>(p.X - static_cast<double>(left)),
-            static_cast<float>(p.Y - static_cast<double>(top))};
-}
-
 // Ellipse or rectangle from the press to MouseLastPoint, sizes signed as dragged.
 void MakeBox(StageContext& c) {
     DesignerState& state = c.state;
@@ -50,7 +45,7 @@ void MakeBox(StageContext& c) {
         const auto oy = static_cast<float>(state.CanvasSettings.OriginY);
         r.GradientBrush.CreateLineBrush({p1.X + ox, p1.Y + oy}, {p2.X + ox, p2.Y + oy},
                                         MakeArgb(style.BrushColour), MakeArgb(style.BrushColour2));
-        s.Points = {Relative(p1, s.Left, s.Top), Relative(p2, s.Left, s.Top)};
+        s.Points = {RelativeTo(p1, s.Left, s.Top), RelativeTo(p2, s.Left, s.Top)};
     }
     FinishNewElement(state, c.host, n);
 }
@@ -62,13 +57,11 @@ void MakeLine(StageContext& c) {
     const int n = StartNewShape(state, static_cast<short>(state.CurrentTool));
     ElementRecord& r = state.Element(n);
     FrameState& s = r.States.front();
-    s.Left = b.left;
-    s.Top = b.top;
-    s.Width = TruncToInt(static_cast<double>(b.right) - b.left);
-    s.Height = TruncToInt(static_cast<double>(b.bottom) - b.top);
+    PlaceInBox(s, b);
     const POINT a = state.MouseStagePoint;
     const POINT l = state.MouseLastPoint;
-    s.Points = {Relative(FloatPoint(a.x, a.y), s.Left, s.Top), Relative(FloatPoint(l.x, l.y), s.Left, s.Top)};
+    s.Points = {RelativeTo(FloatPoint(a.x, a.y), s.Left, s.Top),
+                RelativeTo(FloatPoint(l.x, l.y), s.Left, s.Top)};
     ApplyStylePen(state, n);
     ApplyStyleBrush(state, n);
     FinishNewElement(state, c.host, n);
@@ -81,12 +74,9 @@ void MakePointShape(StageContext& c) {
     const int n = StartNewShape(state, static_cast<short>(state.CurrentTool));
     ElementRecord& r = state.Element(n);
     FrameState& s = r.States.front();
-    s.Left = b.left;
-    s.Top = b.top;
-    s.Width = TruncToInt(static_cast<double>(b.right) - b.left);
-    s.Height = TruncToInt(static_cast<double>(b.bottom) - b.top);
+    PlaceInBox(s, b);
     for (GpPointF& p : state.PolygonPoints) {
-        p = Relative(p, s.Left, s.Top);
+        p = RelativeTo(p, s.Left, s.Top);
     }
     s.Points = state.PolygonPoints;
     ApplyStylePen(state, n);
