@@ -98,9 +98,15 @@ void StartSound(PlayerState& state, const PayloadPieces& pieces, platform::Sound
             sound.PlayBytes(state.SoundTrack, true);
             return;
         }
-        state.SoundTempPath = folder->filePath(QString::fromUtf8(kSoundFileName));
+        const QString path = folder->filePath(QString::fromUtf8(kSoundFileName));
+        if (!platform::WriteWholeFile(path, state.SoundTrack)) {
+            // A full disk: the folder goes, and the track sounds from memory instead of from a
+            // missing or cut-off file.
+            sound.PlayBytes(state.SoundTrack, true);
+            return;
+        }
+        state.SoundTempPath = path;
         state.SoundTempFolder = std::move(folder);
-        platform::WriteWholeFile(state.SoundTempPath, state.SoundTrack);
         sound.PlayFile(state.SoundTempPath, -1);
     } else {
         sound.PlayBytes(state.SoundTrack, true);

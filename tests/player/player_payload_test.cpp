@@ -3,6 +3,7 @@
 #include "platform/sound/fake_sound_service.h"
 #include "platform/ui/fake_ui_services.h"
 #include "player/player_payload.h"
+#include "support/write_fault.h"
 #include "test_payloads.h"
 
 #include <QDir>
@@ -308,4 +309,22 @@ TEST(PlayerPayload, ShortDraftTextsReadNothing) {
     std::string other = SmallDraft();
     other.replace(0, 5, "xyz12");
     EXPECT_TRUE(LoadPlayerDraft(other, state, ui).HeaderRead);
+}
+
+TEST(PlayerPayload, Mp3ThatCannotBeWrittenOutPlaysFromMemory) {
+    TempFolderScope temp;
+    const std::string track(64 * 1024, 'x');
+    PlayerState state;
+    FakeSoundService sound;
+    FakeUiServices ui;
+    {
+        FileSizeLimit full(1024);
+        ASSERT_TRUE(full.Active());
+        ParsePlayerPayload(Payload(SmallDraft(), "MP3", track), state, sound, ui);
+    }
+    EXPECT_TRUE(state.SoundTempPath.isEmpty());
+    EXPECT_TRUE(temp.Entries().isEmpty()); // no cut-off file and no empty folder left behind
+    ASSERT_EQ(sound.calls.size(), 1u);
+    EXPECT_EQ(sound.calls[0], (FakeSoundService::Call{FakeSoundService::Call::Bytes, {}, 0, track, true}));
+    EXPECT_EQ(state.ElementList.size(), 1u);
 }
