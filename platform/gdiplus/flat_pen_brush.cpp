@@ -574,6 +574,23 @@ GpRectF PointsRect(GpPointF a, GpPointF b) {
     return r;
 }
 
+// A gradient that runs along (cos, sin) across `r`, held as GDI+ holds it: colour 1 on the
+// rectangle's left edge and colour 2 on its right edge in brush space, and a transform that turns
+// that about the rectangle's centre and stretches it so the two edges meet the ends of the
+// rectangle's extent along the direction. The orientation is then part of the brush's transform:
+// reading it gives what GDI+ gives, and resetting it leaves a horizontal gradient.
+void OrientedGeometry(GpLineGradient& line, const GpRectF& r, double cos, double sin) {
+    const double cx = r.X + r.Width / 2.0, cy = r.Y + r.Height / 2.0;
+    const double widthRatio = (std::abs(cos) * r.Width + std::abs(sin) * r.Height) / r.Width;
+    const double heightRatio = (std::abs(sin) * r.Width + std::abs(cos) * r.Height) / r.Height;
+    line.rect = r;
+    line.start = {r.X, r.Y};
+    line.end = {r.X + r.Width, r.Y};
+    line.shape = QTransform();
+    line.transform = QTransform::fromTranslate(-cx, -cy) * QTransform::fromScale(widthRatio, heightRatio) *
+                     QTransform(cos, sin, -sin, cos, 0, 0) * QTransform::fromTranslate(cx, cy);
+}
+
 GpStatus MakeLine(std::unique_ptr<GpLineGradient> line, ARGB c1, ARGB c2, GpWrapMode wrap,
                   GpLineGradient** out) {
     if (out == nullptr || !ValidLineWrap(wrap)) {
@@ -592,8 +609,11 @@ GpStatus MakeLine(std::unique_ptr<GpLineGradient> line, ARGB c1, ARGB c2, GpWrap
 void AngleGeometry(GpLineGradient& line, const GpRectF& r, double angle, bool scalable) {
     const double a = angle * 3.14159265358979323846 / 180.0;
     const double dx = std::cos(a), dy = std::sin(a);
-    const double w = scalable ? 1.0 : r.Width, h = scalable ? 1.0 : r.Height;
-    const double corners[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    if (!scalable) {
+        OrientedGeometry(line, r, dx, dy);
+        return;
+    }
+    const double corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     double lo = 1e300, hi = -1e300;
     for (const auto& c : corners) {
         const double proj = c[0] * dx + c[1] * dy;
@@ -602,8 +622,7 @@ void AngleGeometry(GpLineGradient& line, const GpRectF& r, double angle, bool sc
     }
     line.start = {REAL(lo * dx), REAL(lo * dy)};
     line.end = {REAL(hi * dx), REAL(hi * dy)};
-    line.shape = scalable ? QTransform::fromScale(r.Width, r.Height) * QTransform::fromTranslate(r.X, r.Y)
-                          : QTransform::fromTranslate(r.X, r.Y);
+    line.shape = QTransform::fromScale(r.Width, r.Height) * QTransform::fromTranslate(r.X, r.Y);
     line.rect = r;
 }
 
@@ -615,9 +634,9 @@ GpStatus GdipCreateLineBrush(const GpPointF* point1, const GpPointF* point2, ARG
         return point1 && point2 ? OutOfMemory : InvalidParameter; // GDI+'s status for a zero-length gradient
     }
     auto line = std::make_unique<GpLineGradient>();
-    line->start = *point1;
-    line->end = *point2;
-    line->rect = PointsRect(*point1, *point2);
+    const double dx = double(point2->X) - point1->X, dy = double(point2->Y) - point1->Y;
+    const double length = std::hypot(dx, dy);
+    OrientedGeometry(*line, PointsRect(*point1, *point2), dx / length, dy / length);
     return MakeLine(std::move(line), color1, color2, wrapMode, lineGradient);
 }
 

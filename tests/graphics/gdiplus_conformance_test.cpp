@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -223,6 +224,65 @@ TEST(GdiplusConformance, SourceCopyOntoAPictureWithoutAlphaStoresThePremultiplie
         EXPECT_EQ(got, c.expected) << std::hex << "format " << c.format << " colour " << c.colour;
         ASSERT_EQ(GdipBitmapGetPixel(bitmap, 1, 1, &got), Ok);
         EXPECT_EQ(got, c.background) << std::hex << "format " << c.format << " beside the fill";
+        GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
+        GdipDeleteGraphics(graphics);
+        GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
+    }
+}
+
+// --- line gradients ---
+
+struct LineTransformCase {
+    const char* name;
+    GpPointF from, to;
+    std::array<REAL, 6> elements; // what GdipGetLineTransform gives
+};
+
+TEST(GdiplusConformance, LineGradientsHoldTheirDirectionInTheirTransform) {
+    for (const LineTransformCase& c :
+         {LineTransformCase{"up and right", {1, 5}, {2, 3}, {1, -2, 0.8f, 0.4f, -3.2f, 5.4f}},
+          LineTransformCase{"level", {0, 0}, {100, 0}, {1, 0, 0, 1, 0, 0}}}) {
+        SCOPED_TRACE(c.name);
+        GpLineGradient* brush = nullptr;
+        ASSERT_EQ(GdipCreateLineBrush(&c.from, &c.to, 0xFF000000, 0xFFFFFFFF, WrapModeTile, &brush), Ok);
+        GpMatrix* matrix = nullptr;
+        ASSERT_EQ(GdipCreateMatrix(&matrix), Ok);
+        ASSERT_EQ(GdipGetLineTransform(brush, matrix), Ok);
+        std::array<REAL, 6> got{};
+        ASSERT_EQ(GdipGetMatrixElements(matrix, got.data()), Ok);
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i], c.elements[i], 1e-4) << "element " << i;
+        }
+        GdipDeleteMatrix(matrix);
+        GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
+    }
+}
+
+// The direction lives in the transform, so resetting it leaves the gradient running left to right
+// across the brush's rectangle; before the reset it runs from one point to the other.
+TEST(GdiplusConformance, ResettingALineGradientsTransformLeavesItLevel) {
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "as made");
+        GpBitmap* bitmap = nullptr;
+        ASSERT_EQ(GdipCreateBitmapFromScan0(40, 40, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+        GpGraphics* graphics = nullptr;
+        ASSERT_EQ(GdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(bitmap), &graphics), Ok);
+        // Downwards from (20, 0) to (20, 40): the brush's rectangle is the square 0..40 around it.
+        const GpPointF from{20, 0}, to{20, 40};
+        GpLineGradient* brush = nullptr;
+        ASSERT_EQ(GdipCreateLineBrush(&from, &to, 0xFF000000, 0xFFFFFFFF, WrapModeTile, &brush), Ok);
+        if (reset) {
+            ASSERT_EQ(GdipResetLineTransform(brush), Ok);
+        }
+        ASSERT_EQ(GdipFillRectangle(graphics, reinterpret_cast<GpBrush*>(brush), 0, 0, 40, 40), Ok);
+        ARGB topRight = 0, bottomLeft = 0;
+        ASSERT_EQ(GdipBitmapGetPixel(bitmap, 38, 1, &topRight), Ok);
+        ASSERT_EQ(GdipBitmapGetPixel(bitmap, 1, 38, &bottomLeft), Ok);
+        // Black at the start, white at the end: top dark and bottom light as made; left dark and
+        // right light once reset.
+        const ARGB dark = reset ? bottomLeft : topRight, light = reset ? topRight : bottomLeft;
+        EXPECT_LT(dark & 0xFF, 0x20u) << std::hex << dark;
+        EXPECT_GT(light & 0xFF, 0xE0u) << std::hex << light;
         GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
         GdipDeleteGraphics(graphics);
         GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
