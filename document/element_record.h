@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,9 @@ struct TurnedPictureRecord {
 
 using ColourMatrix5 = std::array<std::array<float, 5>, 5>;
 
+// A new record holds one state (with its one point) and no more: its segment pictures, motion
+// path, path points and stage points are empty until something makes them, so that a document
+// of many simple shapes takes no memory for what they never use.
 struct ElementRecord {
     ElementRecord();
     ElementRecord(ElementRecord&&) noexcept;
@@ -158,18 +162,18 @@ struct ElementRecord {
     short BrushType = 0; // 0 no fill, 1 colour, 2 gradient
     int PenType = 0;     // dash style 0..4
     std::string PictureBytes;
-    std::vector<AnimationFrame> SegmentFrames = std::vector<AnimationFrame>(1);
+    std::vector<AnimationFrame> SegmentFrames;
     int SegmentFrameCount = 0;
     int SegmentDuration = 0; // ms
     RenderCacheRecord RenderCache;
     int FirstFrame = 0;
     int LastFrame = 0;
     int PasteOriginFrame = 0;
-    PointList MotionPath{GpPointF{0.0f, 0.0f}};
+    PointList MotionPath;
     int MotionPathLength = 0;
     int MotionPathPointCount = 0;
-    std::vector<std::uint8_t> PathPointTypes{0};
-    PointList PathPoints{GpPointF{0.0f, 0.0f}};
+    std::vector<std::uint8_t> PathPointTypes;
+    PointList PathPoints;
     int Layer = 0;
     int MoveInterval = 0;
     int MoveStep = 0;
@@ -195,9 +199,10 @@ struct ElementRecord {
     float Direction = 0.0f;
     int DestroyWhenStopped = 0;
     int DestroyAtEdge = 0;
-    PointList StagePoints{GpPointF{0.0f, 0.0f}};
+    PointList StagePoints; // rebuilt from the state's points when drawn
     int EdgeCheckArmed = 0;
-    TurnedPictureRecord TurnedPicture;
+    // Made by the first turned drawing of a picture; most elements never turn one.
+    std::unique_ptr<TurnedPictureRecord> TurnedPicture;
 
     // The state shown in frame `frame` (index frame - FirstFrame + 1), or nullptr when the frame
     // lies outside the states the record holds.

@@ -58,13 +58,10 @@ void ApplyStageHeader(const DraftHeader& header, PlayerState& state) {
 // slot goes to FreeSlots, a live element into its layer. Returns true for a live element.
 bool FinishElement(PlayerState& state, int number, int savedCurrentFrame) {
     ElementRecord& element = state.Element(number);
-    // A record always holds one state and one segment picture, as a new record does, so that
-    // nothing downstream meets an empty list.
+    // A record always holds one state, as a new record does, so that nothing downstream meets
+    // an empty list.
     if (element.States.empty()) {
         element.States.emplace_back();
-    }
-    if (element.SegmentFrames.empty()) {
-        element.SegmentFrames.emplace_back();
     }
     if (element.Kind < KindPicture) {
         const FrameState& k = StartingState(element, savedCurrentFrame);

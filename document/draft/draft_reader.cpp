@@ -146,15 +146,16 @@ bool ReadPointList(std::string_view text, PointList& points, const DraftReadRule
     SplitTextInto(text, " ", scratch.points);
     if (!Take(PointListCost(scratch.points.size()), failure, std::to_string(scratch.points.size()) + " 个点"))
         return false;
-    PointList read;
-    read.reserve(scratch.points.size());
+    // Read into the list the state already holds: its one point's room serves a list of one. A
+    // failure leaves it half read, but the whole element is then dropped.
+    points.clear();
+    points.reserve(scratch.points.size());
     for (const std::string_view piece : scratch.points) {
         SplitTextInto(piece, ",", scratch.xy);
         if (!Enough(scratch.xy, 2, rules, failure, "a point without both coordinates"))
             return false;
-        read.push_back(GpPointF{ReadDraftFloat(At(scratch.xy, 0)), ReadDraftFloat(At(scratch.xy, 1))});
+        points.push_back(GpPointF{ReadDraftFloat(At(scratch.xy, 0)), ReadDraftFloat(At(scratch.xy, 1))});
     }
-    points = std::move(read);
     return true;
 }
 

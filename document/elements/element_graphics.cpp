@@ -32,7 +32,7 @@ void DisposePicture(GdiplusImage& image, GdiplusBitmap& bitmap) {
 } // namespace
 
 void LoadElementPicture(ElementRecord& record) {
-    record.TurnedPicture = TurnedPictureRecord();
+    record.TurnedPicture.reset();
     LoadPicture(record.PictureBytes, record.Image, record.Bitmap);
 }
 

@@ -138,7 +138,6 @@ void ReleaseElementSlot(DesignerState& state, int n) {
     }
     if (record.Kind == KindSegment) {
         record.SegmentFrames.clear();
-        record.SegmentFrames.emplace_back();
     }
     if (record.Kind == KindText || record.Kind == KindControlText) {
         record.Text.Text.clear();

@@ -8,6 +8,7 @@
 #include "document/stage/handles.h"
 
 #include <cmath>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -64,7 +65,9 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
     }
     const ARGB key = e.TransparentColour > -1 ? MakeArgb(e.TransparentColour)
                                               : MakeArgb(pass.state.CanvasSettings.BackColour);
-    TurnedPictureRecord& kept = e.TurnedPicture;
+    if (!e.TurnedPicture)
+        e.TurnedPicture = std::make_unique<TurnedPictureRecord>();
+    TurnedPictureRecord& kept = *e.TurnedPicture;
     const std::int64_t sourceKey = source->PixelsKey();
     const bool reuse = sourceKey != 0 && kept.SourceKey == sourceKey && kept.Width == s.Width &&
                        kept.Height == s.Height && kept.Angle == angle && kept.Key == key &&

@@ -164,7 +164,7 @@ TEST_F(DraftFiles, SavedAndReopenedDocumentKeepsNumbersStatesLayersAndReleasedSl
     EXPECT_EQ(other.Element(1).MoveCount, 1);
     EXPECT_EQ(other.Element(1).States[0].Angle, 0.0f);
     EXPECT_EQ(other.Element(1).States[0].BrushColour2, 0);
-    EXPECT_EQ(other.Element(1).MotionPath.size(), 1u);
+    EXPECT_TRUE(other.Element(1).MotionPath.empty());
     EXPECT_EQ(other.Element(1).MotionPathLength, 0);
     EXPECT_EQ(other.Element(2).Layer, 1);
     EXPECT_EQ(other.LayerTable.at(1).Elements, (std::vector<int>{2}));

@@ -122,7 +122,7 @@ TEST(RenderFrameShapes, GradientEndsAreWrittenIntoTwoStagePoints) {
     const int n = f.AddShape(KindEllipse, 10, 20, 30, 30, {GpPointF{1, 2}, GpPointF{25, 26}});
     ElementRecord& e = f.state.Element(n);
     e.BrushType = 2;
-    ASSERT_EQ(e.StagePoints.size(), 1u); // as a draft leaves it
+    ASSERT_TRUE(e.StagePoints.empty()); // as a draft leaves it
     f.Render(1);
     ASSERT_EQ(e.StagePoints.size(), 2u);
     EXPECT_FLOAT_EQ(e.StagePoints[0].X, 20 + 10 + 1);

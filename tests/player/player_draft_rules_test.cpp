@@ -3,6 +3,7 @@
 
 #include "platform/ui/fake_ui_services.h"
 #include "player/player_payload.h"
+#include "player/player_stage.h"
 #include "test_payloads.h"
 
 #include <gtest/gtest.h>
@@ -52,17 +53,37 @@ TEST(PlayerDraftRules, SectionsTheDesignerRefusesStillPlay) {
     EXPECT_EQ(result.Problem, PlayerDraftProblem::None);
     EXPECT_EQ(result.ElementsRead, 4);
     ASSERT_EQ(state.ElementList.size(), 4u);
-    // Every record keeps one state and one segment picture at least, as a new record has.
-    for (const ElementRecord& e : state.ElementList) {
+    // Every record keeps one state at least, as a new record has.
+    for (const ElementRecord& e : state.ElementList)
         EXPECT_GE(e.States.size(), 1u);
-        EXPECT_GE(e.SegmentFrames.size(), 1u);
-    }
     EXPECT_EQ(state.Element(2).States[0].PenWidth, 7);
     EXPECT_EQ(state.Element(2).BrushType, 0);
     // The saved frame 2 lies beyond the one state: the pen starts from the first.
     EXPECT_EQ(state.Element(4).RenderCache.AppliedPenColour, 9);
     EXPECT_EQ(state.LayerTable[0].Elements, (std::vector<int>{0, 2, 3, 4}));
     EXPECT_EQ(state.LayerTable[1].Elements, (std::vector<int>{1}));
+}
+
+TEST(PlayerDraftRules, ASegmentClaimingPicturesItDoesNotHoldPlaysAsNothing) {
+    // Property 7, the picture count, says 2; the section holds no picture at all. A red
+    // rectangle underneath shows that the segment leaves the stage as it was.
+    std::string segment = Properties("13", "1") + "\\*&|*/1;2;3;4;100|1;2;3;4;100|1;2;3;4;100|\\/-1,0,0,0,0";
+    segment.replace(segment.find(";1;0;0;1;0;"), 11, ";1;2;0;1;0;");
+    const std::string square = "0;0;10;10;255;255;1;0,0 |";
+    const std::string red = Properties("2") + "\\*&|*/" + square + square + square + "\\/1,0";
+    PlayerState state;
+    FakeUiServices ui;
+    const PlayerDraftResult result = LoadPlayerDraft(Draft(kHeader, {red, segment}), state, ui);
+    ASSERT_EQ(result.ElementsRead, 2);
+    ASSERT_EQ(state.Element(2).SegmentFrameCount, 2);
+    ASSERT_TRUE(state.Element(2).SegmentFrames.empty());
+    PlayerStage stage(state, result.SavedCurrentFrame);
+    for (int frame = 1; frame <= 3; ++frame) {
+        stage.Render(state, frame);
+        const QImage shown = stage.Frame();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown.pixel(2, 3), 0xFFFF0000u) << "frame " << frame;
+    }
 }
 
 TEST(PlayerDraftRules, ASectionOfNoKindIsAFreeSlot) {
