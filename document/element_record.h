@@ -131,6 +131,43 @@ struct TurnedPictureRecord {
 
 using ColourMatrix5 = std::array<std::array<float, 5>, 5>;
 
+// The colour matrix of a picture element, held apart from the record once one is set: most
+// elements are shapes and never need one. It reads as all zeros (never set) until then, and
+// copies are deep, so it is used like the matrix itself.
+class ColourMatrixSlot {
+public:
+    ColourMatrixSlot() = default;
+    ColourMatrixSlot(const ColourMatrixSlot& other) { *this = other; }
+    ColourMatrixSlot(ColourMatrixSlot&&) noexcept = default;
+    ColourMatrixSlot& operator=(ColourMatrixSlot&&) noexcept = default;
+    ColourMatrixSlot& operator=(const ColourMatrixSlot& other) {
+        if (other.matrix_ == nullptr)
+            matrix_.reset();
+        else if (this != &other)
+            *this = *other.matrix_;
+        return *this;
+    }
+    ColourMatrixSlot& operator=(const ColourMatrix5& matrix) {
+        if (matrix_ == nullptr)
+            matrix_ = std::make_unique<ColourMatrix5>(matrix);
+        else
+            *matrix_ = matrix;
+        return *this;
+    }
+
+    const ColourMatrix5& Matrix() const {
+        static const ColourMatrix5 unset{};
+        return matrix_ != nullptr ? *matrix_ : unset;
+    }
+    operator const ColourMatrix5&() const { return Matrix(); }
+    const std::array<float, 5>& operator[](size_t row) const { return Matrix()[row]; }
+    auto begin() const { return Matrix().begin(); }
+    auto end() const { return Matrix().end(); }
+
+private:
+    std::unique_ptr<ColourMatrix5> matrix_;
+};
+
 // A new record holds one state (with its one point) and no more: its segment pictures, motion
 // path, path points and stage points are empty until something makes them, so that a document
 // of many simple shapes takes no memory for what they never use.
@@ -187,7 +224,7 @@ struct ElementRecord {
     int AppliedTransparency = 0;
     int NewElementMark = 0;
     int FollowPath = 0;
-    ColourMatrix5 ColourMatrix{};
+    ColourMatrixSlot ColourMatrix;
     short Hidden = 0;
     short PlaySegment = 0;
     std::string EffectText;
