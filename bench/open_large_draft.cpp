@@ -123,8 +123,8 @@ void BM_FirstTouchOfTheDocumentsMemory(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_FirstTouchOfTheDocumentsMemory)
-    ->Args({1900, 0})
-    ->Args({1900, 1})
+    ->Args({1540, 0})
+    ->Args({1540, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
