@@ -1,6 +1,7 @@
 #include "platform/packed/packed_block.h"
 
 #include "platform/bytes/little_endian.h"
+#include "platform/memory/large_buffer.h"
 #include "platform/threads/parallel_work.h"
 
 #include <libdeflate.h>
@@ -36,10 +37,6 @@ libdeflate_decompressor* Decompressor() {
     thread_local const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
         libdeflate_alloc_decompressor());
     return decompressor.get();
-}
-
-void PutLe32(std::string& out, uint32_t value) {
-    AppendLittleEndian(out, value, 4);
 }
 
 uint32_t GetLe32(std::string_view bytes, size_t at) {
@@ -89,7 +86,7 @@ std::string PackInChunks(std::string_view data) {
             slots[i] + ChunkBound(std::min(kPackedBlockChunk, data.size() - i * kPackedBlockChunk));
     }
     std::string block;
-    block.resize(slots[chunks] + kZlibTrailerSize);
+    ResizeInLargePages(block, slots[chunks] + kZlibTrailerSize);
     std::vector<size_t> written(chunks, 0);
     std::vector<uLong> sums(chunks, 0);
     platform::RunInParallel(chunks, [&](size_t i) {
@@ -137,10 +134,9 @@ std::string PackBlock(std::string_view data) {
     }
     const size_t bound = libdeflate_zlib_compress_bound(compressor, data.size());
     std::string block;
-    block.reserve(kHeaderSize + bound);
-    PutLe32(block, kPackedBlockMagic);
-    PutLe32(block, static_cast<uint32_t>(data.size()));
-    block.resize(kHeaderSize + bound);
+    ResizeInLargePages(block, kHeaderSize + bound);
+    StoreLittleEndian(block.data(), kPackedBlockMagic, 4);
+    StoreLittleEndian(block.data() + 4, data.size(), 4);
     // The whole input in one call: the output is one standard zlib stream, header, deflate data
     // and Adler-32 trailer, whatever the input's size (also for empty input).
     const size_t packedSize =
@@ -179,7 +175,7 @@ UnpackOutcome UnpackBlockInto(std::string_view block, uint64_t maxLength, std::s
     // The declared length sizes the buffer exactly: a stream that would write more stops with
     // "insufficient space", one that ends early reports fewer bytes, and one followed by more
     // bytes reports fewer bytes read. Each of these is refused.
-    data.resize(length);
+    ResizeInLargePages(data, length);
     size_t read = 0;
     size_t written = 0;
     const libdeflate_result status = libdeflate_zlib_decompress_ex(decompressor, stream.data(), stream.size(),
