@@ -177,7 +177,7 @@ template <class T> GpStatus LoadStream(IStream* stream, T** out) {
     // Read from the stream's position to its end, as GDI+ does; the bytes are decoded where the
     // stream holds them.
     const std::string_view bytes = platform::StreamRemainder(stream);
-    stream->Seek(0, IStream::SeekEnd, nullptr);
+    stream->Seek(static_cast<int64_t>(bytes.size()), IStream::SeekCur, nullptr);
     GpStatus status = Ok;
     auto bitmap = BitmapFromBytes(bytes, status);
     if (!bitmap) {
