@@ -124,10 +124,14 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 // Where the time of one save and open goes, in seconds, and the size of the file.
 struct SaveOpenTimes {
-    double save = 0; // the text written, packed and written to the file
-    double open = 0; // the file read, unpacked, read as a draft and made the document
+    double save = 0;  // the text written, packed and written to the file
+    double write = 0; // of save: the draft text written from the document
     double pack = 0;
+    double file = 0; // of save: the packed bytes written to the file, synced and put in place
+    double open = 0; // the file read, unpacked, read as a draft and made the document
+    double read = 0; // of open: the file's bytes read
     double unpack = 0;
+    double parse = 0; // of open: the draft text read into a document
     double apply = 0; // of open: the read document made the open one, its pictures decoded
     size_t fileBytes = 0;
 };
@@ -139,24 +143,30 @@ void SaveAndOpen(const DesignerState& document, const QString& file, SaveOpenTim
     const auto start = Clock::now();
     const std::string text = DraftWriter(document, window.WindowValues());
     const auto packStart = Clock::now();
+    times.write += Seconds(packStart - start);
     const std::string packed = platform::PackBlock(text);
-    times.pack += Seconds(Clock::now() - packStart);
+    const auto fileStart = Clock::now();
+    times.pack += Seconds(fileStart - packStart);
     if (packed.empty() || !platform::WriteWholeFile(file, packed))
         std::abort();
     const auto saved = Clock::now();
+    times.file += Seconds(saved - fileStart);
     times.save += Seconds(saved - start);
     times.fileBytes = packed.size();
 
     const std::optional<std::string> bytes = platform::TryReadWholeFile(file);
     const auto unpackStart = Clock::now();
+    times.read += Seconds(unpackStart - saved);
     const std::string unpacked = platform::UnpackBlock(*bytes);
-    times.unpack += Seconds(Clock::now() - unpackStart);
+    const auto parseStart = Clock::now();
+    times.unpack += Seconds(parseStart - unpackStart);
     DraftReadResult read = ReadDraftText(unpacked);
     if (!read.Ok())
         std::abort();
     DesignerState opened;
     StartUp(opened);
     const auto applyStart = Clock::now();
+    times.parse += Seconds(applyStart - parseStart);
     ApplyDraftDocument(opened, std::move(read.Document), &window);
     benchmark::DoNotOptimize(opened.ElementList.size());
     const auto end = Clock::now();
@@ -204,8 +214,12 @@ void BM_DraftAgainstZlib(benchmark::State& state) {
     state.counters["zlib_MB"] = static_cast<double>(zlibBytes) / 1e6;
     state.counters["save_s"] = times.save / n;
     state.counters["open_s"] = times.open / n;
+    state.counters["write_s"] = times.write / n;
     state.counters["pack_s"] = times.pack / n;
+    state.counters["file_s"] = times.file / n;
+    state.counters["read_s"] = times.read / n;
     state.counters["unpack_s"] = times.unpack / n;
+    state.counters["parse_s"] = times.parse / n;
     state.counters["apply_s"] = times.apply / n;
     state.counters["zlib_s"] = zlib / n;
     state.counters["ratio"] = zlib > 0.0 ? (times.save + times.open) / zlib : 0.0;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-GpStatus LastGdiplusStatus = Ok;
+thread_local GpStatus LastGdiplusStatus = Ok;
 
 std::string GdipAnsiToWide(std::string_view text) {
     const graphics_detail::WideText wide(text);

@@ -29,8 +29,9 @@
 #include <string_view>
 #include <vector>
 
-// The status of the last flat call made by any graphics object.
-extern GpStatus LastGdiplusStatus;
+// The status of the last flat call made by any graphics object on this thread (pictures are
+// decoded on several threads at once; each sees the outcome of its own calls).
+extern thread_local GpStatus LastGdiplusStatus;
 
 using PointF = GpPointF;
 using Point = GpPoint;

@@ -10,11 +10,7 @@
 
 PlayerStage::PlayerStage(PlayerState& state, int savedCurrentFrame)
     : document_(std::make_unique<DesignerState>()) {
-    for (ElementRecord& e : state.ElementList) {
-        if (e.IsLive()) {
-            BuildDraftElementObjects(e, savedCurrentFrame);
-        }
-    }
+    BuildDraftObjectsOfElements(state.ElementList, savedCurrentFrame);
     CanvasSettingsRecord& canvas = document_->CanvasSettings;
     canvas.BackArgb = state.CanvasSettings.BackArgb;
     canvas.BackColour = state.CanvasSettings.BackColour;

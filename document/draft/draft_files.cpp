@@ -119,7 +119,10 @@ QString FolderOfPath(const QString& path) {
     return path.left(slash);
 }
 
-void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
+namespace {
+
+// BuildDraftElementObjects, with the pictures left as they are when they were loaded already.
+void BuildElementObjects(ElementRecord& record, int currentFrame, bool loadPictures) {
     const short kind = record.Kind;
     if (kind == KindText || kind == KindControlText) {
         TextStyle& text = record.Text;
@@ -127,9 +130,9 @@ void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
         text.Font.CreateFont(text.FontFamily, static_cast<float>(text.FontSize), text.FontStyle, UnitPixel);
         text.TextBrush.CreateSolidFill(MakeArgb(text.TextColour));
     } else if (kind == KindPicture || kind == KindSegment) {
-        if (kind == KindPicture) {
+        if (loadPictures && kind == KindPicture) {
             LoadElementPicture(record);
-        } else {
+        } else if (loadPictures) {
             for (AnimationFrame& frame : record.SegmentFrames)
                 LoadFramePicture(frame);
         }
@@ -152,6 +155,20 @@ void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
             record.GradientBrush.CreateLineBrush(ends[0], ends[1], MakeArgb(state.BrushColour),
                                                  MakeArgb(state.BrushColour2));
         }
+    }
+}
+
+} // namespace
+
+void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
+    BuildElementObjects(record, currentFrame, true);
+}
+
+void BuildDraftObjectsOfElements(std::span<ElementRecord> records, int currentFrame) {
+    LoadElementPictures(records);
+    for (ElementRecord& record : records) {
+        if (record.IsLive())
+            BuildElementObjects(record, currentFrame, false);
     }
 }
 
@@ -193,6 +210,7 @@ void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindo
     const int wanted = document.HasHeader ? document.Header.CurrentFrame : state.CurrentFrame;
     const int current = std::clamp(wanted, 1, std::max(frames, 1));
 
+    BuildDraftObjectsOfElements(document.Elements, current);
     std::vector<int> released;
     AllocateElementSlots(state, std::move(document.Elements), [&](int n) {
         ElementRecord& slot = state.Element(n);
@@ -202,7 +220,6 @@ void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindo
             released.push_back(n);
             return;
         }
-        BuildDraftElementObjects(slot, current);
         // Placing the element gives it the new-element defaults; the stored settings win.
         const int moveInterval = slot.MoveInterval;
         const int moveStep = slot.MoveStep;

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -74,3 +75,6 @@ QString FolderOfPath(const QString& path);
 // state when the frame is not shown). Pictures and segments get their attributes with the colour
 // key; an arrow gets the plain brush for its head whatever its brush type.
 void BuildDraftElementObjects(ElementRecord& record, int currentFrame);
+// The same for every live element of `records`, the pictures decoded side by side on the
+// machine's cores.
+void BuildDraftObjectsOfElements(std::span<ElementRecord> records, int currentFrame);

@@ -2,6 +2,7 @@
 
 #include "document/draft/draft_numbers.h"
 #include "document/timeline/frame_table.h"
+#include "platform/memory/large_pages.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ std::string WriteDraftText(const DraftHeader& h, std::string_view backPictureByt
                            const std::vector<ElementRecord>& elements) {
     std::string out;
     out.reserve(backPictureBytes.size() + PictureSize(elements) + elements.size() * 256 + 256);
+    platform::PreferLargePages(out.data(), out.capacity());
     TextBuilder w(out);
     w.Text(kDraftVersion);
     for (int value :

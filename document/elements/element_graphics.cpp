@@ -2,6 +2,7 @@
 
 #include "document/elements/element_slots.h"
 #include "document/geometry.h"
+#include "platform/threads/parallel_work.h"
 
 #include <algorithm>
 #include <vector>
@@ -38,6 +39,31 @@ void LoadElementPicture(ElementRecord& record) {
 
 void LoadFramePicture(AnimationFrame& frame) {
     LoadPicture(frame.PictureBytes, frame.Image, frame.Bitmap);
+}
+
+void LoadElementPictures(std::span<ElementRecord> records) {
+    // Every picture is one piece of work: a segment's pictures spread over the cores as well.
+    std::vector<ElementRecord*> pictures;
+    std::vector<AnimationFrame*> frames;
+    for (ElementRecord& record : records) {
+        if (!record.IsLive()) {
+            continue;
+        }
+        if (record.Kind == KindPicture) {
+            pictures.push_back(&record);
+        } else if (record.Kind == KindSegment) {
+            for (AnimationFrame& frame : record.SegmentFrames) {
+                frames.push_back(&frame);
+            }
+        }
+    }
+    platform::RunInParallel(pictures.size() + frames.size(), [&](size_t i) {
+        if (i < pictures.size()) {
+            LoadElementPicture(*pictures[i]);
+        } else {
+            LoadFramePicture(*frames[i - pictures.size()]);
+        }
+    });
 }
 
 bool ApplyPictureAttributes(ElementRecord& record) {

@@ -4,11 +4,18 @@
 
 #include "document/element_record.h"
 
+#include <span>
+
 // Loads Image and Bitmap of a picture element from its PictureBytes.
 void LoadElementPicture(ElementRecord& record);
 
 // Loads Image and Bitmap of a segment picture from its PictureBytes.
 void LoadFramePicture(AnimationFrame& frame);
+
+// Loads the pictures of every live picture element and of every picture of every live segment in
+// `records`, as the two above do, side by side on the machine's cores. The records must not be
+// touched elsewhere meanwhile.
+void LoadElementPictures(std::span<ElementRecord> records);
 
 // Makes the native image attributes of a picture, sets ColourMatrix on them and, when
 // TransparentColour is above -1, the colour key (low and high key both that colour). A matrix

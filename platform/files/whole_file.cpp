@@ -1,6 +1,7 @@
 #include "platform/files/whole_file.h"
 
 #include "platform/files/atomic_file_writer.h"
+#include "platform/memory/large_buffer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,12 +27,17 @@ std::optional<std::string> TryReadWholeFile(const QString& path) {
         ::close(fd);
         return std::nullopt;
     }
+    // The size is only a hint: files under /proc report 0 and a file may grow or shrink
+    // meanwhile. The bytes it gives are read straight into place; anything beyond comes through
+    // a small buffer, so that the string is never moved to grow.
     std::string bytes;
-    // The size is only a hint: files under /proc report 0 and a file may grow meanwhile.
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    char buffer[65536];
+    ResizeInLargePages(bytes, static_cast<size_t>(info.st_size));
+    size_t have = 0;
+    char spill[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const bool inPlace = have < bytes.size();
+        const ssize_t n =
+            inPlace ? ::read(fd, bytes.data() + have, bytes.size() - have) : ::read(fd, spill, sizeof spill);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -42,9 +48,13 @@ std::optional<std::string> TryReadWholeFile(const QString& path) {
         if (n == 0) {
             break;
         }
-        bytes.append(buffer, static_cast<size_t>(n));
+        if (!inPlace) {
+            bytes.append(spill, static_cast<size_t>(n));
+        }
+        have += static_cast<size_t>(n);
     }
     ::close(fd);
+    bytes.resize(have);
     return bytes;
 }
 

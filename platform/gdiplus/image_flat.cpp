@@ -92,7 +92,7 @@ GUID RawFormatGuid(int rawFormat) {
     }
 }
 
-std::unique_ptr<GpBitmap> BitmapFromBytes(std::string bytes, GpStatus& status) {
+std::unique_ptr<GpBitmap> BitmapFromBytes(std::string_view bytes, GpStatus& status) {
     platform::DecodedPicture picture;
     if (!platform::DecodePicture(bytes, picture)) {
         // GDI+ answers a broken or unrecognised file with OutOfMemory, and empty input with
@@ -112,7 +112,7 @@ std::unique_ptr<GpBitmap> BitmapFromBytes(std::string bytes, GpStatus& status) {
     bitmap->dpiY = picture.dpiY;
     bitmap->dpiDeclared = picture.dpiDeclared;
     bitmap->palette = picture.palette;
-    bitmap->sourceBytes = std::move(bytes);
+    bitmap->fromPictureFile = true;
     // Only an animation carries its delays and loop count as properties.
     if (picture.format == platform::PictureFormat::Gif && bitmap->frames.size() > 1) {
         GpImage::Property delays;
@@ -174,18 +174,12 @@ template <class T> GpStatus LoadStream(IStream* stream, T** out) {
     if (!platform::IsLiveStream(stream)) {
         return InvalidParameter;
     }
-    // Read from the stream's position to its end, as GDI+ does.
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        size_t done = 0;
-        if (!stream->Read(buffer, sizeof buffer, &done) || done == 0) {
-            break;
-        }
-        bytes.append(buffer, done);
-    }
+    // Read from the stream's position to its end, as GDI+ does; the bytes are decoded where the
+    // stream holds them.
+    const std::string_view bytes = platform::StreamRemainder(stream);
+    stream->Seek(static_cast<int64_t>(bytes.size()), IStream::SeekCur, nullptr);
     GpStatus status = Ok;
-    auto bitmap = BitmapFromBytes(std::move(bytes), status);
+    auto bitmap = BitmapFromBytes(bytes, status);
     if (!bitmap) {
         return status;
     }
@@ -203,7 +197,7 @@ template <class T> GpStatus LoadFile(const char16_t* filename, T** out) {
         return FileNotFound;
     }
     GpStatus status = Ok;
-    auto bitmap = BitmapFromBytes(std::move(*bytes), status);
+    auto bitmap = BitmapFromBytes(*bytes, status);
     if (!bitmap) {
         return status;
     }
@@ -676,7 +670,7 @@ GpStatus GdipGetImageFlags(GpImage* image, UINT* flags) {
     }
     // A bitmap made in memory has no colour space or resolution of its own; a decoded one has
     // the file's, and real DPI only where the file states it.
-    if (!source->sourceBytes.empty()) {
+    if (source->fromPictureFile) {
         f |= ImageFlagsColorSpaceRGB | ImageFlagsHasRealPixelSize | ImageFlagsReadOnly;
         if (source->dpiDeclared) {
             f |= ImageFlagsHasRealDPI;

@@ -8,12 +8,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::gdiplus {
 
 // A bitmap object holding the decoded picture (all frames, first one active), or null with the
 // status to return.
-std::unique_ptr<GpBitmap> BitmapFromBytes(std::string bytes, GpStatus& status);
+std::unique_ptr<GpBitmap> BitmapFromBytes(std::string_view bytes, GpStatus& status);
 
 // The active frame's pixels, unpremultiplied ARGB32 (for encoding and pixel reads).
 QImage ActivePixels(const GpImage& image);

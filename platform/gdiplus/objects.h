@@ -203,9 +203,9 @@ struct GpImage : GpObject {
     std::vector<Property> properties;
     QList<QRgb> palette; // indexed pixel formats
     UINT paletteFlags = 0;
-    std::string sourceBytes;  // the picture file the image was read from (empty when made in memory)
-    bool dpiDeclared = false; // that file states its resolution
-    bool locked = false;      // between GdipBitmapLockBits and GdipBitmapUnlockBits
+    bool fromPictureFile = false; // decoded from a picture file (false when made in memory)
+    bool dpiDeclared = false;     // that file states its resolution
+    bool locked = false;          // between GdipBitmapLockBits and GdipBitmapUnlockBits
     int lockFlags = 0;
     GpRect lockRect{0, 0, 0, 0};
     int lockFormat = 0;

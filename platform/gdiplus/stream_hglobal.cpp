@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -15,8 +16,13 @@ namespace {
 
 constexpr size_t kMaxBlock = size_t{1} << 30;
 
-// Every block and stream made here, so that handles can be checked. Used on one thread only, as
-// the drawing code is.
+// Every block and stream made here, so that handles can be checked. Pictures are decoded on
+// several threads at once, each with blocks and streams of its own: only these tables are shared,
+// and they are guarded.
+std::mutex& TablesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 std::set<const GlobalBlock*>& LiveBlocks() {
     static std::set<const GlobalBlock*> blocks;
     return blocks;
@@ -27,7 +33,11 @@ std::set<const IStream*>& LiveStreams() {
 }
 
 bool IsLive(HGLOBAL block) {
-    return block != nullptr && LiveBlocks().count(block) != 0;
+    if (block == nullptr) {
+        return false;
+    }
+    std::lock_guard lock(TablesMutex());
+    return LiveBlocks().count(block) != 0;
 }
 
 bool Grow(HGLOBAL block, uint64_t size) {
@@ -48,15 +58,18 @@ HGLOBAL GlobalAlloc(unsigned /*flags*/, size_t bytes) {
     }
     auto block = std::make_unique<GlobalBlock>();
     block->bytes.assign(bytes, 0);
+    std::lock_guard lock(TablesMutex());
     LiveBlocks().insert(block.get());
     return block.release();
 }
 
 HGLOBAL GlobalFree(HGLOBAL block) {
-    if (!IsLive(block)) {
-        return block;
+    {
+        std::lock_guard lock(TablesMutex());
+        if (block == nullptr || LiveBlocks().erase(block) == 0) {
+            return block;
+        }
     }
-    LiveBlocks().erase(block);
     delete block;
     return nullptr;
 }
@@ -92,7 +105,10 @@ unsigned long IStream::AddRef() {
 unsigned long IStream::Release() {
     const unsigned long left = --references_;
     if (left == 0) {
-        LiveStreams().erase(this);
+        {
+            std::lock_guard lock(TablesMutex());
+            LiveStreams().erase(this);
+        }
         if (deleteOnRelease_) {
             GlobalFree(block_);
         }
@@ -184,7 +200,10 @@ bool CreateStreamOnHGlobal(HGLOBAL block, bool deleteOnRelease, IStream** stream
         return false;
     }
     auto* made = new IStream(block, deleteOnRelease, block->bytes.size());
-    LiveStreams().insert(made);
+    {
+        std::lock_guard lock(TablesMutex());
+        LiveStreams().insert(made);
+    }
     *stream = made;
     return true;
 }
@@ -204,7 +223,23 @@ bool GetHGlobalFromStream(IStream* stream, HGLOBAL* block) {
 namespace platform {
 
 bool IsLiveStream(const IStream* stream) {
-    return stream != nullptr && LiveStreams().count(stream) != 0;
+    if (stream == nullptr) {
+        return false;
+    }
+    std::lock_guard lock(TablesMutex());
+    return LiveStreams().count(stream) != 0;
+}
+
+std::string_view StreamRemainder(const IStream* stream) {
+    if (!IsLiveStream(stream) || !IsLive(stream->Block())) {
+        return {};
+    }
+    const std::vector<char>& bytes = stream->Block()->bytes;
+    const uint64_t end = std::min<uint64_t>(stream->Size(), bytes.size());
+    if (stream->Position() >= end) {
+        return {};
+    }
+    return std::string_view(bytes.data() + stream->Position(), static_cast<size_t>(end - stream->Position()));
 }
 
 std::string StreamBytes(IStream* stream) {

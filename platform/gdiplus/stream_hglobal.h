@@ -71,4 +71,7 @@ namespace platform {
 bool IsLiveStream(const IStream* stream);
 // Every byte of a live stream (from its start), or empty bytes.
 std::string StreamBytes(IStream* stream);
+// The bytes of a live stream from its position to its end, read in place: valid until the stream
+// is written to, resized or released. Empty for anything else.
+std::string_view StreamRemainder(const IStream* stream);
 } // namespace platform

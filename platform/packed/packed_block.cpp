@@ -1,10 +1,15 @@
 #include "platform/packed/packed_block.h"
 
 #include "platform/bytes/little_endian.h"
+#include "platform/memory/large_buffer.h"
+#include "platform/threads/parallel_work.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -34,12 +39,78 @@ libdeflate_decompressor* Decompressor() {
     return decompressor.get();
 }
 
-void PutLe32(std::string& out, uint32_t value) {
-    AppendLittleEndian(out, value, 4);
-}
-
 uint32_t GetLe32(std::string_view bytes, size_t at) {
     return static_cast<uint32_t>(LoadLittleEndian(bytes.data() + at, 4));
+}
+
+// zlib's header for its default level with a 32 KB window; the trailer is the big-endian
+// Adler-32 of the whole input.
+constexpr unsigned char kZlibHeader[2] = {0x78, 0x9C};
+constexpr size_t kZlibHeaderSize = sizeof kZlibHeader;
+constexpr size_t kZlibTrailerSize = 4;
+
+// The most a chunk can take once deflated and flushed: deflate's bound, the empty stored block
+// of the flush and some slack.
+size_t ChunkBound(size_t length) {
+    return compressBound(static_cast<uLong>(length)) + 64;
+}
+
+// Deflates `chunk` (raw, without header or trailer) into `out`: ended by a full flush, or by the
+// final block for the last chunk. The bytes written, or 0 when anything failed.
+size_t DeflateChunk(std::string_view chunk, bool last, char* out, size_t room) {
+    z_stream stream{};
+    if (deflateInit2(&stream, kPackedBlockLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return 0;
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+    stream.avail_in = static_cast<uInt>(chunk.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out);
+    stream.avail_out = static_cast<uInt>(room);
+    const int status = deflate(&stream, last ? Z_FINISH : Z_FULL_FLUSH);
+    // A flush that filled the room may not be complete: refused like any other failure.
+    const bool done = last ? status == Z_STREAM_END : status == Z_OK && stream.avail_out > 0;
+    const size_t written = done && stream.avail_in == 0 ? room - stream.avail_out : 0;
+    deflateEnd(&stream);
+    return written;
+}
+
+// The block of `data` (longer than one chunk) with its chunks deflated side by side, each into a
+// slot of the block sized for its worst case; the slots are then closed up in order. Empty bytes
+// when a chunk could not be deflated.
+std::string PackInChunks(std::string_view data) {
+    const size_t chunks = (data.size() + kPackedBlockChunk - 1) / kPackedBlockChunk;
+    std::vector<size_t> slots(chunks + 1);
+    slots[0] = kHeaderSize + kZlibHeaderSize;
+    for (size_t i = 0; i < chunks; ++i) {
+        slots[i + 1] =
+            slots[i] + ChunkBound(std::min(kPackedBlockChunk, data.size() - i * kPackedBlockChunk));
+    }
+    std::string block;
+    ResizeInLargePages(block, slots[chunks] + kZlibTrailerSize);
+    std::vector<size_t> written(chunks, 0);
+    std::vector<uLong> sums(chunks, 0);
+    platform::RunInParallel(chunks, [&](size_t i) {
+        const std::string_view chunk = data.substr(i * kPackedBlockChunk, kPackedBlockChunk);
+        written[i] = DeflateChunk(chunk, i + 1 == chunks, block.data() + slots[i], slots[i + 1] - slots[i]);
+        sums[i] = adler32_z(1, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size());
+    });
+    uLong sum = 1;
+    size_t end = slots[0];
+    for (size_t i = 0; i < chunks; ++i) {
+        if (written[i] == 0) {
+            return std::string();
+        }
+        std::memmove(block.data() + end, block.data() + slots[i], written[i]);
+        end += written[i];
+        const size_t length = std::min(kPackedBlockChunk, data.size() - i * kPackedBlockChunk);
+        sum = adler32_combine(sum, sums[i], static_cast<z_off_t>(length));
+    }
+    std::memcpy(block.data() + kHeaderSize, kZlibHeader, kZlibHeaderSize);
+    for (size_t k = 0; k < kZlibTrailerSize; ++k) {
+        block[end + k] = static_cast<char>((sum >> (8 * (kZlibTrailerSize - 1 - k))) & 0xFF);
+    }
+    block.resize(end + kZlibTrailerSize);
+    return block;
 }
 
 } // namespace
@@ -48,16 +119,24 @@ std::string PackBlock(std::string_view data) {
     if (data.size() > kPackedBlockMaxLength) {
         return std::string();
     }
+    if (data.size() > kPackedBlockChunk) {
+        std::string block = PackInChunks(data);
+        if (!block.empty()) {
+            StoreLittleEndian(block.data(), kPackedBlockMagic, 4);
+            StoreLittleEndian(block.data() + 4, data.size(), 4);
+            return block;
+        }
+        // A chunk that failed (out of memory) leaves the whole input to the one-call path.
+    }
     libdeflate_compressor* const compressor = Compressor();
     if (compressor == nullptr) {
         return std::string();
     }
     const size_t bound = libdeflate_zlib_compress_bound(compressor, data.size());
     std::string block;
-    block.reserve(kHeaderSize + bound);
-    PutLe32(block, kPackedBlockMagic);
-    PutLe32(block, static_cast<uint32_t>(data.size()));
-    block.resize(kHeaderSize + bound);
+    ResizeInLargePages(block, kHeaderSize + bound);
+    StoreLittleEndian(block.data(), kPackedBlockMagic, 4);
+    StoreLittleEndian(block.data() + 4, data.size(), 4);
     // The whole input in one call: the output is one standard zlib stream, header, deflate data
     // and Adler-32 trailer, whatever the input's size (also for empty input).
     const size_t packedSize =
@@ -96,7 +175,7 @@ UnpackOutcome UnpackBlockInto(std::string_view block, uint64_t maxLength, std::s
     // The declared length sizes the buffer exactly: a stream that would write more stops with
     // "insufficient space", one that ends early reports fewer bytes, and one followed by more
     // bytes reports fewer bytes read. Each of these is refused.
-    data.resize(length);
+    ResizeInLargePages(data, length);
     size_t read = 0;
     size_t written = 0;
     const libdeflate_result status = libdeflate_zlib_decompress_ex(decompressor, stream.data(), stream.size(),

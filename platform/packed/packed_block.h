@@ -4,6 +4,7 @@
 // stream of the data. Any zlib reads what PackBlock writes, and UnpackBlock reads what any zlib
 // writer made.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ inline constexpr uint32_t kPackedBlockMaxLength = 1u << 30;
 // The deflate level PackBlock uses (on zlib's scale): files about as small as zlib's default
 // level makes them, in a fraction of the time.
 inline constexpr int kPackedBlockLevel = 6;
+
+// Input longer than this is packed a chunk per core: each chunk is deflated on its own and ends
+// byte-aligned with an empty history (what zlib's full flush makes), so that the chunks joined
+// with one zlib header and the Adler-32 of the whole input form one standard zlib stream.
+inline constexpr size_t kPackedBlockChunk = size_t{1} << 20;
 
 // Packs any input (also an empty one) into a block; only input longer than the cap, which could
 // not be unpacked again, gives empty bytes.

@@ -8,6 +8,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/test_pictures.h"
 #include "support/write_fault.h"
 
 #include <QDir>
@@ -527,6 +528,95 @@ TEST_F(DraftFiles, OpenedElementsGetTheirDrawingObjects) {
     ASSERT_TRUE(shaded.GradientBrush.GetLineColors(first, second));
     EXPECT_EQ(first, 0xFF0000FFu);
     EXPECT_EQ(second, 0xFF000000u);
+}
+
+// Many pictures, BMP and PNG, as picture elements and as a segment's pictures, decoded side by
+// side when the draft is opened: each gets its own pixels and size. A damaged one among them is
+// left empty without a word, as a single damaged picture is, and its element is still made.
+TEST_F(DraftFiles, ManyPicturesOpenWithTheirOwnPixelsAndADamagedOneStaysEmpty) {
+    struct Picture {
+        int width, height;
+        QRgb colour;
+        std::string bytes;
+    };
+    const auto picture = [](int i) {
+        Picture p{3 + i % 5, 2 + i % 3, qRgb(40 + 6 * i, 250 - 5 * i, (37 * i) % 256), {}};
+        QImage image(p.width, p.height, QImage::Format_RGB32);
+        image.fill(p.colour);
+        p.bytes = PictureFileBytes(image, i % 2 == 0 ? "BMP" : "PNG");
+        return p;
+    };
+    constexpr int kPictures = 30;
+    constexpr int kDamaged = 13;
+    std::vector<Picture> pictures;
+    std::vector<ElementRecord> records;
+    for (int i = 0; i < kPictures; ++i) {
+        pictures.push_back(picture(i));
+        ElementRecord e;
+        e.Kind = KindPicture;
+        e.FirstFrame = e.LastFrame = 1;
+        e.States[0].Width = 10;
+        e.States[0].Height = 10;
+        e.States[0].Transparency = 100;
+        e.TransparentColour = -1;
+        e.PictureBytes = pictures.back().bytes;
+        if (i == kDamaged)
+            e.PictureBytes.resize(e.PictureBytes.size() - 7); // its last row cut short
+        records.push_back(std::move(e));
+    }
+    ElementRecord segment = std::move(records.back());
+    records.pop_back();
+    segment.Kind = KindSegment;
+    segment.PictureBytes.clear();
+    segment.SegmentFrames.clear();
+    for (int k = 0; k < 8; ++k) {
+        pictures.push_back(picture(kPictures + k));
+        segment.SegmentFrames.emplace_back();
+        segment.SegmentFrames.back().PictureBytes = pictures.back().bytes;
+        segment.SegmentFrames.back().Delay = 100;
+    }
+    segment.SegmentFrameCount = 8;
+    segment.SegmentDuration = 800;
+    records.push_back(std::move(segment));
+    DraftHeader header;
+    header.Width = 550;
+    header.Height = 400;
+    header.FrameCount = 1;
+    header.CurrentFrame = 1;
+    header.FrameRateText = "12";
+    ASSERT_TRUE(platform::WriteWholeFile(Path("pictures.dcg"),
+                                         platform::PackBlock(WriteDraftText(header, "", records))));
+
+    ui.fileDialogAnswers = {Path("pictures.dcg")};
+    ASSERT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::Opened);
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(state.ElementList.size(), static_cast<size_t>(kPictures));
+    const auto expectPixels = [](GdiplusImage& image, GdiplusBitmap& bitmap, const Picture& p) {
+        ASSERT_FALSE(image.IsEmpty());
+        ASSERT_FALSE(bitmap.IsEmpty());
+        EXPECT_EQ(image.GetImageWidth(), p.width);
+        EXPECT_EQ(image.GetImageHeight(), p.height);
+        EXPECT_EQ(bitmap.BitmapGetPixel(0, 0), p.colour);
+        EXPECT_EQ(bitmap.BitmapGetPixel(p.width - 1, p.height - 1), p.colour);
+    };
+    for (int i = 0; i + 1 < kPictures; ++i) {
+        SCOPED_TRACE(i);
+        ElementRecord& e = state.Element(i + 1);
+        EXPECT_TRUE(e.IsLive());
+        EXPECT_TRUE(InSomeLayer(state, i + 1));
+        if (i == kDamaged) {
+            EXPECT_TRUE(e.Image.IsEmpty());
+            EXPECT_TRUE(e.Bitmap.IsEmpty());
+        } else {
+            expectPixels(e.Image, e.Bitmap, pictures[static_cast<size_t>(i)]);
+        }
+    }
+    ElementRecord& opened = state.Element(kPictures);
+    ASSERT_EQ(opened.SegmentFrames.size(), 8u);
+    for (size_t k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        expectPixels(opened.SegmentFrames[k].Image, opened.SegmentFrames[k].Bitmap, pictures[kPictures + k]);
+    }
 }
 
 TEST(DraftFolder, IsTheTextBeforeTheLastSlash) {

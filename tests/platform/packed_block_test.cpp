@@ -44,6 +44,26 @@ std::string DraftLikeBytes(size_t size) {
     return data;
 }
 
+// A raw deflate stream unpacked with an empty history; empty when it does not end cleanly.
+std::string RawInflate(std::string_view stream) {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return {};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = static_cast<uInt>(stream.size());
+    std::string out;
+    int status = Z_OK;
+    char buffer[65536];
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - z.avail_out);
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END ? out : std::string();
+}
+
 } // namespace
 
 TEST(PackedBlock, RoundTripsAndHasTheDocumentedHeader) {
@@ -98,8 +118,12 @@ TEST(PackedBlock, BadBlocksGiveEmptyBytes) {
 
 // The block stays a standard zlib stream both ways: what PackBlock writes is unpacked by plain
 // zlib byte for byte, and what plain zlib wrote at any level (stored blocks included) is read back.
+// Sizes around the chunk boundaries cover the one-call path and the chunks deflated side by side
+// (a last chunk of one byte, of a whole chunk, and several chunks).
 TEST(PackedBlock, PlainZlibAndThePackerReadEachOther) {
-    for (size_t size : {size_t{0}, size_t{1}, size_t{5}, size_t{70000}, size_t{3} << 20}) {
+    constexpr size_t chunk = kPackedBlockChunk;
+    for (size_t size : {size_t{0}, size_t{1}, size_t{5}, size_t{70000}, chunk - 1, chunk, chunk + 1,
+                        2 * chunk, 3 * chunk + 12345}) {
         SCOPED_TRACE(size);
         const std::string data = DraftLikeBytes(size);
         const std::string block = PackBlock(data);
@@ -112,6 +136,17 @@ TEST(PackedBlock, PlainZlibAndThePackerReadEachOther) {
                   Z_OK);
         unpacked.resize(unpackedSize);
         EXPECT_TRUE(unpacked == data);
+        if (size > chunk) {
+            // Chunks deflated apart: the text from the second chunk on unpacks by itself, from the
+            // byte after the empty stored block that ends the first chunk.
+            bool found = false;
+            const std::string flush("\0\0\xFF\xFF", 4);
+            for (size_t at = block.find(flush, 10); at != std::string::npos && !found;
+                 at = block.find(flush, at + 1))
+                found = RawInflate(std::string_view(block).substr(at + 4, block.size() - at - 8)) ==
+                        data.substr(chunk);
+            EXPECT_TRUE(found);
+        }
 
         for (int level : {0, 1, Z_DEFAULT_COMPRESSION, 9}) {
             const std::string zlibBlock =

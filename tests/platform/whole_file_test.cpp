@@ -27,6 +27,23 @@ TEST(WholeFile, WriteThenRead) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.bin"});
 }
 
+// The size a file reports only sizes the first read: a large file comes back whole, and a file
+// that reports no size (those under /proc) still gives all it holds.
+TEST(WholeFile, ReadsWhatTheFileHoldsWhateverItsReportedSize) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.bin");
+    std::string bytes((size_t{3} << 20) + 17, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 131) >> 7);
+    ASSERT_TRUE(WriteWholeFile(path, bytes));
+    EXPECT_TRUE(ReadWholeFile(path) == bytes);
+
+    ASSERT_EQ(QFileInfo(QStringLiteral("/proc/self/status")).size(), 0);
+    const std::string status = ReadWholeFile(QStringLiteral("/proc/self/status"));
+    EXPECT_EQ(status.rfind("Name:", 0), 0u);
+    EXPECT_NE(status.find("VmRSS:"), std::string::npos);
+}
+
 TEST(WholeFile, UnreadableGivesEmpty) {
     QTemporaryDir dir;
     EXPECT_EQ(ReadWholeFile(dir.filePath("missing")), "");
