@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -88,13 +89,18 @@ HBITMAP 位图操作类::载入位图(const std::string& bytes) {
     if (folder.empty()) {
         return nullptr;
     }
-    const std::string path = folder + platform::Utf8ToGbk("位图操作类_载入位图.bmp");
-    const QString file = platform::GbkToQString(path);
+    // The file goes into a folder of our own (mode 0700, removed afterwards): under its fixed
+    // name in the shared temporary folder, a link placed there by someone else would be written
+    // through, and two programs loading at once would overwrite each other's file.
+    const QTemporaryDir own(platform::GbkToQString(folder) + QStringLiteral("ombrix-bitmap-XXXXXX"));
+    if (!own.isValid()) {
+        return nullptr;
+    }
+    const QString file = own.filePath(QStringLiteral("位图操作类_载入位图.bmp"));
     HBITMAP bitmap = nullptr;
     if (platform::WriteWholeFile(file, bytes)) {
-        bitmap = LoadBitmapFile(path);
+        bitmap = LoadBitmapFile(platform::QStringToGbk(file));
     }
-    QFile::remove(file);
     return bitmap;
 }
 

@@ -3,8 +3,10 @@
 #include "platform/files/whole_file.h"
 #include "platform/gdi/gdi.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,10 +48,40 @@ TEST(BitmapTools, BmpBytesHaveAValid40ByteHeaderAndReadBackTheSame) {
     HBITMAP viaFile = tools.载入位图(bytes);
     ASSERT_NE(viaFile, nullptr);
     EXPECT_EQ(tools.GetPixelColor(viaFile, 2, 1), tools.GetPixelColor(bitmap, 2, 1));
-    EXPECT_FALSE(
-        QFile::exists(QString::fromStdString(TempFolderPath(1)) + QStringLiteral("位图操作类_载入位图.bmp")));
     EXPECT_EQ(tools.BitmapToBmpBytes(nullptr), "");
     for (HBITMAP b : {bitmap, back, viaFile}) {
+        EXPECT_TRUE(tools.DeleteBitmap(b));
+    }
+}
+
+// Loading through a file leaves nothing behind and never writes through a link that someone else
+// placed in the shared temporary folder under the name the file once had there.
+TEST(BitmapTools, LoadingThroughAFileUsesAFolderOfItsOwn) {
+    QTemporaryDir temp, elsewhere;
+    ASSERT_TRUE(temp.isValid() && elsewhere.isValid());
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    QFile victimFile(victim);
+    ASSERT_TRUE(victimFile.open(QIODevice::WriteOnly));
+    victimFile.write("keep me");
+    victimFile.close();
+    ASSERT_TRUE(QFile::link(victim, temp.filePath(QStringLiteral("位图操作类_载入位图.bmp"))));
+
+    位图操作类 tools;
+    HBITMAP bitmap = Pattern(3, 2);
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    HBITMAP viaFile = tools.载入位图(tools.BitmapToBmpBytes(bitmap));
+    qputenv("TMPDIR", oldTemp);
+    ASSERT_NE(viaFile, nullptr);
+    EXPECT_EQ(tools.GetPixelColor(viaFile, 2, 1), tools.GetPixelColor(bitmap, 2, 1));
+    EXPECT_EQ(platform::ReadWholeFile(victim), "keep me");
+    // Only the planted link is left in the temporary folder.
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 1)
+        << QDir(temp.path())
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+               .join(u' ')
+               .toStdString();
+    for (HBITMAP b : {bitmap, viaFile}) {
         EXPECT_TRUE(tools.DeleteBitmap(b));
     }
 }
