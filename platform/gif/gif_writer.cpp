@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -105,6 +106,9 @@ constexpr double kExactEnoughError = 2;
 // Mean neighbour differences (per channel) between which dithering fades out.
 constexpr double kSmoothRoughness = 3;
 constexpr double kGrainyRoughness = 9;
+// The table's error (root mean square, levels per channel) from which diffusion is at full
+// strength: bands that far apart are plainly seen.
+constexpr double kFullDiffusionError = 8;
 
 // Mean squared error per pixel (sum over R, G, B) below which a frame keeps the shared table.
 constexpr double kSharedTableMse = 12.0;
@@ -483,40 +487,65 @@ private:
     std::string error_;
 };
 
-// A change smaller than the shared table's own error on the first frame is not worth drawing:
-// the table could not show it faithfully anyway. Pictures the table shows exactly (flat artwork)
-// get no tolerance, so their changes are always drawn.
-int UnchangedTolerance(const GifAnimationSettings& settings, const ColourTable* shared, const QImage& first) {
+// How well the colour tables suit the pictures, measured on the first frame, which the coder's
+// choices of tolerance and dithering follow.
+struct FirstFrameFit {
+    double sharedError = 0; // mean squared error per pixel (sum over R, G, B) of the shared table
+    double usedError = 0;   // the same of the table the frame is shown with: the better one
+    double roughness = 0;
+};
+
+FirstFrameFit MeasureFirstFrame(const QImage& first, const ColourTable* shared, bool mustShare) {
+    FirstFrameFit fit;
+    fit.roughness = Roughness(first);
+    const QImage argb = Argb(first);
+    const size_t count = size_t(argb.width()) * argb.height();
+    if (count == 0 || argb.bytesPerLine() != qsizetype(argb.width()) * 4)
+        return fit;
+    const auto* pixels = reinterpret_cast<const uint32_t*>(argb.constBits());
+    fit.sharedError = shared ? PaletteError(pixels, count, nullptr, shared->visible) / double(count) : 0;
+    fit.usedError = fit.sharedError;
+    // Frames whose colours the shared table serves badly get tables of their own (a moving
+    // colour field spreads the animation's colours far wider than any one frame's).
+    if (!mustShare && (!shared || fit.sharedError >= kExactEnoughError)) {
+        const std::vector<PaletteColour> own = BuildPalette(pixels, count, nullptr, 255);
+        const double ownError = PaletteError(pixels, count, nullptr, own) / double(count);
+        fit.usedError = shared ? std::min(fit.sharedError, ownError) : ownError;
+    }
+    return fit;
+}
+
+// A change smaller than the shared table's own error on the first frame is not worth drawing on
+// grainy pictures: the table could not show it faithfully anyway, and the grain hides that it
+// stayed. On a smooth picture a pixel left behind while its neighbours move shows as a blotch,
+// and the holes it leaves in a dithered frame cost the LZW coder more than they save. Pictures
+// the table shows exactly (flat artwork) get no tolerance either, so their changes are always
+// drawn.
+int UnchangedTolerance(const GifAnimationSettings& settings, bool haveShared, const FirstFrameFit& fit) {
     if (settings.unchangedTolerance >= 0)
         return int(settings.unchangedTolerance);
     // The few colours of a reduced depth are far apart: their error says nothing of what a
     // viewer would miss.
-    if (!shared || (settings.colourBits != 0 && settings.colourBits != 8))
+    if (!haveShared || (settings.colourBits != 0 && settings.colourBits != 8))
         return 0;
-    const QImage argb = Argb(first);
-    if (argb.bytesPerLine() != qsizetype(argb.width()) * 4)
+    if (fit.sharedError < kExactEnoughError || fit.roughness <= kSmoothRoughness)
         return 0;
-    const size_t count = size_t(argb.width()) * argb.height();
-    const double mse =
-        PaletteError(reinterpret_cast<const uint32_t*>(argb.constBits()), count, nullptr, shared->visible) /
-        double(std::max<size_t>(count, 1));
-    // A table that shows the pictures nearly exactly leaves every change to be drawn.
-    if (mse < kExactEnoughError)
-        return 0;
-    return int(std::min(mse * kUnchangedShareOfError, kMostUnchangedTolerance));
+    return int(std::min(fit.sharedError * kUnchangedShareOfError, kMostUnchangedTolerance));
 }
 
-// Grainy pictures (photographs, noise) hide banding by themselves: diffusing the error over
-// their grain only adds noise, which costs bytes and fidelity. Smooth pictures get the full
-// default strength, the roughest none.
-int DitherStrengthFor(const QImage& first) {
-    const double rough = Roughness(first);
-    if (rough <= kSmoothRoughness)
-        return kDefaultDitherStrength;
-    if (rough >= kGrainyRoughness)
-        return 0;
-    return int(kDefaultDitherStrength * (kGrainyRoughness - rough) / (kGrainyRoughness - kSmoothRoughness) +
-               0.5);
+// Diffusion breaks up the bands between neighbouring table colours. Grainy pictures
+// (photographs, noise) hide banding by themselves, and a table whose colours lie within a few
+// levels of every pixel leaves bands too faint to see: there the diffused error only adds noise,
+// which costs bytes and fidelity. Smooth pictures served coarsely get the full default strength.
+int DitherStrengthFor(const FirstFrameFit& fit) {
+    double grain = 1;
+    if (fit.roughness >= kGrainyRoughness)
+        grain = 0;
+    else if (fit.roughness > kSmoothRoughness)
+        grain = (kGrainyRoughness - fit.roughness) / (kGrainyRoughness - kSmoothRoughness);
+    const double levels = std::sqrt(fit.usedError / 3);
+    const double coarseness = std::min(1.0, levels / kFullDiffusionError);
+    return int(kDefaultDitherStrength * grain * coarseness + 0.5);
 }
 
 int Workers(int n) {
@@ -659,12 +688,14 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
             result.error = failure.Error();
             return result;
         }
-        if (first == 0) {
+        if (first == 0 && (colourBits == 0 || colourBits == 8)) {
+            const FirstFrameFit fit = MeasureFirstFrame(pictures[0], shared ? &*shared : nullptr, mustShare);
             if (settings.optimize)
-                tolerance = UnchangedTolerance(settings, shared ? &*shared : nullptr, pictures[0]);
-            // A few colours far apart need the diffusion whatever the grain.
-            if (colourBits == 0 || colourBits == 8)
-                ditherStrength = DitherStrengthFor(pictures[0]);
+                tolerance = UnchangedTolerance(settings, shared.has_value(), fit);
+            // A few colours far apart (1 and 4 bits) need the diffusion whatever the picture.
+            ditherStrength = DitherStrengthFor(fit);
+        } else if (first == 0 && settings.optimize && settings.unchangedTolerance >= 0) {
+            tolerance = int(settings.unchangedTolerance);
         }
         std::vector<FrameJob> jobs;
         jobs.reserve(n);

@@ -448,6 +448,56 @@ TEST(GifWriter, FramesShareTheGlobalTableUnlessTheirColoursDiffer) {
 
 namespace {
 
+// Mean over the pixels of the squared difference per channel.
+double MeanSquaredError(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::pow(qRed(p) - qRed(q), 2) + std::pow(qGreen(p) - qGreen(q), 2) +
+                   std::pow(qBlue(p) - qBlue(q), 2);
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+TEST(GifWriter, AMovingSmoothFieldIsRedrawnCloselyEveryFrame) {
+    // Every pixel's green moves a few levels a frame, so the animation's colours spread far wider
+    // than any one frame's: frames take tables of their own, and no change of a smooth field
+    // may be left undrawn, nor buried in diffusion noise, just because a table fit for all
+    // frames at once would show it badly.
+    constexpr int w = 160, h = 100, frames = 6;
+    auto field = [](int t) {
+        QImage img(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.setPixel(x, y,
+                             qRgb(60 + x * 100 / (w - 1), std::min(255, 40 + y + 6 * t),
+                                  50 + (x + 2 * y) * 100 / 359));
+        return img;
+    };
+    GifAnimationSettings s;
+    s.width = w;
+    s.height = h;
+    GifEncoder encoder(s);
+    for (int t = 0; t < frames; ++t) {
+        GifFrameSettings f;
+        f.delay = 10;
+        f.disposal = 1;
+        f.dither = true;
+        encoder.AddFrame(f, field(t));
+    }
+    const std::vector<QImage> shown = platform::ComposeGifFrames(ReadBack(encoder.Encode().bytes));
+    ASSERT_EQ(shown.size(), size_t(frames));
+    for (int t = 0; t < frames; ++t) {
+        const double mse = MeanSquaredError(shown[size_t(t)].convertToFormat(QImage::Format_RGB32), field(t));
+        EXPECT_LT(mse, 4.0) << "frame " << t;
+    }
+}
+
+} // namespace
+
+namespace {
+
 // Frames made on demand whose pixel buffers count themselves while alive, so that a test sees how
 // many decoded frames the coder holds at once.
 class CountedFrames : public platform::GifFrameSource {
