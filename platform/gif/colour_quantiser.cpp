@@ -242,19 +242,38 @@ namespace {
 constexpr uint64_t kCountMask = 0xFFFFFFFFu;
 } // namespace
 
+constexpr int kCellBits = 6;
+
+size_t ColourHistogram::CellOf(uint32_t r, uint32_t g, uint32_t b) const {
+    const int shift = 8 - cellBits_;
+    return (size_t(r >> shift) << (2 * cellBits_)) | (size_t(g >> shift) << cellBits_) | size_t(b >> shift);
+}
+
 void ColourHistogram::AddToCells(uint32_t rgb, uint64_t n) {
     const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    Cell& c = cells_[((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2)];
+    Cell& c = cells_[CellOf(r, g, b)];
     c.n += n;
     c.r += r * n;
     c.g += g * n;
     c.b += b * n;
 }
 
-void ColourHistogram::MakeCoarse() {
+// A cell of another histogram, into the cell of its mean colour.
+void ColourHistogram::AddCell(const Cell& cell) {
+    if (!cell.n)
+        return;
+    Cell& c = cells_[CellOf(uint32_t(cell.r / cell.n), uint32_t(cell.g / cell.n), uint32_t(cell.b / cell.n))];
+    c.n += cell.n;
+    c.r += cell.r;
+    c.g += cell.g;
+    c.b += cell.b;
+}
+
+void ColourHistogram::MakeCoarse(int cellBits) {
     if (coarse_)
         return;
-    cells_.assign(size_t(1) << 18, Cell{});
+    cellBits_ = cellBits;
+    cells_.assign(size_t(1) << (3 * cellBits_), Cell{});
     for (uint64_t e : exact_)
         AddToCells(uint32_t(e >> 32), e & kCountMask);
     exact_.clear();
@@ -281,7 +300,7 @@ void ColourHistogram::MergeExact(const std::vector<uint64_t>& sorted) {
     }
     exact_ = std::move(merged);
     if (exact_.size() > maxExact_)
-        MakeCoarse();
+        MakeCoarse(kCellBits);
 }
 
 void ColourHistogram::Add(const uint32_t* pixels, size_t count, const uint8_t* skip) {
@@ -297,7 +316,7 @@ void ColourHistogram::Add(const uint32_t* pixels, size_t count, const uint8_t* s
         std::sort(sample.begin(), sample.end());
         const size_t distinct = size_t(std::unique(sample.begin(), sample.end()) - sample.begin());
         if (distinct * 2 > sample.size() && sample.size() >= 1024)
-            MakeCoarse();
+            MakeCoarse(noiseCellBits_);
     }
     if (coarse_) {
         for (size_t i = 0; i < count; ++i) {
@@ -345,8 +364,11 @@ void ColourHistogram::Merge(const ColourHistogram& other) {
         MergeExact(other.exact_);
         return;
     }
-    MakeCoarse();
-    if (other.coarse_) {
+    MakeCoarse(other.coarse_ ? other.cellBits_ : kCellBits);
+    if (other.coarse_ && other.cellBits_ != cellBits_) {
+        for (const Cell& cell : other.cells_)
+            AddCell(cell);
+    } else if (other.coarse_) {
         for (size_t i = 0; i < cells_.size(); ++i) {
             cells_[i].n += other.cells_[i].n;
             cells_[i].r += other.cells_[i].r;
@@ -417,8 +439,9 @@ std::vector<PaletteColour> BuildPalette(const uint32_t* pixels, size_t count, co
     if (auto exact = DistinctColours(pixels, count, skip, maxColours))
         return *exact;
     // A picture with very many colours (photographs, noise) is served as well by cells, and
-    // much faster.
-    ColourHistogram histogram(size_t(1) << 15);
+    // much faster. One picture's table, unlike one for a whole animation, loses next to nothing
+    // with coarser cells for noise, and takes an eighth of the memory and far less time.
+    ColourHistogram histogram(size_t(1) << 15, 5);
     histogram.Add(pixels, count, skip);
     return histogram.Palette(maxColours);
 }

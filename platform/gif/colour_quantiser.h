@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,11 +25,14 @@ std::vector<PaletteColour> BuildPalette(const uint32_t* pixels, size_t count, co
 
 // Colour statistics gathered over many pictures (or parts of them), for one palette. Colours
 // are counted exactly while there are not too many of them, so that a palette can hit the exact
-// colours of flat artwork; beyond that they are gathered into cells of 6 bits per channel.
+// colours of flat artwork; beyond that they are gathered into cells (every cell keeps the mean of
+// its colours) of 6 bits per channel, or of `noiseCellBits` when a picture is seen to give
+// nearly every pixel a colour of its own.
 class ColourHistogram {
 public:
     // `maxExact`: how many distinct colours are counted exactly before cells take over.
-    explicit ColourHistogram(size_t maxExact = size_t(1) << 20) : maxExact_(maxExact) {}
+    explicit ColourHistogram(size_t maxExact = size_t(1) << 20, int noiseCellBits = 6)
+        : maxExact_(maxExact), noiseCellBits_(std::clamp(noiseCellBits, 4, 6)) {}
 
     // Counts the pixels whose `skip` entry is 0 (`skip` may be null).
     void Add(const uint32_t* pixels, size_t count, const uint8_t* skip);
@@ -41,12 +45,16 @@ private:
         uint64_t n = 0, r = 0, g = 0, b = 0;
     };
     void MergeExact(const std::vector<uint64_t>& sorted);
-    void MakeCoarse();
+    void MakeCoarse(int cellBits);
     void AddToCells(uint32_t rgb, uint64_t n);
+    void AddCell(const Cell& cell);
+    size_t CellOf(uint32_t r, uint32_t g, uint32_t b) const;
     std::vector<uint64_t> exact_; // (rgb << 32) | count, sorted by colour
     std::vector<Cell> cells_;     // used once there are too many exact colours
     bool coarse_ = false;
+    int cellBits_ = 6;
     size_t maxExact_;
+    int noiseCellBits_;
 };
 
 // The sum of squared RGB distances of the pixels (those whose `skip` entry is 0) to their

@@ -98,7 +98,7 @@ PaletteColour UnusedColour(const std::vector<PaletteColour>& used) {
 }
 
 // How much of the shared table's mean squared error a pixel may drift before it is drawn again.
-constexpr double kUnchangedShareOfError = 3.2;
+constexpr double kUnchangedShareOfError = 3.0;
 // However poorly the table serves, a change of more than about 8 levels per channel is drawn.
 constexpr double kMostUnchangedTolerance = 3 * 8 * 8;
 constexpr double kExactEnoughError = 2;
