@@ -185,19 +185,19 @@ QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared, boo
         // The animation's colours, whatever this frame's own would be.
     } else if (mayShare) {
         const double sharedError = PaletteError(job.pixels.data(), count, skip.data(), shared->visible);
-        if (sharedError == 0) {
+        // A table of its own costs bytes on every frame; it pays only where the shared colours
+        // are clearly worse, not where they are already close to the picture.
+        size_t drawn = 0;
+        for (uint8_t k : skip)
+            drawn += k == 0;
+        const double closeEnough = kSharedTableMse * double(drawn);
+        if (sharedError <= closeEnough) {
             useShared = true;
         } else {
             own = MakeTable(BuildPalette(job.pixels.data(), count, skip.data(), useTransparent ? 255 : 256),
                             useTransparent);
             const double ownError = PaletteError(job.pixels.data(), count, skip.data(), own.visible);
-            // A table of its own costs bytes on every frame; it pays only where the shared
-            // colours are clearly worse, not where they are already close to the picture.
-            size_t drawn = 0;
-            for (uint8_t k : skip)
-                drawn += k == 0;
-            const double closeEnough = kSharedTableMse * double(drawn);
-            useShared = sharedError <= ownError * 1.02 || sharedError <= closeEnough;
+            useShared = sharedError <= ownError * 1.02;
         }
     } else {
         const int visibleMax = useTransparent ? job.tableLimit - 1 : job.tableLimit;
