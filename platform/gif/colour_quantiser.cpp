@@ -25,13 +25,19 @@ public:
         for (size_t i = 0; i < palette.size(); ++i)
             entries_.push_back({palette[i].r, palette[i].g, palette[i].b, static_cast<int>(i)});
         std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.g < b.g; });
+        // Where each green level starts in the sorted entries, in place of a search.
+        size_t at = 0;
+        for (int level = 0; level < 256; ++level) {
+            while (at < entries_.size() && entries_[at].g < level)
+                ++at;
+            start_[size_t(level)] = static_cast<uint16_t>(at);
+        }
     }
 
     int Find(int r, int g, int b) const {
         if (entries_.empty())
             return 0;
-        const auto start = std::lower_bound(entries_.begin(), entries_.end(), g,
-                                            [](const Entry& e, int value) { return e.g < value; });
+        const auto start = entries_.begin() + start_[size_t(std::clamp(g, 0, 255))];
         int best = std::numeric_limits<int>::max();
         int bestIndex = entries_.front().index;
         auto consider = [&](const Entry& e) {
@@ -64,6 +70,7 @@ private:
         int index;
     };
     std::vector<Entry> entries_;
+    std::array<uint16_t, 256> start_{};
 };
 
 // A direct-mapped cache in front of NearestColour: pictures repeat their colours a lot. The
@@ -420,8 +427,8 @@ double PaletteError(const uint32_t* pixels, size_t count, const uint8_t* skip,
         return 0;
     CachedNearest nearest(palette);
     double sum = 0;
-    // An estimate is enough to compare palettes: at most about 32 K pixels are looked at.
-    const size_t step = count / 32768 + 1;
+    // An estimate is enough to compare palettes: at most about 8 K pixels are looked at.
+    const size_t step = count / 8192 + 1;
     for (size_t i = 0; i < count; i += step) {
         if (skip && skip[i])
             continue;

@@ -59,7 +59,7 @@ private:
 
 // The sum of squared RGB distances of the pixels (those whose `skip` entry is 0) to their
 // nearest palette colours: how well a palette suits them without dithering. Large pictures are
-// sampled (about 32 K pixels) and the sum scaled up.
+// sampled (about 8 K pixels) and the sum scaled up.
 double PaletteError(const uint32_t* pixels, size_t count, const uint8_t* skip,
                     const std::vector<PaletteColour>& palette);
 
