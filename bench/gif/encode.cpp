@@ -1,10 +1,10 @@
-// gif_encode <frames folder> <out.gif> [delay hundredths=10] [dither=1] [--cache|--tolerance=N]
-// Encodes the folder's PNG files, in name order, as one endless GIF animation with our coder, as
-// the export writer does (disposal 1). The frames are read from their files whenever the coder
-// asks for them; with --cache they are first held in memory as BMP bytes, as the export's frame
-// cache holds them. --tolerance=N sets the squared colour distance the coder treats as unchanged
-// (it chooses one itself otherwise), for the trade-off curve. The peak resident memory goes to
-// standard error.
+// gif_encode <frames folder> <out.gif> [delay hundredths=10] [dither=1]
+// [--cache|--tolerance=N|--shared-error=E]... Encodes the folder's PNG files, in name order, as one endless
+// GIF animation with our coder, as the export writer does (disposal 1). The frames are read from their files
+// whenever the coder asks for them; with --cache they are first held in memory as BMP bytes, as the export's
+// frame cache holds them. --tolerance=N sets the squared colour distance the coder treats as unchanged (it
+// chooses one itself otherwise) and --shared-error=E the shared table's mean squared error per pixel below
+// which a frame keeps it, for the trade-off curves. The peak resident memory goes to standard error.
 #include "platform/gif/gif_writer.h"
 
 #include <QBuffer>
@@ -70,7 +70,10 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: gif_encode <frames folder> <out.gif> [delay] [dither 0/1] [--cache]\n");
+        std::fprintf(
+            stderr,
+            "usage: gif_encode <frames folder> <out.gif> [delay] [dither 0/1] [--cache] [--tolerance=N] "
+            "[--shared-error=E]\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -83,9 +86,16 @@ int main(int argc, char** argv) {
     }
     const int delay = argc > 3 ? std::atoi(argv[3]) : 10;
     const bool dither = argc > 4 ? std::atoi(argv[4]) != 0 : true;
-    const bool cache = argc > 5 && std::strcmp(argv[5], "--cache") == 0;
-    const double tolerance =
-        argc > 5 && std::strncmp(argv[5], "--tolerance=", 12) == 0 ? std::atof(argv[5] + 12) : -1;
+    bool cache = false;
+    double tolerance = -1, sharedError = -1;
+    for (int i = 5; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--cache") == 0)
+            cache = true;
+        else if (std::strncmp(argv[i], "--tolerance=", 12) == 0)
+            tolerance = std::atof(argv[i] + 12);
+        else if (std::strncmp(argv[i], "--shared-error=", 15) == 0)
+            sharedError = std::atof(argv[i] + 15);
+    }
     const FolderFrames frames(paths, delay, dither, cache);
     platform::GifAnimationSettings settings;
     const QSize size = frames.Size();
@@ -94,6 +104,7 @@ int main(int argc, char** argv) {
     settings.looping = 1;
     settings.frameCount = frames.Count();
     settings.unchangedTolerance = tolerance;
+    settings.sharedTableError = sharedError;
     const platform::GifEncodeResult encoded = platform::EncodeGifAnimation(settings, frames);
     if (!encoded.ok) {
         std::fprintf(stderr, "gif_encode: %s\n", encoded.error.c_str());

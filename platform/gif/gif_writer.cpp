@@ -154,7 +154,8 @@ struct QuantisedFrame {
 // global table when there is one; with `mustShare` every frame takes it (a reduced colour depth
 // keeps its few colours for the whole animation), otherwise a frame uses it unless a table of
 // its own shows the frame's colours clearly better.
-QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared, bool mustShare) {
+QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared, bool mustShare,
+                             double sharedTableMse) {
     const size_t count = size_t(job.width) * job.height;
     bool anyClear = false, anySame = false;
     for (uint8_t s : job.state) {
@@ -190,7 +191,7 @@ QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared, boo
         size_t drawn = 0;
         for (uint8_t k : skip)
             drawn += k == 0;
-        const double closeEnough = kSharedTableMse * double(drawn);
+        const double closeEnough = sharedTableMse * double(drawn);
         if (sharedError <= closeEnough) {
             useShared = true;
         } else {
@@ -638,6 +639,8 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
         }
     }
     const bool mustShare = colourBits != 0;
+    const double sharedTableMse =
+        settings.sharedTableError >= 0 ? settings.sharedTableError : kSharedTableMse;
 
     MemoryOutput out;
     int error = 0;
@@ -705,7 +708,8 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
         }
         std::vector<FrameChunk> chunks(n);
         ParallelFor(n, [&](int k) {
-            QuantisedFrame quantised = QuantiseFrame(jobs[k], shared ? &*shared : nullptr, mustShare);
+            QuantisedFrame quantised =
+                QuantiseFrame(jobs[k], shared ? &*shared : nullptr, mustShare, sharedTableMse);
             jobs[k] = FrameJob();
             chunks[k] = CodeFrame(quantised, settings);
         });

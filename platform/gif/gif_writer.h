@@ -45,6 +45,10 @@ struct GifAnimationSettings {
     // chooses it from how closely its table can show the pictures. Not a user's choice: for
     // measuring the coder's trade-off between bytes and fidelity.
     double unchangedTolerance = -1;
+    // The mean squared error per pixel (sum over R, G, B) of the shared table below which a frame
+    // is shown with it rather than with a table of its own; below 0 the coder's own choice. Not a
+    // user's choice either: for measuring the trade-off between tables and bytes.
+    double sharedTableError = -1;
 };
 
 struct GifFrameSettings {
