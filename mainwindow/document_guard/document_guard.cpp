@@ -15,7 +15,19 @@ std::uint64_t DocumentFingerprint(const DesignerState& state, const std::string&
     h.OriginY = 0;
     h.CurrentFrame = 0;
     const std::string text = WriteDraftText(h, state.CanvasSettings.BackPictureBytes, state.ElementList);
-    return std::hash<std::string_view>{}(text);
+    // Released slots at the end of the list (an element added and then undone) hold nothing the
+    // user sees, and a saved draft reads back the same without them: they do not count.
+    std::string_view kept = text;
+    const std::string_view separator = kDraftSectionSeparator;
+    for (auto slot = state.ElementList.rbegin(); slot != state.ElementList.rend() && !slot->IsLive();
+         ++slot) {
+        const size_t previous = kept.rfind(separator, kept.size() - separator.size() - 1);
+        if (previous == std::string_view::npos) {
+            break;
+        }
+        kept = kept.substr(0, previous + separator.size());
+    }
+    return std::hash<std::string_view>{}(kept);
 }
 
 DocumentGuard::DocumentGuard(const DesignerState& state, const DraftWindow& window)

@@ -282,3 +282,26 @@ TEST(UnsavedWork, DraftDialogsAreTitledForWhatTheyDo) {
     EXPECT_EQ(g.ui.fileDialogs[1].kind, 0);
     EXPECT_EQ(g.ui.fileDialogs[1].title, QStringLiteral("打开"));
 }
+
+// An element drawn and then undone leaves a released slot behind; the document is as it was.
+// Drawn again and left, it is work.
+TEST(UnsavedWork, AShapeDrawnAndUndoneIsNoChange) {
+    GuardWindow g;
+    const auto draw = [&g] {
+        g.W().DrawingTools().ToolBox(KindRectangle)->click();
+        const QPoint origin(g.S().CanvasSettings.OriginX, g.S().CanvasSettings.OriginY);
+        QTest::mousePress(g.W().Stage(), Qt::LeftButton, {}, origin + QPoint(20, 20));
+        QTest::mouseMove(g.W().Stage(), origin + QPoint(50, 40));
+        QTest::mouseMove(g.W().Stage(), origin + QPoint(80, 60));
+        QTest::mouseRelease(g.W().Stage(), Qt::LeftButton, {}, origin + QPoint(80, 60));
+    };
+    draw();
+    ASSERT_EQ(g.LiveCount(), 1);
+    g.W().MenuAction(MainCommand::Undo)->trigger();
+    ASSERT_EQ(g.LiveCount(), 0);
+    ASSERT_FALSE(g.S().ElementList.empty()); // the released slot is still there
+    EXPECT_FALSE(g.W().HasUnsavedChanges());
+    draw();
+    ASSERT_EQ(g.LiveCount(), 1);
+    EXPECT_TRUE(g.W().HasUnsavedChanges());
+}
