@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -218,8 +219,9 @@ std::vector<PaletteColour> MedianCutKMeans(std::vector<Sample> samples, int maxC
         return palette;
     };
 
-    // A few k-means passes move each colour to the centre of the samples nearest to it.
-    for (int pass = 0; pass < 4; ++pass) {
+    // k-means passes move each colour to the centre of the samples nearest to it, until the
+    // colours hardly move.
+    for (int pass = 0; pass < 10; ++pass) {
         const std::vector<PaletteColour> palette = toPalette();
         const NearestColour nearest(palette);
         std::vector<std::array<double, 4>> acc(centres.size(), {0, 0, 0, 0});
@@ -230,10 +232,18 @@ std::vector<PaletteColour> MedianCutKMeans(std::vector<Sample> samples, int maxC
             a[2] += s.count * double(s.b);
             a[3] += s.count;
         }
+        double moved = 0;
         for (size_t i = 0; i < centres.size(); ++i) {
-            if (acc[i][3] > 0)
-                centres[i] = {acc[i][0] / acc[i][3], acc[i][1] / acc[i][3], acc[i][2] / acc[i][3]};
+            if (acc[i][3] > 0) {
+                const std::array<double, 3> c = {acc[i][0] / acc[i][3], acc[i][1] / acc[i][3],
+                                                 acc[i][2] / acc[i][3]};
+                moved = std::max({moved, std::abs(c[0] - centres[i][0]), std::abs(c[1] - centres[i][1]),
+                                  std::abs(c[2] - centres[i][2])});
+                centres[i] = c;
+            }
         }
+        if (moved < 0.25)
+            break;
     }
     std::vector<PaletteColour> palette = toPalette();
     std::sort(palette.begin(), palette.end(), [](const PaletteColour& a, const PaletteColour& b) {
@@ -310,7 +320,8 @@ void ColourHistogram::MergeExact(const std::vector<uint64_t>& sorted) {
         MakeCoarse(kCellBits);
 }
 
-void ColourHistogram::Add(const uint32_t* pixels, size_t count, const uint8_t* skip) {
+void ColourHistogram::Add(const uint32_t* pixels, size_t count, const uint8_t* skip, uint32_t weight) {
+    weight = std::max<uint32_t>(weight, 1);
     if (!coarse_ && count > 4096) {
         // A sample tells a photograph or noise (nearly every pixel its own colour) from flat
         // artwork before sorting all of it.
@@ -328,7 +339,7 @@ void ColourHistogram::Add(const uint32_t* pixels, size_t count, const uint8_t* s
     if (coarse_) {
         for (size_t i = 0; i < count; ++i) {
             if (!(skip && skip[i]))
-                AddToCells(pixels[i] & 0xFFFFFFu, 1);
+                AddToCells(pixels[i] & 0xFFFFFFu, weight);
         }
         return;
     }
@@ -363,6 +374,10 @@ void ColourHistogram::Add(const uint32_t* pixels, size_t count, const uint8_t* s
         }
     }
     runs.resize(out);
+    if (weight > 1) {
+        for (uint64_t& run : runs)
+            run = (run & ~kCountMask) | std::min<uint64_t>((run & kCountMask) * weight, kCountMask);
+    }
     MergeExact(runs);
 }
 

@@ -34,8 +34,8 @@ public:
     explicit ColourHistogram(size_t maxExact = size_t(1) << 20, int noiseCellBits = 6)
         : maxExact_(maxExact), noiseCellBits_(std::clamp(noiseCellBits, 4, 6)) {}
 
-    // Counts the pixels whose `skip` entry is 0 (`skip` may be null).
-    void Add(const uint32_t* pixels, size_t count, const uint8_t* skip);
+    // Counts the pixels whose `skip` entry is 0 (`skip` may be null), each `weight` times.
+    void Add(const uint32_t* pixels, size_t count, const uint8_t* skip, uint32_t weight = 1);
     void Merge(const ColourHistogram& other);
     // At most `maxColours` colours for everything counted; empty when nothing was.
     std::vector<PaletteColour> Palette(int maxColours) const;

@@ -24,9 +24,10 @@ namespace {
 
 // What a pixel of a frame's rectangle does.
 enum PixelState : uint8_t {
-    Draw = 0,  // shows a new colour
-    Same = 1,  // would show the colour already on the canvas
-    Clear = 2, // transparent in the picture: the canvas shows through
+    Draw = 0,   // shows a new colour
+    Same = 1,   // would show the colour already on the canvas
+    Clear = 2,  // transparent in the picture: the canvas shows through
+    Refine = 3, // unchanged, but shown off its colour: drawn again where this frame's table is closer
 };
 
 struct FrameJob {
@@ -39,6 +40,7 @@ struct FrameJob {
     int tableLimit = 256;
     std::vector<uint32_t> pixels; // width x height, ARGB
     std::vector<uint8_t> state;   // PixelState per pixel
+    std::vector<uint32_t> shown;  // for Refine pixels, the colour the screen shows (0xRRGGBB)
 };
 
 struct FrameChunk {
@@ -111,7 +113,11 @@ constexpr double kGrainyRoughness = 9;
 constexpr double kFullDiffusionError = 8;
 
 // Mean squared error per pixel (sum over R, G, B) below which a frame keeps the shared table.
-constexpr double kSharedTableMse = 12.0;
+constexpr double kSharedTableMse = 20.0;
+
+// How many frames after the first may draw still pixels again with colours of their own tables;
+// each costs a table and the pixels it redraws, and a further one gains little.
+constexpr int kRedrawingFrames = 4;
 
 // A colour table with a transparent entry of its own after the visible colours, padded to a
 // power-of-two size.
@@ -157,16 +163,17 @@ struct QuantisedFrame {
 QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared, bool mustShare,
                              double sharedTableMse) {
     const size_t count = size_t(job.width) * job.height;
-    bool anyClear = false, anySame = false;
+    bool anyClear = false, anySame = false, anyRefine = false;
     for (uint8_t s : job.state) {
         anyClear |= s == Clear;
         anySame |= s == Same;
+        anyRefine |= s == Refine;
     }
     // Unchanged pixels become transparent only where the table has room for a transparent entry
     // at no or negligible cost; otherwise they are drawn again with their colour.
-    bool useTransparent = anyClear || anySame;
+    bool useTransparent = anyClear || anySame || anyRefine;
     const bool takeShared = shared && mustShare;
-    if (!takeShared && !anyClear && anySame && job.tableLimit < 256) {
+    if (!takeShared && !anyClear && !anyRefine && anySame && job.tableLimit < 256) {
         // A small table keeps its transparent entry only when the frame leaves one unused.
         std::vector<uint8_t> drawOnly(count);
         for (size_t i = 0; i < count; ++i)
@@ -179,7 +186,8 @@ QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared, boo
     for (size_t i = 0; i < count; ++i)
         skip[i] = job.state[i] == Clear || (useTransparent && job.state[i] == Same);
 
-    const bool mayShare = shared && job.tableLimit >= 256;
+    // A frame that redraws still pixels does so for colours the shared table lacks.
+    const bool mayShare = shared && job.tableLimit >= 256 && !anyRefine;
     bool useShared = takeShared;
     ColourTable own;
     if (takeShared) {
@@ -220,6 +228,22 @@ QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared, boo
     q.indices.resize(count);
     MapToPalette(job.pixels.data(), job.width, job.height, job.width, skip.data(), transparentIndex,
                  q.table.visible, job.dither, q.indices.data(), job.ditherStrength);
+    if (anyRefine) {
+        // A still pixel is drawn again only where it comes out closer than it is shown now.
+        auto distance = [](uint32_t a, const PaletteColour& c) {
+            const int dr = int((a >> 16) & 0xFF) - c.r, dg = int((a >> 8) & 0xFF) - c.g,
+                      db = int(a & 0xFF) - c.b;
+            return dr * dr + dg * dg + db * db;
+        };
+        for (size_t i = 0; i < count; ++i) {
+            if (job.state[i] != Refine)
+                continue;
+            const uint32_t s = job.shown[i];
+            const PaletteColour now{uint8_t(s >> 16), uint8_t(s >> 8), uint8_t(s)};
+            if (distance(job.pixels[i], q.table.visible[q.indices[i]]) >= distance(job.pixels[i], now))
+                q.indices[i] = transparentIndex;
+        }
+    }
     return q;
 }
 
@@ -442,6 +466,113 @@ private:
 
 namespace {
 
+// What the screen shows while the first frames are worked on one after another, so that the
+// frames that follow can draw the still pixels which the first one showed off their colours
+// again, with colours of their own tables. A still picture of more colours than one table holds
+// is shown ever closer that way, at the cost of the few frames' tables.
+class ShownScreen {
+public:
+    ShownScreen(int width, int height)
+        : width_(width), height_(height), shown_(size_t(width) * height, 0),
+          wanted_(size_t(width) * height, 0), known_(size_t(width) * height, 0) {}
+
+    // The screen after a frame (its disposal leaving it as drawn).
+    void Apply(const FrameJob& job, const QuantisedFrame& q) {
+        for (int y = 0; y < q.height; ++y) {
+            for (int x = 0; x < q.width; ++x) {
+                const size_t o = size_t(y) * q.width + x;
+                const int index = q.indices[o];
+                if (q.useTransparent && index == q.table.transparentIndex)
+                    continue;
+                const size_t at = size_t(q.top + y) * width_ + size_t(q.left + x);
+                const PaletteColour& c = q.table.entries[size_t(index)];
+                shown_[at] = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+                wanted_[at] = job.pixels[o] & 0xFFFFFFu;
+                known_[at] = 1;
+            }
+        }
+    }
+
+    // Turns the still pixels of the frame that are shown off their colour into Refine pixels of
+    // its job, growing its rectangle to hold them. False, leaving the job alone, where the frame
+    // does not cover the screen as it is or fewer than `minimum` pixels would be redrawn.
+    bool Extend(FrameJob& job, const GifFrameSettings& s, const QImage& picture, size_t minimum) const {
+        const QImage src = Argb(picture);
+        if (job.disposal == 2 || job.disposal == 3 || s.xOffset != 0 || s.yOffset != 0 ||
+            src.width() != width_ || src.height() != height_)
+            return false;
+        auto inJob = [&](int x, int y) {
+            return x >= job.left && x < job.left + job.width && y >= job.top && y < job.top + job.height;
+        };
+        std::vector<uint8_t> refine(size_t(width_) * height_, 0);
+        size_t count = 0;
+        int bx0 = job.left, by0 = job.top, bx1 = job.left + job.width - 1, by1 = job.top + job.height - 1;
+        for (int y = 0; y < height_; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+            for (int x = 0; x < width_; ++x) {
+                if (inJob(x, y) && job.state[size_t(y - job.top) * job.width + (x - job.left)] != Same)
+                    continue;
+                const uint32_t p = line[x];
+                const size_t at = size_t(y) * width_ + x;
+                if ((s.transparent && qAlpha(p) < 128) || !known_[at] || wanted_[at] != (p & 0xFFFFFFu) ||
+                    shown_[at] == wanted_[at])
+                    continue;
+                refine[at] = 1;
+                ++count;
+                bx0 = std::min(bx0, x);
+                bx1 = std::max(bx1, x);
+                by0 = std::min(by0, y);
+                by1 = std::max(by1, y);
+            }
+        }
+        if (count < minimum)
+            return false;
+        FrameJob grown;
+        grown.index = job.index;
+        grown.disposal = job.disposal;
+        grown.delay = job.delay;
+        grown.dither = job.dither;
+        grown.ditherStrength = job.ditherStrength;
+        grown.tableLimit = job.tableLimit;
+        grown.left = bx0;
+        grown.top = by0;
+        grown.width = bx1 - bx0 + 1;
+        grown.height = by1 - by0 + 1;
+        const size_t area = size_t(grown.width) * grown.height;
+        grown.pixels.resize(area);
+        grown.state.resize(area);
+        grown.shown.assign(area, 0);
+        for (int y = 0; y < grown.height; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(grown.top + y));
+            for (int x = 0; x < grown.width; ++x) {
+                const int sx = grown.left + x, sy = grown.top + y;
+                const size_t o = size_t(y) * grown.width + x, at = size_t(sy) * width_ + sx;
+                if (inJob(sx, sy)) {
+                    const size_t from = size_t(sy - job.top) * job.width + (sx - job.left);
+                    grown.pixels[o] = job.pixels[from];
+                    grown.state[o] = job.state[from];
+                } else {
+                    grown.pixels[o] = line[sx] | 0xFF000000u;
+                    grown.state[o] = s.transparent && qAlpha(line[sx]) < 128 ? Clear : Same;
+                }
+                if (refine[at]) {
+                    grown.pixels[o] = wanted_[at] | 0xFF000000u;
+                    grown.state[o] = Refine;
+                    grown.shown[o] = shown_[at];
+                }
+            }
+        }
+        job = std::move(grown);
+        return true;
+    }
+
+private:
+    int width_, height_;
+    std::vector<uint32_t> shown_;  // the colour on the screen
+    std::vector<uint32_t> wanted_; // the source colour it stands for
+    std::vector<uint8_t> known_;
+};
+
 // The colours of every pixel a frame shows, counted into `histogram`.
 void CountShownColours(const QImage& picture, bool transparent, ColourHistogram& histogram) {
     const QImage argb = Argb(picture);
@@ -462,6 +593,58 @@ void CountShownColours(const QImage& picture, bool transparent, ColourHistogram&
     }
     histogram.Add(shown.data(), shown.size(), nullptr);
 }
+
+// The pixels of the first picture that every picture compared with it shows alike.
+class StillPixels {
+public:
+    StillPixels(const GifFrameSettings& frame, const QImage& argb)
+        : first_(argb), x_(frame.xOffset), y_(frame.yOffset),
+          changed_(size_t(argb.width()) * argb.height(), 0) {}
+
+    void Compare(const GifFrameSettings& frame, const QImage& picture) {
+        if (allChanged_)
+            return;
+        const QImage argb = Argb(picture);
+        if (frame.xOffset != x_ || frame.yOffset != y_ || argb.size() != first_.size()) {
+            allChanged_ = true;
+            return;
+        }
+        const int w = first_.width();
+        for (int y = 0; y < first_.height(); ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(first_.constScanLine(y));
+            const auto* b = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+            uint8_t* changed = &changed_[size_t(y) * w];
+            for (int x = 0; x < w; ++x)
+                changed[x] |= a[x] != b[x];
+        }
+    }
+    void Merge(const StillPixels& other) {
+        allChanged_ |= other.allChanged_;
+        for (size_t i = 0; i < changed_.size(); ++i)
+            changed_[i] |= other.changed_[i];
+    }
+    // The colours of the still pixels that are shown, `weight` times each, into `histogram`.
+    void Count(bool transparent, uint32_t weight, ColourHistogram& histogram) const {
+        if (allChanged_)
+            return;
+        std::vector<uint32_t> pixels;
+        const int w = first_.width();
+        for (int y = 0; y < first_.height(); ++y) {
+            const auto* line = reinterpret_cast<const uint32_t*>(first_.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                if (!changed_[size_t(y) * w + x] && (!transparent || qAlpha(line[x]) >= 128))
+                    pixels.push_back(line[x]);
+            }
+        }
+        histogram.Add(pixels.data(), pixels.size(), nullptr, weight);
+    }
+
+private:
+    QImage first_;
+    int x_, y_;
+    std::vector<uint8_t> changed_;
+    bool allChanged_ = false;
+};
 
 // The first error of frames fetched on several threads.
 class FirstError {
@@ -605,7 +788,20 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
         // Each worker's picture memory is handed back to the source for the next frame.
         std::vector<QImage> reused(workers);
         std::atomic<bool> allFullTables{true};
-        for (int first = 0; first < total; first += group) {
+        // The first picture is read on its own: the others are compared with it to find the
+        // pixels that never change.
+        GifFrameSettings firstFrame;
+        QImage firstPicture;
+        if (!fetch(0, firstFrame, firstPicture)) {
+            result.error = failure.Error();
+            return result;
+        }
+        if (TableLimitOf(firstPicture) < 256)
+            allFullTables = false;
+        firstPicture = Argb(firstPicture);
+        CountShownColours(firstPicture, firstFrame.transparent, parts[0]);
+        std::vector<StillPixels> still(workers, StillPixels(firstFrame, firstPicture));
+        for (int first = 1; first < total; first += group) {
             if (source.Stopped())
                 return cancelled();
             const int n = std::min(group, total - first);
@@ -619,6 +815,7 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
                     if (TableLimitOf(picture) < 256)
                         allFullTables = false;
                     CountShownColours(picture, frame.transparent, parts[w]);
+                    still[w].Compare(frame, picture);
                 }
             });
             if (failure.Failed()) {
@@ -628,8 +825,17 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
             if (progress)
                 progress(first + n, 2 * total);
         }
-        for (int w = 1; w < workers; ++w)
+        for (int w = 1; w < workers; ++w) {
             parts[0].Merge(parts[w]);
+            still[0].Merge(still[w]);
+        }
+        // A pixel that never changes is drawn once and shown in every frame, while the colours
+        // of moving pixels cost bytes in every frame that draws them: the still pixels count
+        // twice over, so that the table spends its colours where they are cheap.
+        if (total > 1)
+            still[0].Count(firstFrame.transparent, uint32_t(total), parts[0]);
+        firstPicture = QImage();
+        still.clear();
         // A reduced depth shares its table whatever the pictures are; full depth only when no
         // picture brings a smaller table of its own.
         if (colourBits != 0 || allFullTables) {
@@ -707,7 +913,33 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
             jobs.back().ditherStrength = ditherStrength;
         }
         std::vector<FrameChunk> chunks(n);
-        ParallelFor(n, [&](int k) {
+        // The first frames go one after another while their tables can still bring the still
+        // pixels closer to their colours; the rest side by side.
+        int serial = 0;
+        if (first == 0 && shared && !mustShare && settings.optimize) {
+            ShownScreen screen(settings.width, settings.height);
+            const size_t screenArea = size_t(settings.width) * settings.height;
+            for (int k = 0; k < n && k <= kRedrawingFrames; ++k) {
+                // Redrawing starts where the first frame left a sizeable part of the screen off
+                // its colours (a smooth sky of more shades than a table holds), not a few
+                // scattered edge pixels, and stops once few pixels are left to bring closer.
+                const size_t minimum = k == 1 ? screenArea / 100 : screenArea / 1000;
+                if (k > 0 && !screen.Extend(jobs[k], frames[k], pictures[k], minimum))
+                    break;
+                QuantisedFrame quantised = QuantiseFrame(jobs[k], &*shared, mustShare, sharedTableMse);
+                if (jobs[k].disposal == 2 || jobs[k].disposal == 3) {
+                    chunks[k] = CodeFrame(quantised, settings);
+                    serial = k + 1;
+                    break;
+                }
+                screen.Apply(jobs[k], quantised);
+                jobs[k] = FrameJob();
+                chunks[k] = CodeFrame(quantised, settings);
+                serial = k + 1;
+            }
+        }
+        ParallelFor(n - serial, [&](int i) {
+            const int k = i + serial;
             QuantisedFrame quantised =
                 QuantiseFrame(jobs[k], shared ? &*shared : nullptr, mustShare, sharedTableMse);
             jobs[k] = FrameJob();
