@@ -113,7 +113,7 @@ constexpr double kGrainyRoughness = 9;
 constexpr double kFullDiffusionError = 8;
 
 // Mean squared error per pixel (sum over R, G, B) below which a frame keeps the shared table.
-constexpr double kSharedTableMse = 20.0;
+constexpr double kSharedTableMse = 12.0;
 
 // How many frames after the first may draw still pixels again with colours of their own tables;
 // each costs a table and the pixels it redraws, and a further one gains little.
