@@ -118,6 +118,9 @@ constexpr double kSharedTableMse = 12.0;
 // How many frames after the first may draw still pixels again with colours of their own tables;
 // each costs a table and the pixels it redraws, and a further one gains little.
 constexpr int kRedrawingFrames = 4;
+// A redrawing frame pays for its table and pixels only over the frames that go on showing what it
+// brought closer: it needs at least this many frames from itself to the end.
+constexpr int kRedrawPayback = 16;
 
 // A colour table with a transparent entry of its own after the visible colours, padded to a
 // power-of-two size.
@@ -924,7 +927,8 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
                 // its colours (a smooth sky of more shades than a table holds), not a few
                 // scattered edge pixels, and stops once few pixels are left to bring closer.
                 const size_t minimum = k == 1 ? screenArea / 100 : screenArea / 1000;
-                if (k > 0 && !screen.Extend(jobs[k], frames[k], pictures[k], minimum))
+                if (k > 0 &&
+                    (total - k < kRedrawPayback || !screen.Extend(jobs[k], frames[k], pictures[k], minimum)))
                     break;
                 QuantisedFrame quantised = QuantiseFrame(jobs[k], &*shared, mustShare, sharedTableMse);
                 if (jobs[k].disposal == 2 || jobs[k].disposal == 3) {

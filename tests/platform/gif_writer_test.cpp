@@ -581,9 +581,10 @@ namespace {
 
 TEST(GifWriter, AStillBackgroundOfManyShadesComesCloserAndNeverWorse) {
     // A still field of thousands of shades, more than one table holds, with a small square moving
-    // over it: the frames after the first may draw still pixels again with colours of their own
-    // tables, but only ever closer to their colours.
-    constexpr int w = 120, h = 100, frames = 6;
+    // over it: in a long animation the frames after the first may draw still pixels again with
+    // colours of their own tables, but only ever closer to their colours; a short one leaves them
+    // as the first frame showed them.
+    constexpr int w = 120, h = 100, step = 5;
     QImage background(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -593,51 +594,61 @@ TEST(GifWriter, AStillBackgroundOfManyShadesComesCloserAndNeverWorse) {
         QImage img = background.copy();
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x)
-                img.setPixel(square0.x() + 12 * t + x, square0.y() + y, qRgb(250, 20, 20));
+                img.setPixel(square0.x() + step * t + x, square0.y() + y, qRgb(250, 20, 20));
         return img;
     };
-    GifAnimationSettings s;
-    s.width = w;
-    s.height = h;
-    GifEncoder encoder(s);
-    for (int t = 0; t < frames; ++t) {
-        GifFrameSettings f;
-        f.delay = 10;
-        f.disposal = 1;
-        f.dither = true;
-        encoder.AddFrame(f, frame(t));
-    }
-    const std::vector<QImage> shown = platform::ComposeGifFrames(ReadBack(encoder.Encode().bytes));
-    ASSERT_EQ(shown.size(), size_t(frames));
     auto squaredError = [](QRgb a, QRgb b) {
         return (qRed(a) - qRed(b)) * (qRed(a) - qRed(b)) + (qGreen(a) - qGreen(b)) * (qGreen(a) - qGreen(b)) +
                (qBlue(a) - qBlue(b)) * (qBlue(a) - qBlue(b));
     };
-    const QRect swept(square0.x(), square0.y(), 12 * (frames - 1) + square0.width(), square0.height());
-    double firstError = 0, lastError = 0;
-    int worsened = 0, squareOff = 0;
-    for (int t = 0; t < frames; ++t) {
-        const QImage now = shown[size_t(t)].convertToFormat(QImage::Format_RGB32);
-        const QImage source = frame(t);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int e = squaredError(now.pixel(x, y), source.pixel(x, y));
-                if (QRect(square0.x() + 12 * t, square0.y(), 10, 10).contains(x, y))
-                    squareOff += MaxChannelDifference(now.pixel(x, y), source.pixel(x, y)) > 8;
-                if (swept.contains(x, y))
-                    continue;
-                if (t == 0)
-                    firstError += e;
-                if (t == frames - 1)
-                    lastError += e;
-                if (t > 0)
-                    worsened += e > squaredError(shown[size_t(t - 1)].pixel(x, y), source.pixel(x, y));
-            }
+    for (const int frames : {20, 4}) {
+        SCOPED_TRACE(std::to_string(frames) + " frames");
+        GifAnimationSettings s;
+        s.width = w;
+        s.height = h;
+        GifEncoder encoder(s);
+        for (int t = 0; t < frames; ++t) {
+            GifFrameSettings f;
+            f.delay = 10;
+            f.disposal = 1;
+            f.dither = true;
+            encoder.AddFrame(f, frame(t));
+        }
+        const std::vector<QImage> shown = platform::ComposeGifFrames(ReadBack(encoder.Encode().bytes));
+        ASSERT_EQ(shown.size(), size_t(frames));
+        const QRect swept(square0.x(), square0.y(), step * (frames - 1) + square0.width(), square0.height());
+        double firstError = 0, lastError = 0;
+        int worsened = 0, changed = 0, squareOff = 0;
+        for (int t = 0; t < frames; ++t) {
+            const QImage now = shown[size_t(t)].convertToFormat(QImage::Format_RGB32);
+            const QImage source = frame(t);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int e = squaredError(now.pixel(x, y), source.pixel(x, y));
+                    if (QRect(square0.x() + step * t, square0.y(), 10, 10).contains(x, y))
+                        squareOff += MaxChannelDifference(now.pixel(x, y), source.pixel(x, y)) > 8;
+                    if (swept.contains(x, y))
+                        continue;
+                    if (t == 0)
+                        firstError += e;
+                    if (t == frames - 1)
+                        lastError += e;
+                    if (t > 0) {
+                        const QRgb before = shown[size_t(t - 1)].pixel(x, y);
+                        worsened += e > squaredError(before, source.pixel(x, y));
+                        changed += now.pixel(x, y) != before;
+                    }
+                }
+        }
+        EXPECT_GT(firstError, 0); // the field does not fit one table
+        EXPECT_EQ(worsened, 0);
+        EXPECT_EQ(squareOff, 0);
+        if (frames >= 16) {
+            EXPECT_LT(lastError, firstError * 0.5);
+        } else {
+            EXPECT_EQ(changed, 0);
+        }
     }
-    EXPECT_GT(firstError, 0); // the field does not fit one table
-    EXPECT_LT(lastError, firstError * 0.5);
-    EXPECT_EQ(worsened, 0);
-    EXPECT_EQ(squareOff, 0);
 }
 
 } // namespace
