@@ -12,6 +12,7 @@
 #include "tools/export/frame_rendering.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -154,7 +155,11 @@ TEST(AviExport, FramesDecodeUprightAsTheCacheHoldsThemAndTheWorkFilesGo) {
     const ExportResult r = writer.Write(cache, ExportOptions{}, path, [&](int p) {
         progress.push_back(p);
         if (seen.isEmpty()) {
-            seen = QDir(work).entryList(QDir::Files, QDir::Name);
+            // The export's own folder inside the work folder holds them.
+            for (QDirIterator it(work, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+                seen << QFileInfo(it.next()).fileName();
+            }
+            seen.sort();
         }
     });
     ASSERT_EQ(r.status, ExportResult::Status::Saved) << r.detail;

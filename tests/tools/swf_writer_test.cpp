@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -341,8 +342,33 @@ TEST_F(SwfExport, ALeftOverLinkInTheWorkFolderIsNotWrittenThrough) {
     ASSERT_EQ(Write(CacheOf({100}), 10).status, ExportResult::Status::Saved);
     EXPECT_EQ(platform::ReadWholeFile(kept), "not a picture");
     EXPECT_EQ(Ints(Walk(Movie())["frames_per_picture"]), std::vector<int>{1});
-    // The folder was there before: it stays, emptied of the scratch files.
-    EXPECT_TRUE(QDir(Work()).isEmpty());
+    // The folder was there before: it stays, holding only what it held before.
+    EXPECT_EQ(QDir(Work()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+              QStringList{QFileInfo(SwfIntermediateName(Work(), 1)).fileName()});
+}
+
+// Two exports sharing one work folder (two designers started from one folder) keep to their own
+// intermediate files: each movie gets all of its own pictures.
+TEST_F(SwfExport, TwoExportsAtOnceShareTheWorkFolderWithoutTakingEachOthersFiles) {
+    const std::vector<int> delays(24, 100);
+    const FrameCache cache = CacheOf(delays);
+    const QString movies[2] = {dir.filePath(QStringLiteral("a.swf")), dir.filePath(QStringLiteral("b.swf"))};
+    ExportResult results[2];
+    std::vector<std::thread> exports;
+    for (int i = 0; i < 2; ++i) {
+        exports.emplace_back([&, i] {
+            results[i] = SwfMovieWriter(10, Work(), QString()).Write(cache, StageOptions(), movies[i], {});
+        });
+    }
+    for (std::thread& t : exports) {
+        t.join();
+    }
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(results[i].status, ExportResult::Status::Saved) << results[i].detail;
+        EXPECT_EQ(Ints(Walk(movies[i])["frames_per_picture"]), std::vector<int>(24, 1));
+    }
+    EXPECT_FALSE(QFileInfo::exists(Work()));
 }
 
 TEST_F(SwfExport, StopsWhenAskedAndRefusesRatesItCannotStore) {

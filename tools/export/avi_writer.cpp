@@ -90,27 +90,30 @@ bool ReadDibFrame(std::string bmp, DibFrame& frame) {
     return plain(frame.Bytes, frame);
 }
 
-// The frames' BMP files in the work folder, removed again whatever becomes of the export: the
-// files written, then the folder when nothing else is left in it.
+// The frames' BMP files in a folder of their own inside the work folder, so that two exports at
+// once never take each other's files; removed again whatever becomes of the export: the files
+// written, the own folder, then the work folder when nothing else is left in it.
 class IntermediateFiles {
 public:
-    explicit IntermediateFiles(const QString& wanted) {
-        // The program's folder may be read-only; a folder of our own in the temporary place then.
-        if (!wanted.isEmpty() && QDir().mkpath(wanted) && QFileInfo(wanted).isWritable()) {
-            folder_ = wanted;
-        } else {
-            fallback_ = std::make_unique<QTemporaryDir>();
-            if (fallback_->isValid()) {
-                folder_ = fallback_->path();
-            }
+    explicit IntermediateFiles(const QString& wanted) : workFolder_(wanted) {
+        if (!wanted.isEmpty() && QDir().mkpath(wanted)) {
+            own_ = std::make_unique<QTemporaryDir>(wanted + QStringLiteral("/avi-XXXXXX"));
+        }
+        if (own_ == nullptr || !own_->isValid()) {
+            // The program's folder may be read-only; a folder of our own in the temporary place then.
+            own_ = std::make_unique<QTemporaryDir>();
+        }
+        if (own_->isValid()) {
+            folder_ = own_->path();
         }
     }
     ~IntermediateFiles() {
         for (const QString& file : files_) {
             QFile::remove(file);
         }
-        if (!folder_.isEmpty() && fallback_ == nullptr) {
-            QDir().rmdir(folder_);
+        own_.reset();
+        if (!workFolder_.isEmpty()) {
+            QDir().rmdir(workFolder_); // only when empty
         }
     }
     IntermediateFiles(const IntermediateFiles&) = delete;
@@ -132,8 +135,9 @@ public:
     const QStringList& Files() const { return files_; }
 
 private:
+    QString workFolder_;
     QString folder_;
-    std::unique_ptr<QTemporaryDir> fallback_;
+    std::unique_ptr<QTemporaryDir> own_;
     QStringList files_;
 };
 

@@ -43,23 +43,27 @@ ExportResult Refused(const QString& path, QString message, std::string detail) {
     return result;
 }
 
-// The intermediate pictures of one export, in the work folder. Each is read back as soon as it
-// is written and removed then; the folder goes at the end, when this export made it and nothing
-// else is left in it.
+// The intermediate pictures of one export, in a folder of its own inside the work folder, so
+// that two exports at once never take each other's files. Each is read back as soon as it is
+// written and removed then; the own folder goes at the end, and the work folder too when this
+// export made it and nothing else is left in it.
 class IntermediateFiles {
 public:
-    explicit IntermediateFiles(const QString& folder) : folder_(folder) {
+    explicit IntermediateFiles(const QString& folder) : workFolder_(folder) {
         madeFolder_ = !QFileInfo(folder).isDir();
-        if (!QDir().mkpath(folder)) {
-            // A run folder the user cannot write to (an installed program) still exports.
-            temporary_ = std::make_unique<QTemporaryDir>();
-            folder_ = temporary_->isValid() ? temporary_->path() : QString();
-            madeFolder_ = false;
+        if (QDir().mkpath(folder)) {
+            own_ = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/swf-XXXXXX"));
         }
+        if (own_ == nullptr || !own_->isValid()) {
+            // A run folder the user cannot write to (an installed program) still exports.
+            own_ = std::make_unique<QTemporaryDir>();
+        }
+        folder_ = own_->isValid() ? own_->path() : QString();
     }
     ~IntermediateFiles() {
+        own_.reset();
         if (madeFolder_) {
-            QDir().rmdir(folder_); // only when empty
+            QDir().rmdir(workFolder_); // only when empty
         }
     }
     IntermediateFiles(const IntermediateFiles&) = delete;
@@ -88,9 +92,10 @@ public:
     }
 
 private:
+    QString workFolder_;
     QString folder_;
     bool madeFolder_ = false;
-    std::unique_ptr<QTemporaryDir> temporary_;
+    std::unique_ptr<QTemporaryDir> own_;
 };
 
 // One cached picture made ready for the movie: through its PNG file into a bitmap.
