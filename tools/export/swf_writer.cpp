@@ -45,12 +45,11 @@ ExportResult Refused(const QString& path, QString message, std::string detail) {
 
 // The intermediate pictures of one export, in a folder of its own inside the work folder, so
 // that two exports at once never take each other's files. Each is read back as soon as it is
-// written and removed then; the own folder goes at the end, and the work folder too when this
-// export made it and nothing else is left in it.
+// written and removed then; the own folder goes at the end, and the work folder too when nothing
+// else is left in it.
 class IntermediateFiles {
 public:
     explicit IntermediateFiles(const QString& folder) : workFolder_(folder) {
-        madeFolder_ = !QFileInfo(folder).isDir();
         if (QDir().mkpath(folder)) {
             own_ = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/swf-XXXXXX"));
         }
@@ -62,9 +61,8 @@ public:
     }
     ~IntermediateFiles() {
         own_.reset();
-        if (madeFolder_) {
-            QDir().rmdir(workFolder_); // only when empty
-        }
+        // Only when empty: another export may still be working in it.
+        QDir().rmdir(workFolder_);
     }
     IntermediateFiles(const IntermediateFiles&) = delete;
     IntermediateFiles& operator=(const IntermediateFiles&) = delete;
@@ -94,7 +92,6 @@ public:
 private:
     QString workFolder_;
     QString folder_;
-    bool madeFolder_ = false;
     std::unique_ptr<QTemporaryDir> own_;
 };
 
