@@ -6,16 +6,14 @@
 #include "platform/settings/ini_file.h"
 #include "platform/sound/wav_pcm.h"
 #include "platform/ui/dialog_services.h"
+#include "tools/export/export_work_folder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -90,30 +88,14 @@ bool ReadDibFrame(std::string bmp, DibFrame& frame) {
     return plain(frame.Bytes, frame);
 }
 
-// The frames' BMP files in a folder of their own inside the work folder, so that two exports at
-// once never take each other's files; removed again whatever becomes of the export: the files
-// written, the own folder, then the work folder when nothing else is left in it.
+// The frames' BMP files in the export's own work folder, removed again whatever becomes of the
+// export.
 class IntermediateFiles {
 public:
-    explicit IntermediateFiles(const QString& wanted) : workFolder_(wanted) {
-        if (!wanted.isEmpty() && QDir().mkpath(wanted)) {
-            own_ = std::make_unique<QTemporaryDir>(wanted + QStringLiteral("/avi-XXXXXX"));
-        }
-        if (own_ == nullptr || !own_->isValid()) {
-            // The program's folder may be read-only; a folder of our own in the temporary place then.
-            own_ = std::make_unique<QTemporaryDir>();
-        }
-        if (own_->isValid()) {
-            folder_ = own_->path();
-        }
-    }
+    explicit IntermediateFiles(const QString& workFolder) : folder_(workFolder, QStringLiteral("avi")) {}
     ~IntermediateFiles() {
         for (const QString& file : files_) {
             QFile::remove(file);
-        }
-        own_.reset();
-        if (!workFolder_.isEmpty()) {
-            QDir().rmdir(workFolder_); // only when empty
         }
     }
     IntermediateFiles(const IntermediateFiles&) = delete;
@@ -121,10 +103,10 @@ public:
 
     // Writes entry n's picture as lstp<n>.BMP; false when it cannot be written whole.
     bool Write(int n, const std::string& picture) {
-        if (folder_.isEmpty()) {
+        if (folder_.Path().isEmpty()) {
             return false;
         }
-        const QString name = folder_ + QStringLiteral("/lstp%1.BMP").arg(n);
+        const QString name = folder_.Path() + QStringLiteral("/lstp%1.BMP").arg(n);
         QFile file(name);
         files_ << name;
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
@@ -135,9 +117,7 @@ public:
     const QStringList& Files() const { return files_; }
 
 private:
-    QString workFolder_;
-    QString folder_;
-    std::unique_ptr<QTemporaryDir> own_;
+    ExportWorkFolder folder_;
     QStringList files_;
 };
 

@@ -3,21 +3,19 @@
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
+#include "tools/export/export_work_folder.h"
 #include "tools/export/stored_png.h"
 #include "tools/export/swf_movie.h"
 #include "tools/export/swf_sound.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <future>
-#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -43,35 +41,19 @@ ExportResult Refused(const QString& path, QString message, std::string detail) {
     return result;
 }
 
-// The intermediate pictures of one export, in a folder of its own inside the work folder, so
-// that two exports at once never take each other's files. Each is read back as soon as it is
-// written and removed then; the own folder goes at the end, and the work folder too when nothing
-// else is left in it.
+// The intermediate pictures of one export, in its own work folder. Each is read back as soon as
+// it is written and removed then.
 class IntermediateFiles {
 public:
-    explicit IntermediateFiles(const QString& folder) : workFolder_(folder) {
-        if (QDir().mkpath(folder)) {
-            own_ = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/swf-XXXXXX"));
-        }
-        if (own_ == nullptr || !own_->isValid()) {
-            // A run folder the user cannot write to (an installed program) still exports.
-            own_ = std::make_unique<QTemporaryDir>();
-        }
-        folder_ = own_->isValid() ? own_->path() : QString();
-    }
-    ~IntermediateFiles() {
-        own_.reset();
-        // Only when empty: another export may still be working in it.
-        QDir().rmdir(workFolder_);
-    }
+    explicit IntermediateFiles(const QString& workFolder) : folder_(workFolder, QStringLiteral("swf")) {}
     IntermediateFiles(const IntermediateFiles&) = delete;
     IntermediateFiles& operator=(const IntermediateFiles&) = delete;
 
-    bool ok() const { return !folder_.isEmpty(); }
+    bool ok() const { return !folder_.Path().isEmpty(); }
     // Writes the n-th file and reads it back as a picture; a null picture when either failed.
     // Several frames may do this at once.
     QImage WriteAndLoad(int n, const std::string& png) {
-        const QString name = SwfIntermediateName(folder_, n);
+        const QString name = SwfIntermediateName(folder_.Path(), n);
         QImage picture;
         {
             // A scratch file: no need to sync it to the disk. A file of that name left over is
@@ -90,9 +72,7 @@ public:
     }
 
 private:
-    QString workFolder_;
-    QString folder_;
-    std::unique_ptr<QTemporaryDir> own_;
+    ExportWorkFolder folder_;
 };
 
 // One cached picture made ready for the movie: through its PNG file into a bitmap.
