@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -47,6 +48,23 @@ platform::GifAnimation ReadBack(const std::string& bytes) {
     platform::GifReadResult r = platform::ReadGifAnimation(bytes);
     EXPECT_TRUE(r.ok) << r.error;
     return std::move(r.animation);
+}
+
+// Frames 0 .. count-1 of `frame` coded as the export codes them (disposal 1, dithering asked for,
+// 100 ms each), then composed again as a viewer shows them.
+std::vector<QImage> CodedAndShown(int w, int h, int count, const std::function<QImage(int)>& frame) {
+    GifAnimationSettings s;
+    s.width = w;
+    s.height = h;
+    GifEncoder encoder(s);
+    for (int t = 0; t < count; ++t) {
+        GifFrameSettings f;
+        f.delay = 10;
+        f.disposal = 1;
+        f.dither = true;
+        encoder.AddFrame(f, frame(t));
+    }
+    return platform::ComposeGifFrames(ReadBack(encoder.Encode().bytes));
 }
 
 TEST(GifWriter, TwoFramesReadBackWithTheirRectanglesDelaysAndPixels) {
@@ -475,18 +493,7 @@ TEST(GifWriter, AMovingSmoothFieldIsRedrawnCloselyEveryFrame) {
                                   50 + (x + 2 * y) * 100 / 359));
         return img;
     };
-    GifAnimationSettings s;
-    s.width = w;
-    s.height = h;
-    GifEncoder encoder(s);
-    for (int t = 0; t < frames; ++t) {
-        GifFrameSettings f;
-        f.delay = 10;
-        f.disposal = 1;
-        f.dither = true;
-        encoder.AddFrame(f, field(t));
-    }
-    const std::vector<QImage> shown = platform::ComposeGifFrames(ReadBack(encoder.Encode().bytes));
+    const std::vector<QImage> shown = CodedAndShown(w, h, frames, field);
     ASSERT_EQ(shown.size(), size_t(frames));
     for (int t = 0; t < frames; ++t) {
         const double mse = MeanSquaredError(shown[size_t(t)].convertToFormat(QImage::Format_RGB32), field(t));
@@ -603,18 +610,7 @@ TEST(GifWriter, AStillBackgroundOfManyShadesComesCloserAndNeverWorse) {
     };
     for (const int frames : {20, 4}) {
         SCOPED_TRACE(std::to_string(frames) + " frames");
-        GifAnimationSettings s;
-        s.width = w;
-        s.height = h;
-        GifEncoder encoder(s);
-        for (int t = 0; t < frames; ++t) {
-            GifFrameSettings f;
-            f.delay = 10;
-            f.disposal = 1;
-            f.dither = true;
-            encoder.AddFrame(f, frame(t));
-        }
-        const std::vector<QImage> shown = platform::ComposeGifFrames(ReadBack(encoder.Encode().bytes));
+        const std::vector<QImage> shown = CodedAndShown(w, h, frames, frame);
         ASSERT_EQ(shown.size(), size_t(frames));
         const QRect swept(square0.x(), square0.y(), step * (frames - 1) + square0.width(), square0.height());
         double firstError = 0, lastError = 0;
