@@ -3,6 +3,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/gif/colour_quantiser.h"
 #include "platform/gif/internal/giflib_error.h"
+#include "platform/threads/parallel_work.h"
 
 #include <gif_lib.h>
 
@@ -16,7 +17,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 #include <tuple>
 
 namespace platform {
@@ -312,22 +312,8 @@ FrameChunk CodeFrame(QuantisedFrame& q, const GifAnimationSettings& settings) {
 }
 
 // Runs fn(i) for i in [0, n) on up to the machine's number of cores.
-template <typename Fn> void ParallelFor(int n, Fn fn) {
-    const int workers = std::clamp<int>(int(std::thread::hardware_concurrency()), 1, std::max(n, 1));
-    if (workers <= 1) {
-        for (int i = 0; i < n; ++i)
-            fn(i);
-        return;
-    }
-    std::atomic<int> next{0};
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w)
-        threads.emplace_back([&] {
-            for (int i = next++; i < n; i = next++)
-                fn(i);
-        });
-    for (std::thread& t : threads)
-        t.join();
+template <typename Fn> void ParallelFor(int n, const Fn& fn) {
+    RunInParallel(size_t(std::max(n, 0)), [&fn](size_t i) { fn(int(i)); });
 }
 
 // An indexed picture keeps to its table's size (a picture reduced to 4 bits gives 16 entries).
@@ -736,7 +722,7 @@ int DitherStrengthFor(const FirstFrameFit& fit) {
 }
 
 int Workers(int n) {
-    return std::clamp<int>(int(std::thread::hardware_concurrency()), 1, std::max(n, 1));
+    return int(ParallelWorkers(size_t(std::max(n, 1))));
 }
 
 } // namespace
