@@ -1,6 +1,6 @@
 #include "mainwindow/hotkeys/main_hotkeys.h"
 
-#include "mainwindow/hotkeys/x11_key_state_source.h"
+#include "platform/hotkeys/x11_key_state_source.h"
 
 namespace hotkeys {
 

@@ -4,7 +4,7 @@
 // (they make their own watcher over Table()).
 
 #include "document/stage/timer_service.h"
-#include "mainwindow/hotkeys/hotkey_watcher.h"
+#include "platform/hotkeys/hotkey_watcher.h"
 
 #include <memory>
 

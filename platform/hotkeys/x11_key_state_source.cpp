@@ -1,4 +1,4 @@
-#include "mainwindow/hotkeys/x11_key_state_source.h"
+#include "platform/hotkeys/x11_key_state_source.h"
 
 #include "platform/x11/x11_connection.h"
 

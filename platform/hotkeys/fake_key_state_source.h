@@ -2,7 +2,7 @@
 // A keyboard for tests: keys are down while the test holds them; sent keys are recorded and, for
 // CapsLock, switch its state as a real keyboard would.
 
-#include "mainwindow/hotkeys/key_state_source.h"
+#include "platform/hotkeys/key_state_source.h"
 
 #include <set>
 #include <utility>

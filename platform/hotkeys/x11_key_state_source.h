@@ -3,7 +3,7 @@
 // whichever program has the focus, and XTest sends keys. Reads Qt's own connection; on a session
 // that is not X11 it is not available and every key reads as up.
 
-#include "mainwindow/hotkeys/key_state_source.h"
+#include "platform/hotkeys/key_state_source.h"
 
 #include <cstdint>
 #include <map>
