@@ -7,3 +7,6 @@ target_link_libraries(platform PUBLIC ${OMBRIX_XCB_LIBRARY} ${OMBRIX_XCB_XFIXES_
 # The transfer to a picture editor and the hotkeys' key source press keys through the XTEST extension.
 find_library(OMBRIX_XCB_XTEST_LIBRARY xcb-xtest REQUIRED)
 target_link_libraries(platform PUBLIC ${OMBRIX_XCB_XTEST_LIBRARY})
+# The hotkeys see presses shorter than their polling interval through XInput 2 raw key events.
+find_library(OMBRIX_XCB_XINPUT_LIBRARY xcb-xinput REQUIRED)
+target_link_libraries(platform PUBLIC ${OMBRIX_XCB_XINPUT_LIBRARY})

@@ -49,6 +49,7 @@ void HotkeyTable::HotkeyTimerProc() {
     if (firing_) {
         return;
     }
+    keys_->BeginPoll();
     size_t i = 0;
     while (i < Records.size() && AllKeysDown(i) == 0) {
         ++i;

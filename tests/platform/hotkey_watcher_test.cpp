@@ -200,6 +200,28 @@ TEST(HotkeyWatcher, HeldCombinationFiresAtOnceThenAfterTheRepeatIntervalOnEveryT
     EXPECT_EQ(f.fired.size(), 5u);
 }
 
+TEST(HotkeyWatcher, APressBetweenTwoPollsFiresOnce) {
+    WatchFixture f;
+    ManualPollTimer timer;
+    HotkeyWatcher watcher(f.table, timer);
+    watcher.RegisterHotkey(QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), f.record, 1, 200, 1000);
+    f.keys->Tap(17);
+    f.keys->Tap(kF10);
+    f.Tick(timer, 200);
+    EXPECT_EQ(f.fired, std::vector<QString>{QStringLiteral("截窗口")});
+    f.Tick(timer, 200);
+    f.Tick(timer, 200);
+    EXPECT_EQ(f.fired.size(), 1u);
+    // Ctrl held, F10 tapped twice: one firing each.
+    f.keys->Press(17);
+    f.keys->Tap(kF10);
+    f.Tick(timer, 200);
+    f.Tick(timer, 200);
+    f.keys->Tap(kF10);
+    f.Tick(timer, 200);
+    EXPECT_EQ(f.fired.size(), 3u);
+}
+
 TEST(HotkeyWatcher, RepeatZeroFiresOnEveryTick) {
     WatchFixture f;
     ManualPollTimer timer;
