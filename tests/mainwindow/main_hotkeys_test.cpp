@@ -41,4 +41,30 @@ TEST(MainHotkeys, CtrlF9AndCtrlF10CallTheRoutineWithTheirNames) {
     EXPECT_EQ(fired, (std::vector<QString>{QStringLiteral("截屏"), QStringLiteral("截窗口")}));
 }
 
+TEST(MainHotkeys, HoldingCtrlF10TakesOnePicturePerPress) {
+    auto keys = std::make_shared<FakeKeyStateSource>();
+    ManualTimerService timer;
+    int64_t now = 100;
+    std::vector<QString> fired;
+    MainHotkeys hotkeys(MainHotkeyServices{keys, &timer, [&] { return now; },
+                                           [&](const QString& name) {
+                                               fired.push_back(name);
+                                           }});
+    hotkeys.RegisterMainHotkeys();
+    keys->Press(17);
+    keys->Press(kF10);
+    for (int tick = 0; tick < 15; ++tick) { // three seconds held
+        now += 200;
+        timer.Fire();
+    }
+    EXPECT_EQ(fired.size(), 1u);
+    keys->Release(kF10);
+    now += 200;
+    timer.Fire();
+    keys->Press(kF10);
+    now += 200;
+    timer.Fire();
+    EXPECT_EQ(fired.size(), 2u);
+}
+
 } // namespace
