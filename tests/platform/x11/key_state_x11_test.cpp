@@ -3,6 +3,7 @@
 #include "platform/hotkeys/hotkey_watcher.h"
 #include "platform/hotkeys/x11_key_state_source.h"
 
+#include <QRasterWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -83,6 +84,13 @@ void TapCtrlF10(hotkeys::KeyStateSource& keys) {
 }
 
 TEST(HotkeysOnX11, APressShorterThanThePollingIntervalFiresOnce) {
+    // Another window has the focus while the keys are pressed.
+    QRasterWindow other;
+    other.setGeometry(100, 100, 200, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     auto keys = std::make_shared<hotkeys::X11KeyStateSource>();
     ASSERT_TRUE(keys->Available());
     auto table = std::make_shared<hotkeys::HotkeyTable>(keys);
