@@ -10,6 +10,7 @@
 #include "platform/ui/qt_ui_services.h"
 #include "platform/ui/standard_translations.h"
 #include "tools/background_remover/background_remover_window.h"
+#include "tools/capture/menu_clearance.h"
 #include "tools/capture/recording_window.h"
 #include "tools/capture/screenshots.h"
 #include "tools/capture/x11_cursor_source.h"
@@ -62,11 +63,11 @@ int main(int argc, char** argv) {
                                           [](const QUrl& url) { QDesktopServices::openUrl(url); },
                                           {}});
     services.Windows[MainCommand::Screenshot] = [&](QWidget*) -> QWidget* {
-        capture::ScreenshotToElement(designer->State(), screen, *ui);
+        capture::ScreenshotFromMenu(designer->State(), screen, *ui);
         return nullptr;
     };
     services.Windows[MainCommand::WindowShot] = [&](QWidget*) -> QWidget* {
-        capture::WindowShotToElement(designer->State(), screen, *ui);
+        capture::WindowShotFromMenu(designer->State(), screen, *ui);
         return nullptr;
     };
     capture::RecordingMemory recording;

@@ -4,6 +4,8 @@
 // frames by. The main window's timer is a QtTimerService; the tests drive a ManualTimerService
 // (and its clock) by hand.
 
+#include "platform/timer/interval_timer.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -12,14 +14,8 @@
 
 class QTimer;
 
-class TimerService {
+class TimerService : public platform::IntervalTimer {
 public:
-    virtual ~TimerService() = default;
-    // Above 0: the timer runs with this interval from now on; 0: it stops.
-    virtual void SetInterval(int milliseconds) = 0;
-    virtual int Interval() const = 0;
-    // The routine each tick runs.
-    virtual void SetTick(std::function<void()> tick) = 0;
     // A steady clock in microseconds (it never jumps with the wall clock).
     virtual std::int64_t NowMicroseconds() const = 0;
 };

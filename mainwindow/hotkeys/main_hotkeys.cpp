@@ -1,6 +1,6 @@
 #include "mainwindow/hotkeys/main_hotkeys.h"
 
-#include "mainwindow/hotkeys/x11_key_state_source.h"
+#include "platform/hotkeys/x11_key_state_source.h"
 
 namespace hotkeys {
 
@@ -22,8 +22,18 @@ MainHotkeys::MainHotkeys(MainHotkeyServices services) : routine_(std::move(servi
 MainHotkeys::~MainHotkeys() = default;
 
 void MainHotkeys::RegisterMainHotkeys() {
-    // HotkeyCallbackEntry: hands the hotkey's name on to the routine.
+    // HotkeyCallbackEntry: hands the hotkey's name on to the routine, once per press: a held
+    // combination fires again after the repeat interval, and a second picture would only show
+    // the first one again.
     HotkeyRoutineFn entry = [this](const QString& name) {
+        if (const HotkeyRecord* record = table_->Find(name);
+            record != nullptr && record->FirstFiredTick != 0) {
+            int64_t& firedHold = firedHolds_[name];
+            if (firedHold == record->FirstFiredTick) {
+                return;
+            }
+            firedHold = record->FirstFiredTick;
+        }
         if (routine_) {
             routine_(name);
         }

@@ -1,5 +1,7 @@
 #include "platform/ui/qt_ui_services.h"
 
+#include "platform/ui/front_window_keeper.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -63,6 +65,7 @@ QString ProgramTitle(QWidget* parent) {
 } // namespace
 
 int QtUiServices::MessageBox(const QString& text, int flags, const QString& title) {
+    const FrontWindowKeeper front;
     QMessageBox box(IconOf(flags), title.isEmpty() ? QStringLiteral("信息：") : title, text,
                     QMessageBox::NoButton, parent_);
     const std::vector<ButtonResult> buttons = ButtonsOf(flags);
@@ -91,6 +94,7 @@ int QtUiServices::MessageBox(const QString& text, int flags, const QString& titl
 
 bool QtUiServices::InputBox(const QString& prompt, const QString& title, const QString& initial,
                             QString& answer) {
+    const FrontWindowKeeper front;
     bool ok = false;
     QString text = QInputDialog::getText(parent_, title.isEmpty() ? ProgramTitle(parent_) : title, prompt,
                                          QLineEdit::Normal, initial, &ok);
@@ -101,6 +105,7 @@ bool QtUiServices::InputBox(const QString& prompt, const QString& title, const Q
 }
 
 bool QtUiServices::ShowFileDialog() {
+    const FrontWindowKeeper front;
     FileDialogState& state = FileDialog();
     QFileDialog dialog(parent_, state.title, state.initialFolder, FilterToQt(state.filter));
     const bool save = state.kind == 1;

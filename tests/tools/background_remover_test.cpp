@@ -2,7 +2,7 @@
 // worker thread (result posted back, cancelled by closing, dropped for a newer picture), saving,
 // adding to the document and the window's own hotkeys.
 #include "document/doc_fixture.h"
-#include "mainwindow/hotkeys/fake_key_state_source.h"
+#include "platform/hotkeys/fake_key_state_source.h"
 #include "platform/ui/fake_ui_services.h"
 #include "tools/background_remover/background_removal.h"
 #include "tools/background_remover/background_remover_window.h"

@@ -6,7 +6,7 @@
 
 #include "document/designer_state.h"
 #include "document/stage/timer_service.h"
-#include "mainwindow/hotkeys/hotkey_watcher.h"
+#include "platform/hotkeys/hotkey_watcher.h"
 #include "platform/ui/dialog_services.h"
 #include "tools/capture/screen_source.h"
 

@@ -5,6 +5,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "tools/capture/capture_area.h"
+#include "tools/capture/control_under_pointer.h"
 
 namespace capture {
 namespace {
@@ -51,7 +52,11 @@ void WindowShotToElement(DesignerState& state, ScreenSource& source, platform::U
     if (SayWhenNotAvailable(source, ui)) {
         return;
     }
-    const std::string picture = Snapshot(source, WindowUnderMouse(source));
+    const NativeWindow window = WindowUnderMouse(source);
+    const std::optional<OwnControlArea> own = OwnControlAt(window, source.CursorPosition());
+    const std::string picture = own ? CaptureScreenArea(source, own->Area.x(), own->Area.y(),
+                                                        own->Area.width(), own->Area.height(), own->Window)
+                                    : Snapshot(source, window);
     if (!picture.empty()) {
         PictureToElement(state, picture);
     }

@@ -14,7 +14,8 @@ namespace capture {
 
 // "截屏": the whole screen. Says so when the screen cannot be read and changes nothing.
 void ScreenshotToElement(DesignerState& state, ScreenSource& source, platform::UiServices& ui);
-// "截窗口": the snapshot of the window under the mouse pointer when the command runs.
+// "截窗口": the snapshot of the window under the mouse pointer when the command runs; over one of
+// the program's own windows, of the control under the pointer.
 void WindowShotToElement(DesignerState& state, ScreenSource& source, platform::UiServices& ui);
 
 // The routine of the main window's hotkeys: "截屏" takes the screenshot, "截窗口" the window

@@ -2,8 +2,8 @@
 // server's key map while another window has the focus, and Ctrl+F10 / Ctrl+F9 put the window
 // under the pointer / the whole screen into the document.
 #include "document/pictures/picture_loading.h"
-#include "mainwindow/hotkeys/x11_key_state_source.h"
 #include "mainwindow/main_window.h"
+#include "platform/hotkeys/x11_key_state_source.h"
 #include "platform/ui/fake_ui_services.h"
 #include "tools/capture/screenshots.h"
 #include "tools/capture/x11_screen_source.h"
@@ -68,19 +68,6 @@ std::vector<const ElementRecord*> Pictures(const DesignerState& state) {
         }
     }
     return list;
-}
-
-TEST(HotkeysOnX11, KeyMapShowsKeysSentThroughXTest) {
-    hotkeys::X11KeyStateSource keys;
-    ASSERT_TRUE(keys.Available());
-    EXPECT_FALSE(keys.KeyDown(121));
-    {
-        HeldKeys held(keys);
-        ASSERT_TRUE(held.Press(121));
-        EXPECT_TRUE(keys.KeyDown(121));
-        EXPECT_FALSE(keys.KeyDown(120));
-    }
-    EXPECT_FALSE(keys.KeyDown(121));
 }
 
 TEST(HotkeysOnX11, CtrlF10TakesTheWindowUnderThePointerAndCtrlF9TheScreen) {

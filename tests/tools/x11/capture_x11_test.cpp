@@ -10,10 +10,12 @@
 
 #include <QCursor>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QRasterWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,43 @@ TEST(CaptureOnX11, WindowShotTakesTheWindowUnderThePointer) {
     EXPECT_EQ(shot.States[0].Height, 100);
     EXPECT_EQ(DecodeBmp(shot.PictureBytes, 10, 50), kRed);
     EXPECT_EQ(DecodeBmp(shot.PictureBytes, 150, 50), kBlue);
+}
+
+// A window of our own with a green panel (a control without an X window of its own) inside.
+TEST(CaptureOnX11, WindowShotOverOurOwnWindowTakesTheControlUnderThePointer) {
+    QWidget top;
+    top.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    top.setGeometry(500, 300, 300, 200);
+    top.setAutoFillBackground(true);
+    top.setPalette(QPalette(QColor(255, 0, 0)));
+    QWidget panel(&top);
+    panel.setGeometry(40, 30, 120, 90);
+    panel.setAutoFillBackground(true);
+    panel.setPalette(QPalette(QColor(0, 255, 0)));
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    top.raise();
+    QTest::qWait(300);
+    capture::X11ScreenSource screen;
+    DocFixture doc;
+    platform::FakeUiServices ui;
+
+    QCursor::setPos(600, 380); // over the panel
+    QTest::qWait(100);
+    capture::WindowShotToElement(doc.state, screen, ui);
+    ASSERT_EQ(doc.state.ElementList.size(), 1u);
+    EXPECT_EQ(doc.state.ElementList[0].States[0].Width, 120);
+    EXPECT_EQ(doc.state.ElementList[0].States[0].Height, 90);
+    EXPECT_EQ(DecodeBmp(doc.state.ElementList[0].PictureBytes, 60, 45), 0x00FF00);
+
+    QCursor::setPos(780, 480); // over the window beside the panel: the whole window
+    QTest::qWait(100);
+    capture::WindowShotToElement(doc.state, screen, ui);
+    ASSERT_EQ(doc.state.ElementList.size(), 2u);
+    EXPECT_EQ(doc.state.ElementList[1].States[0].Width, 300);
+    EXPECT_EQ(doc.state.ElementList[1].States[0].Height, 200);
+    EXPECT_EQ(DecodeBmp(doc.state.ElementList[1].PictureBytes, 5, 5), kRed);
+    EXPECT_EQ(DecodeBmp(doc.state.ElementList[1].PictureBytes, 100, 75), 0x00FF00);
 }
 
 TEST(CaptureOnX11, WindowQueriesDescribeOurWindow) {

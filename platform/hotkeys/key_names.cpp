@@ -1,8 +1,8 @@
-#include "mainwindow/hotkeys/key_names.h"
+#include "platform/hotkeys/key_names.h"
 
-#include "document/helpers.h"
-
+#include <QEventLoop>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <vector>
 
@@ -22,6 +22,13 @@ const QString kTable = QStringLiteral(
     "= 187,, 188,， 188,- 189,. 190,。 190,/ 191,` 192,· 192,[ 219,\\ 220,] 221,' 222,’ 222,‘ 222,"
     ") s48,! s49,！ s49,@ s50,# s51,$ s52,% s53,^ s54,& s55,* s56,( s57,: s186,+ s187,< s188,"
     "_ s189,> s190,? s191,~ s192,{ s219,| s220,} s221,\" s222,“ s222,” s222,");
+
+// Waits while the event loop keeps running, as a key held by hand would.
+void WaitKeepingEventsFlowing(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 struct KeyEntry {
     QString Name;
@@ -129,7 +136,7 @@ void ToggleCapsLock(KeyStateSource& keys, int key, int action, int delay) {
         keys.SendKey(key, true);
     }
     if (action == 0 && delay != 0) {
-        WaitMilliseconds(delay);
+        WaitKeepingEventsFlowing(delay);
     }
     if (action == 0 || action == 2) {
         keys.SendKey(key, false);

@@ -1,4 +1,4 @@
-#include "mainwindow/hotkeys/fake_key_state_source.h"
+#include "platform/hotkeys/fake_key_state_source.h"
 
 namespace hotkeys {
 

@@ -1,12 +1,16 @@
 #pragma once
 // The keyboard as the X server sees it: the key map (xcb_query_keymap) tells which keys are down
-// whichever program has the focus, and XTest sends keys. Reads Qt's own connection; on a session
+// whichever program has the focus, the raw key presses logged since the previous poll add those
+// already let go, and XTest sends keys. Reads Qt's own connection; on a session
 // that is not X11 it is not available and every key reads as up.
 
-#include "mainwindow/hotkeys/key_state_source.h"
+#include "platform/hotkeys/key_state_source.h"
+#include "platform/hotkeys/x11_key_presses.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace hotkeys {
@@ -14,8 +18,10 @@ namespace hotkeys {
 class X11KeyStateSource : public KeyStateSource {
 public:
     X11KeyStateSource();
+    ~X11KeyStateSource() override;
 
     bool Available() const override;
+    void BeginPoll() override;
     bool KeyDown(int code) override;
     bool CapsLockOn() override;
     bool SendKey(int code, bool down) override;
@@ -28,6 +34,8 @@ private:
     bool mappingLoaded_ = false;
     std::map<uint32_t, std::vector<uint8_t>> keycodesBySymbol_;
     std::map<int, std::vector<uint8_t>> keycodesByVirtualKey_;
+    std::unique_ptr<X11KeyPresses> presses_; // null off X11
+    std::set<uint8_t> pressedSincePoll_;
 };
 
 // The X key symbols that a Windows virtual-key code stands for (both Ctrl keys for 17, the

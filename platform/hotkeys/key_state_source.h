@@ -1,5 +1,6 @@
 #pragma once
-// Where the hotkey watcher reads the keyboard: whether a key is down now, wherever the focus is.
+// Where the hotkey watcher reads the keyboard: whether a key is down now, or was pressed since the
+// previous poll, wherever the focus is.
 // Keys are named by Windows virtual-key codes (17 Ctrl, 121 F10, 65 A, ...), the codes the
 // key-name table and the stored combinations use. The X11 source reads the server's key map; the
 // fake one holds the keys a test presses.
@@ -11,7 +12,12 @@ public:
     virtual ~KeyStateSource() = default;
     // False where global key state cannot be read (no X11 session); every key then reads as up.
     virtual bool Available() const = 0;
-    // Whether the key with this virtual-key code is held down now.
+    // Starts one poll of the watcher: the keys pressed since the previous poll read as down during
+    // it, even when they were let go in between, so a press shorter than the polling interval
+    // is not lost.
+    virtual void BeginPoll() {}
+    // Whether the key with this virtual-key code is held down now or was pressed since the
+    // previous poll.
     virtual bool KeyDown(int code) = 0;
     // Whether CapsLock is switched on.
     virtual bool CapsLockOn() = 0;

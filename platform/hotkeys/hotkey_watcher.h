@@ -8,8 +8,8 @@
 // Each record remembers the watcher it was registered through, so that a window that goes away
 // takes only its own hotkeys with it.
 
-#include "document/stage/timer_service.h"
-#include "mainwindow/hotkeys/key_state_source.h"
+#include "platform/hotkeys/key_state_source.h"
+#include "platform/timer/interval_timer.h"
 
 #include <QString>
 
@@ -79,7 +79,7 @@ QString HotkeysNotAvailableMessage();
 class HotkeyWatcher {
 public:
     // `timer` is this watcher's polling timer; it must outlive the watcher.
-    HotkeyWatcher(std::shared_ptr<HotkeyTable> table, TimerService& timer);
+    HotkeyWatcher(std::shared_ptr<HotkeyTable> table, platform::IntervalTimer& timer);
     ~HotkeyWatcher();
     HotkeyWatcher(const HotkeyWatcher&) = delete;
     HotkeyWatcher& operator=(const HotkeyWatcher&) = delete;
@@ -107,7 +107,7 @@ public:
 
 private:
     std::shared_ptr<HotkeyTable> table_;
-    TimerService& timer_;
+    platform::IntervalTimer& timer_;
     int owner_ = 0;
     int timerId_ = 0;
     HotkeyRoutineFn defaultRoutine_;

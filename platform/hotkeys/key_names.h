@@ -2,7 +2,7 @@
 // Key names as hotkey combinations are written ("CTRL+F10", "Alt+回车键", "Ctrl+!") and their
 // virtual-key codes, both ways, through one key-name table. Names match ignoring letter case.
 
-#include "mainwindow/hotkeys/key_state_source.h"
+#include "platform/hotkeys/key_state_source.h"
 
 #include <QString>
 

@@ -1,18 +1,37 @@
 // The hotkey watcher: key names both ways, parsing of combinations, firing, holding and repeating
 // with a fake keyboard and a fake clock, and the records of two windows over one table.
-#include "mainwindow/hotkeys/fake_key_state_source.h"
-#include "mainwindow/hotkeys/hotkey_watcher.h"
-#include "mainwindow/hotkeys/key_names.h"
-#include "mainwindow/hotkeys/main_hotkeys.h"
+#include "platform/hotkeys/fake_key_state_source.h"
+#include "platform/hotkeys/hotkey_watcher.h"
+#include "platform/hotkeys/key_names.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
 using namespace hotkeys;
+
+// A polling timer that ticks only when the test says so.
+class ManualPollTimer : public platform::IntervalTimer {
+public:
+    void SetInterval(int milliseconds) override { interval_ = milliseconds < 0 ? 0 : milliseconds; }
+    int Interval() const override { return interval_; }
+    void SetTick(std::function<void()> tick) override { tick_ = std::move(tick); }
+    bool Fire() {
+        if (interval_ <= 0 || !tick_) {
+            return false;
+        }
+        tick_();
+        return true;
+    }
+
+private:
+    int interval_ = 0;
+    std::function<void()> tick_;
+};
 
 constexpr int kF9 = 120;
 constexpr int kF10 = 121;
@@ -139,7 +158,7 @@ struct WatchFixture {
     };
 
     // Moves the clock by `ms` and runs one tick of `timer`.
-    void Tick(ManualTimerService& timer, int ms) {
+    void Tick(ManualPollTimer& timer, int ms) {
         now += ms;
         timer.Fire();
     }
@@ -147,7 +166,7 @@ struct WatchFixture {
 
 TEST(HotkeyWatcher, HeldCombinationFiresAtOnceThenAfterTheRepeatIntervalOnEveryTick) {
     WatchFixture f;
-    ManualTimerService timer;
+    ManualPollTimer timer;
     HotkeyWatcher watcher(f.table, timer);
     watcher.RegisterHotkey(QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), f.record, 1, 200, 1000);
     EXPECT_EQ(timer.Interval(), 200);
@@ -181,9 +200,31 @@ TEST(HotkeyWatcher, HeldCombinationFiresAtOnceThenAfterTheRepeatIntervalOnEveryT
     EXPECT_EQ(f.fired.size(), 5u);
 }
 
+TEST(HotkeyWatcher, APressBetweenTwoPollsFiresOnce) {
+    WatchFixture f;
+    ManualPollTimer timer;
+    HotkeyWatcher watcher(f.table, timer);
+    watcher.RegisterHotkey(QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), f.record, 1, 200, 1000);
+    f.keys->Tap(17);
+    f.keys->Tap(kF10);
+    f.Tick(timer, 200);
+    EXPECT_EQ(f.fired, std::vector<QString>{QStringLiteral("截窗口")});
+    f.Tick(timer, 200);
+    f.Tick(timer, 200);
+    EXPECT_EQ(f.fired.size(), 1u);
+    // Ctrl held, F10 tapped twice: one firing each.
+    f.keys->Press(17);
+    f.keys->Tap(kF10);
+    f.Tick(timer, 200);
+    f.Tick(timer, 200);
+    f.keys->Tap(kF10);
+    f.Tick(timer, 200);
+    EXPECT_EQ(f.fired.size(), 3u);
+}
+
 TEST(HotkeyWatcher, RepeatZeroFiresOnEveryTick) {
     WatchFixture f;
-    ManualTimerService timer;
+    ManualPollTimer timer;
     HotkeyWatcher watcher(f.table, timer);
     watcher.RegisterHotkey(QStringLiteral("F5"), QStringLiteral("录制"), f.record, 1, 50, 0);
     f.keys->Press(116);
@@ -195,7 +236,7 @@ TEST(HotkeyWatcher, RepeatZeroFiresOnEveryTick) {
 
 TEST(HotkeyWatcher, TheFirstRegisteredOfTwoHeldCombinationsFires) {
     WatchFixture f;
-    ManualTimerService timer;
+    ManualPollTimer timer;
     HotkeyWatcher watcher(f.table, timer);
     watcher.RegisterHotkey(QStringLiteral("CTRL+F9"), QStringLiteral("截屏"), f.record);
     watcher.RegisterHotkey(QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), {}, 1, 200, 1000);
@@ -213,7 +254,7 @@ TEST(HotkeyWatcher, TheFirstRegisteredOfTwoHeldCombinationsFires) {
 
 TEST(HotkeyWatcher, RegisteringANameAgainReplacesItsKeysAndStartsNoWatch) {
     WatchFixture f;
-    ManualTimerService timer;
+    ManualPollTimer timer;
     HotkeyWatcher watcher(f.table, timer);
     watcher.RegisterHotkey(QStringLiteral("CTRL+F9"), QStringLiteral("截屏"), f.record);
     std::vector<QString> other;
@@ -240,7 +281,7 @@ TEST(HotkeyWatcher, RegisteringANameAgainReplacesItsKeysAndStartsNoWatch) {
 
 TEST(HotkeyWatcher, RoutineThatRunsTheEventLoopIsNotFiredAgainInside) {
     WatchFixture f;
-    ManualTimerService timer;
+    ManualPollTimer timer;
     HotkeyWatcher watcher(f.table, timer);
     int calls = 0;
     watcher.RegisterHotkey(
@@ -258,12 +299,12 @@ TEST(HotkeyWatcher, RoutineThatRunsTheEventLoopIsNotFiredAgainInside) {
 
 TEST(HotkeyWatcher, RemovingTheRemoversRecordsLeavesTheMainWindowsWorking) {
     WatchFixture f;
-    ManualTimerService mainTimer;
+    ManualPollTimer mainTimer;
     HotkeyWatcher mainHotkeys(f.table, mainTimer);
     mainHotkeys.RegisterHotkey(QStringLiteral("CTRL+F9"), QStringLiteral("截屏"), f.record);
     mainHotkeys.RegisterHotkey(QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), f.record, 1, 200, 1000);
     {
-        ManualTimerService removerTimer;
+        ManualPollTimer removerTimer;
         HotkeyWatcher removerHotkeys(f.table, removerTimer);
         std::vector<QString> removerFired;
         HotkeyRoutineFn remover = [&](const QString& name) {
@@ -306,39 +347,13 @@ TEST(HotkeyWatcher, RemovingTheRemoversRecordsLeavesTheMainWindowsWorking) {
 TEST(HotkeyWatcher, WithoutGlobalKeyStateNoWatchStarts) {
     auto keys = std::make_shared<FakeKeyStateSource>(false);
     auto table = std::make_shared<HotkeyTable>(keys, [] { return int64_t{1}; });
-    ManualTimerService timer;
+    ManualPollTimer timer;
     HotkeyWatcher watcher(table, timer);
     EXPECT_FALSE(watcher.StartHotkeyWatch(200, 1000));
     watcher.RegisterHotkey(QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), {}, 1, 200, 1000);
     EXPECT_EQ(timer.Interval(), 0);
     EXPECT_EQ(watcher.TimerId(), 0);
     EXPECT_EQ(watcher.HotkeyCount(), 1);
-}
-
-TEST(MainHotkeys, CtrlF9AndCtrlF10CallTheRoutineWithTheirNames) {
-    auto keys = std::make_shared<FakeKeyStateSource>();
-    ManualTimerService timer;
-    int64_t now = 100;
-    std::vector<QString> fired;
-    MainHotkeys hotkeys(MainHotkeyServices{keys, &timer, [&] { return now; },
-                                           [&](const QString& name) {
-                                               fired.push_back(name);
-                                           }});
-    hotkeys.RegisterMainHotkeys();
-    ASSERT_EQ(hotkeys.Table()->Records.size(), 2u);
-    EXPECT_EQ(hotkeys.Table()->Records[0].Codes, (std::vector<int>{17, kF9}));
-    EXPECT_EQ(hotkeys.Table()->Records[1].Codes, (std::vector<int>{17, kF10}));
-    EXPECT_EQ(timer.Interval(), 200);
-    EXPECT_EQ(hotkeys.Table()->HotkeyRepeatInterval, 1000);
-    keys->Press(17);
-    keys->Press(kF9);
-    now += 200;
-    timer.Fire();
-    keys->Release(kF9);
-    keys->Press(kF10);
-    now += 200;
-    timer.Fire();
-    EXPECT_EQ(fired, (std::vector<QString>{QStringLiteral("截屏"), QStringLiteral("截窗口")}));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "mainwindow/hotkeys/x11_key_state_source.h"
+#include "platform/hotkeys/x11_key_state_source.h"
 
 #include "platform/x11/x11_connection.h"
 
@@ -116,7 +116,19 @@ std::vector<uint32_t> KeySymbolsOfVirtualKey(int code) {
     }
 }
 
-X11KeyStateSource::X11KeyStateSource() = default;
+X11KeyStateSource::X11KeyStateSource() {
+    if (Connection() != nullptr) {
+        presses_ = std::make_unique<X11KeyPresses>();
+    }
+}
+
+X11KeyStateSource::~X11KeyStateSource() = default;
+
+void X11KeyStateSource::BeginPoll() {
+    if (presses_) {
+        pressedSincePoll_ = presses_->TakePresses();
+    }
+}
 
 bool X11KeyStateSource::Available() const {
     return Connection() != nullptr;
@@ -186,7 +198,7 @@ bool X11KeyStateSource::KeyDown(int code) {
         return false;
     }
     for (uint8_t keycode : keycodes) {
-        if ((keymap->keys[keycode / 8] >> (keycode % 8)) & 1) {
+        if (((keymap->keys[keycode / 8] >> (keycode % 8)) & 1) != 0 || pressedSincePoll_.count(keycode) > 0) {
             return true;
         }
     }

@@ -1,7 +1,8 @@
-#include "mainwindow/hotkeys/hotkey_watcher.h"
+#include "platform/hotkeys/hotkey_watcher.h"
 
-#include "mainwindow/hotkeys/key_names.h"
+#include "platform/hotkeys/key_names.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -48,6 +49,7 @@ void HotkeyTable::HotkeyTimerProc() {
     if (firing_) {
         return;
     }
+    keys_->BeginPoll();
     size_t i = 0;
     while (i < Records.size() && AllKeysDown(i) == 0) {
         ++i;
@@ -97,7 +99,7 @@ std::vector<int> ParseHotkeyCombination(const QString& combination, bool& ok) {
     return codes;
 }
 
-HotkeyWatcher::HotkeyWatcher(std::shared_ptr<HotkeyTable> table, TimerService& timer)
+HotkeyWatcher::HotkeyWatcher(std::shared_ptr<HotkeyTable> table, platform::IntervalTimer& timer)
     : table_(std::move(table)), timer_(timer), owner_(table_->NewOwner()) {}
 
 HotkeyWatcher::~HotkeyWatcher() {

@@ -1,0 +1,70 @@
+// The main window's hotkeys: Ctrl+F9 and Ctrl+F10 over the program's one table.
+#include "document/stage/timer_service.h"
+#include "mainwindow/hotkeys/main_hotkeys.h"
+#include "platform/hotkeys/fake_key_state_source.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace hotkeys;
+
+constexpr int kF9 = 120;
+constexpr int kF10 = 121;
+
+TEST(MainHotkeys, CtrlF9AndCtrlF10CallTheRoutineWithTheirNames) {
+    auto keys = std::make_shared<FakeKeyStateSource>();
+    ManualTimerService timer;
+    int64_t now = 100;
+    std::vector<QString> fired;
+    MainHotkeys hotkeys(MainHotkeyServices{keys, &timer, [&] { return now; },
+                                           [&](const QString& name) {
+                                               fired.push_back(name);
+                                           }});
+    hotkeys.RegisterMainHotkeys();
+    ASSERT_EQ(hotkeys.Table()->Records.size(), 2u);
+    EXPECT_EQ(hotkeys.Table()->Records[0].Codes, (std::vector<int>{17, kF9}));
+    EXPECT_EQ(hotkeys.Table()->Records[1].Codes, (std::vector<int>{17, kF10}));
+    EXPECT_EQ(timer.Interval(), 200);
+    EXPECT_EQ(hotkeys.Table()->HotkeyRepeatInterval, 1000);
+    keys->Press(17);
+    keys->Press(kF9);
+    now += 200;
+    timer.Fire();
+    keys->Release(kF9);
+    keys->Press(kF10);
+    now += 200;
+    timer.Fire();
+    EXPECT_EQ(fired, (std::vector<QString>{QStringLiteral("截屏"), QStringLiteral("截窗口")}));
+}
+
+TEST(MainHotkeys, HoldingCtrlF10TakesOnePicturePerPress) {
+    auto keys = std::make_shared<FakeKeyStateSource>();
+    ManualTimerService timer;
+    int64_t now = 100;
+    std::vector<QString> fired;
+    MainHotkeys hotkeys(MainHotkeyServices{keys, &timer, [&] { return now; },
+                                           [&](const QString& name) {
+                                               fired.push_back(name);
+                                           }});
+    hotkeys.RegisterMainHotkeys();
+    keys->Press(17);
+    keys->Press(kF10);
+    for (int tick = 0; tick < 15; ++tick) { // three seconds held
+        now += 200;
+        timer.Fire();
+    }
+    EXPECT_EQ(fired.size(), 1u);
+    keys->Release(kF10);
+    now += 200;
+    timer.Fire();
+    keys->Press(kF10);
+    now += 200;
+    timer.Fire();
+    EXPECT_EQ(fired.size(), 2u);
+}
+
+} // namespace

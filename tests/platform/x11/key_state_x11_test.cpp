@@ -1,0 +1,118 @@
+// The keyboard as the X server reports it to the hotkey watcher: keys pressed through XTest are
+// seen whichever window has the focus, also when they were let go before the next poll.
+#include "platform/hotkeys/hotkey_watcher.h"
+#include "platform/hotkeys/x11_key_state_source.h"
+
+#include <QRasterWindow>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Holds keys down through XTest and lets them go again, whatever the test's outcome.
+struct HeldKeys {
+    explicit HeldKeys(hotkeys::KeyStateSource& keys) : keys_(keys) {}
+    ~HeldKeys() {
+        for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
+            keys_.SendKey(*it, false);
+        }
+    }
+    bool Press(int code) {
+        held_.push_back(code);
+        return keys_.SendKey(code, true);
+    }
+    void Release(int code) {
+        keys_.SendKey(code, false);
+        std::erase(held_, code);
+    }
+
+private:
+    hotkeys::KeyStateSource& keys_;
+    std::vector<int> held_;
+};
+
+TEST(HotkeysOnX11, KeyMapShowsKeysSentThroughXTest) {
+    hotkeys::X11KeyStateSource keys;
+    ASSERT_TRUE(keys.Available());
+    EXPECT_FALSE(keys.KeyDown(121));
+    {
+        HeldKeys held(keys);
+        ASSERT_TRUE(held.Press(121));
+        EXPECT_TRUE(keys.KeyDown(121));
+        EXPECT_FALSE(keys.KeyDown(120));
+    }
+    EXPECT_FALSE(keys.KeyDown(121));
+}
+
+// The watcher's polling timer on the event loop, as the program runs it.
+class QtPollTimer : public platform::IntervalTimer {
+public:
+    QtPollTimer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (tick_) {
+                tick_();
+            }
+        });
+    }
+    void SetInterval(int milliseconds) override {
+        if (milliseconds > 0) {
+            timer_.start(milliseconds);
+        } else {
+            timer_.stop();
+        }
+    }
+    int Interval() const override { return timer_.isActive() ? timer_.interval() : 0; }
+    void SetTick(std::function<void()> tick) override { tick_ = std::move(tick); }
+
+private:
+    QTimer timer_;
+    std::function<void()> tick_;
+};
+
+// Ctrl+F10 pressed and let go within 20 ms, as a quick hand does.
+void TapCtrlF10(hotkeys::KeyStateSource& keys) {
+    HeldKeys held(keys);
+    ASSERT_TRUE(held.Press(17));
+    ASSERT_TRUE(held.Press(121));
+    QTest::qWait(20);
+}
+
+TEST(HotkeysOnX11, APressShorterThanThePollingIntervalFiresOnce) {
+    // Another window has the focus while the keys are pressed.
+    QRasterWindow other;
+    other.setGeometry(100, 100, 200, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    auto keys = std::make_shared<hotkeys::X11KeyStateSource>();
+    ASSERT_TRUE(keys->Available());
+    auto table = std::make_shared<hotkeys::HotkeyTable>(keys);
+    QtPollTimer timer;
+    hotkeys::HotkeyWatcher watcher(table, timer);
+    int fired = 0;
+    watcher.RegisterHotkey(
+        QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), [&](const QString&) { ++fired; }, 1, 200, 1000);
+    ASSERT_EQ(watcher.TimerId(), 200);
+    for (int press = 1; press <= 3; ++press) {
+        TapCtrlF10(*keys);
+        QTest::qWait(500); // two polls: the first sees the press, the second nothing
+        EXPECT_EQ(fired, press);
+    }
+    // Ctrl or F10 alone fires nothing.
+    {
+        HeldKeys held(*keys);
+        ASSERT_TRUE(held.Press(121));
+        QTest::qWait(20);
+    }
+    QTest::qWait(450);
+    EXPECT_EQ(fired, 3);
+}
+
+} // namespace
