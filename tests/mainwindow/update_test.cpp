@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
 
 namespace {
@@ -60,6 +62,9 @@ struct UpdateFixture {
         services.Ui = &ui;
         services.IniPath = Ini();
         services.Target = InstallTarget{Folder(), Program()};
+        services.Target.Rename = rename;
+        services.MaxFileBytes = maxFileBytes;
+        services.MaxTotalBytes = maxTotalBytes;
         services.Arguments = {QStringLiteral("--x"), QStringLiteral("draft.dcg")};
         if (trustServer) {
             services.Network.ExtraAuthorities =
@@ -102,6 +107,9 @@ struct UpdateFixture {
     int timeout = 10000;
     QList<QSslCertificate> extraAuthorities;
     DownloadTaskRecord task;
+    std::function<int(int, const char*, int, const char*)> rename;
+    qint64 maxFileBytes = kMaxUpdateFileBytes;
+    qint64 maxTotalBytes = kMaxUpdateTotalBytes;
     bool unsaved = false;
     bool saveSucceeds = true;
     int saves = 0;
@@ -443,5 +451,112 @@ TEST(Update, TheLoginGoesOnlyToTheUpdateHost) {
             EXPECT_EQ(sent, "");
         }
         EXPECT_EQ(Snapshot(f.dir.path()), before);
+    }
+}
+
+TEST(Update, DownloadsAreCappedEachAndAllTogether) {
+    struct Case {
+        const char* name;
+        qint64 maxFile;
+        qint64 maxTotal;
+        const char* problem;
+    };
+    // The files: a.dll (11 bytes), b.dll (2000) and new.bin (3012).
+    const Case cases[] = {
+        {"one file too large", 3000, kMaxUpdateTotalBytes, "3000"},
+        {"each small enough, together too large", 3500, 4000, "全部更新文件合计超过 4000 字节"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        f.maxFileBytes = c.maxFile;
+        f.maxTotalBytes = c.maxTotal;
+        f.server.Route("/xiaz/b.dll", {200, std::string(2000, 'b'), -1});
+        f.Reply("1.3|a.dll,b.dll,new.bin|x|1");
+        const auto before = Snapshot(f.dir.path());
+        EXPECT_EQ(f.Run(), UpdateStage::Refused);
+        EXPECT_EQ(Snapshot(f.dir.path()), before);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        const QString message = f.ui.messages[0].text;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("下载更新文件 new.bin 失败"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.problem))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("本次更新已取消，程序未作任何更改。")));
+    }
+    {
+        // At the limits exactly everything is taken.
+        UpdateFixture f;
+        f.maxFileBytes = static_cast<qint64>(kNewProgram.size());
+        f.maxTotalBytes = static_cast<qint64>(kNewLibrary.size() + kNewProgram.size());
+        f.Reply("1.3|a.dll,new.bin|x|1");
+        EXPECT_EQ(f.Run(), UpdateStage::Restarting);
+        EXPECT_EQ(platform::ReadWholeFile(f.Program()), kNewProgram);
+    }
+}
+
+TEST(Update, ADownloadGoesToItsPrivateFileAsItArrives) {
+    UpdateFixture f;
+    // Half of the announced body, then the server waits.
+    loopback::Response half{200, std::string(100000, 'h'), 200000};
+    half.Hold = true;
+    f.server.Route("/xiaz/new.bin", half);
+    f.Reply("1.3|a.dll,new.bin|x|1");
+    f.timeout = 3600 * 1000;
+    const auto before = Snapshot(f.dir.path());
+    UpdateController& c = f.Make();
+    ASSERT_TRUE(c.StartUpdateCheck());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&c] { return QByteArray::fromStdString(c.DownloadTask().Url).endsWith("new.bin"); }, 30000));
+    const QString staged = platform::GbkToQString(c.DownloadTask().SaveTo);
+    EXPECT_TRUE(QTest::qWaitFor([&staged] { return QFileInfo(staged).size() == 100000; }, 30000));
+    EXPECT_EQ(c.Stage(), UpdateStage::Downloading);
+    // Not beside its target: in a folder of the update's own inside the program's folder.
+    const QString folder = QFileInfo(staged).absolutePath();
+    EXPECT_NE(folder, f.Folder());
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), f.Folder());
+
+    QTest::mouseClick(c.Window()->PostponeButton(), Qt::LeftButton);
+    EXPECT_EQ(c.Stage(), UpdateStage::Postponed);
+    EXPECT_EQ(Snapshot(f.dir.path()), before);
+}
+
+TEST(Update, AFailedInstallSaysWhetherTheOldFilesAreBack) {
+    struct Case {
+        const char* name;
+        bool undoFails;
+    };
+    const Case cases[] = {{"the third of four files cannot go in", false},
+                          {"and a.dll cannot go back", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        ASSERT_TRUE(platform::WriteWholeFile(f.Folder() + QStringLiteral("/c.dll"), "old c"));
+        f.server.Route("/xiaz/b.dll", {200, "new b", -1});
+        f.server.Route("/xiaz/c.dll", {200, "new c", -1});
+        f.rename = [undoFails = c.undoFails](int fromFolder, const char* from, int toFolder, const char* to) {
+            const QString target = QFile::decodeName(to);
+            const bool movingIn = QByteArray(from).startsWith("download-");
+            if ((movingIn && target.endsWith(QStringLiteral("/c.dll"))) ||
+                (undoFails && !movingIn && target.endsWith(QStringLiteral("/a.dll")))) {
+                errno = EIO;
+                return -1;
+            }
+            return ::renameat(fromFolder, from, toFolder, to);
+        };
+        f.Reply("1.3|a.dll,b.dll,c.dll,new.bin|x|1");
+        const auto before = Snapshot(f.dir.path());
+        EXPECT_EQ(f.Run(), UpdateStage::Refused);
+        EXPECT_TRUE(f.restarts.empty());
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        const QString message = f.ui.messages[0].text;
+        EXPECT_TRUE(
+            message.startsWith(QStringLiteral("无法替换文件：") + f.Folder() + QStringLiteral("/c.dll")))
+            << message.toStdString();
+        EXPECT_EQ(message.contains(QStringLiteral("本次更新已取消，程序未作任何更改。")), !c.undoFails);
+        EXPECT_EQ(message.contains(QStringLiteral("更新只安装了一部分")), c.undoFails);
+        EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/c.dll")), "old c");
+        EXPECT_EQ(platform::ReadWholeFile(f.Program()), "old program");
+        if (!c.undoFails) {
+            EXPECT_EQ(Snapshot(f.dir.path()), before);
+        }
     }
 }
