@@ -232,10 +232,28 @@ void RemoveProgramGroup(const QString& name, const RemovalEnvironment& environme
         remover.Fail(shown, ErrorText(errno));
         return;
     }
+    // Only a folder is a menu group: a file of that name is the user's or another program's
+    // (mimeapps.list, a menu entry). A link to a folder is removed as a link.
+    const QByteArray entry = QFile::encodeName(name);
+    struct stat info {};
+    if (::fstatat(folder.get(), entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) {
+            remover.Fail(shown, ErrorText(errno));
+        }
+        return; // no group, nothing to remove
+    }
+    struct stat target {};
+    const bool linkToFolder = S_ISLNK(info.st_mode) &&
+                              ::fstatat(folder.get(), entry.constData(), &target, 0) == 0 &&
+                              S_ISDIR(target.st_mode);
+    if (!S_ISDIR(info.st_mode) && !linkToFolder) {
+        remover.Fail(shown, QStringLiteral("程序组不是文件夹，已拒绝"));
+        return;
+    }
     // The group is the installer's own folder of menu entries; like the menu folder it stands
     // for, it is emptied whatever its entries' permissions. A desktop.ini in it is the folder
     // view's own, and stays with its folder.
-    remover.RemoveEntryAt(folder.get(), QFile::encodeName(name), shown, true, Keep::DesktopIni);
+    remover.RemoveEntryAt(folder.get(), entry, shown, true, Keep::DesktopIni);
 }
 
 void RemoveShortcut(const QString& path, const RemovalEnvironment& environment, Remover& remover) {
@@ -364,6 +382,11 @@ void RemoveListed(const QString& value, const QString& runFolder, const QString&
 
 QString RemovalEnvironment::RunFolder() const {
     return QFileInfo(programFile).absolutePath();
+}
+
+QString RemovalEnvironment::InstallationFolder() const {
+    const QString resolved = CanonicalFolder(RunFolder());
+    return resolved.isEmpty() ? RunFolder() : resolved;
 }
 
 QString RemovalEnvironment::ConfigPath() const {

@@ -5,7 +5,7 @@
 //
 // Deletion never leaves the places it is meant for: run-folder entries are resolved inside the
 // program's own folder (".." and absolute paths outside it are refused), the menu group is a
-// single folder name in the applications folder, the shortcut a ".desktop" file in the
+// single folder (not a file) in the applications folder, the shortcut a ".desktop" file in the
 // applications folder or on the desktop; the root and the home folder (and the folders above
 // it) are never deleted. Links are removed, never followed. A file without any write permission
 // counts as read-only and stays, as a read-only file does on the system the settings file comes
@@ -30,6 +30,9 @@ struct RemovalEnvironment {
 
     QString RunFolder() const;  // the folder of programFile
     QString ConfigPath() const; // "unpave.ini" in RunFolder()
+    // The folder the removal empties: RunFolder() with every link resolved (as it is when it
+    // cannot be resolved).
+    QString InstallationFolder() const;
 
     // The running program, $XDG_DATA_HOME/applications (or ~/.local/share/applications), the
     // desktop folder and the home folder.

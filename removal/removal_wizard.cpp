@@ -74,7 +74,8 @@ bool RemovalWizard::OnWizardCreated() {
     settings_ = LoadUnpaveSettings(configPath_);
     const QString title = platform::GbkToQString(settings_.title);
     questionLabel_->setText(QStringLiteral("确定卸载“") + title + QStringLiteral("”吗？"));
-    const QString folder = platform::GbkToQString(settings_.installDir);
+    // The folder the removal will actually empty, not what the settings file claims it is.
+    const QString folder = environment_.InstallationFolder();
     noteLabel_->setText(QStringLiteral("★注意：卸载时默认只删除“") + folder +
                         QStringLiteral("”目录下安装时生成的文件和文件夹，以及对系统菜单项和桌面快捷方式文件。"
                                        "选中下面复选框将删除此目录下所有文件。"));

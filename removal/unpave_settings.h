@@ -30,7 +30,7 @@ bool ConfigFileExists(const QString& configPath);
 // Everything the removal reads from the settings file.
 struct UnpaveSettings {
     std::string title;               // [Info] title
-    std::string installDir;          // [Info] InstallDir, only shown
+    std::string installDir;          // [Info] InstallDir, unused: the window names the real folder
     std::string menuGroupName;       // [Info] MenuGroupName
     std::string linkFileName;        // [Info] LinkFileName
     std::string unreg;               // [unreg] 1, unused

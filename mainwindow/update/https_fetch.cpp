@@ -6,12 +6,26 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 
+namespace {
+
+bool SameServer(const QUrl& asking, const QUrl& server) {
+    return server.isValid() && !server.host().isEmpty() && asking.scheme() == server.scheme() &&
+           asking.host() == server.host() && asking.port(443) == server.port(443);
+}
+
+// What the network layer holds of a body before it is taken; the rest waits in the socket.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
+} // namespace
+
 HttpsFetch::HttpsFetch(UpdateNetwork network, QObject* parent)
     : QObject(parent), network_(std::move(network)), manager_(std::make_unique<QNetworkAccessManager>()) {
     connect(manager_.get(), &QNetworkAccessManager::authenticationRequired, this,
-            [this](QNetworkReply*, QAuthenticator* authenticator) {
-                // One try with the configured login; a refused login ends the fetch.
-                if (network_.User.isEmpty() || triedLogin_) {
+            [this](QNetworkReply* reply, QAuthenticator* authenticator) {
+                // One try with the configured login, and only where the update server itself
+                // asks (a redirect may have led anywhere); a refused login ends the fetch.
+                if (network_.User.isEmpty() || triedLogin_ ||
+                    !SameServer(reply->url(), network_.LoginServer)) {
                     return;
                 }
                 triedLogin_ = true;
@@ -35,9 +49,11 @@ void HttpsFetch::Abort() {
     reply->deleteLater();
 }
 
-void HttpsFetch::Get(const QUrl& url, qint64 maxBytes, bool requireLength) {
+void HttpsFetch::Get(const QUrl& url, qint64 maxBytes, bool requireLength, FetchSink sink) {
     Abort();
     body_.clear();
+    sink_ = std::move(sink);
+    bodyBytes_ = 0;
     received_ = 0;
     total_ = -1;
     maxBytes_ = maxBytes;
@@ -63,6 +79,15 @@ void HttpsFetch::Get(const QUrl& url, qint64 maxBytes, bool requireLength) {
     // Unpacked on the way the body would no longer match its announced length.
     request.setRawHeader("Accept-Encoding", "identity");
     reply_ = manager_->get(request);
+    reply_->setReadBufferSize(kReadBufferBytes);
+    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+        // A body announced too large is refused before any of it arrives.
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes_) {
+            Refuse(QStringLiteral("announced %1 bytes, more than %2").arg(length.toLongLong()).arg(maxBytes_),
+                   true);
+        }
+    });
     connect(reply_, &QNetworkReply::readyRead, this, [this] { Ready(); });
     connect(reply_, &QNetworkReply::finished, this, [this] { Done(); });
     connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
@@ -71,23 +96,35 @@ void HttpsFetch::Get(const QUrl& url, qint64 maxBytes, bool requireLength) {
     });
 }
 
-void HttpsFetch::Ready() {
-    const QByteArray chunk = reply_->readAll();
-    if (static_cast<qint64>(body_.size()) + chunk.size() > maxBytes_) {
-        FetchResult refused;
-        refused.Problem = QStringLiteral("larger than %1 bytes").arg(maxBytes_);
-        Abort();
-        Finish(std::move(refused));
-        return;
+bool HttpsFetch::Ready() {
+    const QByteArray piece = reply_->readAll();
+    if (bodyBytes_ + piece.size() > maxBytes_) {
+        Refuse(QStringLiteral("larger than %1 bytes").arg(maxBytes_), true);
+        return false;
     }
-    body_.append(chunk.constData(), static_cast<size_t>(chunk.size()));
+    bodyBytes_ += piece.size();
+    if (!sink_) {
+        body_.append(piece.constData(), static_cast<size_t>(piece.size()));
+    } else if (!piece.isEmpty() &&
+               !sink_(std::string_view(piece.constData(), static_cast<size_t>(piece.size())))) {
+        Refuse(QStringLiteral("the download could not be written"), false);
+        return false;
+    }
+    return true;
+}
+
+void HttpsFetch::Refuse(const QString& problem, bool tooLarge) {
+    FetchResult refused;
+    refused.Problem = problem;
+    refused.TooLarge = tooLarge;
+    Abort();
+    Finish(std::move(refused));
 }
 
 void HttpsFetch::Done() {
     QNetworkReply* reply = reply_;
-    Ready();
-    if (reply_ == nullptr) {
-        return; // refused as too large
+    if (!Ready()) {
+        return; // refused, and said so
     }
     reply_ = nullptr;
     reply->deleteLater();
@@ -100,8 +137,8 @@ void HttpsFetch::Done() {
         result.Problem = QStringLiteral("HTTP status %1").arg(result.Status);
     } else if (requireLength_ && !length.isValid()) {
         result.Problem = QStringLiteral("no Content-Length");
-    } else if (length.isValid() && length.toLongLong() != static_cast<qint64>(body_.size())) {
-        result.Problem = QStringLiteral("%1 bytes of %2").arg(body_.size()).arg(length.toLongLong());
+    } else if (length.isValid() && length.toLongLong() != bodyBytes_) {
+        result.Problem = QStringLiteral("%1 bytes of %2").arg(bodyBytes_).arg(length.toLongLong());
     } else {
         result.Ok = true;
         result.Bytes = std::move(body_);

@@ -2,7 +2,8 @@
 // One checked HTTPS GET for the update: only https addresses, certificates verified (a test may
 // add its own authority, never switch the check off), redirects only to https, the body capped,
 // and the answer taken only with status 200 and, where asked, exactly the length the server
-// announced. The body is kept in memory; the caller decides where it goes.
+// announced. The body is kept in memory, or handed piece by piece to a sink as it arrives (a
+// download written straight to its file). The login is only ever given to the update server.
 
 #include <QList>
 #include <QObject>
@@ -10,8 +11,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -21,13 +24,18 @@ struct UpdateNetwork {
     int TimeoutMilliseconds = 10000;         // no data for this long ends the transfer
     QString User;                            // login for a server that asks; empty: none
     QString Password;
+    QUrl LoginServer; // the only server (scheme, host, port) the login is sent to; empty: none
 };
+
+// Takes each piece of a body as it arrives; false when it cannot keep it (the fetch then ends).
+using FetchSink = std::function<bool(std::string_view piece)>;
 
 struct FetchResult {
     bool Ok = false;
-    std::string Bytes;
-    int Status = 0;  // the HTTP status, 0 when none arrived
-    QString Problem; // for the log and the message when not Ok
+    std::string Bytes;     // empty when the body went to a sink
+    int Status = 0;        // the HTTP status, 0 when none arrived
+    QString Problem;       // for the log and the message when not Ok
+    bool TooLarge = false; // refused for going beyond the byte limit
 };
 
 class HttpsFetch : public QObject {
@@ -37,8 +45,10 @@ public:
     ~HttpsFetch() override;
 
     // Starts a GET; `finished` follows once. With `requireLength` a body whose length differs
-    // from Content-Length, or that has none, is refused. A fetch already running is abandoned.
-    void Get(const QUrl& url, qint64 maxBytes, bool requireLength);
+    // from Content-Length, or that has none, is refused; so is one that announces or brings more
+    // than `maxBytes`. With a `sink` the body goes there as it arrives and is not kept. A fetch
+    // already running is abandoned.
+    void Get(const QUrl& url, qint64 maxBytes, bool requireLength, FetchSink sink = {});
     // Ends the running fetch without a `finished`.
     void Abort();
     bool Running() const { return reply_ != nullptr; }
@@ -51,13 +61,16 @@ signals:
 
 private:
     void Finish(FetchResult result);
-    void Ready();
+    void Refuse(const QString& problem, bool tooLarge);
+    bool Ready();
     void Done();
 
     UpdateNetwork network_;
     std::unique_ptr<QNetworkAccessManager> manager_;
     QNetworkReply* reply_ = nullptr; // owned by manager_ until it is deleted here
     std::string body_;
+    FetchSink sink_;
+    qint64 bodyBytes_ = 0;
     qint64 maxBytes_ = 0;
     bool requireLength_ = false;
     bool triedLogin_ = false;

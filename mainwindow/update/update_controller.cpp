@@ -10,6 +10,8 @@
 #include <QLoggingCategory>
 #include <QProcess>
 
+#include <algorithm>
+
 namespace {
 Q_LOGGING_CATEGORY(lcUpdate, "ombrix.update")
 } // namespace
@@ -19,6 +21,7 @@ UpdateController::UpdateController(UpdateServices services, QObject* parent)
 
 UpdateController::~UpdateController() {
     download_.reset();
+    DropStaging();
     checkThread_.reset();
     delete window_.data();
     delete closing_.data();
@@ -107,9 +110,19 @@ void UpdateController::StartUpdate() {
     SetStage(UpdateStage::Downloading);
     updateIndex_ = 0;
     downloaded_.clear();
+    downloadedBytes_ = 0;
+    QString problem;
+    staging_ = update_files::UpdateStaging::Create(services_.Target.Folder, &problem);
+    if (!staging_) {
+        Refuse(QStringLiteral("无法在程序目录中准备更新（%1）。\n本次更新已取消，程序未作任何更改。")
+                   .arg(problem),
+               services_.Target.Folder + QStringLiteral(": ") + problem);
+        return;
+    }
     UpdateNetwork network = services_.Network;
     network.User = platform::GbkToQString(task_.User);
     network.Password = platform::GbkToQString(task_.Password);
+    network.LoginServer = QUrl(fileBase_);
     download_ = std::make_unique<HttpsFetch>(network);
     connect(download_.get(), &HttpsFetch::finished, this,
             [this](const FetchResult& result) { UpdateFileFinished(result); });
@@ -124,29 +137,52 @@ void UpdateController::StartUpdate() {
 
 void UpdateController::DownloadUpdateFile() {
     const QString name = reply_.Files[updateIndex_];
+    // Each download its own new file in the private folder, whatever the names in the reply.
+    const QString stagedName = QStringLiteral("download-%1").arg(updateIndex_);
+    writing_ = staging_->CreateFile(stagedName);
+    if (!writing_) {
+        Refuse(QStringLiteral("无法写入更新文件：%1\n本次更新已取消，程序未作任何更改。")
+                   .arg(staging_->FilePath(stagedName)),
+               staging_->FilePath(stagedName));
+        return;
+    }
     // The download record as the transfer of each file fills it; the other fields keep theirs.
     task_.Mode = 4096;
     task_.Url = platform::QStringToGbk(fileBase_ + name);
-    task_.SaveTo =
-        platform::QStringToGbk(QDir(services_.Target.Folder).filePath(name + QStringLiteral(".tmp")));
+    task_.SaveTo = platform::QStringToGbk(staging_->FilePath(stagedName));
     task_.Passive = 1;
     task_.ConnectTimeout = 5000;
     task_.SendTimeout = 5000;
     task_.ReceiveTimeout = 10000;
     task_.RetryDelay = 1000;
     task_.BufferSize = 10240;
-    download_->Get(QUrl(fileBase_ + name, QUrl::StrictMode), kMaxUpdateFileBytes, true);
+    const qint64 left = std::max<qint64>(services_.MaxTotalBytes - downloadedBytes_, 0);
+    limitIsTotal_ = left < services_.MaxFileBytes;
+    // The body goes to its file as it arrives; none of it is kept in memory.
+    download_->Get(QUrl(fileBase_ + name, QUrl::StrictMode), std::min(services_.MaxFileBytes, left), true,
+                   [this](std::string_view piece) { return writing_ && writing_->Write(piece); });
 }
 
 void UpdateController::UpdateFileFinished(const FetchResult& result) {
     const QString name = reply_.Files[updateIndex_];
+    const QString stagedName = QStringLiteral("download-%1").arg(updateIndex_);
+    QString problem;
     if (!result.Ok) {
+        problem = result.TooLarge && limitIsTotal_
+                      ? QStringLiteral("全部更新文件合计超过 %1 字节").arg(services_.MaxTotalBytes)
+                      : result.Problem;
+    } else if (!writing_->Finish()) {
+        problem = QStringLiteral("无法写入 %1").arg(staging_->FilePath(stagedName));
+    }
+    if (!problem.isEmpty()) {
         Refuse(QStringLiteral("下载更新文件 %1 失败（%2）。\n本次更新已取消，程序未作任何更改。")
-                   .arg(name, result.Problem),
-               name + QStringLiteral(": ") + result.Problem);
+                   .arg(name, problem),
+               name + QStringLiteral(": ") + problem);
         return;
     }
-    downloaded_.push_back(DownloadedFile{name, result.Bytes});
+    downloadedBytes_ += writing_->Written();
+    writing_.reset();
+    downloaded_.push_back(StagedDownload{name, stagedName});
     if (++updateIndex_ < reply_.Files.size()) {
         DownloadUpdateFile();
         return;
@@ -162,12 +198,22 @@ void UpdateController::DropDownload() {
     }
 }
 
+void UpdateController::DropStaging() {
+    // The private folder goes with everything in it (kept only where old files could not go back).
+    writing_.reset();
+    downloaded_.clear();
+    staging_.reset();
+}
+
 void UpdateController::FinishUpdate() {
     DropDownload();
-    const InstallResult installed = InstallUpdateFiles(downloaded_, services_.Target);
-    downloaded_.clear();
+    const InstallResult installed = InstallUpdateFiles(downloaded_, *staging_, services_.Target);
+    DropStaging();
     if (!installed.Ok) {
-        Refuse(installed.Message + QStringLiteral("\n本次更新已取消，程序未作任何更改。"), installed.Detail);
+        Refuse(installed.PartlyInstalled
+                   ? installed.Message
+                   : installed.Message + QStringLiteral("\n本次更新已取消，程序未作任何更改。"),
+               installed.Detail);
         return;
     }
     CloseWindow();
@@ -194,7 +240,7 @@ void UpdateController::FinishUpdate() {
 
 void UpdateController::PostponeUpdate() {
     DropDownload();
-    downloaded_.clear();
+    DropStaging();
     CloseWindow();
     SetStage(UpdateStage::Postponed);
 }
@@ -213,7 +259,7 @@ void UpdateController::CloseWindow() {
 void UpdateController::Refuse(const QString& message, const QString& detail) {
     qCWarning(lcUpdate).noquote() << "update refused:" << detail;
     DropDownload();
-    downloaded_.clear();
+    DropStaging();
     CloseWindow();
     SetStage(UpdateStage::Refused);
     services_.Ui->MessageBox(message, platform::MbIconError, services_.Caption);

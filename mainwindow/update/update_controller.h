@@ -9,6 +9,7 @@
 #include "mainwindow/update/https_fetch.h"
 #include "mainwindow/update/update_install.h"
 #include "mainwindow/update/update_reply.h"
+#include "mainwindow/update/update_staging.h"
 #include "platform/ui/dialog_services.h"
 
 #include <QObject>
@@ -21,6 +22,10 @@
 
 class UpdateCheckThread;
 
+// The largest update file taken, and the most that all files of one update may bring together.
+inline constexpr qint64 kMaxUpdateFileBytes = 256LL * 1024 * 1024;
+inline constexpr qint64 kMaxUpdateTotalBytes = 512LL * 1024 * 1024;
+
 struct UpdateServices {
     platform::UiServices* Ui = nullptr;
     QString IniPath;       // the settings file holding [更新] 地址
@@ -29,6 +34,8 @@ struct UpdateServices {
     QString OwnVersion = QString::fromLatin1(kOwnVersion);
     QString Caption = QStringLiteral("Ombrix动画设计——自动更新");
     UpdateNetwork Network;
+    qint64 MaxFileBytes = kMaxUpdateFileBytes;
+    qint64 MaxTotalBytes = kMaxUpdateTotalBytes;
     // Whether the document holds work that was not saved, and saving it (true once saved).
     std::function<bool()> HasUnsavedChanges;
     std::function<bool()> SaveDocument;
@@ -86,6 +93,7 @@ private:
     void FinishUpdate();
     void CloseWindow();
     void DropDownload();
+    void DropStaging();
     void Refuse(const QString& message, const QString& detail);
 
     UpdateServices services_;
@@ -98,11 +106,13 @@ private:
     UpdateReply reply_;
     QString fileBase_;
     int updateIndex_ = 0; // UpdateIndex, from 0 here
-    std::vector<DownloadedFile> downloaded_;
+    // The update's private folder, from the first download to the end of the install.
+    std::unique_ptr<update_files::UpdateStaging> staging_;
+    std::unique_ptr<update_files::StagedFileWriter> writing_; // the download running
+    std::vector<StagedDownload> downloaded_;
+    qint64 downloadedBytes_ = 0;
+    bool limitIsTotal_ = false; // the running download is limited by what the others left
 };
-
-// The largest update file taken.
-inline constexpr qint64 kMaxUpdateFileBytes = 256LL * 1024 * 1024;
 
 // The restart of the real program: starts it detached with the arguments, then closes every
 // window and quits. False, and nothing closed, when it cannot be started.

@@ -5,6 +5,7 @@
 #include "mainwindow/update/update_install.h"
 
 #include "document/stage/timer_service.h"
+#include "folder_snapshot.h"
 #include "loopback_https_server.h"
 #include "mainwindow/main_window.h"
 #include "platform/files/whole_file.h"
@@ -25,23 +26,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
 
 namespace {
 
 const std::string kNewProgram = "new program " + std::string(3000, 'p');
 const std::string kNewLibrary = "new library";
-
-// Every file under a folder with its bytes.
-std::map<QString, std::string> Snapshot(const QString& folder) {
-    std::map<QString, std::string> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = platform::ReadWholeFile(path);
-    }
-    return files;
-}
 
 struct UpdateFixture {
     UpdateFixture() {
@@ -70,9 +62,13 @@ struct UpdateFixture {
         services.Ui = &ui;
         services.IniPath = Ini();
         services.Target = InstallTarget{Folder(), Program()};
+        services.Target.Rename = rename;
+        services.MaxFileBytes = maxFileBytes;
+        services.MaxTotalBytes = maxTotalBytes;
         services.Arguments = {QStringLiteral("--x"), QStringLiteral("draft.dcg")};
         if (trustServer) {
-            services.Network.ExtraAuthorities = {server.Certificate()};
+            services.Network.ExtraAuthorities =
+                QList<QSslCertificate>{server.Certificate()} + extraAuthorities;
         }
         services.Network.TimeoutMilliseconds = timeout;
         services.HasUnsavedChanges = [this] {
@@ -87,6 +83,7 @@ struct UpdateFixture {
             return true;
         };
         controller = std::make_unique<UpdateController>(services);
+        controller->SetDownloadTask(task);
         return *controller;
     }
 
@@ -108,6 +105,11 @@ struct UpdateFixture {
     loopback::Server server;
     platform::FakeUiServices ui;
     int timeout = 10000;
+    QList<QSslCertificate> extraAuthorities;
+    DownloadTaskRecord task;
+    std::function<int(int, const char*, int, const char*)> rename;
+    qint64 maxFileBytes = kMaxUpdateFileBytes;
+    qint64 maxTotalBytes = kMaxUpdateTotalBytes;
     bool unsaved = false;
     bool saveSucceeds = true;
     int saves = 0;
@@ -123,17 +125,17 @@ TEST(Update, FilesLandAreInstalledAndTheProgramRestarts) {
                    {200, testzip::MakeZip({{"res/", ""}, {"res/x.txt", "x"}, {"readme.txt", "r"}}), -1});
     f.Reply("1.3|a.dll,data.zip,new.bin,|修正\\n新增|1");
     EXPECT_EQ(f.Run(), UpdateStage::Restarting);
-    const std::map<QString, std::string> files = Snapshot(f.Folder());
-    EXPECT_EQ(files.at(QStringLiteral("a.dll")), kNewLibrary);
-    EXPECT_EQ(files.at(QStringLiteral("designer")), kNewProgram);
-    EXPECT_EQ(files.at(QStringLiteral("res/x.txt")), "x");
-    EXPECT_EQ(files.at(QStringLiteral("readme.txt")), "r");
-    EXPECT_EQ(files.count(QStringLiteral("data.zip")), 1u);
+    const std::map<std::string, std::string> files = Snapshot(f.Folder());
+    EXPECT_EQ(files.at("a.dll"), kNewLibrary);
+    EXPECT_EQ(files.at("designer"), kNewProgram);
+    EXPECT_EQ(files.at("res/x.txt"), "x");
+    EXPECT_EQ(files.at("readme.txt"), "r");
+    EXPECT_EQ(files.count("data.zip"), 1u);
     // Renamed into place: no temporary file is left, the program is still executable.
     for (const auto& [name, bytes] : files) {
-        EXPECT_FALSE(name.endsWith(QStringLiteral(".tmp"))) << name.toStdString();
+        EXPECT_FALSE(QString::fromStdString(name).endsWith(QStringLiteral(".tmp"))) << name;
     }
-    EXPECT_EQ(files.count(QStringLiteral("new.bin")), 0u);
+    EXPECT_EQ(files.count("new.bin"), 0u);
     EXPECT_TRUE(QFileInfo(f.Program()).isExecutable());
     ASSERT_EQ(f.restarts.size(), 1u);
     EXPECT_EQ(f.restarts[0].first, f.Program());
@@ -281,24 +283,6 @@ TEST(Update, WithUnsavedChangesNothingExits) {
     }
 }
 
-TEST(UpdateInstall, AFailedWriteLeavesTheOldFiles) {
-    QTemporaryDir dir;
-    const QString folder = dir.path();
-    ASSERT_TRUE(platform::WriteWholeFile(folder + QStringLiteral("/a.dll"), "old a"));
-    ASSERT_TRUE(platform::WriteProgramFile(folder + QStringLiteral("/designer"), "old program"));
-    // A folder where the archive's entry must go: that entry cannot be replaced.
-    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("blocked")));
-    const auto before = Snapshot(folder);
-    const InstallResult result = InstallUpdateFiles(
-        {{QStringLiteral("a.dll"), "new a"},
-         {QStringLiteral("data.zip"), testzip::MakeZip({{"blocked", "file over a folder"}})},
-         {QStringLiteral("new.bin"), "new program"}},
-        InstallTarget{folder, folder + QStringLiteral("/designer")});
-    EXPECT_FALSE(result.Ok);
-    EXPECT_FALSE(result.Message.isEmpty());
-    EXPECT_EQ(Snapshot(folder), before);
-}
-
 TEST(AutoUpdateWindow, ProgressBarIsBusyWhileTheSizeIsUnknown) {
     AutoUpdateWindow window;
     window.AutoUpdaterCreated(QString(), QStringLiteral("1.3"), QString());
@@ -350,4 +334,229 @@ TEST(Update, ClosingWhileTheServerIsSilentEndsTheCheck) {
     EXPECT_EQ(c.Stage(), UpdateStage::Checking);
     f.controller.reset();
     EXPECT_EQ(f.controller, nullptr);
+}
+
+TEST(Update, CollidingPathsRefuseTheWholeUpdate) {
+    struct Case {
+        const char* name;
+        const char* reply;
+        std::vector<testzip::Entry> archive; // served as data.zip and as more.zip
+    };
+    const Case cases[] = {
+        {"one name twice", "1.3|a.dll,a.dll,new.bin|x|1", {}},
+        {"an archive entry and a later file",
+         "1.3|data.zip,a.dll,new.bin|x|1",
+         {{"a.dll", "from the archive"}}},
+        {"a file where a folder must be",
+         "1.3|a.dll,data.zip,new.bin|x|1",
+         {{"d", "a file"}, {"d/x", "in d"}}},
+        {"a folder entry and a file of one name",
+         "1.3|a.dll,data.zip,new.bin|x|1",
+         {{"d/", ""}, {"d", "a file"}}},
+        {"an entry named like the program",
+         "1.3|a.dll,data.zip,new.bin|x|1",
+         {{"designer", "not the program"}}},
+        {"two archives with one entry", "1.3|data.zip,more.zip,new.bin|x|1", {{"x.txt", "x"}}},
+        {"an entry named like an archive", "1.3|data.zip,more.zip,new.bin|x|1", {{"more.zip", "x"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        if (!c.archive.empty()) {
+            f.server.Route("/xiaz/data.zip", {200, testzip::MakeZip(c.archive), -1});
+            f.server.Route("/xiaz/more.zip", {200, testzip::MakeZip(c.archive), -1});
+        }
+        f.Reply(c.reply);
+        const auto before = Snapshot(f.dir.path());
+        EXPECT_EQ(f.Run(), UpdateStage::Refused);
+        EXPECT_EQ(Snapshot(f.dir.path()), before);
+        EXPECT_TRUE(QFileInfo(f.Program()).isExecutable());
+        EXPECT_TRUE(f.restarts.empty());
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_TRUE(f.ui.messages[0].text.contains(QStringLiteral("本次更新已取消，程序未作任何更改。")))
+            << f.ui.messages[0].text.toStdString();
+    }
+}
+
+TEST(Update, NamesEndingInTmpAreFilesOfTheirOwn) {
+    {
+        UpdateFixture f;
+        f.server.Route("/xiaz/a.dll.tmp", {200, "the bytes of a.dll.tmp", -1});
+        f.Reply("1.3|a.dll.tmp,a.dll,new.bin|x|1");
+        EXPECT_EQ(f.Run(), UpdateStage::Restarting);
+        EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/a.dll")), kNewLibrary);
+        EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/a.dll.tmp")),
+                  "the bytes of a.dll.tmp");
+        EXPECT_EQ(platform::ReadWholeFile(f.Program()), kNewProgram);
+    }
+    {
+        UpdateFixture f;
+        const std::string entry = "an entry of twenty-7 bytes.";
+        f.server.Route("/xiaz/data.zip", {200, testzip::MakeZip({{"new.bin.tmp", entry}}), -1});
+        f.Reply("1.3|data.zip,new.bin|x|1");
+        EXPECT_EQ(f.Run(), UpdateStage::Restarting);
+        EXPECT_EQ(platform::ReadWholeFile(f.Program()), kNewProgram);
+        EXPECT_TRUE(QFileInfo(f.Program()).isExecutable());
+        EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/new.bin.tmp")), entry);
+    }
+}
+
+TEST(Update, ALinkBesideATargetIsNeitherFollowedNorReplaced) {
+    UpdateFixture f;
+    const QString outside = f.dir.filePath(QStringLiteral("outside.txt"));
+    ASSERT_TRUE(platform::WriteWholeFile(outside, "outside"));
+    ASSERT_TRUE(QFile::link(outside, f.Folder() + QStringLiteral("/a.dll.tmp")));
+    ASSERT_TRUE(QFile::link(outside, f.Folder() + QStringLiteral("/new.bin.tmp")));
+    f.Reply("1.3|a.dll,new.bin|x|1");
+    EXPECT_EQ(f.Run(), UpdateStage::Restarting);
+    EXPECT_EQ(platform::ReadWholeFile(outside), "outside");
+    EXPECT_TRUE(QFileInfo(f.Folder() + QStringLiteral("/a.dll.tmp")).isSymLink());
+    EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/a.dll")), kNewLibrary);
+    EXPECT_EQ(platform::ReadWholeFile(f.Program()), kNewProgram);
+}
+
+TEST(Update, TheLoginGoesOnlyToTheUpdateHost) {
+    const std::string login = "Basic " + QByteArray("updater:secret").toBase64().toStdString();
+    {
+        // The update host itself asks: it gets the login, once.
+        UpdateFixture f;
+        f.task.User = "updater";
+        f.task.Password = "secret";
+        loopback::Response library{200, kNewLibrary, -1};
+        library.AskLogin = true;
+        f.server.Route("/xiaz/a.dll", library);
+        f.Reply("1.3|a.dll,new.bin|x|1");
+        EXPECT_EQ(f.Run(), UpdateStage::Restarting);
+        EXPECT_EQ(f.server.Logins("/xiaz/a.dll"), (std::vector<std::string>{"", login}));
+        EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/a.dll")), kNewLibrary);
+    }
+    {
+        // Another https host, reached through a redirect, asks: it gets nothing.
+        loopback::Server other;
+        UpdateFixture f;
+        f.extraAuthorities = {other.Certificate()};
+        f.task.User = "updater";
+        f.task.Password = "secret";
+        loopback::Response moved{302, "", -1};
+        moved.Location = other.Base().toStdString() + "xiaz/new.bin";
+        f.server.Route("/xiaz/new.bin", moved);
+        loopback::Response program{200, kNewProgram, -1};
+        program.AskLogin = true;
+        other.Route("/xiaz/new.bin", program);
+        f.Reply("1.3|a.dll,new.bin|x|1");
+        const auto before = Snapshot(f.dir.path());
+        EXPECT_EQ(f.Run(), UpdateStage::Refused);
+        EXPECT_EQ(other.Requests("/xiaz/new.bin"), 1);
+        for (const std::string& sent : other.Logins("/xiaz/new.bin")) {
+            EXPECT_EQ(sent, "");
+        }
+        EXPECT_EQ(Snapshot(f.dir.path()), before);
+    }
+}
+
+TEST(Update, DownloadsAreCappedEachAndAllTogether) {
+    struct Case {
+        const char* name;
+        qint64 maxFile;
+        qint64 maxTotal;
+        const char* problem;
+    };
+    // The files: a.dll (11 bytes), b.dll (2000) and new.bin (3012).
+    const Case cases[] = {
+        {"one file too large", 3000, kMaxUpdateTotalBytes, "3000"},
+        {"each small enough, together too large", 3500, 4000, "全部更新文件合计超过 4000 字节"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        f.maxFileBytes = c.maxFile;
+        f.maxTotalBytes = c.maxTotal;
+        f.server.Route("/xiaz/b.dll", {200, std::string(2000, 'b'), -1});
+        f.Reply("1.3|a.dll,b.dll,new.bin|x|1");
+        const auto before = Snapshot(f.dir.path());
+        EXPECT_EQ(f.Run(), UpdateStage::Refused);
+        EXPECT_EQ(Snapshot(f.dir.path()), before);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        const QString message = f.ui.messages[0].text;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("下载更新文件 new.bin 失败"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.problem))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("本次更新已取消，程序未作任何更改。")));
+    }
+    {
+        // At the limits exactly everything is taken.
+        UpdateFixture f;
+        f.maxFileBytes = static_cast<qint64>(kNewProgram.size());
+        f.maxTotalBytes = static_cast<qint64>(kNewLibrary.size() + kNewProgram.size());
+        f.Reply("1.3|a.dll,new.bin|x|1");
+        EXPECT_EQ(f.Run(), UpdateStage::Restarting);
+        EXPECT_EQ(platform::ReadWholeFile(f.Program()), kNewProgram);
+    }
+}
+
+TEST(Update, ADownloadGoesToItsPrivateFileAsItArrives) {
+    UpdateFixture f;
+    // Half of the announced body, then the server waits.
+    loopback::Response half{200, std::string(100000, 'h'), 200000};
+    half.Hold = true;
+    f.server.Route("/xiaz/new.bin", half);
+    f.Reply("1.3|a.dll,new.bin|x|1");
+    f.timeout = 3600 * 1000;
+    const auto before = Snapshot(f.dir.path());
+    UpdateController& c = f.Make();
+    ASSERT_TRUE(c.StartUpdateCheck());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&c] { return QByteArray::fromStdString(c.DownloadTask().Url).endsWith("new.bin"); }, 30000));
+    const QString staged = platform::GbkToQString(c.DownloadTask().SaveTo);
+    EXPECT_TRUE(QTest::qWaitFor([&staged] { return QFileInfo(staged).size() == 100000; }, 30000));
+    EXPECT_EQ(c.Stage(), UpdateStage::Downloading);
+    // Not beside its target: in a folder of the update's own inside the program's folder.
+    const QString folder = QFileInfo(staged).absolutePath();
+    EXPECT_NE(folder, f.Folder());
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), f.Folder());
+
+    QTest::mouseClick(c.Window()->PostponeButton(), Qt::LeftButton);
+    EXPECT_EQ(c.Stage(), UpdateStage::Postponed);
+    EXPECT_EQ(Snapshot(f.dir.path()), before);
+}
+
+TEST(Update, AFailedInstallSaysWhetherTheOldFilesAreBack) {
+    struct Case {
+        const char* name;
+        bool undoFails;
+    };
+    const Case cases[] = {{"the third of four files cannot go in", false},
+                          {"and a.dll cannot go back", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        ASSERT_TRUE(platform::WriteWholeFile(f.Folder() + QStringLiteral("/c.dll"), "old c"));
+        f.server.Route("/xiaz/b.dll", {200, "new b", -1});
+        f.server.Route("/xiaz/c.dll", {200, "new c", -1});
+        f.rename = [undoFails = c.undoFails](int fromFolder, const char* from, int toFolder, const char* to) {
+            const QString target = QFile::decodeName(to);
+            const bool movingIn = QByteArray(from).startsWith("download-");
+            if ((movingIn && target.endsWith(QStringLiteral("/c.dll"))) ||
+                (undoFails && !movingIn && target.endsWith(QStringLiteral("/a.dll")))) {
+                errno = EIO;
+                return -1;
+            }
+            return ::renameat(fromFolder, from, toFolder, to);
+        };
+        f.Reply("1.3|a.dll,b.dll,c.dll,new.bin|x|1");
+        const auto before = Snapshot(f.dir.path());
+        EXPECT_EQ(f.Run(), UpdateStage::Refused);
+        EXPECT_TRUE(f.restarts.empty());
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        const QString message = f.ui.messages[0].text;
+        EXPECT_TRUE(
+            message.startsWith(QStringLiteral("无法替换文件：") + f.Folder() + QStringLiteral("/c.dll")))
+            << message.toStdString();
+        EXPECT_EQ(message.contains(QStringLiteral("本次更新已取消，程序未作任何更改。")), !c.undoFails);
+        EXPECT_EQ(message.contains(QStringLiteral("更新只安装了一部分")), c.undoFails);
+        EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/c.dll")), "old c");
+        EXPECT_EQ(platform::ReadWholeFile(f.Program()), "old program");
+        if (!c.undoFails) {
+            EXPECT_EQ(Snapshot(f.dir.path()), before);
+        }
+    }
 }

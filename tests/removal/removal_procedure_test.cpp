@@ -337,6 +337,41 @@ TEST(RemovalMenuGroup, LinkedGroupIsUnlinkedNotFollowed) {
     EXPECT_TRUE(sandbox.SiblingUntouched());
 }
 
+TEST(RemovalMenuGroup, OnlyAFolderIsTakenAsTheGroup) {
+    struct Case {
+        const char* name;
+        bool refused;
+        bool stays;
+    } cases[] = {
+        {"mimeapps.list", true, true},  // the user's own file of the applications folder
+        {"other.desktop", true, true},  // another program's menu entry
+        {"linked.desktop", true, true}, // a link to a file
+        {"dangling", true, true},       // a link to nothing
+        {"linked-group", false, false}, // a link to a folder: the link goes, not the folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox sandbox;
+        sandbox.WriteConfig("");
+        Sandbox::WriteFile(sandbox.applications() + "/mimeapps.list", "[Default Applications]\n");
+        Sandbox::WriteFile(sandbox.applications() + "/other.desktop", "[Desktop Entry]\n");
+        Sandbox::MakeLink(sandbox.sibling() + "/menu.desktop", sandbox.applications() + "/linked.desktop");
+        Sandbox::MakeLink(sandbox.sibling() + "/missing", sandbox.applications() + "/dangling");
+        Sandbox::MakeLink(sandbox.sibling() + "/deep", sandbox.applications() + "/linked-group");
+        Sandbox::WriteFile(sandbox.install() + "/keep-folder");
+        UnpaveSettings settings;
+        settings.menuGroupName = c.name;
+        const RemovalReport report = Remove(sandbox, settings, false);
+
+        EXPECT_EQ(Reported(report, sandbox.applications() + "/" + c.name), c.refused) << Failures(report);
+        EXPECT_EQ(report.failures.size(), c.refused ? 1u : 0u) << Failures(report);
+        EXPECT_EQ(Sandbox::Exists(sandbox.applications() + "/" + c.name), c.stays);
+        EXPECT_TRUE(Sandbox::Exists(sandbox.applications() + "/mimeapps.list"));
+        EXPECT_TRUE(Sandbox::Exists(sandbox.applications() + "/other.desktop"));
+        EXPECT_TRUE(sandbox.SiblingUntouched());
+    }
+}
+
 TEST(RemovalShortcut, OnlyDesktopFilesInTheApplicationsFolderOrOnTheDesktop) {
     struct Case {
         QString (*path)(const Sandbox&);

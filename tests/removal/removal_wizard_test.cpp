@@ -7,6 +7,7 @@
 #include "removal_sandbox.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -48,9 +49,12 @@ TEST(RemovalWizard, ShowsTheQuestionAndTheNoteFromTheSettingsFile) {
     EXPECT_EQ(wizard.ConfigPath(), sandbox.install() + "/unpave.ini");
     EXPECT_EQ(wizard.windowTitle(), QStringLiteral("卸载向导"));
     EXPECT_EQ(wizard.QuestionLabel()->text(), QStringLiteral("确定卸载“影子动画”吗？"));
-    EXPECT_EQ(wizard.NoteLabel()->text(),
-              QStringLiteral("★注意：卸载时默认只删除“/opt/影子”目录下安装时生成的文件和文件夹，"
-                             "以及对系统菜单项和桌面快捷方式文件。选中下面复选框将删除此目录下所有文件。"));
+    // The folder the removal works in, whatever InstallDir says.
+    EXPECT_EQ(
+        wizard.NoteLabel()->text(),
+        QStringLiteral("★注意：卸载时默认只删除“") + QFileInfo(sandbox.install()).canonicalFilePath() +
+            QStringLiteral("”目录下安装时生成的文件和文件夹，"
+                           "以及对系统菜单项和桌面快捷方式文件。选中下面复选框将删除此目录下所有文件。"));
     EXPECT_TRUE(wizard.AllFilesBox()->isChecked());
     EXPECT_EQ(wizard.AllFilesBox()->text(), QStringLiteral("删除所有文件"));
     EXPECT_EQ(wizard.RemoveButton()->text(), QStringLiteral("卸载"));
@@ -60,14 +64,33 @@ TEST(RemovalWizard, ShowsTheQuestionAndTheNoteFromTheSettingsFile) {
     EXPECT_TRUE(wizard.QuestionLabel()->font().bold());
 }
 
-TEST(RemovalWizard, FolderNamedLikeTheSettingsFileGivesEmptyQuotes) {
+TEST(RemovalWizard, FolderNamedLikeTheSettingsFileGivesAnEmptyTitle) {
     RemovalSandbox sandbox;
     RemovalSandbox::MakeFolder(sandbox.install() + "/unpave.ini");
     platform::FakeUiServices ui;
     RemovalWizard wizard(ui, sandbox.environment());
     ASSERT_TRUE(wizard.OnWizardCreated());
     EXPECT_EQ(wizard.QuestionLabel()->text(), QStringLiteral("确定卸载“”吗？"));
-    EXPECT_TRUE(wizard.NoteLabel()->text().startsWith(QStringLiteral("★注意：卸载时默认只删除“”目录")));
+    EXPECT_TRUE(wizard.NoteLabel()->text().startsWith(QStringLiteral("★注意：卸载时默认只删除“") +
+                                                      QFileInfo(sandbox.install()).canonicalFilePath() +
+                                                      QStringLiteral("”目录")));
+}
+
+TEST(RemovalWizard, TheNoteNamesTheFolderReachedThroughALink) {
+    RemovalSandbox sandbox;
+    sandbox.WriteConfig("[Info]\nInstallDir=/opt/elsewhere\n");
+    const QString linked = sandbox.root() + "/linked";
+    RemovalSandbox::MakeLink(sandbox.install(), linked);
+    RemovalEnvironment environment = sandbox.environment();
+    environment.programFile = linked + "/unpave";
+    platform::FakeUiServices ui;
+    RemovalWizard wizard(ui, environment);
+    ASSERT_TRUE(wizard.OnWizardCreated());
+    const QString note = wizard.NoteLabel()->text();
+    EXPECT_TRUE(note.contains(QStringLiteral("“") + QFileInfo(sandbox.install()).canonicalFilePath() +
+                              QStringLiteral("”目录")))
+        << note.toStdString();
+    EXPECT_FALSE(note.contains(QStringLiteral("elsewhere")));
 }
 
 TEST(RemovalWizard, CancelLeavesEverything) {

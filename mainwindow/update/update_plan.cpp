@@ -1,0 +1,206 @@
+#include "mainwindow/update/update_plan.h"
+
+#include "mainwindow/update/update_reply.h"
+#include "platform/zip/zip_archive.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <map>
+#include <sys/stat.h>
+
+namespace {
+
+PlanResult Refused(const QString& message, const QString& detail) {
+    PlanResult result;
+    result.Message = message;
+    result.Detail = detail;
+    return result;
+}
+
+PlanResult Fine() {
+    PlanResult result;
+    result.Ok = true;
+    return result;
+}
+
+PlanResult Collision(const QString& path, const QString& first, const QString& second) {
+    return Refused(QStringLiteral("更新文件中的路径相互冲突：%1").arg(path),
+                   QStringLiteral("%1: from %2 and from %3").arg(path, first, second));
+}
+
+// Targets and folders by path relative to the program's folder, each with where it came from.
+class PathSet {
+public:
+    PathSet(QString root, QString stagingName)
+        : root_(std::move(root)), stagingName_(std::move(stagingName)) {}
+
+    // The first collision as a refusal; Ok when none.
+    PlanResult AddFile(const QString& absolute, const QString& origin) {
+        const QString relative = Relative(absolute);
+        if (PlanResult refused = CheckInside(relative, origin); !refused.Ok) {
+            return refused;
+        }
+        if (const auto file = files_.find(relative); file != files_.end()) {
+            return Collision(relative, file->second, origin);
+        }
+        if (const auto folder = folders_.find(relative); folder != folders_.end()) {
+            return Collision(relative, folder->second, origin);
+        }
+        files_.emplace(relative, origin);
+        return AddParents(relative, origin);
+    }
+
+    PlanResult AddFolder(const QString& relative, const QString& origin) {
+        if (PlanResult refused = CheckInside(relative, origin); !refused.Ok) {
+            return refused;
+        }
+        if (const auto file = files_.find(relative); file != files_.end()) {
+            return Collision(relative, file->second, origin);
+        }
+        folders_.emplace(relative, origin);
+        return AddParents(relative, origin);
+    }
+
+    // Every folder, each after its parent (a parent's path sorts before its children's).
+    QStringList Folders() const {
+        QStringList folders;
+        for (const auto& [relative, origin] : folders_) {
+            folders.append(Absolute(relative));
+        }
+        return folders;
+    }
+
+    QString Absolute(const QString& relative) const { return root_ + QLatin1Char('/') + relative; }
+
+private:
+    QString Relative(const QString& absolute) const {
+        const QString clean = QDir::cleanPath(absolute);
+        return clean.startsWith(root_ + QLatin1Char('/')) ? clean.mid(root_.size() + 1) : clean;
+    }
+
+    PlanResult CheckInside(const QString& relative, const QString& origin) const {
+        if (relative.section(QLatin1Char('/'), 0, 0) == stagingName_) {
+            return Collision(relative, QStringLiteral("the update's own folder"), origin);
+        }
+        return Fine();
+    }
+
+    PlanResult AddParents(const QString& relative, const QString& origin) {
+        if (relative.startsWith(QLatin1Char('/'))) {
+            return Fine(); // a program outside the folder has no parents here
+        }
+        for (qsizetype slash = relative.indexOf(QLatin1Char('/')); slash > 0;
+             slash = relative.indexOf(QLatin1Char('/'), slash + 1)) {
+            const QString parent = relative.left(slash);
+            if (const auto file = files_.find(parent); file != files_.end()) {
+                return Collision(parent, file->second, origin);
+            }
+            folders_.emplace(parent, origin);
+        }
+        return Fine();
+    }
+
+    QString root_;
+    QString stagingName_;
+    std::map<QString, QString> files_;
+    std::map<QString, QString> folders_;
+};
+
+} // namespace
+
+PlanResult PlanInstall(const std::vector<StagedDownload>& files, const update_files::UpdateStaging& staging,
+                       const InstallTarget& target) {
+    const QString root = QDir::cleanPath(QDir(target.Folder).absolutePath());
+    PathSet paths(root, staging.Name());
+    InstallPlan plan;
+    int entryCount = 0;
+
+    const auto addFile = [&](const QString& absolute, const QString& stagedName, bool program,
+                             const QString& origin) {
+        PlanResult added = paths.AddFile(absolute, origin);
+        if (added.Ok) {
+            plan.Files.push_back({QDir::cleanPath(absolute), stagedName, program});
+        }
+        return added;
+    };
+
+    for (size_t i = 0; i < files.size(); ++i) {
+        const StagedDownload& file = files[i];
+        if (!IsPlainFileName(file.Name)) {
+            return Refused(QStringLiteral("更新文件名不安全：%1").arg(file.Name), file.Name);
+        }
+        const bool last = i + 1 == files.size();
+        if (!IsZipName(file.Name)) {
+            // The last file is the new program; it takes the running program's name.
+            PlanResult added = last ? addFile(target.ProgramPath, file.StagedName, true, file.Name)
+                                    : addFile(paths.Absolute(file.Name), file.StagedName, false, file.Name);
+            if (!added.Ok) {
+                return added;
+            }
+            continue;
+        }
+        const std::unique_ptr<update_files::MappedStagedFile> bytes = staging.Map(file.StagedName);
+        if (!bytes->Ok()) {
+            return Refused(QStringLiteral("无法读取更新文件：%1").arg(file.Name),
+                           staging.FilePath(file.StagedName));
+        }
+        platform::ZipReadResult archive = platform::ReadZipArchive(bytes->Bytes());
+        if (!archive.Ok()) {
+            const QString entry = QString::fromUtf8(archive.Detail);
+            const QString message = archive.Problem == platform::ZipProblem::UnsafeName
+                                        ? QStringLiteral("更新文件 %1 中含有不安全的路径：%2")
+                                        : QStringLiteral("更新文件 %1 已损坏：%2");
+            return Refused(message.arg(file.Name, entry), file.Name + QStringLiteral(": ") + entry);
+        }
+        // The archive itself is kept beside the program, as the files it brings.
+        if (PlanResult added = addFile(paths.Absolute(file.Name), file.StagedName, false, file.Name);
+            !added.Ok) {
+            return added;
+        }
+        for (platform::ZipEntry& entry : archive.Entries) {
+            QString name = QString::fromUtf8(entry.Name);
+            const QString origin = file.Name + QStringLiteral(": ") + name;
+            if (entry.IsFolder) {
+                name.chop(1);
+                if (PlanResult added = paths.AddFolder(name, origin); !added.Ok) {
+                    return added;
+                }
+                continue;
+            }
+            const QString stagedName = QStringLiteral("entry-%1").arg(entryCount++);
+            if (!staging.WriteFile(stagedName, entry.Bytes)) {
+                return Refused(QStringLiteral("无法写入更新文件：%1").arg(staging.FilePath(stagedName)),
+                               staging.FilePath(stagedName));
+            }
+            entry.Bytes = std::string(); // on disk now
+            if (PlanResult added = addFile(paths.Absolute(name), stagedName, false, origin); !added.Ok) {
+                return added;
+            }
+        }
+    }
+
+    // What lies on disk: a folder stays a folder, a file in a folder's place is not replaced.
+    for (const QString& folder : paths.Folders()) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(folder).constData(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) {
+                return Refused(QStringLiteral("无法替换文件：%1").arg(folder),
+                               folder + QStringLiteral(" is a file where a folder must be"));
+            }
+        } else {
+            plan.NewFolders.append(folder);
+        }
+    }
+    for (const PlannedFile& file : plan.Files) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(file.Target).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            return Refused(QStringLiteral("无法替换文件：%1").arg(file.Target),
+                           file.Target + QStringLiteral(" is a folder"));
+        }
+    }
+    PlanResult result;
+    result.Ok = true;
+    result.Plan = std::move(plan);
+    return result;
+}

@@ -1,0 +1,159 @@
+#include "mainwindow/update/update_staging.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace update_files {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        UniqueFd old(fd_);
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+int UniqueFd::Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+bool StagedFileWriter::Write(std::string_view bytes) {
+    while (!failed_ && !bytes.empty()) {
+        const ssize_t n = ::write(fd_.Get(), bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failed_ = true;
+            break;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+        written_ += n;
+    }
+    return !failed_;
+}
+
+bool StagedFileWriter::Finish() {
+    if (!fd_.Valid()) {
+        return false;
+    }
+    const bool synced = !failed_ && ::fsync(fd_.Get()) == 0;
+    const int fd = fd_.Release();
+    const bool closed = ::close(fd) == 0;
+    failed_ = failed_ || !synced || !closed;
+    return !failed_;
+}
+
+MappedStagedFile::~MappedStagedFile() {
+    if (data_ != nullptr) {
+        ::munmap(data_, size_);
+    }
+}
+
+std::unique_ptr<UpdateStaging> UpdateStaging::Create(const QString& folder, QString* problem) {
+    QByteArray pattern = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".update-XXXXXX")));
+    // mkdtemp makes the folder with mkdir, which fails where anything has the name already.
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        if (problem != nullptr) {
+            *problem = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        return nullptr;
+    }
+    UniqueFd fd(::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.Valid()) {
+        if (problem != nullptr) {
+            *problem = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        ::rmdir(pattern.constData());
+        return nullptr;
+    }
+    return std::unique_ptr<UpdateStaging>(new UpdateStaging(QFile::decodeName(pattern), std::move(fd)));
+}
+
+UpdateStaging::~UpdateStaging() {
+    if (keep_ || !fd_.Valid()) {
+        return;
+    }
+    // Only plain files are ever made in here; the folder itself is the last to go.
+    std::vector<std::string> names;
+    UniqueFd listing(::dup(fd_.Get()));
+    if (DIR* dir = listing.Valid() ? ::fdopendir(listing.Get()) : nullptr) {
+        listing.Release(); // the listing owns it now
+        ::rewinddir(dir);
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+                names.emplace_back(entry->d_name);
+            }
+        }
+        ::closedir(dir);
+    }
+    for (const std::string& name : names) {
+        ::unlinkat(fd_.Get(), name.c_str(), 0);
+    }
+    fd_ = UniqueFd();
+    ::rmdir(QFile::encodeName(path_).constData());
+}
+
+QString UpdateStaging::Name() const {
+    return path_.mid(path_.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString UpdateStaging::FilePath(const QString& name) const {
+    return path_ + QLatin1Char('/') + name;
+}
+
+std::unique_ptr<StagedFileWriter> UpdateStaging::CreateFile(const QString& name) const {
+    // 0666: the umask applies as to any new file; the folder itself is the owner's alone.
+    UniqueFd fd(::openat(fd_.Get(), QFile::encodeName(name).constData(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.Valid()) {
+        return nullptr;
+    }
+    return std::make_unique<StagedFileWriter>(std::move(fd));
+}
+
+bool UpdateStaging::WriteFile(const QString& name, std::string_view bytes) const {
+    std::unique_ptr<StagedFileWriter> file = CreateFile(name);
+    return file && file->Write(bytes) && file->Finish();
+}
+
+std::unique_ptr<MappedStagedFile> UpdateStaging::Map(const QString& name) const {
+    auto mapped = std::make_unique<MappedStagedFile>();
+    const UniqueFd fd(
+        ::openat(fd_.Get(), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return mapped;
+    }
+    if (info.st_size == 0) {
+        mapped->ok_ = true;
+        return mapped;
+    }
+    void* data = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd.Get(), 0);
+    if (data == MAP_FAILED) {
+        return mapped;
+    }
+    mapped->data_ = data;
+    mapped->size_ = static_cast<size_t>(info.st_size);
+    mapped->ok_ = true;
+    return mapped;
+}
+
+} // namespace update_files

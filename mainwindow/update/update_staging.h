@@ -1,0 +1,102 @@
+#pragma once
+// The update's private folder: made inside the program's folder (so that moving a file from it
+// to its place is a rename on one file system) under an unpredictable name by mkdtemp, which
+// fails rather than reuse a folder that exists. Downloads are written into it as they arrive,
+// unpacked archive entries go there before anything is replaced, and the old files are moved
+// there while the new ones go in, so that a failed install can put every one of them back.
+// Files in it are only ever created new (O_EXCL) and never through a link (O_NOFOLLOW).
+
+#include <QString>
+
+#include <memory>
+#include <string_view>
+
+namespace update_files {
+
+// An open file descriptor, closed when it goes.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    ~UniqueFd();
+
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    int Release();
+
+private:
+    int fd_;
+};
+
+// A file being written in the private folder, piece by piece as its bytes arrive.
+class StagedFileWriter {
+public:
+    explicit StagedFileWriter(UniqueFd fd) : fd_(std::move(fd)) {}
+
+    // Appends `bytes`; false once any write has failed (a full disk, a size limit).
+    bool Write(std::string_view bytes);
+    // Puts the bytes on disk and closes the file; false when any write or the sync failed.
+    bool Finish();
+    long long Written() const { return written_; }
+
+private:
+    UniqueFd fd_;
+    long long written_ = 0;
+    bool failed_ = false;
+};
+
+// A staged file's bytes mapped read-only, for reading an archive without copying it.
+class MappedStagedFile {
+public:
+    MappedStagedFile() = default;
+    MappedStagedFile(const MappedStagedFile&) = delete;
+    MappedStagedFile& operator=(const MappedStagedFile&) = delete;
+    ~MappedStagedFile();
+
+    bool Ok() const { return ok_; }
+    std::string_view Bytes() const { return {static_cast<const char*>(data_), size_}; }
+
+private:
+    friend class UpdateStaging;
+    void* data_ = nullptr;
+    size_t size_ = 0;
+    bool ok_ = false;
+};
+
+class UpdateStaging {
+public:
+    // A new private folder in `folder`; nullptr, with `problem` set, when none can be made.
+    static std::unique_ptr<UpdateStaging> Create(const QString& folder, QString* problem = nullptr);
+
+    UpdateStaging(const UpdateStaging&) = delete;
+    UpdateStaging& operator=(const UpdateStaging&) = delete;
+    // Removes the folder and every file in it, unless Keep() was called.
+    ~UpdateStaging();
+
+    const QString& Path() const { return path_; }
+    QString Name() const; // the folder's own name inside the program's folder
+    QString FilePath(const QString& name) const;
+    int Fd() const { return fd_.Get(); }
+
+    // A new file `name` (a plain name) in the folder; nullptr when it exists or cannot be made.
+    std::unique_ptr<StagedFileWriter> CreateFile(const QString& name) const;
+    // CreateFile, Write and Finish in one.
+    bool WriteFile(const QString& name, std::string_view bytes) const;
+    // The bytes of the staged file `name`, mapped; not Ok when it cannot be read.
+    std::unique_ptr<MappedStagedFile> Map(const QString& name) const;
+
+    // The folder stays when this goes: it holds old files that could not be put back.
+    void Keep() { keep_ = true; }
+
+private:
+    UpdateStaging(QString path, UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+
+    QString path_;
+    UniqueFd fd_;
+    bool keep_ = false;
+};
+
+} // namespace update_files
