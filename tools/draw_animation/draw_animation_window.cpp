@@ -70,6 +70,9 @@ void PaintCanvasWidget::ClearOverride() {
 void PaintCanvasWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.drawImage(0, 0, override_.isNull() ? canvas_->Image() : override_);
+    if (overlay_ != nullptr && override_.isNull()) {
+        DrawPaintOverlay(painter, *overlay_);
+    }
 }
 
 void PaintCanvasWidget::leaveEvent(QEvent* event) {
@@ -114,6 +117,7 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     pictureBox_->setMouseTracking(true);
     canvas_ = new PaintCanvasWidget(&session_->Canvas, pictureBox_);
     canvas_->setGeometry(0, 0, kPaintCanvasWidth, kPaintCanvasHeight);
+    canvas_->SetOverlay(&session_->Overlay);
     textBox_ = new QLineEdit(canvas_);
     textBox_->hide();
     textBox_->installEventFilter(this);

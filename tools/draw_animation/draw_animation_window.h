@@ -25,6 +25,8 @@ public:
     // During a preview the widget shows this picture in place of the image.
     void SetOverride(const QImage& picture);
     void ClearOverride();
+    // Drawn over the canvas (the painting canvas's outlines and handles); may be null.
+    void SetOverlay(const PaintOverlay* overlay) { overlay_ = overlay; }
 
 signals:
     void pressed(int x, int y, int keys);
@@ -45,6 +47,7 @@ signals:
 
 private:
     const PaintCanvas* canvas_;
+    const PaintOverlay* overlay_ = nullptr;
     QImage override_;
 };
 

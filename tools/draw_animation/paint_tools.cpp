@@ -104,7 +104,7 @@ void DrawCanvasMouseDown(PaintSession& s, int x, int y, int keys) {
         break;
     case ToolEraser:
         s.Canvas.ClearArea(x, y, s.EraserSize, s.EraserSize);
-        s.Canvas.Outline(x, y, x + s.EraserSize - 1, y + s.EraserSize - 1);
+        s.Overlay.Eraser = OutlineRect(x, y, x + s.EraserSize - 1, y + s.EraserSize - 1);
         s.Host.CanvasChanged();
         s.Gesture = 1;
         s.Unstored = true;
@@ -211,8 +211,9 @@ void DrawCanvasMouseMove(PaintSession& s, int x, int y, int keys) {
     if (s.Gesture == 0) {
         if (s.CheckedTool == ToolEraser) {
             PresentDrawCanvas(s);
-            s.Canvas.Outline(x, y, x + s.EraserSize, y + s.EraserSize);
+            s.Overlay.Eraser = OutlineRect(x, y, x + s.EraserSize, y + s.EraserSize);
             s.EraserActive = 1;
+            s.Host.CanvasChanged();
         } else if (MoveOrText(s) && keys != 1) {
             if (HitPaintShape(s, x, y) > 0) {
                 s.Host.SetPointer(8);
@@ -291,7 +292,8 @@ void DrawCanvasMouseMove(PaintSession& s, int x, int y, int keys) {
             PresentDrawCanvas(s);
             s.FocusRect = RECT{std::min<LONG>(d.x, x), std::min<LONG>(d.y, y), std::max<LONG>(d.x, x),
                                std::max<LONG>(d.y, y)};
-            s.Canvas.Outline(s.FocusRect.left, s.FocusRect.top, s.FocusRect.right, s.FocusRect.bottom);
+            s.Overlay.Focus =
+                OutlineRect(s.FocusRect.left, s.FocusRect.top, s.FocusRect.right, s.FocusRect.bottom);
             s.Host.CanvasChanged();
         }
         return;
@@ -300,7 +302,7 @@ void DrawCanvasMouseMove(PaintSession& s, int x, int y, int keys) {
         EraseAlong(s, x, y);
         s.DragPoint = POINT{x, y};
         CommitPaintCanvas(s);
-        s.Canvas.Outline(x, y, x + s.EraserSize - 1, y + s.EraserSize - 1);
+        s.Overlay.Eraser = OutlineRect(x, y, x + s.EraserSize - 1, y + s.EraserSize - 1);
         s.Host.CanvasChanged();
         break;
     default:
@@ -348,6 +350,9 @@ void DrawCanvasMouseUp(PaintSession& s, int x, int y, int /*keys*/) {
         return;
     case ToolMove:
     case ToolText:
+        // The rubber band belongs to the drag: it goes with the release, wherever that is.
+        s.Overlay.Focus = QRect();
+        s.Host.CanvasChanged();
         if (x != d.x && y != d.y) {
             PresentDrawCanvas(s);
             const int w = s.FocusRect.right - s.FocusRect.left;
