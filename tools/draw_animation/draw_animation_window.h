@@ -14,6 +14,7 @@ class QLabel;
 class QScrollBar;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTimer;
 
@@ -66,7 +67,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // PaintHost
@@ -87,12 +87,16 @@ private:
     void PlaceCanvasSizeHandles();
     void HideCanvasSizeHandles();
     void ShowCanvasSize();
-    void BuildMenus();
+    QMenuBar* BuildMenus();
+    void LayOutBody();
     void BuildTools();
     void BuildSettings();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    static constexpr int kMinimumHeight = 661;
+
     DesignerState& document_;
+    QWidget* body_ = nullptr; // the client area below the menu bar
     std::unique_ptr<PaintSession> session_;
     PaintCanvasWidget* canvas_ = nullptr;
     PaintCanvasWidget* timeline_ = nullptr;
