@@ -136,6 +136,21 @@ std::vector<CleanCase> Cases() {
              p.Drag(ToolMove, {{10, 10}, {10, 10}});
              Line(p);
          }},
+        {"a polygon still being clicked together",
+         [](Painting& p) {
+             SelectPaintTool(p.s, ToolPolygon);
+             p.Click(100, 100);
+             DrawCanvasMouseMove(p.s, 200, 100, 0);
+             p.Click(200, 100);
+             p.Click(200, 200);
+             DrawCanvasMouseMove(p.s, 102, 102, 0); // the closing mark shows
+         },
+         [](Painting& p) {
+             SelectPaintTool(p.s, ToolPolygon);
+             p.Click(100, 100);
+             p.Click(200, 100);
+             p.Click(200, 200);
+         }},
         {"handles shown while saving",
          [](Painting& p) {
              Rectangle(p);
@@ -166,6 +181,9 @@ void PaintWithEveryTool(Painting& p, bool extras) {
     shown();
     SelectPaintTool(p.s, ToolPolygon);
     for (const POINT& v : std::vector<POINT>{{400, 200}, {460, 210}, {430, 260}, {401, 201}}) {
+        if (extras) {
+            DrawCanvasMouseMove(p.s, v.x + 20, v.y + 20, 0);
+        }
         p.Click(v.x, v.y);
     }
     shown();

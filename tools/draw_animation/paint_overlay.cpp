@@ -13,6 +13,9 @@ QRect OutlineRect(int left, int top, int right, int bottom) {
 
 void DrawPaintOverlay(QPainter& painter, const PaintOverlay& overlay) {
     painter.save();
+    if (!overlay.Preview.isNull()) {
+        painter.drawImage(0, 0, overlay.Preview);
+    }
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 0));

@@ -205,6 +205,29 @@ void ResizeLiveShape(PaintSession& s, int x, int y) {
     PresentDrawCanvas(s);
 }
 
+// The polygon being clicked together, its edge to the pointer and, near the first point, the
+// closing mark: drawn as the back buffer would take them, but shown over the canvas only, so that
+// storing or saving the canvas between two clicks takes none of it.
+void ShowPolygonInProgress(PaintSession& s, int x, int y) {
+    PresentDrawCanvas(s);
+    PaintCanvas preview(s.BackBuffer.Width(), s.BackBuffer.Height());
+    preview.CopyAttributes(s.BackBuffer);
+    preview.CopyFrom(s.BackBuffer);
+    if (s.Points.size() >= 4) {
+        preview.Polyline(s.Points);
+    }
+    const int lastX = s.Points[s.Points.size() - 2];
+    const int lastY = s.Points.back();
+    preview.Line(lastX, lastY, x, y);
+    if (s.Points.size() >= 6 && DistanceOf(s.Points[0], s.Points[1], x, y) < 4) {
+        preview.BrushType = 0;
+        preview.PenColour = 0;
+        preview.Ellipse(s.Points[0] - 6, s.Points[1] - 6, s.Points[0] + 6, s.Points[1] + 6);
+    }
+    s.Overlay.Preview = preview.Image().copy();
+    s.Host.CanvasChanged();
+}
+
 } // namespace
 
 void DrawCanvasMouseMove(PaintSession& s, int x, int y, int keys) {
@@ -256,26 +279,9 @@ void DrawCanvasMouseMove(PaintSession& s, int x, int y, int keys) {
         Widen(s.RubberRect, x, y);
         PresentDrawCanvas(s);
         break;
-    case ToolPolygon: {
-        RestorePaintSnapshot(s);
-        if (s.Points.size() >= 4) {
-            s.BackBuffer.Polyline(s.Points);
-        }
-        const int lastX = s.Points[s.Points.size() - 2];
-        const int lastY = s.Points.back();
-        s.BackBuffer.Line(lastX, lastY, x, y);
-        if (s.Points.size() >= 6 && DistanceOf(s.Points[0], s.Points[1], x, y) < 4) {
-            const int brush = s.BackBuffer.BrushType;
-            const int pen = s.BackBuffer.PenColour;
-            s.BackBuffer.BrushType = 0;
-            s.BackBuffer.PenColour = 0;
-            s.BackBuffer.Ellipse(s.Points[0] - 6, s.Points[1] - 6, s.Points[0] + 6, s.Points[1] + 6);
-            s.BackBuffer.BrushType = brush;
-            s.BackBuffer.PenColour = pen;
-        }
-        PresentDrawCanvas(s);
-        break;
-    }
+    case ToolPolygon:
+        ShowPolygonInProgress(s, x, y);
+        return; // nothing is painted until the polygon closes
     case ToolArrow:
         RestorePaintSnapshot(s);
         s.BackBuffer.Line(d.x, d.y, x, y);
