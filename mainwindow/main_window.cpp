@@ -11,6 +11,7 @@
 #include "document/timeline/frame_insertion.h"
 #include "document/timeline/frame_table.h"
 #include "mainwindow/commands/toolbar_icons.h"
+#include "mainwindow/focus_return.h"
 #include "mainwindow/pane_frame.h"
 #include "mainwindow/panels/font_names.h"
 #include "mainwindow/panels/property_panel.h"
@@ -434,10 +435,19 @@ bool MainWindow::WindowAvailable(MainCommand command) const {
 
 QWidget* MainWindow::OpenWindow(MainCommand command, QWidget* parent) {
     const auto it = services_.Windows.find(command);
-    if (it != services_.Windows.end() && it->second) {
-        return it->second(parent);
+    if (it == services_.Windows.end() || !it->second) {
+        return nullptr;
     }
-    return nullptr;
+    QWidget* window = it->second(parent);
+    if (parent == this) {
+        // A modal window has closed already (null); a tool window gives the keys back as it closes.
+        if (window == nullptr) {
+            ReturnFocusTo(stage_);
+        } else {
+            ReturnFocusWhenClosed(window, stage_);
+        }
+    }
+    return window;
 }
 
 QAction* MainWindow::MenuAction(MainCommand command) const {

@@ -1,6 +1,7 @@
 #pragma once
 // ChooseFiles: shows the program's own file chooser 选择文件对话框 modally and hands back the chosen
-// files. The next opening starts in the folder of the last accepted choice.
+// files. The first opening starts in the user's pictures folder, each later one in the folder of
+// the last accepted choice.
 
 #include "document/designer_state.h"
 #include "mainwindow/filechooser/file_chooser_window.h"

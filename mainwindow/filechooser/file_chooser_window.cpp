@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -75,8 +76,15 @@ FileChooserWindow::FileChooserWindow(const QString& startFolder, int typeIndex, 
     }
     typeBox_->setEnabled(!lockType);
     connect(typeBox_, &QComboBox::currentIndexChanged, this, [this] { ChooserTypeSelected(); });
-    const QString start =
-        !startFolder.isEmpty() && QFileInfo(startFolder).isDir() ? startFolder : QDir::currentPath();
+    // The first opening of a run starts where the user keeps pictures, never in the program's
+    // own folder.
+    QString start = startFolder;
+    if (start.isEmpty() || !QFileInfo(start).isDir()) {
+        start = PlaceFolder(ChooserPlace::Pictures);
+    }
+    if (!QFileInfo(start).isDir()) {
+        start = QDir::homePath();
+    }
     ListFolder(start);
     ExpandTreeToFolder(folder_);
 }
@@ -90,7 +98,6 @@ void FileChooserWindow::BuildLayout() {
     folderLabel_ = new QLabel(QStringLiteral("查找目录："), this);
     folderLabel_->setGeometry(92, 9, 64, 18);
     folderBox_ = new QLineEdit(QStringLiteral("*"), this);
-    folderBox_->setReadOnly(true);
     folderBox_->setGeometry(156, 6, 288, 22);
     treeButton_ = new QToolButton(this);
     treeButton_->setArrowType(Qt::DownArrow);
@@ -234,6 +241,7 @@ void FileChooserWindow::ShowEntries(const QString& shownText) {
     renaming_ = nullptr;
     nameBox_->clear();
     preview_->clear();
+    shownText_ = shownText;
     folderBox_->setText(shownText);
 }
 
@@ -333,19 +341,86 @@ void FileChooserWindow::SelectionChanged() {
 }
 
 void FileChooserWindow::ChooserOkClicked() {
+    // The name box only enables the choice: the chosen files are the selected rows.
+    if (nameBox_->text().isEmpty()) {
+        result_.clear();
+        accept();
+        return;
+    }
+    AcceptSelectedFiles();
+}
+
+void FileChooserWindow::AcceptSelectedFiles() {
     result_.clear();
-    if (!nameBox_->text().isEmpty()) {
-        // The name box only enables the choice: the chosen files are the selected rows.
-        for (QListWidgetItem* row : SelectedRowsInOrder()) {
-            if (!row->data(kFolderRole).toBool()) {
-                result_.push_back(ResolvedPath(row->data(kPathRole).toString()));
-            }
-        }
-        if (!result_.isEmpty() && !folder_.isEmpty()) {
-            acceptedFolder_ = folder_;
+    for (QListWidgetItem* row : SelectedRowsInOrder()) {
+        if (!row->data(kFolderRole).toBool()) {
+            result_.push_back(ResolvedPath(row->data(kPathRole).toString()));
         }
     }
+    if (!result_.isEmpty() && !folder_.isEmpty()) {
+        acceptedFolder_ = folder_;
+    }
     accept();
+}
+
+void FileChooserWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget* focus = focusWidget();
+    if (!enter || focus == nullptr) {
+        QDialog::keyPressEvent(event);
+    } else if (focus == folderBox_) {
+        GoToTypedFolder();
+    } else if (focus == list_) {
+        FileListEnterPressed();
+    } else if (focus == tree_) {
+        FolderTreeClicked(tree_->currentItem());
+    } else if (!list_->isAncestorOf(focus)) {
+        // The in-place caption editor inside the list ends its editing itself.
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void FileChooserWindow::GoToTypedFolder() {
+    const QString typed = folderBox_->text().trimmed();
+    if (typed == QString::fromStdU16String(kComputerPlace)) {
+        ChooserComputerClicked();
+        return;
+    }
+    if (typed == QString::fromStdU16String(kRecentPlace)) {
+        ChooserRecentClicked();
+        return;
+    }
+    QString path = QDir::fromNativeSeparators(typed);
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) {
+        path = QDir::homePath() + path.mid(1);
+    }
+    if (!path.isEmpty() && QDir::isRelativePath(path)) {
+        path = QDir(folder_.isEmpty() ? QDir::rootPath() : folder_).filePath(path);
+    }
+    if (path.isEmpty() || !QFileInfo(path).isDir()) {
+        Tell(QStringLiteral("找不到文件夹“%1”。").arg(typed));
+        folderBox_->setText(shownText_);
+        return;
+    }
+    ListFolder(path);
+    ExpandTreeToFolder(folder_);
+}
+
+void FileChooserWindow::FileListEnterPressed() {
+    const std::vector<QListWidgetItem*> rows = SelectedRowsInOrder();
+    const bool anyFile = std::any_of(rows.begin(), rows.end(),
+                                     [](QListWidgetItem* row) { return !row->data(kFolderRole).toBool(); });
+    if (anyFile) {
+        AcceptSelectedFiles();
+        return;
+    }
+    QListWidgetItem* folder = CurrentRow();
+    if (folder == nullptr && !rows.empty()) {
+        folder = rows.back();
+    }
+    if (folder != nullptr) {
+        FileListDoubleClick(folder);
+    }
 }
 
 void FileChooserWindow::ToggleFolderTree() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -38,8 +39,8 @@ struct ChooserServices {
 class FileChooserWindow : public QDialog {
     Q_OBJECT
 public:
-    // Opens listing `startFolder` (the current folder when empty or gone); `typeIndex` ≥ 0 selects
-    // that entry of 扩展名框; `lockType` disables the box.
+    // Opens listing `startFolder` (the user's pictures folder, or home, when empty or gone);
+    // `typeIndex` ≥ 0 selects that entry of 扩展名框; `lockType` disables the box.
     FileChooserWindow(const QString& startFolder, int typeIndex, bool lockType, ChooserServices services = {},
                       QWidget* parent = nullptr);
     ~FileChooserWindow() override;
@@ -61,6 +62,11 @@ public:
     void ChooserNewFolderClicked();
     void ChooserTypeSelected();
     void ChooserOkClicked();
+    // Enter in 目录显示框: lists the typed folder (relative to the shown one, or a place name);
+    // anything else is reported and the shown folder stays.
+    void GoToTypedFolder();
+    // Enter in 文件列表框: accepts the selected files; with none, opens the selected folder.
+    void FileListEnterPressed();
     void ToggleFolderTree();
     void FolderTreeClicked(QTreeWidgetItem* node);
     void FileListEvent4();
@@ -89,6 +95,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Enter acts on the box or list it is typed in; only elsewhere does it press 确定.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -101,10 +109,13 @@ private:
     bool ShowingComputer() const; // the list holds the roots
     void Tell(const QString& text);
     void RemoveRow(QListWidgetItem* row);
+    // Closes the window with the selected files (not folders) as the result.
+    void AcceptSelectedFiles();
 
     ChooserServices services_;
     std::unique_ptr<platform::UiServices> ownUi_;
     QString folder_;
+    QString shownText_; // what 目录显示框 showed before the user typed into it
     QStringList result_;
     QString acceptedFolder_;
     std::vector<QListWidgetItem*> selectionOrder_;

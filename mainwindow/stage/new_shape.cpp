@@ -30,6 +30,8 @@ void ApplyStylePen(DesignerState& state, int n) {
     r.Pen.DeletePen();
     r.Pen.CreatePen1(style.Pen.GetPenColor(), style.Pen.GetPenWidth(), style.Pen.GetPenUnit());
     r.Pen.SetPenDashStyle(style.Pen.GetPenDashStyle());
+    // The draft keeps the dash style only in this field: without it a reopened shape is solid.
+    r.PenType = style.PenType;
 }
 
 void ApplyStyleBrush(DesignerState& state, int n) {

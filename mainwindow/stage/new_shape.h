@@ -9,8 +9,8 @@
 // returns its number. It is in no layer until FinishNewElement.
 int StartNewShape(DesignerState& state, short kind);
 
-// The state's pen width and colour, the applied pen colour, and a pen made like the style's
-// (colour, width, unit and dash style).
+// The state's pen width and colour, the applied pen colour, the pen type, and a pen made like
+// the style's (colour, width, unit and dash style).
 void ApplyStylePen(DesignerState& state, int n);
 
 // A solid brush in the style brush's colour, the state's brush colour and the applied brush colour.

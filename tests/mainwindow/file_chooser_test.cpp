@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -339,6 +340,90 @@ TEST_F(ChooserTree, ChooseFilesRemembersTheFolderAndCancelGivesNothing) {
         }
     });
     EXPECT_TRUE(ChooseFiles(state, {}, {&ui, {}, {}}).isEmpty());
+}
+
+// Enter acts where it is typed: the folder box goes to the typed folder, the list opens a folder
+// or takes the selected files, the in-place caption editor just ends its editing. Only a choice
+// of files closes the window.
+TEST_F(ChooserTree, EnterGoesToTheTypedFolderOpensFoldersAndAcceptsSelectedFiles) {
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("sub/deeper")));
+    Touch(At("sub/p.png"));
+    Touch(At("sub/q.png"));
+    auto window = Open();
+    window->show();
+    QLineEdit* folderBox = window->FolderBox();
+    QListWidget* list = window->FileList();
+
+    folderBox->setFocus();
+    folderBox->setText(QDir::toNativeSeparators(At("sub")));
+    QTest::keyClick(folderBox, Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->ShownFolder(), QDir::cleanPath(At("sub")));
+    EXPECT_EQ(Rows(list), (QStringList{"deeper", "p.png", "q.png"}));
+
+    folderBox->setText(QStringLiteral("no such folder"));
+    QTest::keyClick(folderBox, Qt::Key_Enter);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(folderBox->text(), QDir::toNativeSeparators(QDir::cleanPath(At("sub"))));
+
+    // A folder selected: Enter opens it; nothing selected: Enter does nothing.
+    list->setFocus();
+    list->setCurrentItem(Row(list, "deeper"), QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->ShownFolder(), QDir::cleanPath(At("sub/deeper")));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    window->ChooserUpClicked();
+
+    // Files selected with a folder current (the name box empty): Enter takes the files.
+    list->setFocus();
+    list->setCurrentItem(Row(list, "q.png"), QItemSelectionModel::ClearAndSelect);
+    list->setCurrentItem(Row(list, "p.png"), QItemSelectionModel::Select);
+    list->setCurrentItem(Row(list, "deeper"), QItemSelectionModel::Select);
+    EXPECT_TRUE(window->FileNameBox()->text().isEmpty());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(window->Result(), (QStringList{At("sub/q.png"), At("sub/p.png")}));
+    EXPECT_EQ(window->AcceptedFolder(), QDir::cleanPath(At("sub")));
+}
+
+TEST_F(ChooserTree, EnterEndingARenameKeepsTheWindowOpen) {
+    Touch(At("a.png"));
+    auto window = Open();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QListWidget* list = window->FileList();
+    list->setFocus();
+    list->setCurrentItem(Row(list, "a.png"), QItemSelectionModel::ClearAndSelect);
+    window->ChooserRenameClicked();
+    auto* editor = list->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(window->focusWidget(), editor);
+    editor->setText(QStringLiteral("b.png"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(At("b.png")));
+    EXPECT_TRUE(window->Result().isEmpty());
+}
+
+// The first opening of a run starts in the user's pictures folder (home when there is none),
+// whatever the program's current folder is.
+TEST_F(ChooserTree, TheFirstOpeningStartsInThePicturesFolder) {
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root));
+    ChooserServices services;
+    services.Ui = &ui;
+    FileChooserWindow window(QString(), -1, false, services);
+    QDir::setCurrent(current);
+    const QString pictures = PlaceFolder(ChooserPlace::Pictures);
+    const QString expected = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    EXPECT_EQ(window.ShownFolder(), QDir::cleanPath(expected));
+    EXPECT_NE(window.ShownFolder(), QDir::cleanPath(root));
 }
 
 } // namespace

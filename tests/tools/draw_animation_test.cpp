@@ -191,9 +191,12 @@ TEST(DrawAnimationTools, RightButtonCancelsAPolygonAndRestoresTheCanvas) {
     SelectPaintTool(f.s, ToolPolygon);
     f.Click(10, 10);
     DrawCanvasMouseMove(f.s, 80, 10, 0);
-    ASSERT_EQ(f.s.Canvas.Pixel(50, 10), kBlack);
+    // The edge to the pointer is shown over the canvas, not painted into it.
+    ASSERT_EQ(f.s.Overlay.Preview.pixel(50, 10) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(f.s.Canvas.Pixel(50, 10), kWhite);
     DrawCanvasRightDown(f.s);
     EXPECT_EQ(f.s.Gesture, 0);
+    EXPECT_TRUE(f.s.Overlay.Preview.isNull());
     EXPECT_EQ(f.s.Canvas.Pixel(50, 10), kWhite);
 }
 

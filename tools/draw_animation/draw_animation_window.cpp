@@ -1,10 +1,10 @@
 #include "tools/draw_animation/draw_animation_window.h"
 
+#include "tools/draw_animation/colour_swatch.h"
 #include "tools/draw_animation/hatch_brushes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -34,10 +35,6 @@ int KeysOf(const QInputEvent* event) {
         keys |= 4;
     }
     return keys;
-}
-
-int ToWindowColour(const QColor& c) {
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
 
 // The eraser's pointer: a hollow square.
@@ -70,6 +67,9 @@ void PaintCanvasWidget::ClearOverride() {
 void PaintCanvasWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.drawImage(0, 0, override_.isNull() ? canvas_->Image() : override_);
+    if (overlay_ != nullptr && override_.isNull()) {
+        DrawPaintOverlay(painter, *overlay_);
+    }
 }
 
 void PaintCanvasWidget::leaveEvent(QEvent* event) {
@@ -104,16 +104,27 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     : QWidget(parent, Qt::Window), document_(document) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("绘制动画");
-    setGeometry(50, 50, 814, 661);
+    setGeometry(50, 50, 814, kMinimumHeight);
+    setMinimumHeight(kMinimumHeight);
     PaintHost& host = *this;
     session_ = std::make_unique<PaintSession>(host, ui);
 
-    pictureBox_ = new QWidget(this);
-    pictureBox_->setGeometry(64, 66, 728, 473);
+    // The menu bar takes the height its font needs; the controls sit below it in the client area.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    body_ = new QWidget(this);
+    layout->addWidget(body_);
+    body_->installEventFilter(this);
+    QWidget* body = body_;
+
+    pictureBox_ = new QWidget(body);
+    pictureBox_->setGeometry(64, 47, 728, 473);
     pictureBox_->installEventFilter(this);
     pictureBox_->setMouseTracking(true);
     canvas_ = new PaintCanvasWidget(&session_->Canvas, pictureBox_);
     canvas_->setGeometry(0, 0, kPaintCanvasWidth, kPaintCanvasHeight);
+    canvas_->SetOverlay(&session_->Overlay);
     textBox_ = new QLineEdit(canvas_);
     textBox_->hide();
     textBox_->installEventFilter(this);
@@ -130,35 +141,36 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     handles_[1]->setCursor(Qt::SizeFDiagCursor);
     handles_[2]->setCursor(Qt::SizeVerCursor);
 
-    timelineBox_ = new QWidget(this);
-    timelineBox_->setGeometry(54, 20, 620, 41);
+    timelineBox_ = new QWidget(body);
+    timelineBox_->setGeometry(54, 0, 620, 40);
     timeline_ = new PaintCanvasWidget(&session_->Timeline, timelineBox_);
     timeline_->setGeometry(0, 0, kPaintTimelineWidth, kPaintTimelineHeight);
     timelineScroll_ = new QScrollBar(Qt::Horizontal, timelineBox_);
-    timelineScroll_->setGeometry(0, 16, 610, 21);
+    timelineScroll_->setGeometry(0, 16, 610, 20);
     timelineScroll_->setRange(0, 100);
     connect(timelineScroll_, &QScrollBar::valueChanged, this, [this](int p) {
         const int span = timeline_->width() - timelineBox_->width() + 11 - 3;
         timeline_->move(static_cast<int>(-p / 100.0 * span), 0);
         RedrawDrawTimeline(*session_);
     });
-    (new QLabel("时间轴：", this))->setGeometry(9, 22, 48, 16);
-    (new QLabel("延迟：", this))->setGeometry(677, 22, 36, 16);
-    delay_ = new QComboBox(this);
+    (new QLabel("时间轴：", body))->setGeometry(4, 2, 50, 16);
+    (new QLabel("延迟：", body))->setGeometry(677, 2, 36, 18);
+    delay_ = new QComboBox(body);
     delay_->setEditable(true);
     delay_->addItems({"50", "100", "200", "333", "500", "1000"});
     delay_->setCurrentText("200");
-    delay_->setGeometry(713, 20, 60, 20);
-    (new QLabel("当前帧：", this))->setGeometry(678, 43, 48, 16);
-    currentFrame_ = new QLineEdit(this);
+    delay_->setGeometry(713, 2, 60, 20);
+    (new QLabel("毫秒", body))->setGeometry(776, 2, 32, 18);
+    (new QLabel("当前帧：", body))->setGeometry(677, 24, 48, 18);
+    currentFrame_ = new QLineEdit(body);
     currentFrame_->setReadOnly(true);
-    currentFrame_->setGeometry(726, 41, 38, 18);
+    currentFrame_->setGeometry(726, 24, 47, 18);
 
-    BuildMenus();
+    layout->setMenuBar(BuildMenus());
     BuildTools();
     BuildSettings();
 
-    auto* outcome = new QGroupBox(this);
+    auto* outcome = new QGroupBox(body);
     outcomeBox_ = outcome;
     outcome->setGeometry(592, 528, 197, 80);
     (new QLabel("透明色：", outcome))->setGeometry(6, 4, 48, 20);
@@ -166,14 +178,10 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     transparent_->setEditable(true);
     transparent_->addItems({"无", "画板颜色"});
     transparent_->setGeometry(55, 3, 73, 20);
-    auto* pick = new QPushButton("…", outcome);
+    auto* pick = new ColourSwatch(session_->Canvas.Background, outcome);
     pick->setGeometry(131, 1, 40, 22);
-    connect(pick, &QPushButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(Qt::white, this);
-        if (c.isValid()) {
-            transparent_->setCurrentText(QString::number(ToWindowColour(c)));
-        }
-    });
+    connect(pick, &ColourSwatch::picked, this,
+            [this](int colour) { transparent_->setCurrentText(QString::number(colour)); });
     asObject_ = new QCheckBox("为动画物体", outcome);
     asObject_->setGeometry(7, 26, 90, 16);
     create_ = new QPushButton("创建", outcome);
@@ -212,11 +220,15 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     DrawWindowCreated(*session_);
 }
 
-DrawAnimationWindow::~DrawAnimationWindow() = default;
+DrawAnimationWindow::~DrawAnimationWindow() {
+    // The controls call the session (the delay box applies its text when it loses the focus on
+    // the way out): they go while the session is still there.
+    previewTimer_->stop();
+    delete body_;
+}
 
-void DrawAnimationWindow::BuildMenus() {
+QMenuBar* DrawAnimationWindow::BuildMenus() {
     auto* bar = new QMenuBar(this);
-    bar->setGeometry(0, 0, 814, 20);
     QMenu* file = bar->addMenu("文件(&F)");
     connect(file->addAction("导入图片"), &QAction::triggered, this,
             [this] { ImportPaintPicture(*session_); });
@@ -234,11 +246,12 @@ void DrawAnimationWindow::BuildMenus() {
     editMenu_ = bar->addMenu("编辑(&W)");
     connect(editMenu_->addAction("复制"), &QAction::triggered, this, [this] { CopyDrawFrame(*session_); });
     connect(editMenu_->addAction("粘贴"), &QAction::triggered, this, [this] { PasteDrawShapes(*session_); });
+    return bar;
 }
 
 void DrawAnimationWindow::BuildTools() {
-    auto* box = new QGroupBox("工具", this);
-    box->setGeometry(4, 62, 56, 447);
+    auto* box = new QGroupBox("工具", body_);
+    box->setGeometry(4, 41, 56, 447);
     const std::pair<const char*, int> tools[] = {
         {"线条", ToolFreehand},  {"直线", ToolStraight}, {"椭圆", ToolEllipse},
         {"矩形", ToolRectangle}, {"多形", ToolPolygon},  {"箭头", ToolArrow},
@@ -270,36 +283,38 @@ void DrawAnimationWindow::BuildTools() {
 }
 
 void DrawAnimationWindow::BuildSettings() {
-    auto* box = new QGroupBox("画板设置", this);
+    auto* box = new QGroupBox("画板设置", body_);
     settingsBox_ = box;
     box->setGeometry(6, 528, 578, 100);
-    auto colourButton = [this, box](const char* label, int x, int y, std::function<void(int)> apply) {
+    // Each swatch starts with the colour the canvas draws with.
+    const PaintCanvas& canvas = session_->Canvas;
+    auto colourButton = [this, box](const char* label, int x, int y, int colour,
+                                    std::function<void(int)> apply) {
         (new QLabel(label, box))->setGeometry(x, y, 70, 20);
-        auto* button = new QPushButton(box);
-        button->setGeometry(x + 70, y, 40, 20);
-        connect(button, &QPushButton::clicked, this, [this, apply] {
-            const QColor c = QColorDialog::getColor(Qt::black, this);
-            if (c.isValid()) {
-                apply(ToWindowColour(c));
-            }
-        });
+        auto* swatch = new ColourSwatch(colour, box);
+        swatch->setGeometry(x + 70, y, 40, 20);
+        connect(swatch, &ColourSwatch::picked, this, apply);
     };
-    colourButton("画笔颜色：", 6, 16, [this](int c) { ApplyPenColour(*session_, c); });
-    colourButton("文本颜色：", 6, 40, [this](int c) {
+    colourButton("画笔颜色：", 6, 16, canvas.PenColour, [this](int c) { ApplyPenColour(*session_, c); });
+    colourButton("文本颜色：", 6, 40, canvas.TextColour, [this](int c) {
         ApplyTextColour(*session_, c);
         textBox_->setStyleSheet(QString("color: %1").arg(WindowColour(c).name()));
     });
-    colourButton("刷子颜色：", 130, 16, [this](int c) { ApplyBrushColour(*session_, c); });
-    colourButton("画板背景色：", 130, 40, [this](int c) { ApplyBackgroundColour(*session_, c); });
-    auto spin = [this, box](const char* label, int x, int y, std::function<void(int)> apply) {
+    colourButton("刷子颜色：", 130, 16, canvas.BrushColour,
+                 [this](int c) { ApplyBrushColour(*session_, c); });
+    colourButton("画板背景色：", 130, 40, canvas.Background,
+                 [this](int c) { ApplyBackgroundColour(*session_, c); });
+    auto spin = [this, box](const char* label, int x, int y, int value, std::function<void(int)> apply) {
         (new QLabel(label, box))->setGeometry(x, y, 70, 20);
         auto* s = new QSpinBox(box);
         s->setRange(0, 100);
+        s->setValue(value);
         s->setGeometry(x + 70, y, 50, 20);
         connect(s, &QSpinBox::valueChanged, this, apply);
     };
-    spin("画笔粗细：", 256, 16, [this](int v) { ApplyPenThickness(*session_, v); });
-    spin("字体大小：", 256, 64, [this](int v) {
+    // Thickness 0 draws one pixel wide and font size 0 is the default size.
+    spin("画笔粗细：", 256, 16, canvas.PenThickness, [this](int v) { ApplyPenThickness(*session_, v); });
+    spin("字体大小：", 256, 64, canvas.FontSize, [this](int v) {
         ApplyPaintFontSize(*session_, v);
         QFont f = textBox_->font();
         if (v > 0) {
@@ -350,18 +365,23 @@ void DrawAnimationWindow::ShowCanvasSize() {
     height_->setText(QString::number(session_->Canvas.Height()));
 }
 
-void DrawAnimationWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (height() < 661) {
-        resize(width(), 661);
-        return;
+void DrawAnimationWindow::LayOutBody() {
+    // The settings boxes keep to the bottom; the canvas area takes what lies above them.
+    if (settingsBox_ == nullptr || outcomeBox_ == nullptr) {
+        return; // still being built
     }
-    pictureBox_->resize(width() - 64, height() - 135 - 19);
-    settingsBox_->move(settingsBox_->x(), height() - 100);
-    outcomeBox_->move(outcomeBox_->x(), height() - 100);
+    const int bottom = body_->height();
+    settingsBox_->move(settingsBox_->x(), bottom - settingsBox_->height());
+    outcomeBox_->move(outcomeBox_->x(), bottom - outcomeBox_->height());
+    pictureBox_->resize(std::max(0, body_->width() - pictureBox_->x()),
+                        std::max(0, settingsBox_->y() - 2 - pictureBox_->y()));
 }
 
 bool DrawAnimationWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == body_ && event->type() == QEvent::Resize) {
+        LayOutBody();
+        return false;
+    }
     for (QLabel* handle : handles_) {
         if (watched == handle && event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);

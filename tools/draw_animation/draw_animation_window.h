@@ -14,6 +14,7 @@ class QLabel;
 class QScrollBar;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTimer;
 
@@ -25,6 +26,8 @@ public:
     // During a preview the widget shows this picture in place of the image.
     void SetOverride(const QImage& picture);
     void ClearOverride();
+    // Drawn over the canvas (the painting canvas's outlines and handles); may be null.
+    void SetOverlay(const PaintOverlay* overlay) { overlay_ = overlay; }
 
 signals:
     void pressed(int x, int y, int keys);
@@ -45,6 +48,7 @@ signals:
 
 private:
     const PaintCanvas* canvas_;
+    const PaintOverlay* overlay_ = nullptr;
     QImage override_;
 };
 
@@ -63,7 +67,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // PaintHost
@@ -84,12 +87,16 @@ private:
     void PlaceCanvasSizeHandles();
     void HideCanvasSizeHandles();
     void ShowCanvasSize();
-    void BuildMenus();
+    QMenuBar* BuildMenus();
+    void LayOutBody();
     void BuildTools();
     void BuildSettings();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    static constexpr int kMinimumHeight = 661;
+
     DesignerState& document_;
+    QWidget* body_ = nullptr; // the client area below the menu bar
     std::unique_ptr<PaintSession> session_;
     PaintCanvasWidget* canvas_ = nullptr;
     PaintCanvasWidget* timeline_ = nullptr;

@@ -163,13 +163,6 @@ void PaintCanvas::CopyArea(const PaintCanvas& source, int sourceX, int sourceY, 
     painter.drawImage(QPoint(x, y), source.Image(), QRect(sourceX, sourceY, width, height));
 }
 
-void PaintCanvas::Outline(int left, int top, int right, int bottom) {
-    QPainter painter(&Pixels());
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(Normalised(left, top, right, bottom).adjusted(0, 0, -1, -1));
-}
-
 std::string PaintCanvas::Picture() {
     return canvas_.GetPixels();
 }

@@ -47,9 +47,6 @@ public:
     // The whole of `source` (or its area) copied to (x, y).
     void CopyFrom(const PaintCanvas& source, int x = 0, int y = 0);
     void CopyArea(const PaintCanvas& source, int sourceX, int sourceY, int width, int height, int x, int y);
-    // An outline in the window's default pen (black, one pixel) and no fill, as GDI's
-    // Rectangle(left, top, right, bottom) draws it on the canvas window.
-    void Outline(int left, int top, int right, int bottom);
 
     // The whole canvas as a BMP file.
     std::string Picture();

@@ -79,10 +79,11 @@ void DrawPaintHandles(PaintSession& s) {
     const POINT corners[8] = {{mx, r.top - 6},     {r.right, r.top - 6},   {r.right, my},
                               {r.right, r.bottom}, {mx, r.bottom},         {r.left - 6, r.bottom},
                               {r.left - 6, my},    {r.left - 6, r.top - 6}};
+    s.Overlay.Handles.clear();
     for (int i = 0; i < 8; ++i) {
         s.HandleRects[i] = RECT{corners[i].x, corners[i].y, corners[i].x + 6, corners[i].y + 6};
-        s.Canvas.Outline(s.HandleRects[i].left, s.HandleRects[i].top, s.HandleRects[i].right,
-                         s.HandleRects[i].bottom);
+        s.Overlay.Handles.push_back(OutlineRect(s.HandleRects[i].left, s.HandleRects[i].top,
+                                                s.HandleRects[i].right, s.HandleRects[i].bottom));
     }
     s.Host.CanvasChanged();
 }
@@ -150,6 +151,7 @@ void DragPaintShape(PaintSession& s, int x, int y) {
 void PaintTextCommitted(PaintSession& s, const QString& text, int boxLeft, int boxTop) {
     s.LiveShape().Text = text;
     s.Host.HideTextBox();
+    s.Overlay.Clear(); // the canvas window repaints itself: the handles go
     s.Canvas.Text(boxLeft + 1, boxTop + 1, text);
     s.Host.CanvasChanged();
     s.Gesture = 0;

@@ -38,6 +38,7 @@ int FrameCount(const PaintSession& s) {
 
 void PresentDrawCanvas(PaintSession& s) {
     s.Canvas.CopyFrom(s.BackBuffer);
+    s.Overlay.Clear();
     s.Host.CanvasChanged();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/ui/dialog_services.h"
 #include "tools/draw_animation/paint_canvas.h"
+#include "tools/draw_animation/paint_overlay.h"
 
 #include <QString>
 
@@ -107,6 +108,8 @@ struct PaintSession {
     PaintCanvas Snapshot{kPaintCanvasWidth, kPaintCanvasHeight};
     PaintCanvas Scratch{kPaintCanvasWidth, kPaintCanvasHeight};
     PaintCanvas Timeline{kPaintTimelineWidth, kPaintTimelineHeight};
+    // Shown over 画板1, never part of its pixels.
+    PaintOverlay Overlay;
     PaintCanvas TimelineBack{kPaintTimelineWidth, kPaintTimelineHeight};
 
     std::vector<PaintFrame> Frames;

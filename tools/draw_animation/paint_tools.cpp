@@ -104,7 +104,7 @@ void DrawCanvasMouseDown(PaintSession& s, int x, int y, int keys) {
         break;
     case ToolEraser:
         s.Canvas.ClearArea(x, y, s.EraserSize, s.EraserSize);
-        s.Canvas.Outline(x, y, x + s.EraserSize - 1, y + s.EraserSize - 1);
+        s.Overlay.Eraser = OutlineRect(x, y, x + s.EraserSize - 1, y + s.EraserSize - 1);
         s.Host.CanvasChanged();
         s.Gesture = 1;
         s.Unstored = true;
@@ -205,14 +205,38 @@ void ResizeLiveShape(PaintSession& s, int x, int y) {
     PresentDrawCanvas(s);
 }
 
+// The polygon being clicked together, its edge to the pointer and, near the first point, the
+// closing mark: drawn as the back buffer would take them, but shown over the canvas only, so that
+// storing or saving the canvas between two clicks takes none of it.
+void ShowPolygonInProgress(PaintSession& s, int x, int y) {
+    PresentDrawCanvas(s);
+    PaintCanvas preview(s.BackBuffer.Width(), s.BackBuffer.Height());
+    preview.CopyAttributes(s.BackBuffer);
+    preview.CopyFrom(s.BackBuffer);
+    if (s.Points.size() >= 4) {
+        preview.Polyline(s.Points);
+    }
+    const int lastX = s.Points[s.Points.size() - 2];
+    const int lastY = s.Points.back();
+    preview.Line(lastX, lastY, x, y);
+    if (s.Points.size() >= 6 && DistanceOf(s.Points[0], s.Points[1], x, y) < 4) {
+        preview.BrushType = 0;
+        preview.PenColour = 0;
+        preview.Ellipse(s.Points[0] - 6, s.Points[1] - 6, s.Points[0] + 6, s.Points[1] + 6);
+    }
+    s.Overlay.Preview = preview.Image().copy();
+    s.Host.CanvasChanged();
+}
+
 } // namespace
 
 void DrawCanvasMouseMove(PaintSession& s, int x, int y, int keys) {
     if (s.Gesture == 0) {
         if (s.CheckedTool == ToolEraser) {
             PresentDrawCanvas(s);
-            s.Canvas.Outline(x, y, x + s.EraserSize, y + s.EraserSize);
+            s.Overlay.Eraser = OutlineRect(x, y, x + s.EraserSize, y + s.EraserSize);
             s.EraserActive = 1;
+            s.Host.CanvasChanged();
         } else if (MoveOrText(s) && keys != 1) {
             if (HitPaintShape(s, x, y) > 0) {
                 s.Host.SetPointer(8);
@@ -255,26 +279,9 @@ void DrawCanvasMouseMove(PaintSession& s, int x, int y, int keys) {
         Widen(s.RubberRect, x, y);
         PresentDrawCanvas(s);
         break;
-    case ToolPolygon: {
-        RestorePaintSnapshot(s);
-        if (s.Points.size() >= 4) {
-            s.BackBuffer.Polyline(s.Points);
-        }
-        const int lastX = s.Points[s.Points.size() - 2];
-        const int lastY = s.Points.back();
-        s.BackBuffer.Line(lastX, lastY, x, y);
-        if (s.Points.size() >= 6 && DistanceOf(s.Points[0], s.Points[1], x, y) < 4) {
-            const int brush = s.BackBuffer.BrushType;
-            const int pen = s.BackBuffer.PenColour;
-            s.BackBuffer.BrushType = 0;
-            s.BackBuffer.PenColour = 0;
-            s.BackBuffer.Ellipse(s.Points[0] - 6, s.Points[1] - 6, s.Points[0] + 6, s.Points[1] + 6);
-            s.BackBuffer.BrushType = brush;
-            s.BackBuffer.PenColour = pen;
-        }
-        PresentDrawCanvas(s);
-        break;
-    }
+    case ToolPolygon:
+        ShowPolygonInProgress(s, x, y);
+        return; // nothing is painted until the polygon closes
     case ToolArrow:
         RestorePaintSnapshot(s);
         s.BackBuffer.Line(d.x, d.y, x, y);
@@ -291,7 +298,8 @@ void DrawCanvasMouseMove(PaintSession& s, int x, int y, int keys) {
             PresentDrawCanvas(s);
             s.FocusRect = RECT{std::min<LONG>(d.x, x), std::min<LONG>(d.y, y), std::max<LONG>(d.x, x),
                                std::max<LONG>(d.y, y)};
-            s.Canvas.Outline(s.FocusRect.left, s.FocusRect.top, s.FocusRect.right, s.FocusRect.bottom);
+            s.Overlay.Focus =
+                OutlineRect(s.FocusRect.left, s.FocusRect.top, s.FocusRect.right, s.FocusRect.bottom);
             s.Host.CanvasChanged();
         }
         return;
@@ -300,7 +308,7 @@ void DrawCanvasMouseMove(PaintSession& s, int x, int y, int keys) {
         EraseAlong(s, x, y);
         s.DragPoint = POINT{x, y};
         CommitPaintCanvas(s);
-        s.Canvas.Outline(x, y, x + s.EraserSize - 1, y + s.EraserSize - 1);
+        s.Overlay.Eraser = OutlineRect(x, y, x + s.EraserSize - 1, y + s.EraserSize - 1);
         s.Host.CanvasChanged();
         break;
     default:
@@ -348,6 +356,9 @@ void DrawCanvasMouseUp(PaintSession& s, int x, int y, int /*keys*/) {
         return;
     case ToolMove:
     case ToolText:
+        // The rubber band belongs to the drag: it goes with the release, wherever that is.
+        s.Overlay.Focus = QRect();
+        s.Host.CanvasChanged();
         if (x != d.x && y != d.y) {
             PresentDrawCanvas(s);
             const int w = s.FocusRect.right - s.FocusRect.left;
