@@ -532,6 +532,7 @@ void MainWindow::SizeStagePane() {
     const int height = propertyPane_->height() - 1;
     // The stage frame keeps room for its title bar and a board of at least one pixel.
     stagePane_->resize(std::max(width, 120), std::max(height, 60));
+    stagePaneLaidAt_ = stagePane_->geometry();
 }
 
 void MainWindow::RegisterHotkeys() {
@@ -563,6 +564,7 @@ void MainWindow::ToggleToolPane() {
 void MainWindow::LayoutToolPane() {
     const QSize client = ClientSize(this);
     toolPane_->move(client.width() - toolPane_->width() - 1, strip_->height() + 32);
+    toolPaneLaidAt_ = toolPane_->pos();
     for (QGroupBox* group : {textGroup_, pathGroup_, patternGroup_}) {
         group->move(kToolOptionGroupLeft, OptionGroupTop());
     }
@@ -635,6 +637,7 @@ void MainWindow::MainWindowResized() {
                            timelineBoard_->height());
     timelineScroll_->resize(timelineView_->width() - 1, timelineScroll_->height());
     LayoutPropertyPane();
+    FollowWindowSize();
     for (QWidget* pane : {static_cast<QWidget*>(propertyPane_), static_cast<QWidget*>(toolPane_),
                           static_cast<QWidget*>(stagePane_)}) {
         KeepPaneInView(pane);
@@ -645,7 +648,16 @@ void MainWindow::KeepPaneInView(QWidget* pane) {
     // Panes live below the timeline strip, in the client area.
     const QSize client = ClientSize(this);
     const int top = strip_->y() + strip_->height();
+    // A pane the layout placed counts as placed by it still when kept in view.
+    const bool toolLaid = pane == toolPane_ && toolPaneLaidAt_ && pane->pos() == *toolPaneLaidAt_;
+    const bool stageLaid = pane == stagePane_ && stagePaneLaidAt_ && pane->geometry() == *stagePaneLaidAt_;
     pane->move(PanePlaceInside(pane->geometry(), QRect(0, top, client.width(), client.height() - top)));
+    if (toolLaid) {
+        toolPaneLaidAt_ = pane->pos();
+    }
+    if (stageLaid) {
+        stagePaneLaidAt_ = pane->geometry();
+    }
 }
 
 void MainWindow::KeepCurrentFrameInView() {

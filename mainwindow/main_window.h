@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -120,6 +121,9 @@ public:
     void KeepPaneInView(QWidget* pane);
     // Where the tool pane's option groups lie, one over the other.
     int OptionGroupTop() const;
+    // After a resize: the tool pane the user left at the right edge stays there, and the stage
+    // frame the user left filling the room between the panes keeps filling it.
+    void FollowWindowSize();
     // Scrolls the timeline so that the cell of CurrentFrame shows.
     void KeepCurrentFrameInView();
     void TimelineScrolled();
@@ -261,6 +265,8 @@ private:
     QFrame* pictureBox_ = nullptr;            // the picture-only rows
     QFrame* shapeBox_ = nullptr;              // 外形框_图形
     QSize shapeBoxRecorded_;                  // the size drafts record for 外形框_图形
+    std::optional<QPoint> toolPaneLaidAt_;    // where the layout last put the tool pane
+    std::optional<QRect> stagePaneLaidAt_;    // where the layout last put the stage frame
     QFrame* textBox_ = nullptr;               // 外形框_文本
     QComboBox* propertyFontBox_ = nullptr;    // 组合框_字体1
     QGroupBox* canvasGroup_ = nullptr;        // 分组框1
