@@ -321,3 +321,25 @@ TEST(WindowLayout, TheTextStyleOfTheToolPaneReachesTheTextBeingTyped) {
     QTest::keyClick(size, Qt::Key_Return);
     EXPECT_EQ(box->font().pointSize(), 30);
 }
+
+TEST(WindowLayout, ThePatternGroupsListsTakeAChoiceMadeWithTheMouse) {
+    LayoutWindow g;
+    g.ChooseTool(kPatternTool);
+    QComboBox* transparent = g.W().DrawingTools().PatternTransparentBox();
+    ASSERT_TRUE(transparent->isVisibleTo(&g.W()));
+    ASSERT_EQ(g.Reached(transparent)->parentWidget(), transparent); // its line edit, on top
+    // The list drops down from a click on its arrow; a click on the item chooses it.
+    QTest::mouseClick(transparent, Qt::LeftButton, {},
+                      QPoint(transparent->width() - 6, transparent->height() / 2));
+    QAbstractItemView* list = transparent->view();
+    ASSERT_TRUE(list->isVisible());
+    // A user's second click comes after the one that opened the list has passed.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(transparent->currentText(), QStringLiteral("左上角色"));
+    // The group holds each of its boxes once: eight bounds and the transparent colour.
+    QWidget* group = transparent->parentWidget();
+    EXPECT_EQ(group->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly).size(), 8);
+}
