@@ -1,5 +1,6 @@
 // The tool windows open inside the screen's available area, whatever place they were given,
-// and the preview opens large enough to show the whole frame.
+// with no control covering another, leaving its parent or cutting its caption; the preview opens
+// large enough to show the whole frame.
 #include "platform/ui/window_placement.h"
 
 #include "document/designer_state.h"
@@ -8,7 +9,11 @@
 #include "tools/background_remover/background_remover_window.h"
 #include "tools/effect_text/effect_text_window.h"
 #include "tools/export/frame_cache.h"
+#include "tools/export/generate_window.h"
 #include "tools/export/preview_window.h"
+#include "tools/gif_split/gif_split_window.h"
+#include "tools/new_element/new_element_window.h"
+#include "tools/path_settings/path_settings_window.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -70,20 +75,29 @@ TEST(WindowPlacement, ToolWindowsOpenInsideTheScreenOverTheirOwner) {
     cache.Append({frame.toStdString(), 100, 0, 0});
     background_remover::RemoverMemory memory;
 
-    const std::function<std::unique_ptr<QWidget>()> windows[] = {
-        [&] {
-            return std::make_unique<effect_text::EffectTextWindow>(state, effect_text::EffectTextServices{},
-                                                                   &owner);
-        },
-        [&] {
-            background_remover::RemoverServices services;
-            services.Ui = &ui;
-            return std::make_unique<background_remover::BackgroundRemoverWindow>(state, memory, services,
-                                                                                 &owner);
-        },
-        [&] { return std::make_unique<PreviewWindow>(cache, ui, &owner); },
+    using Open = std::function<std::unique_ptr<QWidget>()>;
+    const Open effectText = [&] {
+        return std::make_unique<effect_text::EffectTextWindow>(state, effect_text::EffectTextServices{},
+                                                               &owner);
     };
-    for (const auto& open : windows) {
+    const Open remover = [&] {
+        background_remover::RemoverServices services;
+        services.Ui = &ui;
+        return std::make_unique<background_remover::BackgroundRemoverWindow>(state, memory, services, &owner);
+    };
+    const Open generate = [&] {
+        return std::make_unique<GenerateWindow>(GenerateWindowContext{state, ui, {}, {}, nullptr}, &owner);
+    };
+    const Open windows[] = {
+        effectText,
+        remover,
+        [&] { return std::make_unique<PreviewWindow>(cache, ui, &owner); },
+        [&] { return std::make_unique<GifSplitWindow>(state, &ui, &owner); },
+        [&] { return std::make_unique<NewElementWindow>(state, &ui, &owner); },
+        [&] { return std::make_unique<PathSettingsWindow>(state, &owner); },
+        generate,
+    };
+    for (const Open& open : windows) {
         std::unique_ptr<QWidget> window = open();
         SCOPED_TRACE(window->windowTitle().toStdString());
         // Where a window manager's cascade might have put it.
@@ -92,6 +106,8 @@ TEST(WindowPlacement, ToolWindowsOpenInsideTheScreenOverTheirOwner) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         const QString fault = WindowPlacementFault(*window, area);
         EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+        const QStringList faults = LayoutFaults(*window);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
 
     // The preview shows the whole 550 x 400 frame at once.
