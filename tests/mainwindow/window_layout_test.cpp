@@ -5,6 +5,10 @@
 #include "mainwindow/main_window.h"
 
 #include "document/elements/element_slots.h"
+#include "mainwindow/dialogs/about_window.h"
+#include "mainwindow/dialogs/background_picture_window.h"
+#include "mainwindow/dialogs/instructions_window.h"
+#include "mainwindow/dialogs/settings_window.h"
 #include "mainwindow/panels/property_panel.h"
 #include "mainwindow/panels/tool_panel.h"
 #include "mainwindow/stage/board_stage_host.h"
@@ -15,6 +19,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/ui/fake_ui_services.h"
+#include "platform/ui/window_placement.h"
 #include "support/layout_check.h"
 #include "support/test_pictures.h"
 
@@ -26,6 +31,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -342,4 +349,37 @@ TEST(WindowLayout, ThePatternGroupsListsTakeAChoiceMadeWithTheMouse) {
     // The group holds each of its boxes once: eight bounds and the transparent colour.
     QWidget* group = transparent->parentWidget();
     EXPECT_EQ(group->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly).size(), 8);
+}
+
+TEST(WindowLayout, TheSmallWindowsOpenInsideTheScreenWithTheirControlsWhole) {
+    LayoutWindow g;
+    const WindowPlacement placement(*qApp);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The main window low on the screen, where a window placed under it would leave the screen.
+    g.W().move(g.W().x(), area.bottom() - g.W().height() / 2);
+    using Open = std::function<std::unique_ptr<QWidget>()>;
+    const Open windows[] = {
+        [&] { return std::make_unique<InstructionsWindow>(&g.W()); },
+        [&] { return std::make_unique<AboutWindow>([](const QUrl&) {}, &g.W()); },
+        [&] {
+            return std::make_unique<SettingsWindow>(g.dir.filePath(QStringLiteral("dravel.ini")), g.ui,
+                                                    &g.W());
+        },
+        [&] { return std::make_unique<BackgroundPictureWindow>(g.W().State(), g.ui, &g.W()); },
+    };
+    for (const Open& open : windows) {
+        std::unique_ptr<QWidget> window = open();
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        window->move(area.left() + 100, area.bottom() - 80);
+        window->show();
+        const QString placed = WindowPlacementFault(*window, area);
+        EXPECT_TRUE(placed.isEmpty()) << placed.toStdString();
+        LayoutCheckOptions options;
+        // The instructions' text box hides its left border past the window's edge.
+        if (auto* instructions = qobject_cast<InstructionsWindow*>(window.get())) {
+            options.Scrolled = {instructions->TextBox()};
+        }
+        const QStringList faults = LayoutFaults(*window, options);
+        EXPECT_TRUE(faults.empty()) << Lines(faults);
+    }
 }
