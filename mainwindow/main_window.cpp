@@ -53,6 +53,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -360,7 +361,15 @@ void MainWindow::BuildWidgets() {
     stagePane_ = new StageFrame(desktop_);
     stagePane_->setGeometry(225, 76, 528, 516);
     stagePane_->setFrameShape(QFrame::StyledPanel);
-    new StageFrameResizer(*stagePane_, state_, [this] { LayoutStageWindow(); }); // owned by the frame
+    auto* resizer =
+        new StageFrameResizer(*stagePane_, state_, [this] { LayoutStageWindow(); }); // owned by the frame
+    // Widened by its edge, the frame stops short of the tool pane on its right.
+    resizer->RightLimit = [this] {
+        const bool beside = toolPane_->isVisible() && toolPane_->x() > stagePane_->x() &&
+                            toolPane_->geometry().bottom() > stagePane_->y() &&
+                            toolPane_->y() < stagePane_->geometry().bottom();
+        return beside ? toolPane_->x() - 4 : std::numeric_limits<int>::max();
+    };
     stageTitle_ = new PaneTitleLabel(QStringLiteral("舞台"), stagePane_, stagePane_);
     stageTitle_->setGeometry(0, 0, 528, 22);
     for (const char* caption : {"_", "□", "✕"}) {
