@@ -606,7 +606,8 @@ void MainWindow::LayoutPropertyPane() {
     const int top = PropertyPanel::kKindFramesTop;
     pictureBox_->setGeometry(0, top, boxWidth, pictureBox_->height());
     shapeBox_->setGeometry(3, top, boxWidth - 3, shapeBox_->height());
-    shapeBoxRecorded_ = shapeBox_->size();
+    // Drafts record the frame as wide as the box, as they always have.
+    shapeBoxRecorded_ = QSize(boxWidth, shapeBox_->height());
     textBox_->setGeometry(3, top, boxWidth - 3, 209);
     int bottom = 776;
     for (const QFrame* frame : {pictureBox_, shapeBox_, textBox_}) {
