@@ -23,6 +23,11 @@ void Place(QWidget& window) {
         type == Qt::Desktop || window.testAttribute(Qt::WA_DontShowOnScreen)) {
         return;
     }
+    // Frameless and full-screen windows (a screen overlay) cover what they choose.
+    if ((window.windowFlags() & (Qt::FramelessWindowHint | Qt::BypassWindowManagerHint)) != 0 ||
+        (window.windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)) != 0) {
+        return;
+    }
     const QWidget* owner = window.parentWidget() != nullptr ? window.parentWidget()->window() : nullptr;
     const QScreen* screen = owner != nullptr && owner->isVisible() ? owner->screen() : window.screen();
     if (screen == nullptr) {

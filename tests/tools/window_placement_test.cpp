@@ -110,6 +110,14 @@ TEST(WindowPlacement, ToolWindowsOpenInsideTheScreenOverTheirOwner) {
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
 
+    // A frameless window over the whole screen (the region overlay) keeps its place.
+    QWidget overlay(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    const QRect whole = QGuiApplication::primaryScreen()->geometry();
+    overlay.setGeometry(whole.adjusted(0, 0, 0, 40));
+    overlay.show();
+    EXPECT_EQ(overlay.geometry(), whole.adjusted(0, 0, 0, 40));
+    overlay.hide();
+
     // The preview shows the whole 550 x 400 frame at once.
     PreviewWindow preview(cache, ui, &owner);
     preview.show();
