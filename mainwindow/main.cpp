@@ -9,6 +9,7 @@
 #include "platform/sound/qt_sound_recorder.h"
 #include "platform/ui/qt_ui_services.h"
 #include "platform/ui/standard_translations.h"
+#include "platform/ui/window_placement.h"
 #include "tools/background_remover/background_remover_window.h"
 #include "tools/capture/menu_clearance.h"
 #include "tools/capture/recording_window.h"
@@ -28,6 +29,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const WindowPlacement placement(app); // every window opens inside the screen's area
     platform::InstallStandardTranslations(app);
     capture::X11ScreenSource screen;
     capture::X11CursorSource cursor;

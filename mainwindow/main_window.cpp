@@ -15,6 +15,7 @@
 #include "mainwindow/pane_frame.h"
 #include "mainwindow/panels/font_names.h"
 #include "mainwindow/panels/property_panel.h"
+#include "mainwindow/panels/tool_page_rows.h"
 #include "mainwindow/panels/tool_panel.h"
 #include "mainwindow/stage/board_stage_host.h"
 #include "mainwindow/stage/drawing_tools.h"
@@ -53,6 +54,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -257,7 +259,8 @@ void MainWindow::BuildWidgets() {
     connect(timelineBoard_, &TimelineWidget::rightReleased, this,
             [this](const QPoint& p) { ShowFrameMenu(p); });
 
-    separator_ = MakeBox(desktop_, QRect(0, 70, 936, 6));
+    // The line ends where the panes begin.
+    separator_ = MakeBox(desktop_, QRect(0, 70, 936, 5));
     separator_->setFrameShape(QFrame::HLine);
     separator_->setFrameShadow(QFrame::Sunken);
 
@@ -273,16 +276,21 @@ void MainWindow::BuildWidgets() {
     propertyBox_ = MakeBox(propertyContainer_, QRect(0, 3, 292, 776));
     propertyScroll_ = new QScrollBar(Qt::Vertical, propertyContainer_);
     propertyScroll_->setGeometry(242, 0, 20, 540);
+    pictureBox_ = MakeBox(propertyBox_, QRect(0, PropertyPanel::kKindFramesTop, 184, 180));
     shapeBox_ = MakeBox(propertyBox_, QRect(75, 209, 184, 385));
+    shapeBoxRecorded_ = shapeBox_->size();
     textBox_ = MakeBox(propertyBox_, QRect(115, 322, 184, 209));
+    for (QFrame* frame : {pictureBox_, shapeBox_, textBox_}) {
+        frame->hide(); // each shows only for its kind
+    }
     // The property box shows an element only while one is selected.
     propertyBox_->hide();
     canvasGroup_ = MakeGroup(QStringLiteral("画板"), propertyPane_, QRect(152, 223, 207, 66));
-    propertyPanel_ =
-        new PropertyPanel(state_, *ui_,
-                          PropertyPanel::Frames{propertyPane_, propertyContainer_, propertyBox_,
-                                                propertyScroll_, shapeBox_, textBox_, canvasGroup_},
-                          this);
+    propertyPanel_ = new PropertyPanel(state_, *ui_,
+                                       PropertyPanel::Frames{propertyPane_, propertyContainer_, propertyBox_,
+                                                             propertyScroll_, pictureBox_, shapeBox_,
+                                                             textBox_, canvasGroup_},
+                                       this);
     propertyPanel_->Changed = [this](ChangeNotice notice) {
         ApplyChange(notice);
     };
@@ -306,7 +314,8 @@ void MainWindow::BuildWidgets() {
     toolClose_ = new PaneCloseLabel(toolPane_, [this] { ToggleToolPane(); });
     toolClose_->setGeometry(180, 3, 16, 16);
     toolTabs_ = new QTabWidget(toolPane_);
-    toolTabs_->setGeometry(6, 23, 190, 526);
+    // As wide as the pane allows: three tool boxes a row keep their captions whole.
+    toolTabs_->setGeometry(4, 23, 194, 526);
     auto* toolPage = new QWidget();
     toolTabs_->addTab(toolPage, QStringLiteral("工具"));
     stageHost_ = std::make_unique<BoardStageHost>(PropertyBoxHooks{[this] { return PropertyBoxVisible(); },
@@ -316,29 +325,34 @@ void MainWindow::BuildWidgets() {
                                                                    }});
     drawingTools_ = std::make_unique<DrawingToolsPanel>(toolPage, state_, stageEdit_, *stageHost_);
     auto* rateLabel = new QLabel(QStringLiteral("帧率"), toolPage);
-    rateLabel->setGeometry(8, 100, 30, 22);
+    rateLabel->setGeometry(8, kToolRateRowTop, 30, 22);
     frameRate_ = new QComboBox(toolPage);
     frameRate_->setEditable(true);
     for (const char* item : kFrameRateItems) {
         frameRate_->addItem(QString::fromUtf8(item));
     }
     frameRate_->setEditText(QString::fromUtf8(kDefaultFrameRateText));
-    frameRate_->setGeometry(40, 100, 60, 22);
+    frameRate_->setGeometry(40, kToolRateRowTop, 60, 22);
     connect(frameRate_, &QComboBox::currentTextChanged, this, [this] { FrameRateTextChanged(); });
     loop_ = new QCheckBox(QStringLiteral("循环播放"), toolPage);
-    loop_->setGeometry(106, 100, 76, 22);
-    textGroup_ = MakeGroup(QStringLiteral("文本"), toolPage, QRect(9, 245, 170, 140));
+    loop_->setGeometry(106, kToolRateRowTop, 76, 22);
+    const QPoint groups(kToolOptionGroupLeft, OptionGroupTop());
+    textGroup_ = MakeGroup(QStringLiteral("文本"), toolPage, QRect(groups, QSize(176, 124)));
     fontBox_ = new QComboBox(textGroup_);
     fontBox_->setEditable(true);
     fontBox_->setGeometry(8, 20, 150, 22);
-    pathGroup_ = MakeGroup(QStringLiteral("路径"), toolPage, QRect(9, 408, 170, 80));
-    patternGroup_ = MakeGroup(QStringLiteral("图案"), toolPage, QRect(1, 398, 170, 100));
-    toolPanel_ =
-        new ToolPanel(state_, ToolPanel::Frames{toolPage, textGroup_, pathGroup_, patternGroup_}, this);
+    pathGroup_ = MakeGroup(QStringLiteral("路径"), toolPage, QRect(groups, QSize(176, 80)));
+    patternGroup_ = MakeGroup(QStringLiteral("图案"), toolPage, QRect(groups, QSize(176, 100)));
+    toolPanel_ = new ToolPanel(state_, ToolPanel::Frames{toolPage, textGroup_, pathGroup_}, this);
     toolPanel_->Changed = [this](ChangeNotice notice) {
         ApplyChange(notice);
     };
+    toolPanel_->TypingLookChanged = [this](const TypingBoxLook& look) {
+        stageHost_->ShowTypingLook(look);
+    };
     minSegmentBox_ = toolPanel_->Box(ToolControl::LongCurveMinSegment);
+    // The option groups show with their tool; none is chosen at start.
+    textGroup_->hide();
     pathGroup_->hide();
     patternGroup_->hide();
     drawingTools_->SetOptionGroups(textGroup_, pathGroup_, patternGroup_, *ui_);
@@ -348,7 +362,15 @@ void MainWindow::BuildWidgets() {
     stagePane_ = new StageFrame(desktop_);
     stagePane_->setGeometry(225, 76, 528, 516);
     stagePane_->setFrameShape(QFrame::StyledPanel);
-    new StageFrameResizer(*stagePane_, state_, [this] { LayoutStageWindow(); }); // owned by the frame
+    auto* resizer =
+        new StageFrameResizer(*stagePane_, state_, [this] { LayoutStageWindow(); }); // owned by the frame
+    // Widened by its edge, the frame stops short of the tool pane on its right.
+    resizer->RightLimit = [this] {
+        const bool beside = toolPane_->isVisible() && toolPane_->x() > stagePane_->x() &&
+                            toolPane_->geometry().bottom() > stagePane_->y() &&
+                            toolPane_->y() < stagePane_->geometry().bottom();
+        return beside ? toolPane_->x() - 4 : std::numeric_limits<int>::max();
+    };
     stageTitle_ = new PaneTitleLabel(QStringLiteral("舞台"), stagePane_, stagePane_);
     stageTitle_->setGeometry(0, 0, 528, 22);
     for (const char* caption : {"_", "□", "✕"}) {
@@ -412,7 +434,8 @@ void MainWindow::BuildMenus() {
 
 void MainWindow::BuildToolbar() {
     toolbar_ = new QToolBar(desktop_);
-    toolbar_->setGeometry(8, 0, 774, 28);
+    // The bar ends where the timeline strip begins.
+    toolbar_->setGeometry(8, 0, 774, 27);
     toolbar_->setIconSize(QSize(20, 20));
     for (const ToolbarButtonSpec& spec : ToolbarTable()) {
         if (spec.Command == MainCommand::None) {
@@ -528,6 +551,7 @@ void MainWindow::SizeStagePane() {
     const int height = propertyPane_->height() - 1;
     // The stage frame keeps room for its title bar and a board of at least one pixel.
     stagePane_->resize(std::max(width, 120), std::max(height, 60));
+    stagePaneLaidAt_ = stagePane_->geometry();
 }
 
 void MainWindow::RegisterHotkeys() {
@@ -559,9 +583,15 @@ void MainWindow::ToggleToolPane() {
 void MainWindow::LayoutToolPane() {
     const QSize client = ClientSize(this);
     toolPane_->move(client.width() - toolPane_->width() - 1, strip_->height() + 32);
+    toolPaneLaidAt_ = toolPane_->pos();
     for (QGroupBox* group : {textGroup_, pathGroup_, patternGroup_}) {
-        group->move(9, 245);
+        group->move(kToolOptionGroupLeft, OptionGroupTop());
     }
+}
+
+int MainWindow::OptionGroupTop() const {
+    // Under the box 显示到最后帧, the last row every tool has.
+    return drawingTools_->ExtendBox()->geometry().bottom() + 5;
 }
 
 void MainWindow::LayoutPropertyPane() {
@@ -569,16 +599,31 @@ void MainWindow::LayoutPropertyPane() {
     const int title = propertyTitle_->height();
     propertyPane_->setGeometry(1, strip_->height() + 32, 220,
                                std::max(client.height() - strip_->height() - 60, 200));
-    propertyTitle_->resize(propertyPane_->width(), title);
+    // The title bar stays inside the pane's border.
+    propertyTitle_->resize(propertyPane_->width() - 2 * propertyTitle_->x(), title);
     propertyClose_->move(propertyPane_->width() - propertyClose_->width() - 5, propertyClose_->y());
     propertyGroup_->setGeometry(6, 46, propertyPane_->width() - 12,
                                 std::max(propertyPane_->height() - canvasGroup_->height() - 40 - title, 60));
-    propertyContainer_->resize(propertyGroup_->width() - 10, propertyGroup_->height() - 23);
-    propertyBox_->setGeometry(3, 3, propertyContainer_->width() - 23, propertyBox_->height());
+    // The scrolled frame starts under the group's title.
+    const int groupTop = std::max(propertyGroup_->contentsRect().top(), 15);
+    propertyContainer_->setGeometry(6, groupTop, propertyGroup_->width() - 10,
+                                    propertyGroup_->height() - groupTop - 8);
     propertyScroll_->setGeometry(propertyContainer_->width() - propertyScroll_->width(), propertyScroll_->y(),
                                  propertyScroll_->width(), propertyContainer_->height() - 1);
-    shapeBox_->setGeometry(3, 385, propertyBox_->width(), shapeBox_->height());
-    textBox_->setGeometry(3, 385, 184, 209);
+    // The kind frames lie in one place under the common rows, inside the box; the box is tall
+    // enough to scroll to the end of the tallest.
+    const int boxWidth = propertyContainer_->width() - 23;
+    const int top = PropertyPanel::kKindFramesTop;
+    pictureBox_->setGeometry(0, top, boxWidth, pictureBox_->height());
+    shapeBox_->setGeometry(3, top, boxWidth - 3, shapeBox_->height());
+    // Drafts record the frame as wide as the box, as they always have.
+    shapeBoxRecorded_ = QSize(boxWidth, shapeBox_->height());
+    textBox_->setGeometry(3, top, boxWidth - 3, 209);
+    int bottom = 776;
+    for (const QFrame* frame : {pictureBox_, shapeBox_, textBox_}) {
+        bottom = std::max(bottom, frame->y() + frame->height() + 3);
+    }
+    propertyBox_->setGeometry(3, 3, boxWidth, bottom);
     canvasGroup_->setGeometry(6, propertyGroup_->y() + propertyGroup_->height() + 6, propertyGroup_->width(),
                               canvasGroup_->height());
 }
@@ -612,6 +657,7 @@ void MainWindow::MainWindowResized() {
                            timelineBoard_->height());
     timelineScroll_->resize(timelineView_->width() - 1, timelineScroll_->height());
     LayoutPropertyPane();
+    FollowWindowSize();
     for (QWidget* pane : {static_cast<QWidget*>(propertyPane_), static_cast<QWidget*>(toolPane_),
                           static_cast<QWidget*>(stagePane_)}) {
         KeepPaneInView(pane);
@@ -622,7 +668,16 @@ void MainWindow::KeepPaneInView(QWidget* pane) {
     // Panes live below the timeline strip, in the client area.
     const QSize client = ClientSize(this);
     const int top = strip_->y() + strip_->height();
+    // A pane the layout placed counts as placed by it still when kept in view.
+    const bool toolLaid = pane == toolPane_ && toolPaneLaidAt_ && pane->pos() == *toolPaneLaidAt_;
+    const bool stageLaid = pane == stagePane_ && stagePaneLaidAt_ && pane->geometry() == *stagePaneLaidAt_;
     pane->move(PanePlaceInside(pane->geometry(), QRect(0, top, client.width(), client.height() - top)));
+    if (toolLaid) {
+        toolPaneLaidAt_ = pane->pos();
+    }
+    if (stageLaid) {
+        stagePaneLaidAt_ = pane->geometry();
+    }
 }
 
 void MainWindow::KeepCurrentFrameInView() {
@@ -921,8 +976,8 @@ void MainWindow::HidePropertyPane() {
 
 DraftWindowValues MainWindow::WindowValues() const {
     DraftWindowValues values;
-    values.ShapeBoxWidth = shapeBox_->width();
-    values.ShapeBoxHeight = shapeBox_->height();
+    values.ShapeBoxWidth = shapeBoxRecorded_.width();
+    values.ShapeBoxHeight = shapeBoxRecorded_.height();
     values.BoardWidth = stage_->width();
     values.BoardHeight = stage_->height();
     values.FrameRateText = platform::QStringToGbk(frameRate_->currentText());
@@ -930,7 +985,10 @@ DraftWindowValues MainWindow::WindowValues() const {
 }
 
 void MainWindow::ApplyDraftHeader(const DraftHeader& header) {
-    shapeBox_->resize(header.ShapeBoxWidth, header.ShapeBoxHeight);
+    // The draft's size is kept for the next save; the frame itself stays inside the box.
+    shapeBoxRecorded_ = QSize(header.ShapeBoxWidth, header.ShapeBoxHeight);
+    shapeBox_->resize(std::clamp(header.ShapeBoxWidth, 1, propertyBox_->width() - shapeBox_->x()),
+                      std::clamp(header.ShapeBoxHeight, 1, propertyBox_->height() - shapeBox_->y()));
     stage_->resize(std::max(header.BoardWidth, 1), std::max(header.BoardHeight, 1));
     canvasWidth_->setText(platform::GbkToQString(header.WidthText));
     canvasHeight_->setText(platform::GbkToQString(header.HeightText));

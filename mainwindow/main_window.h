@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -118,6 +119,11 @@ public:
     void MainWindowResized();
     // Moves a pane that lies partly outside the window back in (after a resize, when shown).
     void KeepPaneInView(QWidget* pane);
+    // Where the tool pane's option groups lie, one over the other.
+    int OptionGroupTop() const;
+    // After a resize: the tool pane the user left at the right edge stays there, and the stage
+    // frame the user left filling the room between the panes keeps filling it.
+    void FollowWindowSize();
     // Scrolls the timeline so that the cell of CurrentFrame shows.
     void KeepCurrentFrameInView();
     void TimelineScrolled();
@@ -129,6 +135,7 @@ public:
     QToolBar* Toolbar() const { return toolbar_; }
     StageWidget* Stage() const { return stage_; }
     DrawingToolsPanel& DrawingTools() const { return *drawingTools_; }
+    BoardStageHost& StageHost() const { return *stageHost_; }
     StageEditState& StageEdit() { return stageEdit_; }
     TimelineWidget* TimelineBoard() const { return timelineBoard_; }
     QFrame* PropertyPane() const { return propertyPane_; }
@@ -255,7 +262,11 @@ private:
     QFrame* propertyContainer_ = nullptr;     // 外形框_容器
     QFrame* propertyBox_ = nullptr;           // 外形框_属性
     QScrollBar* propertyScroll_ = nullptr;    // 纵向滚动条1
+    QFrame* pictureBox_ = nullptr;            // the picture-only rows
     QFrame* shapeBox_ = nullptr;              // 外形框_图形
+    QSize shapeBoxRecorded_;                  // the size drafts record for 外形框_图形
+    std::optional<QPoint> toolPaneLaidAt_;    // where the layout last put the tool pane
+    std::optional<QRect> stagePaneLaidAt_;    // where the layout last put the stage frame
     QFrame* textBox_ = nullptr;               // 外形框_文本
     QComboBox* propertyFontBox_ = nullptr;    // 组合框_字体1
     QGroupBox* canvasGroup_ = nullptr;        // 分组框1

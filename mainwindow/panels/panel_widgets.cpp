@@ -1,6 +1,7 @@
 #include "mainwindow/panels/panel_widgets.h"
 
 #include <QColorDialog>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -75,7 +76,9 @@ bool BoxKeyFilter::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut && onFocusLost_) {
+    } else if (event->type() == QEvent::FocusOut && onFocusLost_ &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        // A list or menu dropping down over the box does not end its editing.
         onFocusLost_();
     }
     return QObject::eventFilter(watched, event);

@@ -14,13 +14,15 @@ namespace {
 
 using P = PropertyControl;
 
-constexpr int kRow = 19; // height of one row of the panel
+constexpr int kRow = 21; // height of one row of the panel: a list and a gap
 constexpr int kLabelWidth = 70;
 constexpr int kFieldLeft = 74;
 constexpr int kFieldWidth = 120;
 constexpr int kFieldHeight = 18;
-constexpr int kPictureTop = 388; // the picture controls lie under the style frames
-constexpr int kPathTop = 600;    // below the shape style frame (209 + 385)
+constexpr int kPathTop = 2 + 20 * kRow; // the motion path row, under the 20 rows every kind has
+
+static_assert(PropertyPanel::kKindFramesTop >= kPathTop + kFieldHeight + 4,
+              "the kind frames lie under the path row");
 
 QStringList YesNo() {
     return {QStringLiteral("否"), QStringLiteral("是")};
@@ -73,22 +75,24 @@ PropertyPanel::PropertyPanel(DesignerState& state, platform::UiServices& ui, con
     AddList(box, next(), "越边销毁：", P::DestroyAtEdge, YesNo(), false);
     AddList(box, next(), "停止销毁：", P::DestroyWhenStopped, YesNo(), false);
 
-    // The picture controls, covered by the style frames for shapes and texts.
-    y = kPictureTop;
-    AddEdit(box, next(), "角度：", P::Angle);
-    AddList(box, next(), "播放动画：", P::PlayAnimation, YesNo(), false);
+    // The picture controls: a frame of their own in the place of the style frames, shown only
+    // for pictures, so that no hidden row lies over the style rows of shapes and texts.
+    QFrame* pictures = frames.PictureBox;
+    y = 4;
+    AddEdit(pictures, next(), "角度：", P::Angle);
+    AddList(pictures, next(), "播放动画：", P::PlayAnimation, YesNo(), false);
     const int keyRow = next();
-    QLineEdit* key = AddEdit(box, keyRow, "透明色：", P::TransparentColour);
-    key->resize(kFieldWidth - 24, kFieldHeight);
-    AddPicker(box, kFieldLeft + kFieldWidth - 20, keyRow, P::TransparentPicker);
-    AddEdit(box, next(), "不透明度：", P::Transparency);
-    AddList(box, next(), "自转：", P::TimedRotation, YesNo(), false);
-    AddEdit(box, next(), "旋转角度：", P::RotationStep);
-    AddEdit(box, next(), "旋转间隔：", P::RotationInterval);
-    AddList(box, next(), "跟随角度：", P::FollowAngle, YesNo(), false);
-    AddEdit(box, next(), "播放次数：", P::PlayCount);
+    AddEdit(pictures, keyRow, "透明色：", P::TransparentColour);
+    AddPicker(pictures, kFieldLeft + kFieldWidth - 20, keyRow, P::TransparentPicker);
+    AddEdit(pictures, next(), "不透明度：", P::Transparency);
+    AddList(pictures, next(), "自转：", P::TimedRotation, YesNo(), false);
+    AddEdit(pictures, next(), "旋转角度：", P::RotationStep);
+    AddEdit(pictures, next(), "旋转间隔：", P::RotationInterval);
+    AddList(pictures, next(), "跟随角度：", P::FollowAngle, YesNo(), false);
+    AddEdit(pictures, next(), "播放次数：", P::PlayCount);
+    pictures->resize(pictures->width(), y + 4);
 
-    // 按钮2 "查看..": the motion path, below the style frames so every kind reaches it.
+    // 按钮2 "查看..": the motion path, above the style frames so every kind reaches it.
     AddLabel(box, 2, kPathTop, "路径：");
     pathButton_ = new QPushButton(QStringLiteral("查看.."), box);
     pathButton_->setGeometry(kFieldLeft, kPathTop, 60, kFieldHeight + 2);
@@ -120,17 +124,20 @@ PropertyPanel::PropertyPanel(DesignerState& state, platform::UiServices& ui, con
 
     // 分组框1: the stage size, colour and picture.
     QGroupBox* group = frames.CanvasGroup;
+    // Its two rows lie under its title, which the style sizes.
+    const int top = std::max(group->contentsRect().top(), 18);
     auto* widthLabel = new QLabel(QStringLiteral("宽"), group);
-    widthLabel->setGeometry(8, 18, 16, 20);
-    AddSpin(group, 24, 18, 62, P::CanvasWidth, 1, false);
+    widthLabel->setGeometry(8, top, 16, 20);
+    AddSpin(group, 24, top, 62, P::CanvasWidth, 1, false);
     auto* heightLabel = new QLabel(QStringLiteral("高"), group);
-    heightLabel->setGeometry(94, 18, 16, 20);
-    AddSpin(group, 110, 18, 62, P::CanvasHeight, 1, false);
+    heightLabel->setGeometry(94, top, 16, 20);
+    AddSpin(group, 110, top, 62, P::CanvasHeight, 1, false);
     auto* colourLabel = new QLabel(QStringLiteral("背景色"), group);
-    colourLabel->setGeometry(8, 41, 40, 20);
-    AddPicker(group, 50, 41, P::BackgroundColour)->SetColour(0xFFFFFF);
+    colourLabel->setGeometry(8, top + 23, 40, 20);
+    AddPicker(group, 50, top + 23, P::BackgroundColour)->SetColour(0xFFFFFF);
+    group->resize(group->width(), top + 23 + 22 + 4);
     backgroundButton_ = new QPushButton(QStringLiteral("背景图片."), group);
-    backgroundButton_->setGeometry(94, 40, 78, 22);
+    backgroundButton_->setGeometry(94, top + 22, 78, 22);
     connect(backgroundButton_, &QPushButton::clicked, this, [this] {
         if (OpenBackgroundPicture) {
             OpenBackgroundPicture();
@@ -200,7 +207,9 @@ QComboBox* PropertyPanel::AddList(QWidget* parent, int y, const char* caption, P
     lists_[control] = list;
     if (editable) {
         edits_[control] = list->lineEdit();
-        WireEdit(list->lineEdit(), control);
+        // The list holds the focus and hands keys to its line edit past any filter there:
+        // Enter and the focus loss are watched on the list itself.
+        WireEdit(list->lineEdit(), control, list);
     }
     connect(list, &QComboBox::activated, this, [this, list, control](int index) {
         Apply(control, PropertyEvent::Selected, PropertyInput{list->itemText(index), index});
@@ -218,10 +227,18 @@ ColourButton* PropertyPanel::AddPicker(QWidget* parent, int x, int y, PropertyCo
     return picker;
 }
 
-void PropertyPanel::WireEdit(QLineEdit* edit, PropertyControl control) {
-    filters_.emplace_back(new BoxKeyFilter(
-        edit, [this, edit, control] { Apply(control, PropertyEvent::Enter, PropertyInput{edit->text()}); },
-        [this, edit, control] { Apply(control, PropertyEvent::FocusLost, PropertyInput{edit->text()}); }));
+void PropertyPanel::WireEdit(QLineEdit* edit, PropertyControl control, QWidget* focusHolder) {
+    for (QWidget* watched : {static_cast<QWidget*>(edit), focusHolder}) {
+        if (watched == nullptr) {
+            continue;
+        }
+        filters_.emplace_back(new BoxKeyFilter(
+            watched,
+            [this, edit, control] { Apply(control, PropertyEvent::Enter, PropertyInput{edit->text()}); },
+            [this, edit, control] {
+                Apply(control, PropertyEvent::FocusLost, PropertyInput{edit->text()});
+            }));
+    }
     connect(edit, &QLineEdit::textEdited, this, [this, edit, control] {
         Apply(control, PropertyEvent::TextChanged, PropertyInput{edit->text()});
     });
@@ -267,6 +284,10 @@ void PropertyPanel::Refresh() {
     }
     const bool text = view->Frame == PropertyStyleFrame::Text;
     const bool shape = view->Frame == PropertyStyleFrame::Shape;
+    const bool picture = view->Frame == PropertyStyleFrame::Picture;
+    if (frames_.PictureBox->isVisibleTo(frames_.Box) != picture) {
+        frames_.PictureBox->setVisible(picture);
+    }
     if (frames_.ShapeBox->isVisibleTo(frames_.Box) != shape) {
         frames_.ShapeBox->setVisible(shape);
     }
@@ -288,13 +309,23 @@ void PropertyPanel::SelectionChanged() {
 }
 
 void PropertyPanel::SetUpLabels() {
-    // Each field of the box reaches to the box's right edge, short of the scroll bar.
-    const int right = std::max(frames_.Box->width() - frames_.Scroll->width() - 4, kFieldLeft + 40);
-    for (QWidget* field : frames_.Box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (field->x() == kFieldLeft && !qobject_cast<QLabel*>(field) && field != frames_.ShapeBox &&
-            field != frames_.TextBox && field != Box(P::TransparentColour) &&
-            (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field))) {
-            field->resize(right - kFieldLeft, field->height());
+    // Each field reaches to the right edge of its frame, short of the scroll bar; the frames
+    // themselves are as wide as the box.
+    for (QFrame* frame : {frames_.Box, frames_.PictureBox, frames_.ShapeBox, frames_.TextBox}) {
+        const int right =
+            std::max(std::min(frames_.Box->width() - frames_.Scroll->width() - 4, frame->width() - 4),
+                     kFieldLeft + 40);
+        for (QWidget* field : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (field->x() == kFieldLeft &&
+                (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field))) {
+                field->resize(right - kFieldLeft, field->height());
+            }
+        }
+        if (frame == frames_.PictureBox) {
+            // The transparent colour's box leaves room for its picker.
+            ColourButton* picker = Picker(P::TransparentPicker);
+            picker->move(right - picker->width(), picker->y());
+            Box(P::TransparentColour)->resize(picker->x() - 4 - kFieldLeft, kFieldHeight);
         }
     }
 }

@@ -32,6 +32,7 @@ public:
         QFrame* Container = nullptr;      // 外形框_容器
         QFrame* Box = nullptr;            // 外形框_属性
         QScrollBar* Scroll = nullptr;     // 纵向滚动条1
+        QFrame* PictureBox = nullptr;     // the picture-only rows
         QFrame* ShapeBox = nullptr;       // 外形框_图形
         QFrame* TextBox = nullptr;        // 外形框_文本
         QGroupBox* CanvasGroup = nullptr; // 分组框1
@@ -52,7 +53,10 @@ public:
     // After the selection or the elements changed: refreshes, or hides the box when nothing
     // that exists is selected.
     void SelectionChanged();
-    // Places the labels and stretches the fields of the property box to its current width.
+    // Where the picture rows and the style frames begin in the property box: under the rows
+    // every kind has and the motion path row.
+    static constexpr int kKindFramesTop = 446;
+    // Stretches the fields of the property box and its frames to their current widths.
     void SetUpLabels();
     // The layer list 组合框_层 shows `layer`.
     void ShowLayerNumber(int layer);
@@ -77,7 +81,9 @@ private:
     QComboBox* AddList(QWidget* parent, int y, const char* caption, PropertyControl control,
                        const QStringList& items, bool editable);
     ColourButton* AddPicker(QWidget* parent, int x, int y, PropertyControl control);
-    void WireEdit(QLineEdit* edit, PropertyControl control);
+    // Enter and the focus loss of `edit` apply its text; `focusHolder` is the widget that takes
+    // the focus and the keys for it, when that is not the edit itself.
+    void WireEdit(QLineEdit* edit, PropertyControl control, QWidget* focusHolder = nullptr);
     void DropLayerList();
     void DropLastFrameList();
     void DropElementPicker();

@@ -1,5 +1,7 @@
 #include "mainwindow/panels/tool_panel.h"
 
+#include "mainwindow/panels/tool_page_rows.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,9 +21,9 @@ void AddLabel(QWidget* parent, int x, int y, int width, const char* caption) {
 ToolPanel::ToolPanel(DesignerState& state, const Frames& frames, QObject* parent)
     : QObject(parent), state_(state) {
     // 组合框1 "层次：": rebuilt from the layers each time it drops down.
-    AddLabel(frames.Page, 8, 126, 40, "层次：");
+    AddLabel(frames.Page, 8, kToolLayerRowTop, 40, "层次：");
     auto* layers = new DropDownCombo(frames.Page);
-    layers->setGeometry(48, 126, 50, 22);
+    layers->setGeometry(48, kToolLayerRowTop, 50, 22);
     layers->setEditable(true);
     layers->setInsertPolicy(QComboBox::NoInsert);
     layers->setEditText(QStringLiteral("0"));
@@ -41,7 +43,7 @@ ToolPanel::ToolPanel(DesignerState& state, const Frames& frames, QObject* parent
     });
 
     clear_ = new QPushButton(QStringLiteral("清除"), frames.Page);
-    clear_->setGeometry(106, 126, 60, 22);
+    clear_->setGeometry(106, kToolLayerRowTop, 60, 22);
     connect(clear_, &QPushButton::clicked, this, [this] {
         const ChangeNotice notice = ClearCurrentFrame(state_);
         if (Changed) {
@@ -80,9 +82,10 @@ ToolPanel::ToolPanel(DesignerState& state, const Frames& frames, QObject* parent
         Apply(T::TextColour, PropertyEvent::ColourChosen, PropertyInput{{}, -1, c});
     });
 
-    // The path group: the long-curve segment, the point type and the auto trace.
+    // The path group: the long-curve segment, the point type and the trace distances; the
+    // auto-trace rows of the drawing tools follow under them.
     QGroupBox* path = frames.PathGroup;
-    path->resize(path->width(), 116);
+    path->resize(path->width(), kPathGroupHeight);
     AddLabel(path, 70, 20, 98, "长曲线段最短长");
     AddEdit(path, 8, 20, 60, T::LongCurveMinSegment);
     AddLabel(path, 8, 44, 60, "路径类型：");
@@ -97,13 +100,7 @@ ToolPanel::ToolPanel(DesignerState& state, const Frames& frames, QObject* parent
     AddEdit(path, 70, 68, 40, T::TraceRadius);
     AddLabel(path, 8, 92, 60, "点间隔：");
     AddEdit(path, 70, 92, 40, T::TracePointInterval);
-
-    // The pattern group: the two bounds set here.
-    QGroupBox* pattern = frames.PatternGroup;
-    AddLabel(pattern, 8, 20, 60, "范围：");
-    AddEdit(pattern, 70, 20, 50, T::PatternRangeMax);
-    AddLabel(pattern, 8, 44, 60, "透明度：");
-    AddEdit(pattern, 70, 44, 50, T::PatternTransparencyMin);
+    // The pattern group's boxes, its bounds among them, are the drawing tools' own.
 }
 
 ToolPanel::~ToolPanel() {

@@ -23,10 +23,9 @@ class ToolPanel : public QObject {
     Q_OBJECT
 public:
     struct Frames {
-        QWidget* Page = nullptr;           // the tab page "工具"
-        QGroupBox* TextGroup = nullptr;    // 分组框_文本
-        QGroupBox* PathGroup = nullptr;    // 分组框_路径
-        QGroupBox* PatternGroup = nullptr; // 分组框_图案
+        QWidget* Page = nullptr;        // the tab page "工具"
+        QGroupBox* TextGroup = nullptr; // 分组框_文本
+        QGroupBox* PathGroup = nullptr; // 分组框_路径
     };
 
     ToolPanel(DesignerState& state, const Frames& frames, QObject* parent);

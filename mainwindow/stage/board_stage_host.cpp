@@ -1,6 +1,7 @@
 #include "mainwindow/stage/board_stage_host.h"
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/panels/tool_settings.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage/stage_editor.h"
 #include "mainwindow/stage/text_tool.h"
@@ -67,6 +68,32 @@ void BoardStageHost::SetTextBoxFont(const QString& family) {
         QFont font = textBox_->font();
         font.setFamily(family);
         textBox_->setFont(font);
+    }
+}
+
+void BoardStageHost::ShowTypingLook(const TypingBoxLook& look) {
+    if (textBox_ == nullptr) {
+        return;
+    }
+    if (look.TextColour) {
+        const int c = *look.TextColour; // window form 0x00BBGGRR
+        QPalette palette = textBox_->palette();
+        palette.setColor(QPalette::Text, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        textBox_->setPalette(palette);
+    }
+    QFont font = textBox_->font();
+    if (look.Bold) {
+        font.setBold(*look.Bold);
+    }
+    if (look.Italic) {
+        font.setItalic(*look.Italic);
+    }
+    if (look.FontPoints && *look.FontPoints > 0) {
+        font.setPointSize(*look.FontPoints);
+    }
+    textBox_->setFont(font);
+    if (look.TakeFocus && TextBoxVisible()) {
+        FocusTextBox();
     }
 }
 

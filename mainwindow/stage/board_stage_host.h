@@ -10,6 +10,7 @@
 
 class DrawingToolsPanel;
 class QMenu;
+struct TypingBoxLook;
 
 // The in-place text box 编辑框_输入: a key filter decides which keys it takes.
 class TextEntryBox : public QPlainTextEdit {
@@ -52,6 +53,9 @@ public:
     void ShowCanvasSize(int width, int height) override;
     bool EditMenuOffered() const override;
     void OpenEditMenu(int x, int y) override;
+
+    // The tool pane's text style reaches the text being typed.
+    void ShowTypingLook(const TypingBoxLook& look);
 
     TextEntryBox* TextBox() const { return textBox_; }
     // Where the stage's size is shown when its handles change it.

@@ -1,5 +1,6 @@
 #include "mainwindow/stage/drawing_tools_panel.h"
 
+#include "mainwindow/panels/tool_page_rows.h"
 #include "mainwindow/stage/colour_picker.h"
 #include "mainwindow/stage/drawing_tools.h"
 #include "mainwindow/stage/pattern_tool.h"
@@ -19,7 +20,10 @@ namespace {
 
 constexpr int kRow = 17; // one row of the style group
 
-QLabel* Label(const char* text, QWidget* parent, int x, int y, int width = 64) {
+constexpr int kStyleLabelWidth = 70;
+constexpr int kStyleFieldLeft = 76;
+
+QLabel* Label(const char* text, QWidget* parent, int x, int y, int width = kStyleLabelWidth) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setGeometry(x, y, width, kRow);
     return label;
@@ -37,7 +41,7 @@ DrawingToolsPanel::DrawingToolsPanel(QWidget* page, DesignerState& state, StageE
     const auto& table = ToolBoxTable();
     for (size_t i = 0; i < table.size(); ++i) {
         auto* box = new QCheckBox(QString::fromUtf8(table[i].Caption), page);
-        box->setGeometry(8 + static_cast<int>(i % 3) * 58, 6 + static_cast<int>(i / 3) * 22, 58, 20);
+        box->setGeometry(2 + static_cast<int>(i % 3) * 62, 6 + static_cast<int>(i / 3) * 22, 62, 20);
         // The tag is the tool number; one handler serves every box.
         box->setProperty("tag", QString::number(table[i].Tool));
         const int tool = table[i].Tool;
@@ -46,43 +50,44 @@ DrawingToolsPanel::DrawingToolsPanel(QWidget* page, DesignerState& state, StageE
         tools_.push_back(box);
     }
     extend_ = new QCheckBox(QStringLiteral("显示到最后帧"), page);
-    extend_->setGeometry(8, 400, 120, 20);
     BuildStyleGroup(page);
 }
 
 void DrawingToolsPanel::BuildStyleGroup(QWidget* page) {
     auto* group = new QGroupBox(QStringLiteral("绘画"), page);
-    group->setGeometry(4, 124, 180, 118);
-    int y = 14;
+    // The rows start under the group's title.
+    int y = std::max(group->contentsRect().top(), 14);
+    group->setGeometry(4, kToolStyleGroupTop, 176, y + 6 * kRow + 4);
+    extend_->setGeometry(8, group->geometry().bottom() + 5, 120, 20);
     Label("画笔颜色：", group, 6, y);
     penColour_ = new ColourPicker(group, 0);
-    penColour_->setGeometry(72, y, 40, kRow - 2);
+    penColour_->setGeometry(kStyleFieldLeft, y, 40, kRow - 2);
     y += kRow;
     Label("画笔粗细：", group, 6, y);
     thickness_ = new QLineEdit(QStringLiteral("1"), group);
-    thickness_->setGeometry(72, y, 40, kRow);
+    thickness_->setGeometry(kStyleFieldLeft, y, 40, kRow);
     y += kRow;
     Label("画笔类型：", group, 6, y);
     penType_ = new QComboBox(group);
     for (const char* item : PenTypeItems()) {
         penType_->addItem(QString::fromUtf8(item));
     }
-    penType_->setGeometry(72, y, 100, kRow);
+    penType_->setGeometry(kStyleFieldLeft, y, 94, kRow);
     y += kRow;
     Label("刷子类型：", group, 6, y);
     brushType_ = new QComboBox(group);
     for (const char* item : BrushTypeItems()) {
         brushType_->addItem(QString::fromUtf8(item));
     }
-    brushType_->setGeometry(72, y, 100, kRow);
+    brushType_->setGeometry(kStyleFieldLeft, y, 94, kRow);
     y += kRow;
     Label("刷子颜色1：", group, 6, y);
     brushColour_ = new ColourPicker(group, 0xFF);
-    brushColour_->setGeometry(72, y, 40, kRow - 2);
+    brushColour_->setGeometry(kStyleFieldLeft, y, 40, kRow - 2);
     y += kRow;
     Label("刷子颜色2：", group, 6, y);
     brushColour2_ = new ColourPicker(group, 0xFFFFFF);
-    brushColour2_->setGeometry(72, y, 40, kRow - 2);
+    brushColour2_->setGeometry(kStyleFieldLeft, y, 40, kRow - 2);
 
     QObject::connect(penColour_, &ColourPicker::colourChanged, group,
                      [this](int colour) { SetPenColour(state_, colour); });
@@ -110,15 +115,16 @@ void DrawingToolsPanel::SetOptionGroups(QWidget* text, QGroupBox* path, QGroupBo
     if (path == nullptr) {
         return;
     }
-    path->resize(path->width(), std::max(path->height(), 104));
+    // The auto-trace rows lie under the tool panel's rows of the group.
+    path->resize(path->width(), std::max(path->height(), kPathGroupHeight));
     autoTrace_ = new QCheckBox(QStringLiteral("自动描点"), path);
-    autoTrace_->setGeometry(8, 44, 76, 18);
+    autoTrace_->setGeometry(8, kPathTraceRowTop, 76, 18);
     traceColour_ = new QCheckBox(QStringLiteral("检测色"), path);
-    traceColour_->setGeometry(86, 44, 70, 18);
+    traceColour_->setGeometry(86, kPathTraceRowTop, 70, 18);
     tracePicker_ = new ColourPicker(path, 0);
-    tracePicker_->setGeometry(8, 66, 30, 16);
+    tracePicker_->setGeometry(8, kPathTraceRowTop + 24, 30, 16);
     traceText_ = new QLineEdit(QStringLiteral("0"), path);
-    traceText_->setGeometry(44, 64, 80, 20);
+    traceText_->setGeometry(44, kPathTraceRowTop + 22, 80, 20);
     // The picker writes its colour as a number; the number, typed or written, is the trace colour.
     QObject::connect(tracePicker_, &ColourPicker::colourChanged, path,
                      [this](int colour) { traceText_->setText(QString::number(colour)); });
@@ -127,28 +133,29 @@ void DrawingToolsPanel::SetOptionGroups(QWidget* text, QGroupBox* path, QGroupBo
 }
 
 void DrawingToolsPanel::BuildPatternControls(QGroupBox* group) {
-    group->resize(std::max(group->width(), 176), std::max(group->height(), 150));
+    // The rows start under the group's title.
+    int y = std::max(group->contentsRect().top(), 16);
     auto* browse = new QPushButton(QStringLiteral("浏览..."), group);
-    browse->setGeometry(6, 16, 60, 20);
+    browse->setGeometry(6, y, 60, 20);
     QObject::connect(browse, &QPushButton::clicked, group, [this] { BrowsePatternPicture(); });
     struct Row {
         const char* label;
         const char* low;
         const char* high;
     };
-    const Row rows[] = {{"范围：      到", "10", "100"},
-                        {"每次个数：     到", "1", "1"},
-                        {"透明度：      到", "100", "100"},
-                        {"宽度：      到", "0", "0"}};
+    // Each row reads "label low 到 high".
+    const Row rows[] = {
+        {"范围：", "10", "100"}, {"每次个数：", "1", "1"}, {"透明度：", "100", "100"}, {"宽度：", "0", "0"}};
     PatternSettingsRecord& p = state_.PatternSettings;
     int* fields[] = {&p.RangeMin,        &p.RangeMax,        &p.CountMin, &p.CountMax,
                      &p.TransparencyMin, &p.TransparencyMax, &p.WidthMin, &p.WidthMax};
-    int y = 40;
+    y += 24;
     for (const Row& row : rows) {
-        Label(row.label, group, 6, y, 100);
+        Label(row.label, group, 6, y, 64);
+        Label("到", group, 108, y, 14);
         for (int side = 0; side < 2; ++side) {
             auto* box = new QLineEdit(QString::fromUtf8(side == 0 ? row.low : row.high), group);
-            box->setGeometry(side == 0 ? 44 : 110, y, 40, kRow);
+            box->setGeometry(side == 0 ? 72 : 124, y, 34, kRow);
             int* field = fields[patternBoxes_.size()];
             QObject::connect(box, &QLineEdit::textChanged, group,
                              [field](const QString& text) { *field = TextToInt(text); });
@@ -156,11 +163,12 @@ void DrawingToolsPanel::BuildPatternControls(QGroupBox* group) {
         }
         y += kRow + 2;
     }
-    Label("透明色：", group, 6, y);
+    Label("透明色：", group, 6, y, 64);
     patternTransparent_ = new QComboBox(group);
     patternTransparent_->setEditable(true);
     patternTransparent_->addItems({QStringLiteral("无"), QStringLiteral("左上角色")});
-    patternTransparent_->setGeometry(60, y, 90, kRow + 2);
+    patternTransparent_->setGeometry(72, y, 86, kRow + 2);
+    group->resize(group->width(), y + kRow + 8);
     QObject::connect(patternTransparent_, &QComboBox::activated, group, [this] {
         // Only a loaded picture has a corner colour to take.
         if (!state_.PatternSettings.PictureBytes.empty()) {

@@ -96,6 +96,8 @@ bool StageFrameResizer::eventFilter(QObject* watched, QEvent* event) {
         DrawingOff(state_);
         start_ = frame_.geometry();
         pressGlobal_ = mouse->globalPosition().toPoint();
+        bounded_ = static_cast<bool>(RightLimit);
+        rightLimit_ = bounded_ ? std::max(RightLimit(), start_.right()) : 0;
         return true;
     }
     case QEvent::MouseMove: {
@@ -103,7 +105,10 @@ bool StageFrameResizer::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const QRect r = ResizedStageFrame(start_, edge_, mouse->globalPosition().toPoint() - pressGlobal_);
+        QRect r = ResizedStageFrame(start_, edge_, mouse->globalPosition().toPoint() - pressGlobal_);
+        if (bounded_ && r.right() > rightLimit_) {
+            r.setRight(rightLimit_);
+        }
         if (r != frame_.geometry()) {
             frame_.setGeometry(r);
         }

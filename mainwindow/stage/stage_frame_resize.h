@@ -31,6 +31,9 @@ public:
     StageFrameResizer(QWidget& frame, DesignerState& state, std::function<void()> layOut);
 
     bool Resizing() const { return edge_ != FrameEdge::None; }
+    // The right edge a drag may take the frame to (in its parent), asked as the drag starts:
+    // the frame stops short of the pane beside it. Unset: no bound.
+    std::function<int()> RightLimit;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,4 +47,6 @@ private:
     FrameEdge edge_ = FrameEdge::None;
     QRect start_;
     QPoint pressGlobal_;
+    int rightLimit_ = 0;
+    bool bounded_ = false;
 };

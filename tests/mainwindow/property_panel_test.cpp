@@ -28,6 +28,8 @@ struct PaneFixture : PanelFixture {
         box = new QFrame(container);
         box->setGeometry(3, 3, 184, 776);
         scroll = new QScrollBar(Qt::Vertical, container);
+        pictureBox = new QFrame(box);
+        pictureBox->setGeometry(0, 404, 184, 200);
         shapeBox = new QFrame(box);
         shapeBox->setGeometry(3, 385, 184, 200);
         textBox = new QFrame(box);
@@ -36,7 +38,8 @@ struct PaneFixture : PanelFixture {
         group->setGeometry(6, 620, 207, 66);
         box->hide();
         panel = std::make_unique<PropertyPanel>(
-            state, ui, PropertyPanel::Frames{&pane, container, box, scroll, shapeBox, textBox, group},
+            state, ui,
+            PropertyPanel::Frames{&pane, container, box, scroll, pictureBox, shapeBox, textBox, group},
             nullptr);
         panel->Changed = [this](ChangeNotice n) {
             notices.push_back(n);
@@ -54,6 +57,7 @@ struct PaneFixture : PanelFixture {
     QFrame* container = nullptr;
     QFrame* box = nullptr;
     QScrollBar* scroll = nullptr;
+    QFrame* pictureBox = nullptr;
     QFrame* shapeBox = nullptr;
     QFrame* textBox = nullptr;
     QGroupBox* group = nullptr;

@@ -234,6 +234,8 @@ TEST(StageWindow, TheFontBoxChoosesTheTextToolsFont) {
 
 TEST(StageWindow, DraggingTheStageFramesCornerResizesTheBoard) {
     StageWindow w;
+    // With the tool pane away, the frame may grow to the right.
+    w.W().MenuAction(MainCommand::ToggleToolPane)->trigger();
     QWidget* pane = w.W().StagePane();
     const QSize before = pane->size();
     const QSize board = w.Board()->size();
@@ -255,6 +257,17 @@ TEST(StageWindow, DraggingTheStageFramesCornerResizesTheBoard) {
     // The board is drawn at its new size.
     w.drawTimer.Fire();
     EXPECT_EQ(w.Board()->ShownFrame().size(), w.Board()->size());
+
+    // With the tool pane back beside it, the right edge stops short of the pane.
+    w.W().MenuAction(MainCommand::ToggleToolPane)->trigger();
+    QWidget* tool = w.W().ToolPane();
+    tool->move(pane->geometry().right() + 60, pane->y());
+    const QPoint edge = pane->mapToGlobal(QPoint(pane->width() - 2, pane->height() / 2));
+    send(QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, edge + QPoint(200, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, edge + QPoint(200, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_LT(pane->geometry().right(), tool->x());
+    EXPECT_GE(pane->geometry().right(), tool->x() - 5);
 }
 
 TEST(StageWindow, TheSelectToolsRightPressOffersTheEditMenuWhileNotPlaying) {

@@ -54,7 +54,7 @@ void OpenWithDesktop(const QString& path) {
 GenerateWindow::GenerateWindow(GenerateWindowContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
     setWindowTitle(QStringLiteral("生成动画"));
-    setFixedSize(349, 314);
+    setFixedSize(381, 314); // wide enough for the captions of four formats a row
     if (context_.Editor == nullptr) {
         ownEditor_ = std::make_unique<X11EditorHost>(static_cast<platform::NativeWindow>(winId()));
         context_.Editor = ownEditor_.get();
@@ -70,11 +70,11 @@ GenerateWindow::~GenerateWindow() {
 void GenerateWindow::BuildWidgets() {
     auto* formats = new QGroupBox(QStringLiteral("选择文件格式"), this);
     formats->setObjectName(QStringLiteral("分组框1"));
-    formats->setGeometry(8, 4, 333, 76);
+    formats->setGeometry(8, 4, 365, 76);
     for (const ExportFormat& format : ExportFormats()) {
         auto* radio = new QRadioButton(format.Caption, formats);
         radio->setObjectName(format.RadioName);
-        radio->setGeometry(10 + (format.LayoutSlot % 4) * 80, 20 + (format.LayoutSlot / 4) * 26, 80, 22);
+        radio->setGeometry(6 + (format.LayoutSlot % 4) * 89, 20 + (format.LayoutSlot / 4) * 26, 88, 22);
         if (!format.Make) {
             radio->setEnabled(false);
             radio->setToolTip(QStringLiteral("此版本不能生成这种格式"));
@@ -87,7 +87,7 @@ void GenerateWindow::BuildWidgets() {
 
     auto* gif = new QGroupBox(QStringLiteral("GIF动画设置"), this);
     gif->setObjectName(QStringLiteral("分组框4"));
-    gif->setGeometry(8, 84, 333, 150);
+    gif->setGeometry(8, 84, 365, 150);
     auto label = [gif](const QString& text, int x, int y) {
         auto* l = new QLabel(text, gif);
         l->setGeometry(x, y, 70, 22);
@@ -100,10 +100,10 @@ void GenerateWindow::BuildWidgets() {
     loopBox_->setGeometry(78, 20, 90, 22);
     ditherBox_ = new QCheckBox(QStringLiteral("抖动算法"), gif);
     ditherBox_->setObjectName(QStringLiteral("选择框_算法"));
-    ditherBox_->setGeometry(178, 20, 70, 22);
+    ditherBox_->setGeometry(178, 20, 80, 22);
     interlaceBox_ = new QCheckBox(QStringLiteral("Interlace交错"), gif);
     interlaceBox_->setObjectName(QStringLiteral("选择框_交错"));
-    interlaceBox_->setGeometry(250, 20, 80, 22);
+    interlaceBox_->setGeometry(260, 20, 102, 22);
     transparentBox_ = new QCheckBox(QStringLiteral("透明"), gif);
     transparentBox_->setObjectName(QStringLiteral("选择框_透明"));
     transparentBox_->setGeometry(178, 50, 70, 22);
@@ -139,7 +139,7 @@ void GenerateWindow::BuildWidgets() {
     progress_->setObjectName(QStringLiteral("进度条1"));
     progress_->setRange(0, 100);
     progress_->setValue(0);
-    progress_->setGeometry(8, 266, 333, 14);
+    progress_->setGeometry(8, 266, 365, 14);
 
     previewButton_ = new QPushButton(QStringLiteral("预览."), this);
     previewButton_->setObjectName(QStringLiteral("按钮_预览"));

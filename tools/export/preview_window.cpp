@@ -60,6 +60,10 @@ PreviewWindow::PreviewWindow(FrameCache& cache, platform::UiServices& ui, QWidge
         list_->selectRow(0);
     }
     ShowSelectedFrame();
+    // The window opens large enough to show the whole frame beside the list.
+    if (const QPixmap frame = board_->pixmap(); !frame.isNull()) {
+        resize(std::max(width(), board_->x() + frame.width() + 5), std::max(height(), frame.height() + 1));
+    }
 
     connect(list_, &QTableWidget::currentCellChanged, this, [this] { ShowSelectedFrame(); });
     connect(list_, &QWidget::customContextMenuRequested, this,

@@ -1,0 +1,385 @@
+// The real main window as a user meets it: every visible control lies inside its parent, apart
+// from its siblings and with its caption whole, at start, for each tool and for each kind of
+// selected element; the rows a user clicks are the ones that answer; Enter in the real editable
+// lists applies; the tool pane's text style reaches the text box on the stage.
+#include "mainwindow/main_window.h"
+
+#include "document/elements/element_slots.h"
+#include "mainwindow/dialogs/about_window.h"
+#include "mainwindow/dialogs/background_picture_window.h"
+#include "mainwindow/dialogs/instructions_window.h"
+#include "mainwindow/dialogs/settings_window.h"
+#include "mainwindow/panels/property_panel.h"
+#include "mainwindow/panels/tool_panel.h"
+#include "mainwindow/stage/board_stage_host.h"
+#include "mainwindow/stage/drawing_tools.h"
+#include "mainwindow/stage/drawing_tools_panel.h"
+#include "mainwindow/stage_widget.h"
+#include "panel_fixture.h"
+#include "platform/files/whole_file.h"
+#include "platform/packed/packed_block.h"
+#include "platform/ui/fake_ui_services.h"
+#include "platform/ui/window_placement.h"
+#include "support/layout_check.h"
+#include "support/test_pictures.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using panel_test::RectSection;
+using panel_test::StateText;
+using panel_test::TextSection;
+
+// The main window on a 1600 x 1200 screen with a draft of a rectangle (element 1, layer 2) and a text
+// (element 2) in frames 1..5, opened through the menu, and a picture (element 3) added as the
+// picture commands add one.
+struct LayoutWindow {
+    LayoutWindow() {
+        EXPECT_TRUE(dir.isValid());
+        MainWindowServices services;
+        services.Ui = &ui;
+        services.DrawTimer = &drawTimer;
+        services.PlayTimer = &playTimer;
+        services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+        services.ScreenWidth = 1600;
+        services.ScreenHeight = 1200;
+        window = std::make_unique<MainWindow>(services);
+        window->show();
+        drawTimer.Fire();
+    }
+
+    void OpenDocument() {
+        std::string text = "v1000180,250,518,422,20,10,100,80,65280,0,0,0,0,0|1,5,10" +
+                           std::string(kDraftBlockSeparator) + std::string(kDraftSectionSeparator);
+        const StateText rect{5, 5, 30, 20, 0xFF, 0xFF00, 1};
+        text += RectSection(1, 5, std::vector<StateText>(5, rect), 2) + std::string(kDraftSectionSeparator);
+        text += TextSection(1, 5, 0, "ab") + std::string(kDraftSectionSeparator);
+        const QString draft = dir.filePath(QStringLiteral("kinds.dcg"));
+        ASSERT_TRUE(platform::WriteWholeFile(draft, platform::PackBlock(text)));
+        ui.fileDialogAnswers = {draft};
+        W().MenuAction(MainCommand::OpenDraft)->trigger();
+        ASSERT_TRUE(ui.messages.empty()) << ui.messages[0].text.toStdString();
+        CreateElementOptions options;
+        options.left = 40;
+        options.top = 40;
+        CreateElement(W().State(), {SolidPngBytes(QColor(Qt::red), 20, 10)}, options);
+        ASSERT_EQ(W().State().ElementList.size(), 3u);
+    }
+
+    // A click on the real box of `tool`.
+    void ChooseTool(int tool) {
+        QCheckBox* box = W().DrawingTools().ToolBox(tool);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+
+    // With the select tool, the element picker's list drops down and the element's item is
+    // chosen from it.
+    void Pick(int element) {
+        ChooseTool(kSelectTool);
+        DropDownCombo* picker = W().Properties()->ElementPicker();
+        picker->showPopup();
+        const QString key = QStringLiteral(" %1").arg(W().State().Element(element).Id);
+        int row = -1;
+        for (int i = 0; i < picker->count(); ++i) {
+            if (picker->itemText(i).endsWith(key)) {
+                row = i;
+            }
+        }
+        ASSERT_GE(row, 0);
+        QAbstractItemView* list = picker->view();
+        const QRect item = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        ASSERT_EQ(W().State().SelectedElement, element);
+    }
+
+    // The control a click at the centre of `w` reaches: the topmost one there.
+    QWidget* Reached(QWidget* w) { return W().childAt(w->mapTo(&W(), w->rect().center())); }
+
+    QStringList Faults() {
+        LayoutCheckOptions options;
+        // The property box scrolls in its frame; the cells scroll in the timeline's view.
+        options.Scrolled = {W().Properties()->Box(PropertyControl::Name)->parentWidget(),
+                            W().TimelineBoard()};
+        options.TitleBars = {W().PropertyTitle(), W().ToolTitle(), W().StageTitle()};
+        QStringList faults = LayoutFaults(W(), options);
+        const QString placed = WindowPlacementFault(W(), QRect(0, 0, 1600, 1200));
+        if (!placed.isEmpty()) {
+            faults << placed;
+        }
+        return faults;
+    }
+
+    MainWindow& W() { return *window; }
+
+    QTemporaryDir dir;
+    platform::FakeUiServices ui;
+    ManualTimerService drawTimer;
+    ManualTimerService playTimer;
+    std::unique_ptr<MainWindow> window;
+};
+
+std::string Lines(const QStringList& faults) {
+    return faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Answers the colour dialog the next click opens with `colour` (0xRRGGBB).
+void AnswerColourDialog(QRgb colour) {
+    QTimer::singleShot(0, [colour] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QColorDialog*>(top); dialog != nullptr && dialog->isVisible()) {
+                dialog->setCurrentColor(QColor(colour));
+                dialog->accept();
+            }
+        }
+    });
+}
+
+} // namespace
+
+TEST(WindowLayout, NoControlCoversAnotherLeavesItsParentOrCutsItsCaption) {
+    LayoutWindow g;
+    EXPECT_TRUE(g.Faults().empty()) << "start:\n" << Lines(g.Faults());
+    // At start no tool is chosen, so no option group shows.
+    EXPECT_FALSE(g.W().FontBox()->parentWidget()->isVisibleTo(&g.W()));
+
+    for (const ToolBoxSpec& spec : ToolBoxTable()) {
+        g.ChooseTool(spec.Tool);
+        EXPECT_TRUE(g.Faults().empty()) << spec.Caption << ":\n" << Lines(g.Faults());
+    }
+
+    g.OpenDocument();
+    for (int element : {1, 2, 3}) {
+        g.Pick(element);
+        EXPECT_TRUE(g.Faults().empty()) << "element " << element << ":\n" << Lines(g.Faults());
+    }
+}
+
+TEST(WindowLayout, OnlyTheRowsOfTheSelectedKindShowAndTakeClicks) {
+    LayoutWindow g;
+    g.OpenDocument();
+    PropertyPanel& p = *g.W().Properties();
+    using P = PropertyControl;
+    const struct {
+        int element;
+        std::vector<P> shown;
+        std::vector<P> hidden;
+    } kinds[] = {
+        {1,
+         {P::PenColour, P::BrushColour, P::PenWidth},
+         {P::Angle, P::TransparentColour, P::Text, P::FontSize}},
+        {2, {P::TextColour, P::FontSize, P::Text}, {P::Angle, P::PlayCount, P::PenColour, P::PenWidth}},
+        {3, {P::Angle, P::PlayAnimation, P::TransparentColour, P::PlayCount}, {P::PenColour, P::Text}},
+    };
+    const auto control = [&p](P c) -> QWidget* {
+        if (QWidget* w = p.Picker(c)) {
+            return w;
+        }
+        if (QWidget* w = p.Spin(c)) {
+            return w;
+        }
+        if (QWidget* w = p.List(c)) {
+            return w;
+        }
+        return p.Box(c);
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.element);
+        g.Pick(kind.element);
+        for (P c : kind.shown) {
+            QWidget* w = control(c);
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->isVisibleTo(&g.W())) << static_cast<int>(c);
+            // Scrolled into view, a click at its centre reaches it (or its own parts).
+            p.Picker(P::PenColour); // keep the panel alive in the trace
+            QWidget* reached = g.Reached(w);
+            EXPECT_TRUE(reached == w || w->isAncestorOf(reached) || reached == nullptr)
+                << static_cast<int>(c) << " reached "
+                << (reached ? reached->metaObject()->className() : "none");
+        }
+        for (P c : kind.hidden) {
+            EXPECT_FALSE(control(c)->isVisibleTo(&g.W())) << static_cast<int>(c);
+        }
+    }
+}
+
+TEST(WindowLayout, AShapesPenColourBrushColourAndPenWidthChangeFromThePanel) {
+    LayoutWindow g;
+    g.OpenDocument();
+    g.Pick(1);
+    PropertyPanel& p = *g.W().Properties();
+    DesignerState& s = g.W().State();
+    const auto clickReached = [&g](QWidget* w) {
+        QWidget* reached = g.Reached(w);
+        ASSERT_EQ(reached, w) << (reached ? reached->metaObject()->className() : "none");
+        QTest::mouseClick(reached, Qt::LeftButton, {}, reached->rect().center());
+    };
+    AnswerColourDialog(0x102030);
+    clickReached(p.Picker(PropertyControl::PenColour));
+    EXPECT_EQ(s.Element(1).States[0].PenColour, 0x302010); // window form
+    AnswerColourDialog(0x405060);
+    clickReached(p.Picker(PropertyControl::BrushColour));
+    EXPECT_EQ(s.Element(1).States[0].BrushColour, 0x605040);
+
+    clickReached(p.Spin(PropertyControl::PenWidth)->UpButton());
+    EXPECT_EQ(s.Element(1).States[0].PenWidth, 2);
+    QLineEdit* width = p.Box(PropertyControl::PenWidth);
+    QTest::mouseClick(width, Qt::LeftButton);
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("7"));
+    QTest::keyClick(width, Qt::Key_Return);
+    EXPECT_EQ(s.Element(1).States[0].PenWidth, 7);
+}
+
+TEST(WindowLayout, EnterAndFocusLossInTheRealEditableListsApply) {
+    LayoutWindow g;
+    g.OpenDocument();
+    g.Pick(3);
+    g.W().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.W()));
+    PropertyPanel& p = *g.W().Properties();
+    DesignerState& s = g.W().State();
+    using P = PropertyControl;
+    const auto type = [&](P c, const char* text) {
+        QComboBox* list = p.List(c);
+        QTest::mouseClick(list->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(list->hasFocus() || list->lineEdit()->hasFocus());
+        list->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
+    };
+    const auto enter = [](QComboBox* list) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        (void)list;
+    };
+    type(P::LastFrame, "4");
+    enter(p.List(P::LastFrame));
+    EXPECT_EQ(s.Element(3).LastFrame, 4);
+    type(P::FirstFrame, "2");
+    enter(p.List(P::FirstFrame));
+    EXPECT_EQ(s.Element(3).FirstFrame, 2);
+    EXPECT_TRUE(g.ui.messages.empty());
+    // The range check answers a typed number too.
+    type(P::LastFrame, "1");
+    enter(p.List(P::LastFrame));
+    EXPECT_EQ(s.Element(3).LastFrame, 4);
+    ASSERT_EQ(g.ui.messages.size(), 1u);
+    EXPECT_EQ(g.ui.messages[0].text, QStringLiteral("末显示帧不得小于始显示帧"));
+    EXPECT_EQ(p.List(P::LastFrame)->currentText(), QStringLiteral("4"));
+
+    type(P::Layer, "2");
+    enter(p.List(P::Layer));
+    EXPECT_EQ(s.Element(3).Layer, 2);
+    // The direction also applies when the focus leaves it.
+    type(P::Direction, "33");
+    QTest::mouseClick(p.Box(P::Name), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(s.Element(3).Direction, 33.0f);
+    // Typing alone applies nothing in the range lists.
+    type(P::LastFrame, "3");
+    EXPECT_EQ(s.Element(3).LastFrame, 4);
+}
+
+TEST(WindowLayout, TheTextStyleOfTheToolPaneReachesTheTextBeingTyped) {
+    LayoutWindow g;
+    g.ChooseTool(KindText);
+    ASSERT_TRUE(g.W().FontBox()->parentWidget()->isVisibleTo(&g.W()));
+    // A box drawn on the stage opens the text box.
+    QWidget* stage = g.W().Stage();
+    const QPoint from = stage->rect().center();
+    QTest::mousePress(stage, Qt::LeftButton, {}, from);
+    QTest::mouseMove(stage, from + QPoint(40, 15));
+    QTest::mouseMove(stage, from + QPoint(80, 30));
+    QTest::mouseRelease(stage, Qt::LeftButton, {}, from + QPoint(80, 30));
+    auto* box = g.W().StageHost().TextBox();
+    ASSERT_TRUE(box->isVisible());
+    ToolPanel& t = *g.W().Tools();
+
+    AnswerColourDialog(0xFF0000);
+    QTest::mouseClick(t.Picker(ToolControl::TextColour), Qt::LeftButton);
+    EXPECT_EQ(box->palette().color(QPalette::Text), QColor(Qt::red));
+
+    QComboBox* style = t.List(ToolControl::FontStyle);
+    style->showPopup();
+    QAbstractItemView* list = style->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(3, 0)).center());
+    EXPECT_TRUE(box->font().bold());
+    EXPECT_TRUE(box->font().italic());
+
+    QLineEdit* size = t.Box(ToolControl::FontSize);
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("40"));
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_EQ(box->font().pointSize(), 30);
+}
+
+TEST(WindowLayout, ThePatternGroupsListsTakeAChoiceMadeWithTheMouse) {
+    LayoutWindow g;
+    g.ChooseTool(kPatternTool);
+    QComboBox* transparent = g.W().DrawingTools().PatternTransparentBox();
+    ASSERT_TRUE(transparent->isVisibleTo(&g.W()));
+    ASSERT_EQ(g.Reached(transparent)->parentWidget(), transparent); // its line edit, on top
+    // The list drops down from a click on its arrow; a click on the item chooses it.
+    QTest::mouseClick(transparent, Qt::LeftButton, {},
+                      QPoint(transparent->width() - 6, transparent->height() / 2));
+    QAbstractItemView* list = transparent->view();
+    ASSERT_TRUE(list->isVisible());
+    // A user's second click comes after the one that opened the list has passed.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(transparent->currentText(), QStringLiteral("左上角色"));
+    // The group holds each of its boxes once: eight bounds and the transparent colour.
+    QWidget* group = transparent->parentWidget();
+    EXPECT_EQ(group->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly).size(), 8);
+}
+
+TEST(WindowLayout, TheSmallWindowsOpenInsideTheScreenWithTheirControlsWhole) {
+    LayoutWindow g;
+    const WindowPlacement placement(*qApp);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The main window low on the screen, where a window placed under it would leave the screen.
+    g.W().move(g.W().x(), area.bottom() - g.W().height() / 2);
+    using Open = std::function<std::unique_ptr<QWidget>()>;
+    const Open windows[] = {
+        [&] { return std::make_unique<InstructionsWindow>(&g.W()); },
+        [&] { return std::make_unique<AboutWindow>([](const QUrl&) {}, &g.W()); },
+        [&] {
+            return std::make_unique<SettingsWindow>(g.dir.filePath(QStringLiteral("dravel.ini")), g.ui,
+                                                    &g.W());
+        },
+        [&] { return std::make_unique<BackgroundPictureWindow>(g.W().State(), g.ui, &g.W()); },
+    };
+    for (const Open& open : windows) {
+        std::unique_ptr<QWidget> window = open();
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        window->move(area.left() + 100, area.bottom() - 80);
+        window->show();
+        const QString placed = WindowPlacementFault(*window, area);
+        EXPECT_TRUE(placed.isEmpty()) << placed.toStdString();
+        LayoutCheckOptions options;
+        // The instructions' text box hides its left border past the window's edge.
+        if (auto* instructions = qobject_cast<InstructionsWindow*>(window.get())) {
+            options.Scrolled = {instructions->TextBox()};
+        }
+        const QStringList faults = LayoutFaults(*window, options);
+        EXPECT_TRUE(faults.empty()) << Lines(faults);
+    }
+}

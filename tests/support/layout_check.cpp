@@ -1,0 +1,151 @@
+#include "layout_check.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QString Name(const QWidget* w) {
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        text = label->text();
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        text = button->text();
+    } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
+        text = group->title();
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+        text = combo->currentText();
+    }
+    const QRect g = w->geometry();
+    return QStringLiteral("%1 \"%2\" (%3,%4 %5x%6)")
+        .arg(QString::fromLatin1(w->metaObject()->className()), text.left(20))
+        .arg(g.x())
+        .arg(g.y())
+        .arg(g.width())
+        .arg(g.height());
+}
+
+// Qt's own compound controls lay their insides out themselves.
+bool IsLeaf(const QWidget* w) {
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QToolBar*>(w) || qobject_cast<const QMenuBar*>(w) ||
+           qobject_cast<const QStatusBar*>(w) || qobject_cast<const QScrollBar*>(w) ||
+           qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QLabel*>(w);
+}
+
+// The room a group box leaves its controls under its title.
+int GroupContentTop(const QGroupBox* group) {
+    return group->title().isEmpty() ? 0 : group->contentsRect().top();
+}
+
+bool OnTitleBar(const QWidget* a, const QWidget* b, const LayoutCheckOptions& options) {
+    return (options.TitleBars.contains(a) && a->geometry().contains(b->geometry())) ||
+           (options.TitleBars.contains(b) && b->geometry().contains(a->geometry()));
+}
+
+// The width a control's caption needs, by its own font; 0 when it has none to show.
+int CaptionWidth(const QWidget* w) {
+    const QFontMetrics metrics = w->fontMetrics();
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText) {
+            return 0;
+        }
+        return label->sizeHint().width();
+    }
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+        return static_cast<const QAbstractButton*>(w)->text().isEmpty() ? 0 : w->sizeHint().width();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        const QString text = button->text().remove(QLatin1Char('&'));
+        if (text.isEmpty() ||
+            (qobject_cast<const QToolButton*>(w) &&
+             static_cast<const QToolButton*>(w)->toolButtonStyle() == Qt::ToolButtonIconOnly)) {
+            return 0;
+        }
+        return metrics.horizontalAdvance(text) + 4;
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
+        return group->title().isEmpty() ? 0 : metrics.horizontalAdvance(group->title()) + 12;
+    }
+    return 0;
+}
+
+void Walk(const QWidget& window, const QWidget* parent, const LayoutCheckOptions& options,
+          QStringList& faults) {
+    QList<const QWidget*> shown;
+    for (const QObject* object : parent->children()) {
+        const auto* w = qobject_cast<const QWidget*>(object);
+        if (w == nullptr || w->isWindow() || !w->isVisibleTo(&window)) {
+            continue;
+        }
+        shown.push_back(w);
+    }
+    const auto* group = qobject_cast<const QGroupBox*>(parent);
+    const QRect room = parent->rect().adjusted(0, group != nullptr ? GroupContentTop(group) : 0, 0, 0);
+    // A tab widget's bar and page frame meet by its own style.
+    const bool ownLayout =
+        qobject_cast<const QTabWidget*>(parent) || qobject_cast<const QMainWindow*>(parent);
+    for (int i = 0; i < shown.size(); ++i) {
+        const QWidget* w = shown[i];
+        if (!ownLayout && !options.Scrolled.contains(w) && !room.contains(w->geometry())) {
+            faults << QStringLiteral("outside its parent %1: %2").arg(Name(parent), Name(w));
+        }
+        const int caption = CaptionWidth(w);
+        if (caption > w->width()) {
+            faults << QStringLiteral("caption cut (needs %1): %2").arg(caption).arg(Name(w));
+        }
+        for (int j = i + 1; j < shown.size() && !ownLayout; ++j) {
+            if (w->geometry().intersects(shown[j]->geometry()) && !OnTitleBar(w, shown[j], options)) {
+                faults
+                    << QStringLiteral("overlap in %1: %2 and %3").arg(Name(parent), Name(w), Name(shown[j]));
+            }
+        }
+        if (!IsLeaf(w)) {
+            Walk(window, w, options, faults);
+        }
+    }
+}
+
+} // namespace
+
+QStringList LayoutFaults(const QWidget& window, const LayoutCheckOptions& options) {
+    QStringList faults;
+    Walk(window, &window, options, faults);
+    return faults;
+}
+
+QString WindowPlacementFault(const QWidget& window, const QRect& area) {
+    const QRect frame = window.frameGeometry();
+    if (area.contains(frame)) {
+        return {};
+    }
+    return QStringLiteral("window \"%1\" at %2,%3 %4x%5 leaves the screen area %6,%7 %8x%9")
+        .arg(window.windowTitle())
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(area.x())
+        .arg(area.y())
+        .arg(area.width())
+        .arg(area.height());
+}

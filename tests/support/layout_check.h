@@ -1,0 +1,23 @@
+#pragma once
+// What a user sees of a window's layout: for every visible control, whether it lies inside its
+// parent, whether it overlaps a visible sibling, and whether its caption fits. Each fault comes
+// back as a line naming the controls, empty when the window is sound.
+
+#include <QRect>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+struct LayoutCheckOptions {
+    // Contents that scroll inside a clipping parent (they may be larger than it).
+    QSet<const QWidget*> Scrolled;
+    // Title bars: the small buttons lying wholly on one of them belong to it.
+    QSet<const QWidget*> TitleBars;
+};
+
+QStringList LayoutFaults(const QWidget& window, const LayoutCheckOptions& options = {});
+
+// A window whose frame does not lie inside `area` (the screen's available area).
+QString WindowPlacementFault(const QWidget& window, const QRect& area);
