@@ -97,7 +97,16 @@ ControllerWindow::ControllerWindow(QWidget* owner, PlaybackController& playback)
         }
         buttons_[i] = toolbar_->addAction(style()->standardIcon(icons[i]), QString::fromUtf8(kHints[i]));
         buttons_[i]->setToolTip(QString::fromUtf8(kHints[i]));
-        connect(buttons_[i], &QAction::triggered, this, [this, i] { playback_.ToolbarClicked(i); });
+        connect(buttons_[i], &QAction::triggered, this, [this, i](bool checked) {
+            // A checkable action has already toggled itself when it reports the click; the
+            // playback reads the state from before the click and sets the new one itself.
+            QAction* button = buttons_[i];
+            if (button->isCheckable()) {
+                const QSignalBlocker blocker(button);
+                button->setChecked(!checked);
+            }
+            playback_.ToolbarClicked(i);
+        });
     }
     buttons_[ButtonPause]->setEnabled(false);
     buttons_[ButtonStop]->setEnabled(false);

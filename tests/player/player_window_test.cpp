@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -15,8 +16,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using platform::FakeSoundService;
 using platform::FakeUiServices;
@@ -123,6 +127,60 @@ TEST(PlayerWindow, PlaysToTheEndAndShowsTheLastFrame) {
     ASSERT_GE(sound.calls.size(), 2u);
     EXPECT_EQ(sound.calls.front().kind, FakeSoundService::Call::Bytes);
     EXPECT_EQ(sound.calls.back().kind, FakeSoundService::Call::Stop);
+}
+
+// Waits, handling events, until `done` holds or `ms` have passed; whether it holds.
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QTest::qWait(5);
+    }
+    return done();
+}
+
+// Through the real toolbar: a click on 暂停 pauses, the next resumes from the frame it stopped
+// at, and the one after that pauses again.
+TEST(PlayerWindow, PauseOnTheToolbarResumesWhereItStopped) {
+    FakeSoundService sound;
+    FakeUiServices ui;
+    PlayerWindow window(StagePayload(100, 80, 3000), sound, ui);
+    window.Start();
+    ControllerWindow& controller = *window.Controller();
+    QToolBar* toolbar = controller.findChild<QToolBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    const auto click = [&](int index) {
+        QWidget* button = toolbar->widgetForAction(controller.Button(index));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    PlayerState& state = window.State();
+    // The automatic start first (the first activation resumes), then 播放.
+    ASSERT_TRUE(WaitUntil([&] { return state.PlayState == PlayPlaying; }, 3000));
+    click(ButtonPlay);
+    ASSERT_EQ(state.PlayState, PlayPlaying);
+    ASSERT_TRUE(WaitUntil([&] { return state.CurrentFrame > 3; }, 5000)) << state.CurrentFrame;
+
+    click(ButtonPause);
+    EXPECT_EQ(state.PlayState, PlayPaused);
+    EXPECT_FALSE(window.PlayTimer().isActive());
+    EXPECT_TRUE(controller.Button(ButtonPause)->isChecked());
+    const int stoppedAt = state.CurrentFrame;
+    QTest::qWait(100);
+    EXPECT_EQ(state.CurrentFrame, stoppedAt);
+
+    click(ButtonPause);
+    EXPECT_EQ(state.PlayState, PlayPlaying);
+    EXPECT_FALSE(controller.Button(ButtonPause)->isChecked());
+    EXPECT_TRUE(WaitUntil([&] { return state.CurrentFrame > stoppedAt + 2; }, 5000)) << state.CurrentFrame;
+    EXPECT_LT(state.CurrentFrame, stoppedAt + 1000); // on from there, not from frame 1
+
+    // The action's own trigger takes the same way as a click.
+    controller.Button(ButtonPause)->trigger();
+    EXPECT_EQ(state.PlayState, PlayPaused);
+    EXPECT_TRUE(controller.Button(ButtonPause)->isChecked());
+    controller.Button(ButtonPause)->trigger();
+    EXPECT_EQ(state.PlayState, PlayPlaying);
 }
 
 TEST(PlayerWindow, MissingOrDamagedPayloadSaysSoAndOpensNoWindow) {
