@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 TEST(PlayerProgramWriter, SoundTagByName) {
     const struct {
         const char* name;
@@ -103,6 +108,55 @@ TEST(PlayerProgramWriter, CarriedPlayerImageIsTheBuiltPlayer) {
                                                    4));
     // The image as carried holds no payload.
     EXPECT_TRUE(platform::FindProgramResource(image, 10, 1024).empty());
+}
+
+namespace {
+
+// The section names of a 64-bit little-endian ELF image; empty when its headers do not fit.
+std::vector<std::string> ElfSectionNames(std::string_view image) {
+    const auto read = [&](size_t at, size_t bytes) -> std::uint64_t {
+        std::uint64_t value = 0;
+        for (size_t i = 0; i < bytes && at + i < image.size(); ++i) {
+            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(image[at + i])) << (8 * i);
+        }
+        return value;
+    };
+    std::vector<std::string> names;
+    if (image.size() < 64 || image[4] != 2 || image[5] != 1) {
+        return names;
+    }
+    const std::uint64_t tableAt = read(0x28, 8);
+    const std::uint64_t entrySize = read(0x3A, 2);
+    const std::uint64_t count = read(0x3C, 2);
+    const std::uint64_t namesIndex = read(0x3E, 2);
+    if (entrySize < 64 || namesIndex >= count || tableAt + count * entrySize > image.size()) {
+        return names;
+    }
+    const std::uint64_t namesAt = read(tableAt + namesIndex * entrySize + 0x18, 8);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t at = namesAt + read(tableAt + i * entrySize, 4);
+        if (at < image.size()) {
+            names.emplace_back(image.substr(at, image.find('\0', at) - at));
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+// Every exported program carries the image: it goes without the build's debug information.
+TEST(PlayerProgramWriter, CarriedPlayerImageIsStripped) {
+    const std::vector<std::string> sections = ElfSectionNames(PlayerImage());
+    ASSERT_FALSE(sections.empty());
+    EXPECT_NE(std::find(sections.begin(), sections.end(), ".text"), sections.end());
+    for (const std::string& name : sections) {
+        EXPECT_FALSE(name.starts_with(".debug")) << name;
+        EXPECT_NE(name, ".symtab");
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // A small animation's program is a few megabytes (the sanitizer build's code is larger).
+    EXPECT_LT(PlayerImage().size(), 8u << 20);
+#endif
 }
 
 TEST(PlayerProgramWriter, WriterWithSoundFile) {
