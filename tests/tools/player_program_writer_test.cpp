@@ -3,6 +3,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/resource/program_resource.h"
+#include "platform/ui/fake_ui_services.h"
 #include "tools/export/player_program_writer.h"
 
 #include "support/write_fault.h"
@@ -177,4 +178,26 @@ TEST(PlayerProgramWriter, WriterWithSoundFile) {
     PlayerProgramWriter gone("v1000draft", dir.filePath(QStringLiteral("gone.wav")));
     ASSERT_EQ(gone.Write(FrameCache{}, ExportOptions{}, path, {}).status, ExportResult::Status::Saved);
     EXPECT_EQ(platform::UnpackBlock(platform::ReadProgramResource(path, 10, 1024)), "v1000draft$#@*&$");
+}
+
+// A recording is WAV whatever its file is called; a picked file is tagged by its name.
+TEST(PlayerProgramWriter, ARecordingIsTaggedWavWhateverItsName) {
+    QTemporaryDir dir;
+    const QString recorded = dir.filePath(QStringLiteral("x.mp3"));
+    ASSERT_TRUE(platform::WriteWholeFile(recorded, "RIFFwave"));
+    const QString path = dir.filePath(QStringLiteral("anim.exe"));
+    platform::FakeUiServices ui;
+    PlayerProgramWriter fromRecording("v1000draft", false, recorded);
+    ASSERT_TRUE(fromRecording.AskBeforeWriting(ui));
+    ASSERT_EQ(fromRecording.Write(FrameCache{}, ExportOptions{}, path, {}).status,
+              ExportResult::Status::Saved);
+    EXPECT_EQ(platform::UnpackBlock(platform::ReadProgramResource(path, 10, 1024)),
+              "v1000draft$#@*&$WAVRIFFwave");
+
+    ui.fileDialogAnswers = {recorded};
+    PlayerProgramWriter picked("v1000draft", true, QString());
+    ASSERT_TRUE(picked.AskBeforeWriting(ui));
+    ASSERT_EQ(picked.Write(FrameCache{}, ExportOptions{}, path, {}).status, ExportResult::Status::Saved);
+    EXPECT_EQ(platform::UnpackBlock(platform::ReadProgramResource(path, 10, 1024)),
+              "v1000draft$#@*&$MP3RIFFwave");
 }
