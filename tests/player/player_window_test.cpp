@@ -79,7 +79,9 @@ TEST(PlayerWindow, FullScreenOnAndOffAndEsc) {
     window.StageKeyDown(Qt::Key_Escape);
     EXPECT_FALSE(window.FullScreenChecked());
     EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(window.size(), QSize(800, 600));
+    // 800 x 600 with its frame, at the screen's top left.
+    EXPECT_EQ(window.frameGeometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(window.size(), QSize(800, 600) - (window.frameGeometry().size() - window.size()));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.Board()->size(), QSize(300, 200)); // the board stays at frame 0
 }
