@@ -70,9 +70,10 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
         e.TurnedPicture = std::make_unique<TurnedPictureRecord>();
     TurnedPictureRecord& kept = *e.TurnedPicture;
     const std::int64_t sourceKey = source->PixelsKey();
+    const bool keyed = e.TransparentColour > -1;
     const bool reuse = sourceKey != 0 && kept.SourceKey == sourceKey && kept.Width == s.Width &&
                        kept.Height == s.Height && kept.Angle == angle && kept.Key == key &&
-                       !kept.Picture.IsEmpty();
+                       kept.Keyed == keyed && !kept.Picture.IsEmpty();
     bool ok = true;
     if (!reuse) {
         kept.SourceKey = 0;
@@ -81,7 +82,6 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
         // black; here they take the key colour like the corners the turn uncovers.)
         GdiplusBitmap flat;
         GdiplusBitmap turned;
-        const bool keyed = e.TransparentColour > -1;
         ok = flat.CreateBitmapFromScan02(s.Width, s.Height, PixelFormat32bppARGB);
         if (ok) {
             GdiplusGraphics onFlat;
@@ -114,6 +114,7 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
             kept.Height = s.Height;
             kept.Angle = angle;
             kept.Key = key;
+            kept.Keyed = keyed;
         }
     }
     if (ok) {

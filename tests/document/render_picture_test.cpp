@@ -327,6 +327,14 @@ TEST(RenderPicture, AKeptTurnedPictureFollowsEveryChangeOfItsSource) {
          [](Look& l) {
              l.key = 0x0000FF;
          }}, // red, stored as 0x00BBGGRR
+        {"the canvas colour as key",
+         [](Look& l) {
+             l.key = 0xFFFFFF;
+         }},
+        {"no key, where the turn's corners take that same colour",
+         [](Look& l) {
+             l.key = -1;
+         }},
         {"picture",
          [](Look& l) {
              l.picture = RenderFixture::Solid(8, 4, qRgb(0, 0, 255));
