@@ -35,6 +35,17 @@ std::string StagePayload(int width, int height, int frames, std::string_view tag
     return Payload(Draft(Header(width, height, 0xFFFFFF, frames, "50"), list), tag, sound);
 }
 
+// Waits, handling events, until `done` holds or `ms` have passed; whether it holds. (The QTRY
+// macros report to QTest, which a GoogleTest run never hears.)
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QTest::qWait(5);
+    }
+    return done();
+}
+
 } // namespace
 
 TEST(PlayerWindow, StartFitsTheWindowAndOpensTheController) {
@@ -104,7 +115,7 @@ TEST(PlayerWindow, ControllerClosesAndOpensAgainOnce) {
     window.OpenControllerClicked();
     EXPECT_EQ(window.findChildren<ControllerWindow*>().size(), 1);
     window.Controller()->close(); // deleted on close
-    QTRY_VERIFY(window.Controller() == nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return window.Controller() == nullptr; }, 5000));
     EXPECT_FALSE(window.Playback().ControllerLoaded());
     window.OpenControllerClicked();
     ASSERT_NE(window.Controller(), nullptr);
@@ -118,8 +129,9 @@ TEST(PlayerWindow, PlaysToTheEndAndShowsTheLastFrame) {
     FakeUiServices ui;
     PlayerWindow window(StagePayload(100, 80, 4, "WAV", "RIFF...."), sound, ui);
     window.Start();
-    QTRY_COMPARE_WITH_TIMEOUT(window.State().PlayState, short(PlayPlaying), 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(window.State().CurrentFrame, 5, 5000);
+    EXPECT_TRUE(WaitUntil([&] { return window.State().PlayState == PlayPlaying; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return window.State().CurrentFrame == 5; }, 5000))
+        << window.State().CurrentFrame;
     EXPECT_EQ(window.State().PlayState, PlayStopped);
     EXPECT_FALSE(window.PlayTimer().isActive());
     const QImage& frame = window.BackBuffer();
@@ -129,16 +141,6 @@ TEST(PlayerWindow, PlaysToTheEndAndShowsTheLastFrame) {
     ASSERT_GE(sound.calls.size(), 2u);
     EXPECT_EQ(sound.calls.front().kind, FakeSoundService::Call::Bytes);
     EXPECT_EQ(sound.calls.back().kind, FakeSoundService::Call::Stop);
-}
-
-// Waits, handling events, until `done` holds or `ms` have passed; whether it holds.
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QTest::qWait(5);
-    }
-    return done();
 }
 
 // Through the real toolbar: a click on 暂停 pauses, the next resumes from the frame it stopped
