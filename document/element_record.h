@@ -126,6 +126,7 @@ struct TurnedPictureRecord {
     int Height = 0;
     float Angle = 0.0f;
     ARGB Key = 0;
+    bool Keyed = false; // the key was taken out before the turn (the element has a key colour)
     GpRectF ImageBounds{0.0f, 0.0f, 0.0f, 0.0f};
 };
 

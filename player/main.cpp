@@ -4,6 +4,7 @@
 #include "platform/ui/standard_translations.h"
 #include "player/player_payload.h"
 #include "player/player_window.h"
+#include "player/termination_signals.h"
 
 #include <QApplication>
 
@@ -14,10 +15,21 @@ int main(int argc, char** argv) {
     platform::QtUiServices ui;
     PlayerWindow window(platform::ReadOwnResource(platform::kResourceTypeRcData, kPlayerPayloadResourceId),
                         sound, ui);
+    // Ended from outside, the player leaves as if its windows were closed.
+    TerminationSignals termination;
+    bool ended = false;
+    QObject::connect(&termination, &TerminationSignals::Requested, &app, [&app, &ended] {
+        ended = true;
+        QApplication::closeAllWindows();
+        app.quit();
+    });
     if (!window.Start()) {
         return 1; // nothing to play; the message has been shown
     }
-    app.exec();
+    // A signal heard while a message of the start was open has ended the run already.
+    if (!ended) {
+        app.exec();
+    }
     // The run ends with exit code 0 however the main window was closed.
     return 0;
 }

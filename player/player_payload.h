@@ -31,13 +31,15 @@ inline constexpr const char* kSoundFileName = "伴音文件.MP3";
 // - the panel sizes are not checked, a missing current frame or frame count reads as 0 and the
 //   frame count is taken as written;
 // - an element section needs its 28 properties, and anything missing after them reads as 0 or
-//   empty; a display range is taken as written (the renderer draws only states it has).
+//   empty; a display range is taken as written (the renderer draws only states it has);
+// - the background picture is never drawn, so it is not decoded: only its bytes count.
 inline constexpr DraftReadRules kPlayerDraftRules{
     .MinHeaderValues = 9,
     .MinCanvasSide = 0,
     .CheckDesignerHeader = false,
     .RequireEveryPiece = false,
     .CheckDisplayRange = false,
+    .CheckBackPicture = false,
 };
 
 // The parts of an unpacked payload: views into the unpacked bytes, valid while they are.

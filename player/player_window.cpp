@@ -33,6 +33,10 @@ QSize ScreenSize() {
     return screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
 }
 
+bool HasFrame(const FrameMargins& m) {
+    return (m.left | m.top | m.right | m.bottom) != 0;
+}
+
 const char* const kHints[6] = {"播放", "暂停", "停止", "", "上一帧", "下一帧"};
 
 } // namespace
@@ -97,7 +101,16 @@ ControllerWindow::ControllerWindow(QWidget* owner, PlaybackController& playback)
         }
         buttons_[i] = toolbar_->addAction(style()->standardIcon(icons[i]), QString::fromUtf8(kHints[i]));
         buttons_[i]->setToolTip(QString::fromUtf8(kHints[i]));
-        connect(buttons_[i], &QAction::triggered, this, [this, i] { playback_.ToolbarClicked(i); });
+        connect(buttons_[i], &QAction::triggered, this, [this, i](bool checked) {
+            // A checkable action has already toggled itself when it reports the click; the
+            // playback reads the state from before the click and sets the new one itself.
+            QAction* button = buttons_[i];
+            if (button->isCheckable()) {
+                const QSignalBlocker blocker(button);
+                button->setChecked(!checked);
+            }
+            playback_.ToolbarClicked(i);
+        });
     }
     buttons_[ButtonPause]->setEnabled(false);
     buttons_[ButtonStop]->setEnabled(false);
@@ -287,11 +300,11 @@ void PlayerWindow::SetUpStage() {
     fullScreenAction_->setChecked(layout_.FullScreen);
     SetFramed(!layout_.FullScreen, layout_.Outer);
     // The frame is known only once the window is shown: centre the outer frame then.
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const FrameMargins margins{client.left() - frame.left(), client.top() - frame.top(),
-                               frame.right() - client.right(), frame.bottom() - client.bottom()};
-    if (!layout_.FullScreen && (margins.left | margins.top | margins.right | margins.bottom) != 0) {
+    const FrameMargins margins = CurrentFrameMargins();
+    if (!layout_.FullScreen) {
+        startFrame_ = margins;
+    }
+    if (!layout_.FullScreen && HasFrame(margins)) {
         layout_ = ComputePlayerLayout(canvas.Width, canvas.Height, screen.width(), screen.height(), margins);
         setGeometry(layout_.Client.left, layout_.Client.top, layout_.Client.width, layout_.Client.height);
     }
@@ -319,13 +332,32 @@ void PlayerWindow::SetFramed(bool framed, const PlayerRect& outer) {
     }
 }
 
+void PlayerWindow::FitFramedOuter(const PlayerRect& outer) {
+    // The client area is what the frame leaves of `outer`. A window manager may not have framed
+    // the window yet; the frame seen at the windowed start stands in for it then.
+    const FrameMargins seen = CurrentFrameMargins();
+    const FrameMargins frame = HasFrame(seen) ? seen : startFrame_;
+    move(outer.left, outer.top);
+    resize(std::max(outer.width - frame.left - frame.right, 1),
+           std::max(outer.height - frame.top - frame.bottom, 1));
+}
+
+FrameMargins PlayerWindow::CurrentFrameMargins() const {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return FrameMargins{client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
 bool PlayerWindow::FullScreenChecked() const {
     return fullScreenAction_->isChecked();
 }
 
 void PlayerWindow::FullScreenClicked() {
     if (fullScreenAction_->isChecked()) {
-        SetFramed(true, WindowedRect());
+        const PlayerRect outer = WindowedRect();
+        SetFramed(true, outer);
+        FitFramedOuter(outer);
         fullScreenAction_->setChecked(false);
     } else {
         const QSize screen = ScreenSize();

@@ -131,6 +131,9 @@ private:
     void SetUpStage();
     void FirstActivation();
     void SetFramed(bool framed, const PlayerRect& outer);
+    // Sizes the framed window so that with its frame it covers `outer`.
+    void FitFramedOuter(const PlayerRect& outer);
+    FrameMargins CurrentFrameMargins() const;
 
     PlayerState state_;
     std::string payload_;
@@ -145,6 +148,7 @@ private:
     QPointer<ControllerWindow> controller_;
     QTimer timer_;
     PlayerLayout layout_;
+    FrameMargins startFrame_; // the frame of the windowed start, when it had one
     bool activated_ = false;
     bool released_ = false;
 };

@@ -1,6 +1,7 @@
-# The designer carries the built player's complete program image. The player program is copied
-# next to a generated source that takes it in whole with the assembler's .incbin (a byte array
-# in C++ would make a multi-megabyte source), in a small library of its own that `tools` links.
+# The designer carries the built player's complete program image. The player program is copied,
+# stripped, next to a generated source that takes it in whole with the assembler's .incbin (a
+# byte array in C++ would make a multi-megabyte source), in a small library of its own that
+# `tools` links.
 # Included from tools/module.cmake; `player` is defined later, which target-level dependencies
 # and $<TARGET_FILE:...> allow.
 set(player_image_dir ${CMAKE_BINARY_DIR}/generated/player_image)
@@ -9,10 +10,16 @@ file(MAKE_DIRECTORY ${player_image_dir})
 
 if(OMBRIX_PROGRAMS)
     set(player_image_bin ${player_image_dir}/player.bin)
+    # The copy goes without its debug sections and symbol table: every exported program carries
+    # it, and the build's debug information would make each one some thirty times larger. The
+    # code and data stay byte for byte as linked.
+    if(NOT CMAKE_OBJCOPY)
+        message(FATAL_ERROR "objcopy (binutils) is needed to take the player's image into the designer")
+    endif()
     add_custom_command(OUTPUT ${player_image_bin}
-        COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:player> ${player_image_bin}
+        COMMAND ${CMAKE_OBJCOPY} --strip-unneeded $<TARGET_FILE:player> ${player_image_bin}
         DEPENDS player
-        COMMENT "Taking the player's program image into the designer"
+        COMMENT "Taking the player's program image, stripped, into the designer"
         VERBATIM)
     set(player_image_asm "    .incbin \"${player_image_bin}\"\n")
 else()

@@ -163,8 +163,12 @@ bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& to
 }
 
 bool ChargeBackPicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge) {
-    return Charge(budget, bytes.size(), tooLarge, "背景图片") &&
+    return ChargeBackPictureBytes(bytes, budget, tooLarge) &&
            ChargePicture(bytes, budget, tooLarge, "背景图片");
+}
+
+bool ChargeBackPictureBytes(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge) {
+    return Charge(budget, bytes.size(), tooLarge, "背景图片");
 }
 
 std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit) {

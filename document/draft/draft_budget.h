@@ -57,6 +57,8 @@ bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& to
 
 // The background picture: its bytes and its decoded pixels.
 bool ChargeBackPicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge);
+// Its bytes alone, for a reader that never decodes it.
+bool ChargeBackPictureBytes(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge);
 
 // The budget the designer's settings name ([设定] 解码内存上限, in MB), or the default.
 std::uint64_t DecodeBudgetSetting(const QString& iniPath);

@@ -114,6 +114,9 @@ struct DraftReadRules {
     // segment's picture count within its pictures. An element with fewer states than frames in
     // its range is padded with copies of its last state (up to kDraftMaxPaddedStates a draft).
     bool CheckDisplayRange = true;
+    // The background picture has to decode, and its decoded size counts against the budget.
+    // Otherwise (a program that never draws it) only its bytes count.
+    bool CheckBackPicture = true;
     // Bytes the document may take once read and its pictures decoded (records, states, point
     // lists, pictures); a text that needs more is refused. 0: DefaultDecodeBudget().
     std::uint64_t MemoryBudget = 0;

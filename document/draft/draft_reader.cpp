@@ -594,10 +594,12 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
     bool headerRead = ReadHeader(section, result.Document, rules, scratch, failure);
     // A background picture has to be one: bytes no decoder knows are refused, not kept.
     const std::string& back = result.Document.BackPictureBytes;
-    if (headerRead && !back.empty() && !DeclarePicture(back).Readable) {
+    if (headerRead && rules.CheckBackPicture && !back.empty() && !DeclarePicture(back).Readable) {
         failure.detail = "the background picture is not a picture";
         headerRead = false;
-    } else if (headerRead && !ChargeBackPicture(back, budget, failure.tooLarge)) {
+    } else if (headerRead &&
+               !(rules.CheckBackPicture ? ChargeBackPicture(back, budget, failure.tooLarge)
+                                        : ChargeBackPictureBytes(back, budget, failure.tooLarge))) {
         failure.detail = "the background picture exceeds the memory budget";
         headerRead = false;
     }

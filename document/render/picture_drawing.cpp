@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -69,9 +70,10 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
         e.TurnedPicture = std::make_unique<TurnedPictureRecord>();
     TurnedPictureRecord& kept = *e.TurnedPicture;
     const std::int64_t sourceKey = source->PixelsKey();
+    const bool keyed = e.TransparentColour > -1;
     const bool reuse = sourceKey != 0 && kept.SourceKey == sourceKey && kept.Width == s.Width &&
                        kept.Height == s.Height && kept.Angle == angle && kept.Key == key &&
-                       !kept.Picture.IsEmpty();
+                       kept.Keyed == keyed && !kept.Picture.IsEmpty();
     bool ok = true;
     if (!reuse) {
         kept.SourceKey = 0;
@@ -83,11 +85,25 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
         ok = flat.CreateBitmapFromScan02(s.Width, s.Height, PixelFormat32bppARGB);
         if (ok) {
             GdiplusGraphics onFlat;
-            ok = onFlat.GetImageGraphicsContext(flat) &&
-                 onFlat.DrawImageRectRect(*source, 0, 0, static_cast<float>(s.Width),
-                                          static_cast<float>(s.Height));
+            ok = onFlat.GetImageGraphicsContext(flat);
+            const float w = static_cast<float>(s.Width);
+            const float h = static_cast<float>(s.Height);
+            if (ok && keyed) {
+                // The key comes out before the picture is scaled, as on the unturned path:
+                // smoothing would blend the key colour into its neighbours, where the key no
+                // longer finds it.
+                GdiplusImageAttributes keyOnly;
+                ok = keyOnly.CreateImageAttributes() && keyOnly.SetImageAttributesColorKeys(key, key) &&
+                     onFlat.DrawImageRectRect2(
+                         *source, 0, 0, w, h, 0, 0, static_cast<float>(source->GetImageWidth()),
+                         static_cast<float>(source->GetImageHeight()), UnitPixel, &keyOnly);
+            } else if (ok) {
+                ok = onFlat.DrawImageRectRect(*source, 0, 0, w, h);
+            }
         }
-        ok = ok && flat.RotateBitmap(angle, turned, key);
+        // A keyed picture turns over nothing, so that its edges have no key colour to blend
+        // with either; an unkeyed one shows the canvas colour in the corners the turn uncovers.
+        ok = ok && flat.RotateBitmap(angle, turned, keyed ? std::nullopt : std::optional<ARGB>(key));
         if (ok) {
             int unit = UnitPixel;
             kept.ImageBounds = turned.GetImageBounds(unit);
@@ -98,6 +114,7 @@ bool ElementOffscreenPicture(RenderPass& pass, float angle, ElementRecord& e, in
             kept.Height = s.Height;
             kept.Angle = angle;
             kept.Key = key;
+            kept.Keyed = keyed;
         }
     }
     if (ok) {

@@ -73,28 +73,33 @@ void MakeTypingEffect(DesignerState& state, platform::UiServices& ui) {
     if (n <= 1) {
         return;
     }
-    const long long charTime = std::max<long long>(static_cast<long long>(1000.0 / rate), 1);
-    // The frame interval comes from the frame-rate list; a zero would never advance the clock.
+    const long long charTime = static_cast<long long>(1000.0 / rate);
+    // The frame interval comes from the frame-rate list; a zero would divide and never advance
+    // the count.
     const long long frameMs = std::max(state.FrameRate, 1);
+    // At most one character a frame, so the states are bounded by the typing time in frames.
+    const long long frames =
+        static_cast<long long>(static_cast<double>(charTime) * n / static_cast<double>(frameMs));
 
-    int i = 0;
-    int shown = 0;
-    long long acc = 0;
     std::vector<int> prefix(static_cast<size_t>(n) + 1, 0);
     for (int c = 0; c < n; ++c) {
         prefix[static_cast<size_t>(c) + 1] =
             prefix[static_cast<size_t>(c)] + static_cast<int>(chars[static_cast<size_t>(c)].size());
     }
-    while (true) {
+    int i = 0;
+    int shown = 0;
+    long long acc = 0;
+    for (long long j = 1; j <= frames + 1; ++j) {
         i += 1;
         if (static_cast<int>(record.States.size()) < i) {
             const FrameState last = record.States.empty() ? FrameState{} : record.States.back();
             record.States.push_back(last);
         }
         acc += frameMs;
-        while (acc >= charTime && shown < n) {
+        if (acc >= charTime) {
+            // One character, and the count starts again: what is left over is not carried.
             shown += 1;
-            acc -= charTime;
+            acc = 0;
         }
         shown = std::clamp(shown, 1, n);
         record.States[static_cast<size_t>(i) - 1].VisibleChars = prefix[static_cast<size_t>(shown)];

@@ -22,6 +22,7 @@ void InsertFrame(DesignerState& state, int f);
 std::vector<std::string> SplitCharacters(std::string_view text);
 
 // "生成打字效果": asks for characters per second and writes the typing states of the selected
-// text element. Time left over when a character appears carries into the next one, so every
-// character of the text is shown in the states written.
+// text element: at most one more character a frame, the time count starting again at each,
+// for at most the typing time in frames + 1 states. Typing faster than the frames therefore
+// ends with part of the text; from the next state on the renderer shows all of it.
 void MakeTypingEffect(DesignerState& state, platform::UiServices& ui);

@@ -222,16 +222,29 @@ TEST(TypingEffect, FiveCharactersAtTwoPerSecond) {
     EXPECT_EQ(f.state.Element(f.n).LastFrame, 20);
 }
 
-TEST(TypingEffect, FasterThanTheFrameRateStillShowsEveryCharacter) {
+// At most one character a frame: typing faster than the frames stops after frames + 1 states
+// with fewer than all characters typed (the renderer shows the whole text from the next state).
+TEST(TypingEffect, FasterThanTheFramesAddsOneCharacterAFrame) {
     TypingFixture f("abcdefghij");
     f.state.FrameRate = 100;
     platform::FakeUiServices ui;
-    ui.inputAnswers.push_back("20");
+    ui.inputAnswers.push_back("20"); // 50 ms a character, 10 characters: 5 frames
     MakeTypingEffect(f.state, ui);
-    const auto v = f.Visible();
-    ASSERT_FALSE(v.empty());
-    EXPECT_EQ(v.back(), 10);
-    EXPECT_EQ(v, (std::vector<int>{2, 4, 6, 8, 10}));
+    EXPECT_EQ(f.Visible(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(f.state.Element(f.n).Text.TypingFrames, 6);
+    EXPECT_EQ(f.state.Element(f.n).LastFrame, 6);
+}
+
+// A character added resets the time count: the time left over is not carried on.
+TEST(TypingEffect, TheTimeCountStartsAgainAtEveryCharacter) {
+    TypingFixture f("abcd");
+    f.state.FrameRate = 40;
+    platform::FakeUiServices ui;
+    ui.inputAnswers.push_back("16"); // 62 ms a character: every second frame, never carried
+    MakeTypingEffect(f.state, ui);
+    // The first state shows one character at once; then one every second frame.
+    EXPECT_EQ(f.Visible(), (std::vector<int>{1, 2, 2, 3, 3, 4}));
+    EXPECT_EQ(f.state.Element(f.n).Text.TypingFrames, 6);
 }
 
 TEST(TypingEffect, AZeroFrameIntervalDividesNothing) {

@@ -327,6 +327,14 @@ TEST(RenderPicture, AKeptTurnedPictureFollowsEveryChangeOfItsSource) {
          [](Look& l) {
              l.key = 0x0000FF;
          }}, // red, stored as 0x00BBGGRR
+        {"the canvas colour as key",
+         [](Look& l) {
+             l.key = 0xFFFFFF;
+         }},
+        {"no key, where the turn's corners take that same colour",
+         [](Look& l) {
+             l.key = -1;
+         }},
         {"picture",
          [](Look& l) {
              l.picture = RenderFixture::Solid(8, 4, qRgb(0, 0, 255));
@@ -362,4 +370,55 @@ TEST(RenderPicture, AKeptTurnedPictureFollowsEveryChangeOfItsSource) {
     look.picture = RenderFixture::Solid(8, 4, qRgb(255, 255, 0));
     f.Render(1);
     EXPECT_EQ(*f.view.BackBuffer(), fresh(look)) << "pixels written in place";
+}
+
+namespace {
+
+// Pixels of the canvas that carry some of the key colour magenta: red and blue above green,
+// where the picture holds only green and the canvas is white.
+int MagentaTinted(const RenderFixture& f) {
+    int n = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const QRgb p = f.Px(x, y);
+            n += qRed(p) > qGreen(p) + 8 && qBlue(p) > qGreen(p) + 8 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+// The key takes its colour out before the picture is scaled or turned: smoothing never blends
+// it into its neighbours, at any size, angle or opacity.
+TEST(RenderPicture, AKeyedPictureShowsNoKeyColourTurnedAtAnySize) {
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(qRgb(0, 160, 0));
+    image.setPixel(0, 0, qRgb(255, 0, 255));
+    image.setPixel(1, 1, qRgb(255, 0, 255));
+    const struct {
+        int size;
+        float angle;
+        int opacity;
+    } cases[] = {{30, 45.5f, 100}, {30, 45.5f, 60}, {30, 0.0f, 100},  {30, 0.0f, 60},
+                 {2, 45.5f, 100},  {2, 45.5f, 60},  {30, 90.0f, 100}, {45, 170.0f, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " px, " << c.angle << " degrees, opacity " << c.opacity);
+        RenderFixture f;
+        const int n = f.AddPicture(image, 20, 20, c.size, c.size);
+        ElementRecord& e = f.state.Element(n);
+        e.TransparentColour = 0xFF00FF; // magenta
+        e.CentreX = c.size / 2;
+        e.CentreY = c.size / 2;
+        e.States[0].Angle = c.angle;
+        e.States[0].Transparency = static_cast<short>(c.opacity);
+        e.ColourMatrix = TransparencyMatrix(100);
+        e.AppliedTransparency = 100;
+        ApplyPictureAttributes(e);
+        f.Render(1);
+        EXPECT_EQ(MagentaTinted(f), 0);
+        if (c.size > 2) {
+            EXPECT_GT(f.Ink(0, 0, 100, 80), c.size * c.size / 4); // the green is there
+        }
+    }
 }

@@ -110,6 +110,28 @@ TEST(PlayerDraftRules, HeaderIsReadFromItsOwnBlockOnly) {
     EXPECT_EQ(state.FrameCount, 0);
 }
 
+// The player never draws the background picture: bytes no decoder knows do not stop it, but
+// their size still counts against the memory budget.
+TEST(PlayerDraftRules, AnUndecodableBackgroundPictureStillPlays) {
+    const std::string text = Draft(std::string(kHeader) + "not a picture at all", {Properties("2")});
+    ASSERT_EQ(ReadDraftText(text).Problem, DraftProblem::Header); // the designer refuses it
+
+    PlayerState state;
+    FakeUiServices ui;
+    const PlayerDraftResult result = LoadPlayerDraft(text, state, ui);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(result.HeaderRead);
+    EXPECT_EQ(result.ElementsRead, 1);
+    EXPECT_EQ(state.CanvasSettings.Width, 30);
+    EXPECT_EQ(state.FrameCount, 3);
+
+    DraftReadRules small = kPlayerDraftRules;
+    small.MemoryBudget = 64 << 10;
+    const std::string large = Draft(std::string(kHeader) + std::string(100 << 10, 'x'), {});
+    EXPECT_EQ(ReadDraftText(large, small).Problem, DraftProblem::Header);
+    EXPECT_TRUE(ReadDraftText(large, kPlayerDraftRules).Ok());
+}
+
 TEST(PlayerDraftRules, MotionSettingsKeepTheirNames) {
     // The player's records are the document's: property 15 is where a motion path starts and
     // property 25 whether it is relative, as the shared renderer reads them.

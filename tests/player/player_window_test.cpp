@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -15,8 +16,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using platform::FakeSoundService;
 using platform::FakeUiServices;
@@ -29,6 +33,17 @@ std::string StagePayload(int width, int height, int frames, std::string_view tag
     std::vector<ElementRecord> list;
     list.push_back(FilledRectangle(10, 10, 30, 30, 0x0000FF, 1, frames));
     return Payload(Draft(Header(width, height, 0xFFFFFF, frames, "50"), list), tag, sound);
+}
+
+// Waits, handling events, until `done` holds or `ms` have passed; whether it holds. (The QTRY
+// macros report to QTest, which a GoogleTest run never hears.)
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QTest::qWait(5);
+    }
+    return done();
 }
 
 } // namespace
@@ -75,7 +90,9 @@ TEST(PlayerWindow, FullScreenOnAndOffAndEsc) {
     window.StageKeyDown(Qt::Key_Escape);
     EXPECT_FALSE(window.FullScreenChecked());
     EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(window.size(), QSize(800, 600));
+    // 800 x 600 with its frame, at the screen's top left.
+    EXPECT_EQ(window.frameGeometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(window.size(), QSize(800, 600) - (window.frameGeometry().size() - window.size()));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.Board()->size(), QSize(300, 200)); // the board stays at frame 0
 }
@@ -98,7 +115,7 @@ TEST(PlayerWindow, ControllerClosesAndOpensAgainOnce) {
     window.OpenControllerClicked();
     EXPECT_EQ(window.findChildren<ControllerWindow*>().size(), 1);
     window.Controller()->close(); // deleted on close
-    QTRY_VERIFY(window.Controller() == nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return window.Controller() == nullptr; }, 5000));
     EXPECT_FALSE(window.Playback().ControllerLoaded());
     window.OpenControllerClicked();
     ASSERT_NE(window.Controller(), nullptr);
@@ -112,8 +129,9 @@ TEST(PlayerWindow, PlaysToTheEndAndShowsTheLastFrame) {
     FakeUiServices ui;
     PlayerWindow window(StagePayload(100, 80, 4, "WAV", "RIFF...."), sound, ui);
     window.Start();
-    QTRY_COMPARE_WITH_TIMEOUT(window.State().PlayState, short(PlayPlaying), 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(window.State().CurrentFrame, 5, 5000);
+    EXPECT_TRUE(WaitUntil([&] { return window.State().PlayState == PlayPlaying; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return window.State().CurrentFrame == 5; }, 5000))
+        << window.State().CurrentFrame;
     EXPECT_EQ(window.State().PlayState, PlayStopped);
     EXPECT_FALSE(window.PlayTimer().isActive());
     const QImage& frame = window.BackBuffer();
@@ -123,6 +141,50 @@ TEST(PlayerWindow, PlaysToTheEndAndShowsTheLastFrame) {
     ASSERT_GE(sound.calls.size(), 2u);
     EXPECT_EQ(sound.calls.front().kind, FakeSoundService::Call::Bytes);
     EXPECT_EQ(sound.calls.back().kind, FakeSoundService::Call::Stop);
+}
+
+// Through the real toolbar: a click on 暂停 pauses, the next resumes from the frame it stopped
+// at, and the one after that pauses again.
+TEST(PlayerWindow, PauseOnTheToolbarResumesWhereItStopped) {
+    FakeSoundService sound;
+    FakeUiServices ui;
+    PlayerWindow window(StagePayload(100, 80, 3000), sound, ui);
+    window.Start();
+    ControllerWindow& controller = *window.Controller();
+    QToolBar* toolbar = controller.findChild<QToolBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    const auto click = [&](int index) {
+        QWidget* button = toolbar->widgetForAction(controller.Button(index));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    PlayerState& state = window.State();
+    // The automatic start first (the first activation resumes), then 播放.
+    ASSERT_TRUE(WaitUntil([&] { return state.PlayState == PlayPlaying; }, 3000));
+    click(ButtonPlay);
+    ASSERT_EQ(state.PlayState, PlayPlaying);
+    ASSERT_TRUE(WaitUntil([&] { return state.CurrentFrame > 3; }, 5000)) << state.CurrentFrame;
+
+    click(ButtonPause);
+    EXPECT_EQ(state.PlayState, PlayPaused);
+    EXPECT_FALSE(window.PlayTimer().isActive());
+    EXPECT_TRUE(controller.Button(ButtonPause)->isChecked());
+    const int stoppedAt = state.CurrentFrame;
+    QTest::qWait(100);
+    EXPECT_EQ(state.CurrentFrame, stoppedAt);
+
+    click(ButtonPause);
+    EXPECT_EQ(state.PlayState, PlayPlaying);
+    EXPECT_FALSE(controller.Button(ButtonPause)->isChecked());
+    EXPECT_TRUE(WaitUntil([&] { return state.CurrentFrame > stoppedAt + 2; }, 5000)) << state.CurrentFrame;
+    EXPECT_LT(state.CurrentFrame, stoppedAt + 1000); // on from there, not from frame 1
+
+    // The action's own trigger takes the same way as a click.
+    controller.Button(ButtonPause)->trigger();
+    EXPECT_EQ(state.PlayState, PlayPaused);
+    EXPECT_TRUE(controller.Button(ButtonPause)->isChecked());
+    controller.Button(ButtonPause)->trigger();
+    EXPECT_EQ(state.PlayState, PlayPlaying);
 }
 
 TEST(PlayerWindow, MissingOrDamagedPayloadSaysSoAndOpensNoWindow) {

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -484,6 +485,35 @@ TEST(PreviewWindow, DeletesRowsPlaysOnceAndNeverPastTheEnd) {
     EXPECT_FALSE(w.PlayTimer()->isActive());
     EXPECT_EQ(w.PlayButton()->text(), QStringLiteral("开始预览"));
     EXPECT_EQ(w.ShownEntry(), 4);
+}
+
+// A delay of 0 stops the preview's timer: the play halts on that frame until 停止预览.
+TEST(PreviewWindow, AFrameOfNoDelayHaltsThePlay) {
+    FrameCache cache;
+    for (const int delay : {10, 0, 10}) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(qRgb(delay, 0, 0));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        cache.Append({bytes.toStdString(), delay, 0, 0});
+    }
+    platform::FakeUiServices ui;
+    PreviewWindow w(cache, ui);
+    w.PlayButton()->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (w.ShownEntry() < 2 && clock.elapsed() < 3000) {
+        QTest::qWait(5);
+    }
+    ASSERT_EQ(w.ShownEntry(), 2);
+    EXPECT_FALSE(w.PlayTimer()->isActive());
+    QTest::qWait(100);
+    EXPECT_EQ(w.ShownEntry(), 2);
+    EXPECT_EQ(w.PlayButton()->text(), QStringLiteral("停止预览"));
+    w.PlayButton()->click();
+    EXPECT_EQ(w.PlayButton()->text(), QStringLiteral("开始预览"));
 }
 
 TEST(PreviewWindow, AnEmptyCacheStopsAtTheFirstTick) {

@@ -95,14 +95,22 @@ TEST(PathSettings, StartPointOnTheLastPointGivesLengthZero) {
     EXPECT_EQ(doc.state.Element(doc.target).MotionPathStart, 1);
 }
 
-TEST(PathSettings, UnknownIdLeavesTheTargetUnchanged) {
+// The start point is written before the path is looked for; an id of no path changes nothing
+// else.
+TEST(PathSettings, UnknownIdWritesOnlyTheStartPoint) {
     PathDoc doc;
     doc.state.Element(doc.path).Name = "my path";
     const QString item = PathListItems(doc.state).front(); // "my path <id>": the id is unreadable
     EXPECT_EQ(PathPointCount(doc.state, item), 0);
-    EXPECT_FALSE(ApplyPathSettings(doc.state, doc.target, item, "1", false));
-    EXPECT_EQ(doc.state.Element(doc.target).MotionPathStart, 0);
-    EXPECT_EQ(doc.state.Element(doc.target).States.front().Left, 3);
+    EXPECT_FALSE(ApplyPathSettings(doc.state, doc.target, item, "3", false));
+    const ElementRecord& e = doc.state.Element(doc.target);
+    EXPECT_EQ(e.MotionPathStart, 3);
+    EXPECT_TRUE(e.MotionPath.empty());
+    EXPECT_EQ(e.MotionPathRelative, 0);
+    EXPECT_EQ(e.States.front().Left, 3);
+    // No start point offered reads as 1.
+    EXPECT_FALSE(ApplyPathSettings(doc.state, doc.target, item, "", false));
+    EXPECT_EQ(e.MotionPathStart, 1);
 }
 
 TEST(PathSettingsWindow, FillsTheListsAndAppliesToTheFirstSelectedElement) {

@@ -3,6 +3,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/resource/program_resource.h"
+#include "platform/ui/fake_ui_services.h"
 #include "tools/export/player_program_writer.h"
 
 #include "support/write_fault.h"
@@ -13,6 +14,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 TEST(PlayerProgramWriter, SoundTagByName) {
     const struct {
@@ -105,6 +111,55 @@ TEST(PlayerProgramWriter, CarriedPlayerImageIsTheBuiltPlayer) {
     EXPECT_TRUE(platform::FindProgramResource(image, 10, 1024).empty());
 }
 
+namespace {
+
+// The section names of a 64-bit little-endian ELF image; empty when its headers do not fit.
+std::vector<std::string> ElfSectionNames(std::string_view image) {
+    const auto read = [&](size_t at, size_t bytes) -> std::uint64_t {
+        std::uint64_t value = 0;
+        for (size_t i = 0; i < bytes && at + i < image.size(); ++i) {
+            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(image[at + i])) << (8 * i);
+        }
+        return value;
+    };
+    std::vector<std::string> names;
+    if (image.size() < 64 || image[4] != 2 || image[5] != 1) {
+        return names;
+    }
+    const std::uint64_t tableAt = read(0x28, 8);
+    const std::uint64_t entrySize = read(0x3A, 2);
+    const std::uint64_t count = read(0x3C, 2);
+    const std::uint64_t namesIndex = read(0x3E, 2);
+    if (entrySize < 64 || namesIndex >= count || tableAt + count * entrySize > image.size()) {
+        return names;
+    }
+    const std::uint64_t namesAt = read(tableAt + namesIndex * entrySize + 0x18, 8);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t at = namesAt + read(tableAt + i * entrySize, 4);
+        if (at < image.size()) {
+            names.emplace_back(image.substr(at, image.find('\0', at) - at));
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+// Every exported program carries the image: it goes without the build's debug information.
+TEST(PlayerProgramWriter, CarriedPlayerImageIsStripped) {
+    const std::vector<std::string> sections = ElfSectionNames(PlayerImage());
+    ASSERT_FALSE(sections.empty());
+    EXPECT_NE(std::find(sections.begin(), sections.end(), ".text"), sections.end());
+    for (const std::string& name : sections) {
+        EXPECT_FALSE(name.starts_with(".debug")) << name;
+        EXPECT_NE(name, ".symtab");
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // A small animation's program is a few megabytes (the sanitizer build's code is larger).
+    EXPECT_LT(PlayerImage().size(), 8u << 20);
+#endif
+}
+
 TEST(PlayerProgramWriter, WriterWithSoundFile) {
     QTemporaryDir dir;
     const QString sound = dir.filePath(QStringLiteral("tune.Mp3"));
@@ -123,4 +178,26 @@ TEST(PlayerProgramWriter, WriterWithSoundFile) {
     PlayerProgramWriter gone("v1000draft", dir.filePath(QStringLiteral("gone.wav")));
     ASSERT_EQ(gone.Write(FrameCache{}, ExportOptions{}, path, {}).status, ExportResult::Status::Saved);
     EXPECT_EQ(platform::UnpackBlock(platform::ReadProgramResource(path, 10, 1024)), "v1000draft$#@*&$");
+}
+
+// A recording is WAV whatever its file is called; a picked file is tagged by its name.
+TEST(PlayerProgramWriter, ARecordingIsTaggedWavWhateverItsName) {
+    QTemporaryDir dir;
+    const QString recorded = dir.filePath(QStringLiteral("x.mp3"));
+    ASSERT_TRUE(platform::WriteWholeFile(recorded, "RIFFwave"));
+    const QString path = dir.filePath(QStringLiteral("anim.exe"));
+    platform::FakeUiServices ui;
+    PlayerProgramWriter fromRecording("v1000draft", false, recorded);
+    ASSERT_TRUE(fromRecording.AskBeforeWriting(ui));
+    ASSERT_EQ(fromRecording.Write(FrameCache{}, ExportOptions{}, path, {}).status,
+              ExportResult::Status::Saved);
+    EXPECT_EQ(platform::UnpackBlock(platform::ReadProgramResource(path, 10, 1024)),
+              "v1000draft$#@*&$WAVRIFFwave");
+
+    ui.fileDialogAnswers = {recorded};
+    PlayerProgramWriter picked("v1000draft", true, QString());
+    ASSERT_TRUE(picked.AskBeforeWriting(ui));
+    ASSERT_EQ(picked.Write(FrameCache{}, ExportOptions{}, path, {}).status, ExportResult::Status::Saved);
+    EXPECT_EQ(platform::UnpackBlock(platform::ReadProgramResource(path, 10, 1024)),
+              "v1000draft$#@*&$MP3RIFFwave");
 }

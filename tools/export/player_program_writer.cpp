@@ -71,6 +71,8 @@ PlayerProgramWriter::PlayerProgramWriter(std::string draftText, bool newSoundTic
 bool PlayerProgramWriter::AskBeforeWriting(platform::UiServices& ui) {
     if (askForSound_) {
         soundPath_ = ChooseProgramSound(newSoundTicked_, recordedSound_, ui);
+        // Without a pick the sound is the recording, which is WAV whatever its file is called.
+        soundIsRecording_ = !newSoundTicked_ && !soundPath_.isEmpty();
     }
     return true;
 }
@@ -121,7 +123,7 @@ ExportResult PlayerProgramWriter::Write(const FrameCache&, const ExportOptions&,
     if (!soundPath_.isEmpty()) {
         // A sound file that cannot be read is left out, as a cancelled choice is.
         if (std::optional<std::string> bytes = platform::TryReadWholeFile(soundPath_)) {
-            tag = SoundTagForFile(QFileInfo(soundPath_).fileName());
+            tag = soundIsRecording_ ? "WAV" : SoundTagForFile(QFileInfo(soundPath_).fileName());
             sound = std::move(*bytes);
         }
     }

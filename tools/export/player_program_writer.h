@@ -33,7 +33,8 @@ QString MarkerInDraftMessage();
 
 // Where the program's sound comes from. With 新配音_选框 ticked the user picks a file ("选择声音
 //文件"); a cancelled choice gives no sound (never the last recording's). Otherwise the last
-// recording's sound when its file still exists. Empty: no sound.
+// recording's sound when its file still exists. Empty: no sound. A picked file is tagged by its
+// name (SoundTagForFile), a recording "WAV".
 QString ChooseProgramSound(bool newSoundTicked, const QString& recordedSound, platform::UiServices& ui);
 
 // The player program writer, as the export window uses it. It needs no rendered frames: the
@@ -61,6 +62,7 @@ private:
     bool askForSound_ = false;
     bool newSoundTicked_ = false;
     QString recordedSound_;
+    bool soundIsRecording_ = false;
 };
 
 // The built player's complete program image, carried by the designer.

@@ -127,7 +127,14 @@ void PreviewWindow::PlayTick() {
     // Frames deleted while playing shorten the play: it never reaches past the cache's end.
     if (PreviewFrame <= std::min(PreviewFrameCount, cache_.Count())) {
         ShowEntry(PreviewFrame);
-        timer_->start(std::max(cache_.Entry(PreviewFrame).Delay, 1));
+        // The entry's delay is the timer's interval, and an interval of 0 is a stopped timer:
+        // the play halts on a frame of no delay until 停止预览.
+        const int delay = cache_.Entry(PreviewFrame).Delay;
+        if (delay > 0) {
+            timer_->start(delay);
+        } else {
+            timer_->stop();
+        }
     } else {
         timer_->stop();
         playButton_->setText(kStart);

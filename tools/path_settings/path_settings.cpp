@@ -66,14 +66,18 @@ int PathPointCount(const DesignerState& state, const QString& item) {
 
 bool ApplyPathSettings(DesignerState& state, int target, const QString& item, const QString& startText,
                        bool absolute) {
+    if (!state.HasElement(target) || !state.Element(target).IsLive()) {
+        return false;
+    }
+    ElementRecord& e = state.Element(target);
+    // The start point is the target's before the path is looked for.
+    e.MotionPathStart = std::max(platform::IniTextToInt(startText.toStdString()), 1);
     const int source = PathElementOf(state, item);
-    if (source == 0 || !state.HasElement(target) || !state.Element(target).IsLive()) {
+    if (source == 0) {
         return false;
     }
     const ElementRecord& path = state.Element(source);
     const PointList points = path.PathPoints; // the target may be the path itself
-    ElementRecord& e = state.Element(target);
-    e.MotionPathStart = std::max(platform::IniTextToInt(startText.toStdString()), 1);
     const double lx = path.States.front().Left;
     const double ly = path.States.front().Top;
     const int n = static_cast<int>(points.size());

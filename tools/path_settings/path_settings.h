@@ -23,7 +23,7 @@ int PathPointCount(const DesignerState& state, const QString& item);
 
 // Gives element `target` the motion path of the path element the item names, starting at point
 // `startText` (at least 1), absolute stage positions or relative to the target (which then moves
-// so that its centre lies on the path's first point). False, with nothing changed, when the
-// target or the path does not exist.
+// so that its centre lies on the path's first point). False when the target does not exist
+// (nothing changed) or the item names no path (only the start point is written).
 bool ApplyPathSettings(DesignerState& state, int target, const QString& item, const QString& startText,
                        bool absolute);
