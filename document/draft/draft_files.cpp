@@ -254,7 +254,9 @@ DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, Draft
         [text = DraftWriter(state, window.WindowValues())] { return platform::PackBlock(text); }, progress);
     if (!packed)
         return DraftFileOutcome::Cancelled;
-    if (packed->empty() || !platform::WriteWholeFile(file, *packed)) {
+    std::string reason = "the draft is too large to pack";
+    if (packed->empty() || !platform::WriteWholeFile(file, *packed, reason)) {
+        qWarning("draft %s: %s", qUtf8Printable(file), reason.c_str());
         ui.MessageBox(QString::fromUtf8("保存失败！"), platform::MbIconError, QString::fromUtf8("错误"));
         return DraftFileOutcome::SaveFailed;
     }

@@ -193,8 +193,11 @@ TEST_F(DraftFiles, CancellingEitherDialogChangesNothingNotEvenTheSettings) {
 TEST_F(DraftFiles, FailedSaveSaysSoAndLeavesWhatWasThere) {
     LoadGolden(state);
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken.dcg"));
-    ui.fileDialogAnswers = {Path("taken.dcg"), Path("missing/film.dcg")};
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // A read-only draft in a folder the user may write (no write bit: read-only for root too).
+    ASSERT_TRUE(platform::WriteWholeFile(Path("locked.dcg"), "old"));
+    ASSERT_TRUE(QFile::setPermissions(Path("locked.dcg"), QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    ui.fileDialogAnswers = {Path("taken.dcg"), Path("locked.dcg"), Path("missing/film.dcg")};
+    for (int attempt = 0; attempt < 3; ++attempt) {
         EXPECT_EQ(SaveDraft(state, ui, window), DraftFileOutcome::SaveFailed);
         ASSERT_EQ(ui.messages.size(), static_cast<size_t>(attempt + 1));
         EXPECT_EQ(ui.messages.back().text, QString::fromUtf8("保存失败！"));
@@ -202,6 +205,7 @@ TEST_F(DraftFiles, FailedSaveSaysSoAndLeavesWhatWasThere) {
         EXPECT_EQ(ui.messages.back().flags, 16);
     }
     EXPECT_TRUE(QFileInfo(Path("taken.dcg")).isDir());
+    EXPECT_EQ(platform::ReadWholeFile(Path("locked.dcg")), "old");
     EXPECT_FALSE(QFile::exists(Path("missing/film.dcg")));
     // The folder is remembered even though writing failed.
     EXPECT_EQ(IniFolder(), platform::QStringToGbk(Path("missing")));
