@@ -140,7 +140,7 @@ std::uint64_t FreshRecordCost() {
 bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, const std::string& what) {
     if (budget.Take(bytes))
         return true;
-    tooLarge = TooLargeText(what, bytes, budget.Limit());
+    tooLarge = TooLargeText(what, bytes, budget.Limit(), budget.Used());
     return false;
 }
 
@@ -167,9 +167,21 @@ bool ChargeBackPicture(std::string_view bytes, DecodeBudget& budget, std::string
            ChargePicture(bytes, budget, tooLarge, "背景图片");
 }
 
-std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit) {
+std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
+                         std::uint64_t used) {
+    // What alone fits is refused for what came before it: the message names the whole.
+    if (bytes <= limit && used > 0) {
+        const std::uint64_t total = bytes > UINT64_MAX - used ? UINT64_MAX : bytes + used;
+        return what + "需要 " + BudgetMegabytes(bytes) + "，加上此前已用的 " + BudgetMegabytes(used) +
+               "，共 " + BudgetMegabytes(total) + "，超过了可用的内存上限 " + BudgetMegabytes(limit) + "。";
+    }
     return what + "需要 " + BudgetMegabytes(bytes) + "，超过了可用的内存上限 " + BudgetMegabytes(limit) +
            "。";
+}
+
+std::string BeyondFormatText(const std::string& what, std::uint64_t bytes, std::uint64_t formatLimit) {
+    return what + "声明解压后有 " + BudgetMegabytes(bytes) + "，超过了文件格式的上限 " +
+           BudgetMegabytes(formatLimit) + "。";
 }
 
 std::string BudgetMegabytes(std::uint64_t bytes) {

@@ -61,8 +61,13 @@ bool ChargeBackPicture(std::string_view bytes, DecodeBudget& budget, std::string
 // The budget the designer's settings name ([设定] 解码内存上限, in MB), or the default.
 std::uint64_t DecodeBudgetSetting(const QString& iniPath);
 
-// "<what>需要 N MB，超过了可用的内存上限 M MB。"
-std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit);
+// "<what>需要 N MB，超过了可用的内存上限 M MB。" When `what` alone would fit and `used` bytes were
+// taken before it, the message names them and the total instead, as they are the cause.
+std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
+                         std::uint64_t used = 0);
+
+// "<what>声明解压后有 N MB，超过了文件格式的上限 M MB。": refused by the format, whatever the memory.
+std::string BeyondFormatText(const std::string& what, std::uint64_t bytes, std::uint64_t formatLimit);
 
 // The budget, in MiB, as a message names it.
 std::string BudgetMegabytes(std::uint64_t bytes);

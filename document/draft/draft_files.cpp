@@ -187,9 +187,15 @@ DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& 
         result.Problem = DraftProblem::Empty;
         if (outcome == platform::UnpackOutcome::TooLarge) {
             const std::uint64_t declared = platform::DeclaredBlockLength(fileBytes);
-            result.Detail =
-                "the draft declares " + std::to_string(declared) + " bytes, beyond the memory budget";
-            result.TooLarge = TooLargeText("草稿", declared, budget);
+            if (declared > platform::kPackedBlockMaxLength) {
+                result.Detail = "the draft declares " + std::to_string(declared) +
+                                " bytes, beyond what the format allows";
+                result.TooLarge = BeyondFormatText("草稿", declared, platform::kPackedBlockMaxLength);
+            } else {
+                result.Detail =
+                    "the draft declares " + std::to_string(declared) + " bytes, beyond the memory budget";
+                result.TooLarge = TooLargeText("草稿", declared, budget);
+            }
         } else {
             result.Detail =
                 outcome == platform::UnpackOutcome::Damaged ? "a damaged packed draft" : "not a packed draft";

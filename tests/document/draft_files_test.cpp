@@ -334,6 +334,13 @@ TEST_F(DraftFiles, DraftClaimingMoreThanTheBudgetIsRefusedBeforeUnpacking) {
         ReadDraftFile(claim, DraftReadRules{.MemoryBudget = std::uint64_t{1} << 30});
     EXPECT_EQ(roomy.Problem, DraftProblem::Empty);
     EXPECT_TRUE(roomy.TooLarge.empty());
+
+    // A claim beyond what the format allows is refused for that, whatever memory there is.
+    const std::string beyond = Le32(platform::kPackedBlockMagic) + Le32(2048u << 20) + packed.substr(8);
+    const DraftReadResult huge =
+        ReadDraftFile(beyond, DraftReadRules{.MemoryBudget = std::uint64_t{6026} << 20});
+    EXPECT_EQ(huge.Problem, DraftProblem::Empty);
+    EXPECT_EQ(huge.TooLarge, "草稿声明解压后有 2048 MB，超过了文件格式的上限 1024 MB。");
 }
 
 // One element may ask for more than the whole budget: a rectangle shown in 99,999 frames with

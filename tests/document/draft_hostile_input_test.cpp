@@ -57,6 +57,8 @@ TEST(DraftHostileInput, StatesBeyondTheBudgetAreRefusedAndNamed) {
     EXPECT_EQ(message.rfind(kDraftElementMessage, 0), 0u) << message;
     EXPECT_NE(message.find("个元素的"), std::string::npos) << message;
     EXPECT_NE(message.find("超过了可用的内存上限 64 MB"), std::string::npos) << message;
+    // Each element fits the budget alone; the message names what the ones before it took.
+    EXPECT_NE(message.find("加上此前已用的"), std::string::npos) << message;
 
     // The same draft with room for it reads whole.
     const DraftReadResult roomy = ReadDraftText(Draft(kHeader, {bomb, bomb}), PlayerLike(0));
