@@ -14,8 +14,12 @@
 #include <string_view>
 
 // A quarter of the physical memory (at least 256 MiB): what the settings give when they name
-// no budget of their own.
+// no budget of their own. Under an address-space limit (`ulimit -v`) every budget is at most half
+// of what the process may still map.
 std::uint64_t DefaultDecodeBudget();
+
+// What the process may still map under its address-space limit; UINT64_MAX without one.
+std::uint64_t AddressSpaceLeft();
 
 // The dimensions and frame count a picture's header declares, read without decoding it.
 struct DeclaredPicture {

@@ -254,7 +254,8 @@ TEST_F(DraftFiles, DraftBeyondTheSettingsMemoryBudgetIsRefusedAndSaysWhatIsTooLa
     const Snapshot before = Take(state);
     ASSERT_TRUE(platform::WriteIniValue(state.IniPath, platform::Utf8ToGbk("设定"),
                                         platform::Utf8ToGbk("解码内存上限"), "1024"));
-    const std::string picture = hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31));
+    const std::string picture =
+        hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31, hostile::CoverBytesFor(4096)));
     ASSERT_TRUE(platform::WriteWholeFile(
         Path("bomb.dcg"), platform::PackBlock(draft_test::Draft(draft_test::kHeader, {picture}))));
     ui.fileDialogAnswers = {Path("bomb.dcg")};
