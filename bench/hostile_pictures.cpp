@@ -76,7 +76,7 @@ void BM_DecodeEmptyHugeGif(benchmark::State& state) {
     }
     Report(state, gif.size(), before);
 }
-BENCHMARK(BM_DecodeEmptyHugeGif)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeEmptyHugeGif)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadEmptyHugeGifAnimation(benchmark::State& state) {
     const std::string gif = EmptyHugeGif();
@@ -85,7 +85,7 @@ void BM_ReadEmptyHugeGifAnimation(benchmark::State& state) {
         benchmark::DoNotOptimize(platform::ReadGifAnimation(gif));
     Report(state, gif.size(), before);
 }
-BENCHMARK(BM_ReadEmptyHugeGifAnimation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEmptyHugeGifAnimation)->Unit(benchmark::kMicrosecond);
 
 class NoWindow : public DraftWindow {
 public:
