@@ -200,19 +200,20 @@ bool AtomicFileWriter::Prepare() {
         errno = EIO;
         return Fail("the written file has another size");
     }
+    // Who owned the old file keeps it, where this process may say so (root, or a group of its
+    // own); elsewhere the new file is the writer's, as any new file is. Before the rights, as a
+    // change of owner clears set-user and set-group bits.
+    if (targetExists_ && (fresh.st_uid != targetOwner_ || fresh.st_gid != targetGroup_)) {
+        if (::fchown(fd_, targetOwner_, targetGroup_) != 0 && fresh.st_gid != targetGroup_) {
+            [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), targetGroup_);
+        }
+    }
     mode_t mode = targetExists_ ? static_cast<mode_t>(targetMode_) : (fresh.st_mode & 07777);
     if (executable_) {
         mode = ProgramMode(mode);
     }
     if (mode != (fresh.st_mode & 07777) && ::fchmod(fd_, mode) != 0 && executable_) {
         return Fail("making the file executable failed");
-    }
-    // Who owned the old file keeps it, where this process may say so (root, or a group of its
-    // own); elsewhere the new file is the writer's, as any new file is.
-    if (targetExists_ && (fresh.st_uid != targetOwner_ || fresh.st_gid != targetGroup_)) {
-        if (::fchown(fd_, targetOwner_, targetGroup_) != 0 && fresh.st_gid != targetGroup_) {
-            [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), targetGroup_);
-        }
     }
     // On disk before it takes the old file's name: a crash right after the save must not leave
     // an empty or partial file where the old one was. Delayed allocation can report a full disk

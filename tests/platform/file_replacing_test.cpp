@@ -175,3 +175,24 @@ TEST(FileReplacing, StagedSetReplacesAllOrNothing) {
         EXPECT_EQ(ReadWholeFile(path), "new");
     EXPECT_TRUE(HiddenEntries(dir.path()).isEmpty());
 }
+
+// A file saved by root for a user (a settings file, a draft in the user's folder) stays the
+// user's, with its rights; only root may give a file away, so elsewhere there is nothing to show.
+TEST(FileReplacing, ReplacedFileKeepsItsOwnerWhereTheProcessMaySaySo) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a file another user's";
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("users.ini");
+    ASSERT_TRUE(WriteWholeFile(path, "old"));
+    const QByteArray encoded = QFile::encodeName(path);
+    ASSERT_EQ(::chown(encoded.constData(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(encoded.constData(), 02664), 0);
+    ASSERT_TRUE(WriteWholeFile(path, "new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(encoded.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 02664u);
+    EXPECT_EQ(ReadWholeFile(path), "new");
+}
