@@ -103,9 +103,10 @@ void BM_ImportGif550x400x150(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportGif550x400x150)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A 4096 x 4096 screen with ten frames of 1 x 1.
+// A 2048 x 2048 screen with ten frames of 1 x 1 (a larger screen that tiny frames cannot fill
+// is refused before it is decoded).
 void BM_ImportGifLargeScreenTinyFrames(benchmark::State& state) {
-    ImportGif(state, 4096, 4096, 10, 1, 1);
+    ImportGif(state, 2048, 2048, 10, 1, 1);
 }
 BENCHMARK(BM_ImportGifLargeScreenTinyFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 

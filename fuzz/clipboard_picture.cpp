@@ -1,17 +1,62 @@
-// Pasting the clipboard's picture: whatever bytes another program put there as an image become
-// one picture element, or nothing.
+// Pasting the clipboard's picture: whatever picture another program put there, in whatever pixel
+// format, becomes one picture element. The clipboard hands over decoded pictures, so the bytes
+// are decoded first (or, when they are no picture, taken as raw pixels) and offered as an image.
 #include "document/designer_state.h"
 #include "document/pictures/gif_import.h"
 #include "document/timeline/frame_table.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+
+namespace {
+
+// The formats other programs' pictures arrive in.
+constexpr QImage::Format kFormats[] = {
+    QImage::Format_ARGB32, QImage::Format_RGB32,      QImage::Format_ARGB32_Premultiplied,
+    QImage::Format_RGB888, QImage::Format_Indexed8,   QImage::Format_Mono,
+    QImage::Format_RGB16,  QImage::Format_Grayscale8, QImage::Format_RGBA8888,
+    QImage::Format_RGBA64, QImage::Format_BGR888,     QImage::Format_Grayscale16,
+};
+
+// The bytes as a picture file, within a size a clipboard could hold.
+QImage DecodedPicture(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(16);
+    const QSize size = reader.size();
+    if (!size.isValid() || static_cast<int64_t>(size.width()) * size.height() > 1 << 20)
+        return {};
+    return reader.read();
+}
+
+// The bytes as raw pixels: the first two give the width and height (1 to 256), the rest the
+// pixels, repeated as far as the picture needs.
+QImage RawPixels(const uint8_t* data, size_t size) {
+    if (size < 3)
+        return {};
+    QImage image(1 + data[0], 1 + data[1], QImage::Format_ARGB32);
+    const size_t have = size - 2;
+    const size_t need = image.sizeInBytes();
+    auto* pixels = image.bits();
+    for (size_t at = 0; at < need; at += have)
+        std::memcpy(pixels + at, data + 2, std::min(have, need - at));
+    return image;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -20,14 +65,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1)
+    if (size < 2)
         return 0;
-    // The first byte picks the type the bytes are offered as.
-    static const char* const kTypes[] = {"image/png", "image/bmp", "image/jpeg", "image/gif",
-                                         "application/x-qt-image"};
+    // The first byte picks the pixel format the picture is offered in.
+    const QImage::Format format = kFormats[data[0] % std::size(kFormats)];
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    QImage picture = DecodedPicture(bytes);
+    if (picture.isNull())
+        picture = RawPixels(data + 1, size - 1);
+    if (picture.isNull())
+        return 0;
+    picture = picture.convertToFormat(format);
     auto mime = std::make_unique<QMimeData>();
-    mime->setData(kTypes[data[0] % 5],
-                  QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
+    mime->setImageData(picture);
     QGuiApplication::clipboard()->setMimeData(mime.release()); // the clipboard owns it now
     DesignerState state;
     state.TimelineCellWidth = 10;
@@ -39,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.LayerCount = 1;
     const size_t before = state.ElementList.size();
     PasteClipboardPicture(state);
-    if (state.ElementList.size() > before + 1)
+    // A picture on the clipboard is one new element, never none and never more.
+    if (state.ElementList.size() != before + 1)
         __builtin_trap();
     return 0;
 }

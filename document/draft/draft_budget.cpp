@@ -1,6 +1,7 @@
 #include "document/draft/draft_budget.h"
 
 #include "platform/gdiplus/image_decode.h"
+#include "platform/gif/gif_layout.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -18,46 +22,49 @@ namespace {
 constexpr std::uint64_t kBlockOverhead = 16;
 
 // Every frame of a GIF is decoded onto the whole logical screen. The screen size is in the
-// header; the frames are counted by walking the blocks, skipping their data undecoded.
+// header; the frames are those the decoder takes, counted by walking the blocks, skipping their
+// data undecoded: a GIF whose data cannot fill what it declares decodes to nothing and costs
+// nothing.
 DeclaredPicture DeclareGif(std::string_view b) {
     DeclaredPicture declared;
-    if (b.size() < 13)
+    const platform::GifLayout layout = platform::ReadGifLayout(b);
+    const int frames = platform::CoverableGifFrames(layout);
+    if (!layout.isGif || frames == 0)
         return declared;
-    const auto byte = [&b](size_t at) {
-        return static_cast<unsigned char>(b[at]);
-    };
     declared.Readable = true;
-    declared.Width = byte(6) | byte(7) << 8;
-    declared.Height = byte(8) | byte(9) << 8;
-    size_t at = 13;
-    if (byte(10) & 0x80)
-        at += 3u << ((byte(10) & 7) + 1);
-    const auto skipSubBlocks = [&b, &byte](size_t& at) {
-        while (at < b.size() && byte(at) != 0)
-            at += byte(at) + 1u;
-        ++at;
-    };
-    while (at < b.size()) {
-        const unsigned char kind = byte(at);
-        if (kind == 0x21) {
-            at += 2;
-            skipSubBlocks(at);
-        } else if (kind == 0x2C) {
-            if (at + 10 > b.size())
-                break;
-            const unsigned char flags = byte(at + 9);
-            at += 10;
-            if (flags & 0x80)
-                at += 3u << ((flags & 7) + 1);
-            at += 1; // the LZW code size
-            skipSubBlocks(at);
-            ++declared.Frames;
-        } else {
-            break; // the trailer, or bytes no decoder reads further
-        }
-    }
-    declared.Frames = std::max<std::uint64_t>(declared.Frames, 1);
+    declared.Width = static_cast<std::uint64_t>(layout.screenWidth);
+    declared.Height = static_cast<std::uint64_t>(layout.screenHeight);
+    declared.Frames = static_cast<std::uint64_t>(frames);
     return declared;
+}
+
+} // namespace
+
+std::uint64_t AddressSpaceLeft() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return UINT64_MAX;
+    // The process's mapped size: the first figure of /proc/self/statm, in pages.
+    char text[128] = {};
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return static_cast<std::uint64_t>(limit.rlim_cur);
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const std::uint64_t mapped =
+        n > 0 && pageSize > 0 ? std::strtoull(text, nullptr, 10) * static_cast<std::uint64_t>(pageSize) : 0;
+    const std::uint64_t cap = static_cast<std::uint64_t>(limit.rlim_cur);
+    return cap > mapped ? cap - mapped : 0;
+}
+
+namespace {
+
+// Decoding needs working copies beside what the budget counts: at most half of the address
+// space left goes to the budget, so a process under `ulimit -v` refuses rather than fails to
+// allocate.
+std::uint64_t WithinAddressSpace(std::uint64_t budget) {
+    return std::min(budget, AddressSpaceLeft() / 2);
 }
 
 } // namespace
@@ -67,8 +74,9 @@ std::uint64_t DefaultDecodeBudget() {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     const std::uint64_t floor = std::uint64_t{256} << 20;
     if (pages <= 0 || pageSize <= 0)
-        return std::uint64_t{1} << 30;
-    return std::max(floor, static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 4);
+        return WithinAddressSpace(std::uint64_t{1} << 30);
+    return WithinAddressSpace(
+        std::max(floor, static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 4));
 }
 
 DeclaredPicture DeclarePicture(std::string_view bytes) {
@@ -103,7 +111,8 @@ std::uint64_t DeclaredPicture::DecodedBytes() const {
 std::uint64_t DecodeBudgetSetting(const QString& iniPath) {
     const long long megabytes = platform::IniTextToInt(platform::ReadIniValue(
         iniPath, platform::Utf8ToGbk("设定"), platform::Utf8ToGbk("解码内存上限"), ""));
-    return megabytes > 0 ? static_cast<std::uint64_t>(megabytes) << 20 : DefaultDecodeBudget();
+    return megabytes > 0 ? WithinAddressSpace(static_cast<std::uint64_t>(megabytes) << 20)
+                         : DefaultDecodeBudget();
 }
 
 bool DecodeBudget::Take(std::uint64_t bytes) {
@@ -140,7 +149,7 @@ std::uint64_t FreshRecordCost() {
 bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, const std::string& what) {
     if (budget.Take(bytes))
         return true;
-    tooLarge = TooLargeText(what, bytes, budget.Limit());
+    tooLarge = TooLargeText(what, bytes, budget.Limit(), budget.Used());
     return false;
 }
 
@@ -171,9 +180,21 @@ bool ChargeBackPictureBytes(std::string_view bytes, DecodeBudget& budget, std::s
     return Charge(budget, bytes.size(), tooLarge, "背景图片");
 }
 
-std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit) {
+std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
+                         std::uint64_t used) {
+    // What alone fits is refused for what came before it: the message names the whole.
+    if (bytes <= limit && used > 0) {
+        const std::uint64_t total = bytes > UINT64_MAX - used ? UINT64_MAX : bytes + used;
+        return what + "需要 " + BudgetMegabytes(bytes) + "，加上此前已用的 " + BudgetMegabytes(used) +
+               "，共 " + BudgetMegabytes(total) + "，超过了可用的内存上限 " + BudgetMegabytes(limit) + "。";
+    }
     return what + "需要 " + BudgetMegabytes(bytes) + "，超过了可用的内存上限 " + BudgetMegabytes(limit) +
            "。";
+}
+
+std::string BeyondFormatText(const std::string& what, std::uint64_t bytes, std::uint64_t formatLimit) {
+    return what + "声明解压后有 " + BudgetMegabytes(bytes) + "，超过了文件格式的上限 " +
+           BudgetMegabytes(formatLimit) + "。";
 }
 
 std::string BudgetMegabytes(std::uint64_t bytes) {

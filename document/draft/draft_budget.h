@@ -14,8 +14,12 @@
 #include <string_view>
 
 // A quarter of the physical memory (at least 256 MiB): what the settings give when they name
-// no budget of their own.
+// no budget of their own. Under an address-space limit (`ulimit -v`) every budget is at most half
+// of what the process may still map.
 std::uint64_t DefaultDecodeBudget();
+
+// What the process may still map under its address-space limit; UINT64_MAX without one.
+std::uint64_t AddressSpaceLeft();
 
 // The dimensions and frame count a picture's header declares, read without decoding it.
 struct DeclaredPicture {
@@ -63,8 +67,13 @@ bool ChargeBackPictureBytes(std::string_view bytes, DecodeBudget& budget, std::s
 // The budget the designer's settings name ([设定] 解码内存上限, in MB), or the default.
 std::uint64_t DecodeBudgetSetting(const QString& iniPath);
 
-// "<what>需要 N MB，超过了可用的内存上限 M MB。"
-std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit);
+// "<what>需要 N MB，超过了可用的内存上限 M MB。" When `what` alone would fit and `used` bytes were
+// taken before it, the message names them and the total instead, as they are the cause.
+std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
+                         std::uint64_t used = 0);
+
+// "<what>声明解压后有 N MB，超过了文件格式的上限 M MB。": refused by the format, whatever the memory.
+std::string BeyondFormatText(const std::string& what, std::uint64_t bytes, std::uint64_t formatLimit);
 
 // The budget, in MiB, as a message names it.
 std::string BudgetMegabytes(std::uint64_t bytes);

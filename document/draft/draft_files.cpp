@@ -187,9 +187,15 @@ DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& 
         result.Problem = DraftProblem::Empty;
         if (outcome == platform::UnpackOutcome::TooLarge) {
             const std::uint64_t declared = platform::DeclaredBlockLength(fileBytes);
-            result.Detail =
-                "the draft declares " + std::to_string(declared) + " bytes, beyond the memory budget";
-            result.TooLarge = TooLargeText("草稿", declared, budget);
+            if (declared > platform::kPackedBlockMaxLength) {
+                result.Detail = "the draft declares " + std::to_string(declared) +
+                                " bytes, beyond what the format allows";
+                result.TooLarge = BeyondFormatText("草稿", declared, platform::kPackedBlockMaxLength);
+            } else {
+                result.Detail =
+                    "the draft declares " + std::to_string(declared) + " bytes, beyond the memory budget";
+                result.TooLarge = TooLargeText("草稿", declared, budget);
+            }
         } else {
             result.Detail =
                 outcome == platform::UnpackOutcome::Damaged ? "a damaged packed draft" : "not a packed draft";
@@ -254,7 +260,9 @@ DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, Draft
         [text = DraftWriter(state, window.WindowValues())] { return platform::PackBlock(text); }, progress);
     if (!packed)
         return DraftFileOutcome::Cancelled;
-    if (packed->empty() || !platform::WriteWholeFile(file, *packed)) {
+    std::string reason = "the draft is too large to pack";
+    if (packed->empty() || !platform::WriteWholeFile(file, *packed, reason)) {
+        qWarning("draft %s: %s", qUtf8Printable(file), reason.c_str());
         ui.MessageBox(QString::fromUtf8("保存失败！"), platform::MbIconError, QString::fromUtf8("错误"));
         return DraftFileOutcome::SaveFailed;
     }

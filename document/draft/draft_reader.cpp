@@ -35,8 +35,8 @@ bool CountFits(std::uint64_t pieces, size_t perPiece, Failure& failure, const ch
     if (failure.budget == nullptr || failure.budget->Fits(pieces * perPiece))
         return true;
     failure.detail = std::string(what) + ": " + std::to_string(pieces) + " pieces exceed the memory budget";
-    failure.tooLarge =
-        TooLargeText(std::to_string(pieces) + " 项数据", pieces * perPiece, failure.budget->Limit());
+    failure.tooLarge = TooLargeText(std::to_string(pieces) + " 项数据", pieces * perPiece,
+                                    failure.budget->Limit(), failure.budget->Used());
     return false;
 }
 

@@ -1,10 +1,13 @@
 #include "platform/files/atomic_file_writer.h"
 
+#include "platform/files/file_rights.h"
+#include "platform/files/temporary_beside.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,23 +56,6 @@ bool WriteAllAt(int fd, uint64_t offset, std::string_view bytes) {
     return true;
 }
 
-// A new, empty file beside the target, named after it and hidden; created with 0666 so the
-// umask applies as it would to any new file.
-int CreateTemporaryBeside(const QString& target, QByteArray& tempPath) {
-    const QFileInfo info(target);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray name = QFile::encodeName(info.fileName());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + "/." + name + "." +
-                   QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
-}
-
 // The rename is only durable once the folder holding the name is on disk too. Some file systems
 // cannot sync a folder (EINVAL); the rename has happened there all the same.
 bool SyncFolder(const QByteArray& target) {
@@ -99,6 +85,7 @@ mode_t ProgramMode(mode_t mode) {
 
 AtomicFileWriter::AtomicFileWriter(const QString& path, bool executable) : executable_(executable) {
     if (path.isEmpty()) {
+        error_ = "no file name";
         return;
     }
     // Write through a symbolic link to its target rather than replacing the link itself.
@@ -108,20 +95,33 @@ AtomicFileWriter::AtomicFileWriter(const QString& path, bool executable) : execu
     struct stat old {};
     targetExists_ = ::stat(target_.constData(), &old) == 0;
     if (targetExists_ && !S_ISREG(old.st_mode)) {
-        return; // a folder or a device in the target's place stays as it is
+        error_ = "not a regular file"; // a folder or a device in the target's place stays as it is
+        return;
+    }
+    if (targetExists_ && !MayReplaceFile(target_.constData(), old, error_)) {
+        return;
     }
     targetMode_ = old.st_mode & 07777;
-    fd_ = CreateTemporaryBeside(target, temp_);
+    targetOwner_ = old.st_uid;
+    targetGroup_ = old.st_gid;
+    // Leftovers of saves that were killed are of no use to anyone; they may hold the room this
+    // save needs.
+    RemoveStaleTemporaries(target_);
+    fd_ = CreateTemporaryBeside(target_, temp_, error_);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (fd_ >= 0) {
-        ::close(fd_);
+        // Removed while still locked, so no cleaner takes it for a leftover meanwhile.
         ::unlink(temp_.constData());
+        ::close(fd_);
     }
 }
 
-bool AtomicFileWriter::Fail() {
+bool AtomicFileWriter::Fail(const char* step) {
+    if (error_.empty()) {
+        error_ = std::string(step) + ": " + std::strerror(errno);
+    }
     failed_ = true;
     pending_.clear();
     return false;
@@ -132,7 +132,7 @@ bool AtomicFileWriter::Flush() {
         return true;
     }
     if (!WriteAll(fd_, pending_)) {
-        return Fail();
+        return Fail("writing failed");
     }
     written_ += pending_.size();
     pending_.clear();
@@ -156,7 +156,7 @@ bool AtomicFileWriter::Append(std::string_view bytes) {
         return true;
     }
     if (!WriteAll(fd_, bytes)) {
-        return Fail();
+        return Fail("writing failed");
     }
     written_ += bytes.size();
     return true;
@@ -167,7 +167,8 @@ bool AtomicFileWriter::WriteAt(uint64_t offset, std::string_view bytes) {
         return false;
     }
     if (offset > size_ || bytes.size() > size_ - offset) {
-        return Fail();
+        errno = EINVAL;
+        return Fail("writing past the end");
     }
     // Bytes still gathered are patched in place; the rest on the file.
     if (offset + bytes.size() > written_) {
@@ -179,48 +180,81 @@ bool AtomicFileWriter::WriteAt(uint64_t offset, std::string_view bytes) {
             return false;
         }
     }
-    return WriteAllAt(fd_, offset, bytes) || Fail();
+    return WriteAllAt(fd_, offset, bytes) || Fail("writing failed");
 }
 
-bool AtomicFileWriter::Commit() {
+bool AtomicFileWriter::Prepare() {
+    if (prepared_) {
+        return true;
+    }
     if (!Ok() || !Flush()) {
         return false;
     }
-    const int fd = fd_;
-    fd_ = -1;
-    auto cancel = [&] {
-        ::close(fd);
-        ::unlink(temp_.constData());
-        return false;
-    };
     // The old file's rights carry over; the rights are set before the rename, so a program that
     // cannot be made executable leaves the old file in place.
     struct stat fresh {};
-    if (::fstat(fd, &fresh) != 0 || static_cast<uint64_t>(fresh.st_size) != size_) {
-        return cancel();
+    if (::fstat(fd_, &fresh) != 0) {
+        return Fail("checking the written file failed");
+    }
+    if (static_cast<uint64_t>(fresh.st_size) != size_) {
+        errno = EIO;
+        return Fail("the written file has another size");
+    }
+    // Who owned the old file keeps it, where this process may say so (root, or a group of its
+    // own); elsewhere the new file is the writer's, as any new file is. Before the rights, as a
+    // change of owner clears set-user and set-group bits.
+    if (targetExists_ && (fresh.st_uid != targetOwner_ || fresh.st_gid != targetGroup_)) {
+        if (::fchown(fd_, targetOwner_, targetGroup_) != 0 && fresh.st_gid != targetGroup_) {
+            [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), targetGroup_);
+        }
     }
     mode_t mode = targetExists_ ? static_cast<mode_t>(targetMode_) : (fresh.st_mode & 07777);
     if (executable_) {
         mode = ProgramMode(mode);
     }
-    if (mode != (fresh.st_mode & 07777) && ::fchmod(fd, mode) != 0 && executable_) {
-        return cancel();
+    if (mode != (fresh.st_mode & 07777) && ::fchmod(fd_, mode) != 0 && executable_) {
+        return Fail("making the file executable failed");
     }
     // On disk before it takes the old file's name: a crash right after the save must not leave
     // an empty or partial file where the old one was. Delayed allocation can report a full disk
     // only here or at close.
-    if (::fsync(fd) != 0) {
-        return cancel();
+    if (::fsync(fd_) != 0) {
+        return Fail("writing to disk failed");
     }
-    if (::close(fd) != 0) {
-        ::unlink(temp_.constData());
+    prepared_ = true;
+    return true;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (!Prepare()) {
         return false;
+    }
+    // The lock stays on a second descriptor until the rename, so no cleaner removes the file
+    // between its close and the rename.
+    const int lock = ::dup(fd_);
+    if (lock < 0) {
+        return Fail("keeping the temporary file failed");
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    auto cancel = [&](const char* step) {
+        error_ = std::string(step) + ": " + std::strerror(errno);
+        ::unlink(temp_.constData());
+        ::close(lock);
+        return false;
+    };
+    if (::close(fd) != 0) {
+        return cancel("writing to disk failed");
     }
     if (::rename(temp_.constData(), target_.constData()) != 0) {
-        ::unlink(temp_.constData());
+        return cancel("putting the file in place failed");
+    }
+    ::close(lock);
+    if (!SyncFolder(target_)) {
+        error_ = std::string("writing the folder to disk failed: ") + std::strerror(errno);
         return false;
     }
-    return SyncFolder(target_);
+    return true;
 }
 
 } // namespace platform

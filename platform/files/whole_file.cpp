@@ -65,19 +65,33 @@ std::string ReadWholeFile(const QString& path) {
 
 namespace {
 
-bool WriteAtomically(const QString& path, std::string_view bytes, bool executable) {
+bool WriteAtomically(const QString& path, std::string_view bytes, bool executable, std::string& reason) {
     AtomicFileWriter file(path, executable);
-    return file.Append(bytes) && file.Commit();
+    if (file.Append(bytes) && file.Commit()) {
+        return true;
+    }
+    reason = file.Error();
+    return false;
 }
 
 } // namespace
 
+bool WriteWholeFile(const QString& path, std::string_view bytes, std::string& reason) {
+    return WriteAtomically(path, bytes, false, reason);
+}
+
 bool WriteWholeFile(const QString& path, std::string_view bytes) {
-    return WriteAtomically(path, bytes, false);
+    std::string reason;
+    return WriteAtomically(path, bytes, false, reason);
+}
+
+bool WriteProgramFile(const QString& path, std::string_view bytes, std::string& reason) {
+    return WriteAtomically(path, bytes, true, reason);
 }
 
 bool WriteProgramFile(const QString& path, std::string_view bytes) {
-    return WriteAtomically(path, bytes, true);
+    std::string reason;
+    return WriteAtomically(path, bytes, true, reason);
 }
 
 QString RunProgramPath() {

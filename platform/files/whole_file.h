@@ -21,12 +21,16 @@ std::optional<std::string> TryReadWholeFile(const QString& path);
 // Returns false, with the old file untouched byte for byte, when any write fails (a full disk,
 // a file size limit, no permission). An existing file keeps its permissions (an executable stays
 // executable); a symbolic link is written through to its target. A folder in the target's place
-// is refused.
+// and a file this process may not write (read-only) are refused.
 bool WriteWholeFile(const QString& path, std::string_view bytes);
+// The same, with why it failed in `reason` (for the log: "the file is read-only: Permission
+// denied", "writing failed: No space left on device").
+bool WriteWholeFile(const QString& path, std::string_view bytes, std::string& reason);
 
 // WriteWholeFile for a program: the file is also executable wherever it is readable. Returns
 // false, with the old file untouched, when it cannot be made executable either.
 bool WriteProgramFile(const QString& path, std::string_view bytes);
+bool WriteProgramFile(const QString& path, std::string_view bytes, std::string& reason);
 
 // The path of the running program's file (/proc/self/exe resolved).
 QString RunProgramPath();

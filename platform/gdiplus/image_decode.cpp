@@ -1,10 +1,12 @@
 #include "platform/gdiplus/image_decode.h"
 
 #include "platform/gdiplus/image_bmp.h"
+#include "platform/gif/gif_layout.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -215,6 +217,15 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
         return true;
     }
 
+    // A GIF's frames are refused before they are allocated when their data could not fill them.
+    int frameLimit = kMaxFrames;
+    if (format == PictureFormat::Gif) {
+        frameLimit = std::min(frameLimit, CoverableGifFrames(ReadGifLayout(bytes)));
+        if (frameLimit == 0) {
+            SetWhy(why, "picture data too short for its size");
+            return false;
+        }
+    }
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -223,7 +234,7 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
     // Our own limits decide (Qt's default allocation limit would refuse smaller pictures).
     reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 >> 20) + 1);
     int64_t totalPixels = 0;
-    for (int index = 0; index < kMaxFrames; ++index) {
+    for (int index = 0; index < frameLimit; ++index) {
         const QSize size = reader.size();
         if (size.isValid() && static_cast<int64_t>(size.width()) * size.height() > kMaxPixels) {
             SetWhy(why, "picture too large");

@@ -1,6 +1,7 @@
 #include "platform/gif/gif_reader.h"
 
 #include "platform/files/whole_file.h"
+#include "platform/gif/gif_layout.h"
 #include "platform/gif/internal/giflib_error.h"
 
 #include <gif_lib.h>
@@ -75,6 +76,10 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         return Fail("the logical screen has zero size");
     if (int64_t(animation.width) * animation.height > limits.maxScreenPixels)
         return Fail("the logical screen is too large");
+    // Frames whose data could not fill them are refused before anything is allocated for them.
+    const int coverable = CoverableGifFrames(ReadGifLayout(bytes));
+    if (coverable == 0)
+        return Fail("the picture data is too short for the sizes it declares");
     animation.globalPalette = ToPalette(file->SColorMap);
     animation.backgroundIndex = file->SBackGroundColor;
 
@@ -140,6 +145,8 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         if (frame.left < 0 || frame.top < 0 || frame.left + frame.width > animation.width ||
             frame.top + frame.height > animation.height)
             return Fail("a frame lies outside the logical screen");
+        if (static_cast<int>(animation.frames.size()) >= coverable)
+            return Fail("a frame's picture data is too short for its size");
         const int64_t pixels = int64_t(frame.width) * frame.height;
         totalPixels += pixels;
         if (totalPixels > limits.maxTotalPixels)

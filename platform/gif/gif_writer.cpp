@@ -1003,9 +1003,9 @@ bool GifEncoder::Save(const QString& path, std::string* error) const {
             *error = encoded.error;
         return false;
     }
-    if (!WriteWholeFile(path, encoded.bytes)) {
+    if (std::string reason; !WriteWholeFile(path, encoded.bytes, reason)) {
         if (error)
-            *error = "the file cannot be written";
+            *error = "the file cannot be written: " + reason;
         return false;
     }
     return true;

@@ -193,8 +193,11 @@ TEST_F(DraftFiles, CancellingEitherDialogChangesNothingNotEvenTheSettings) {
 TEST_F(DraftFiles, FailedSaveSaysSoAndLeavesWhatWasThere) {
     LoadGolden(state);
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken.dcg"));
-    ui.fileDialogAnswers = {Path("taken.dcg"), Path("missing/film.dcg")};
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // A read-only draft in a folder the user may write (no write bit: read-only for root too).
+    ASSERT_TRUE(platform::WriteWholeFile(Path("locked.dcg"), "old"));
+    ASSERT_TRUE(QFile::setPermissions(Path("locked.dcg"), QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    ui.fileDialogAnswers = {Path("taken.dcg"), Path("locked.dcg"), Path("missing/film.dcg")};
+    for (int attempt = 0; attempt < 3; ++attempt) {
         EXPECT_EQ(SaveDraft(state, ui, window), DraftFileOutcome::SaveFailed);
         ASSERT_EQ(ui.messages.size(), static_cast<size_t>(attempt + 1));
         EXPECT_EQ(ui.messages.back().text, QString::fromUtf8("保存失败！"));
@@ -202,6 +205,7 @@ TEST_F(DraftFiles, FailedSaveSaysSoAndLeavesWhatWasThere) {
         EXPECT_EQ(ui.messages.back().flags, 16);
     }
     EXPECT_TRUE(QFileInfo(Path("taken.dcg")).isDir());
+    EXPECT_EQ(platform::ReadWholeFile(Path("locked.dcg")), "old");
     EXPECT_FALSE(QFile::exists(Path("missing/film.dcg")));
     // The folder is remembered even though writing failed.
     EXPECT_EQ(IniFolder(), platform::QStringToGbk(Path("missing")));
@@ -250,7 +254,8 @@ TEST_F(DraftFiles, DraftBeyondTheSettingsMemoryBudgetIsRefusedAndSaysWhatIsTooLa
     const Snapshot before = Take(state);
     ASSERT_TRUE(platform::WriteIniValue(state.IniPath, platform::Utf8ToGbk("设定"),
                                         platform::Utf8ToGbk("解码内存上限"), "1024"));
-    const std::string picture = hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31));
+    const std::string picture =
+        hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31, hostile::CoverBytesFor(4096)));
     ASSERT_TRUE(platform::WriteWholeFile(
         Path("bomb.dcg"), platform::PackBlock(draft_test::Draft(draft_test::kHeader, {picture}))));
     ui.fileDialogAnswers = {Path("bomb.dcg")};
@@ -330,6 +335,13 @@ TEST_F(DraftFiles, DraftClaimingMoreThanTheBudgetIsRefusedBeforeUnpacking) {
         ReadDraftFile(claim, DraftReadRules{.MemoryBudget = std::uint64_t{1} << 30});
     EXPECT_EQ(roomy.Problem, DraftProblem::Empty);
     EXPECT_TRUE(roomy.TooLarge.empty());
+
+    // A claim beyond what the format allows is refused for that, whatever memory there is.
+    const std::string beyond = Le32(platform::kPackedBlockMagic) + Le32(2048u << 20) + packed.substr(8);
+    const DraftReadResult huge =
+        ReadDraftFile(beyond, DraftReadRules{.MemoryBudget = std::uint64_t{6026} << 20});
+    EXPECT_EQ(huge.Problem, DraftProblem::Empty);
+    EXPECT_EQ(huge.TooLarge, "草稿声明解压后有 2048 MB，超过了文件格式的上限 1024 MB。");
 }
 
 // One element may ask for more than the whole budget: a rectangle shown in 99,999 frames with

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +61,8 @@ TEST(DraftHostileInput, StatesBeyondTheBudgetAreRefusedAndNamed) {
     EXPECT_EQ(message.rfind(kDraftElementMessage, 0), 0u) << message;
     EXPECT_NE(message.find("个元素的"), std::string::npos) << message;
     EXPECT_NE(message.find("超过了可用的内存上限 64 MB"), std::string::npos) << message;
+    // Each element fits the budget alone; the message names what the ones before it took.
+    EXPECT_NE(message.find("加上此前已用的"), std::string::npos) << message;
 
     // The same draft with room for it reads whole.
     const DraftReadResult roomy = ReadDraftText(Draft(kHeader, {bomb, bomb}), PlayerLike(0));
@@ -86,8 +92,7 @@ TEST(DraftHostileInput, LongListsInsideAnElementAreCountedBeforeSplitting) {
 }
 
 TEST(DraftHostileInput, PictureHeadersDeclareTheirDecodedSize) {
-    const std::string gif = hostile::TinyGifOnHugeScreen(4096, 31);
-    EXPECT_LT(gif.size(), 1000u);
+    const std::string gif = hostile::TinyGifOnHugeScreen(4096, 31, hostile::CoverBytesFor(4096));
     const DeclaredPicture declared = DeclarePicture(gif);
     EXPECT_TRUE(declared.Readable);
     EXPECT_EQ(declared.Width, 4096u);
@@ -96,13 +101,20 @@ TEST(DraftHostileInput, PictureHeadersDeclareTheirDecodedSize) {
     EXPECT_EQ(declared.DecodedBytes(), std::uint64_t{4096} * 4096 * 4 * 31);
     EXPECT_FALSE(DeclarePicture("not a picture at all").Readable);
     EXPECT_EQ(DeclarePicture("").DecodedBytes(), 0u);
+
+    // Without data that could fill the screen the decoder takes none of it: it costs nothing.
+    const std::string tiny = hostile::TinyGifOnHugeScreen(4096, 31);
+    EXPECT_LT(tiny.size(), 1000u);
+    EXPECT_FALSE(DeclarePicture(tiny).Readable);
+    EXPECT_EQ(DeclarePicture(tiny).DecodedBytes(), 0u);
 }
 
-// A GIF of a few hundred bytes that decodes to 2 GB: two such pictures are refused under a
-// 3 GB budget before anything is decoded, with the picture named; one fits. A picture beyond
-// what the decoder takes is refused with a message, not dropped.
+// A GIF that decodes to 2 GB: two such pictures are refused under a 3 GB budget before anything
+// is decoded, with the picture named; one fits. A picture beyond what the decoder takes is
+// refused with a message, not dropped.
 TEST(DraftHostileInput, PicturesBeyondTheBudgetAreRefusedBeforeDecoding) {
-    const std::string picture = hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31));
+    const std::string picture =
+        hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31, hostile::CoverBytesFor(4096)));
     DraftReadRules rules;
     rules.MemoryBudget = std::uint64_t{3} << 30;
     const DraftReadResult one = ReadDraftText(Draft(kHeader, {picture}), rules);
@@ -113,7 +125,8 @@ TEST(DraftHostileInput, PicturesBeyondTheBudgetAreRefusedBeforeDecoding) {
     EXPECT_NE(two.UserMessage().find("第 2 个元素的图片需要 1984 MB"), std::string::npos)
         << two.UserMessage();
 
-    const std::string beyond = hostile::PictureSection(hostile::TinyGifOnHugeScreen(16384, 3));
+    const std::string beyond =
+        hostile::PictureSection(hostile::TinyGifOnHugeScreen(16384, 3, hostile::CoverBytesFor(16384)));
     const DraftReadResult huge = ReadDraftText(Draft(kHeader, {beyond}), rules);
     ASSERT_EQ(huge.Problem, DraftProblem::Element);
     EXPECT_NE(huge.UserMessage().find("第 1 个元素的图片（16384×16384，3 帧）太大"), std::string::npos)
@@ -142,6 +155,34 @@ TEST(DraftHostileInput, DefaultBudgetIsAQuarterOfTheMemory) {
     EXPECT_TRUE(budget.Take(40));
     EXPECT_EQ(budget.Used(), 100u);
     EXPECT_FALSE(budget.Fits(1));
+}
+
+// Under `ulimit -v` the budget is at most half of what the process may still map, however much
+// memory the machine has: a draft is refused rather than failing to allocate. Asked in a child
+// process, so that the limit stays there.
+TEST(DraftHostileInput, BudgetRespectsTheAddressSpaceLimit) {
+    EXPECT_EQ(AddressSpaceLeft(), UINT64_MAX); // the tests run without a limit
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsigned long long pages = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        const bool read = statm != nullptr && std::fscanf(statm, "%llu", &pages) == 1;
+        if (statm != nullptr)
+            std::fclose(statm);
+        const std::uint64_t mapped = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(mapped + 600 * kMiB);
+        if (!read || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(2);
+        const std::uint64_t budget = DefaultDecodeBudget();
+        ::_exit(budget <= 300 * kMiB && budget >= 250 * kMiB ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

@@ -5,14 +5,17 @@
 #include "document/draft/draft_document.h"
 #include "draft_sections.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 namespace hostile {
 
 // A GIF of `frames` frames of 1 x 1 on a `side` x `side` screen: a few hundred bytes that
-// decode to side * side * 4 bytes a frame.
-inline std::string TinyGifOnHugeScreen(int side, int frames) {
+// declare side * side * 4 bytes a frame. Decoders refuse it, as its data could not fill the
+// screen; with `coverBytes` of further data behind the first frame's pixel it could (the LZW
+// bound counts bytes, not what they say) and declares what it costs to decode.
+inline std::string TinyGifOnHugeScreen(int side, int frames, size_t coverBytes = 0) {
     std::string gif = "GIF89a";
     auto put16 = [&gif](int v) {
         gif += static_cast<char>(v & 0xFF);
@@ -32,10 +35,21 @@ inline std::string TinyGifOnHugeScreen(int side, int frames) {
         put16(1);
         put16(1);
         gif += '\0';
-        gif += std::string("\x02\x02\x44\x01\x00", 5); // one pixel of colour 0
+        gif += std::string("\x02\x02\x44\x01", 4); // one pixel of colour 0
+        for (size_t left = i == 0 ? coverBytes : 0; left > 0; left -= std::min<size_t>(left, 255)) {
+            const size_t block = std::min<size_t>(left, 255);
+            gif += static_cast<char>(block);
+            gif += std::string(block, '\0');
+        }
+        gif += '\0';
     }
     gif += '\x3B';
     return gif;
+}
+
+// Enough data behind the first frame that a `side` x `side` screen could be filled.
+inline size_t CoverBytesFor(int side) {
+    return static_cast<size_t>(side) * static_cast<size_t>(side) / 2048 + 8192;
 }
 
 // A picture element (kind 12) shown in frames 1 and 2 holding `picture`.

@@ -217,8 +217,8 @@ TEST(PictureGifImport, LargeScreenWithTinyFramesImports) {
 }
 
 TEST(PictureGifImport, AnimationBeyondTheBudgetIsRefusedBeforeItStarts) {
-    // 100 frames of a 4096 x 4096 screen declare 6400 MB decoded in a file of a few kilobytes.
-    const std::string huge = TinyFramesOnALargeScreen(4096, 4096, 100, 1);
+    // 100 frames of a 2048 x 2048 screen declare 1600 MB decoded in a file of a few kilobytes.
+    const std::string huge = TinyFramesOnALargeScreen(2048, 2048, 100, 1);
     ASSERT_LT(huge.size(), 10000u);
     int reports = 0;
     const GifImportResult refused = PrepareGifImport(huge, std::uint64_t(64) << 20, [&reports](double) {
@@ -228,7 +228,7 @@ TEST(PictureGifImport, AnimationBeyondTheBudgetIsRefusedBeforeItStarts) {
     EXPECT_EQ(refused.Outcome, GifImportOutcome::TooLarge);
     EXPECT_EQ(reports, 0); // refused before any work began
     EXPECT_TRUE(refused.Import.Pictures.empty());
-    EXPECT_EQ(refused.Message, "GIF动画（4096×4096，100 帧）需要 6400 MB，超过了可用的内存上限 64 MB。");
+    EXPECT_EQ(refused.Message, "GIF动画（2048×2048，100 帧）需要 1600 MB，超过了可用的内存上限 64 MB。");
 
     // Through the menu command, with the budget from the settings: a message and no element.
     QTemporaryDir dir;

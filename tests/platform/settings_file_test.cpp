@@ -4,6 +4,7 @@
 #include "platform/settings/settings_file.h"
 #include "platform/text/gbk.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,18 @@ TEST(SettingsFile, AFailedWriteKeepsWhatWasThere) {
     SettingsFile settings(QStringLiteral("dravel.ini"), std::move(storage));
     EXPECT_FALSE(settings.Write(G("画板"), G("宽 "), "800"));
     EXPECT_EQ(bytes, kSettings);
+    EXPECT_EQ(settings.Read(G("画板"), G("宽 "), ""), "640");
+}
+
+// A settings file the user made read-only is not replaced behind the user's back.
+TEST(SettingsFile, AReadOnlyFileOnDiskIsNotReplaced) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dravel.ini"));
+    ASSERT_TRUE(WriteWholeFile(path, kSettings));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    SettingsFile settings(path);
+    EXPECT_FALSE(settings.Write(G("画板"), G("宽 "), "800"));
+    EXPECT_EQ(ReadWholeFile(path), kSettings);
     EXPECT_EQ(settings.Read(G("画板"), G("宽 "), ""), "640");
 }
 

@@ -160,9 +160,9 @@ ExportResult GifAnimationWriter::Write(const FrameCache& frames, const ExportOpt
         report(0);
         return SaveFailed(encoded.error);
     }
-    if (!platform::WriteWholeFile(path, encoded.bytes)) {
+    if (std::string reason; !platform::WriteWholeFile(path, encoded.bytes, reason)) {
         report(0);
-        return SaveFailed("the file cannot be written: " + path.toStdString());
+        return SaveFailed("the file cannot be written: " + path.toStdString() + " (" + reason + ")");
     }
     report(0);
     ExportResult result;

@@ -1,7 +1,7 @@
 #include "tools/export/picture_files_writer.h"
 
 #include "document/pictures/picture_loading.h"
-#include "platform/files/whole_file.h"
+#include "platform/files/staged_files.h"
 
 #include <QFileInfo>
 
@@ -79,6 +79,9 @@ ExportResult PictureFilesWriter::Write(const FrameCache& frames, const ExportOpt
     if (progress) {
         progress(0);
     }
+    // The whole set is written beside the old pictures first and replaces them only once every
+    // picture is on disk: a full disk part-way leaves the old set as it was.
+    platform::StagedFiles pictures(static_cast<size_t>(frames.Count()));
     for (int n = 1; n <= frames.Count(); ++n) {
         if (options.StopRequested()) {
             return ExportCancelled();
@@ -90,12 +93,21 @@ ExportResult PictureFilesWriter::Write(const FrameCache& frames, const ExportOpt
             return WriteFailed(file, "frame " + std::to_string(n) + " cannot be converted to " +
                                          extension.toStdString());
         }
-        if (!platform::WriteWholeFile(file, bytes)) {
-            return WriteFailed(file, "cannot write " + file.toStdString());
+        if (!pictures.Add(file, bytes)) {
+            return WriteFailed(file, "cannot write " + file.toStdString() + " (" + pictures.Error() +
+                                         "); no picture was replaced");
         }
         if (progress) {
             progress(n * 100 / frames.Count());
         }
+    }
+    if (!pictures.Commit()) {
+        const qsizetype done = pictures.Replaced().size();
+        const QString failed = PictureFileName(path, int(done) + 1, frames.Entry(int(done) + 1).Delay);
+        std::string detail = "cannot put " + failed.toStdString() + " in place (" + pictures.Error() + "); ";
+        detail += done == 0 ? std::string("no picture was replaced")
+                            : "written: " + pictures.Replaced().join(QStringLiteral(", ")).toStdString();
+        return WriteFailed(failed, std::move(detail));
     }
     return SavedWithMessage(path);
 }

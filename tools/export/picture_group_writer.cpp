@@ -28,13 +28,13 @@ ExportResult PictureGroupWriter::Write(const FrameCache& frames, const ExportOpt
     if (options.StopRequested()) {
         return ExportCancelled();
     }
-    if (!platform::WriteWholeFile(path, bytes)) {
+    if (std::string reason; !platform::WriteWholeFile(path, bytes, reason)) {
         ExportResult failed;
         failed.status = ExportResult::Status::Failed;
         failed.path = path;
         failed.message = QStringLiteral("保存失败");
         failed.messageFlags = platform::MbIconError;
-        failed.detail = "cannot write " + path.toStdString();
+        failed.detail = "cannot write " + path.toStdString() + " (" + reason + ")";
         return failed;
     }
     if (progress) {

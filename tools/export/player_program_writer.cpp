@@ -52,8 +52,9 @@ ExportResult WritePlayerProgram(const QString& path, std::string_view playerImag
     // Image and resource go to disk in one atomic write: no half-written program is ever left.
     const std::string program = platform::WithProgramResource(playerImage, platform::kResourceTypeRcData,
                                                               kPlayerPayloadResourceId, 0, packed);
-    if (!platform::WriteProgramFile(path, program)) {
-        return Failed(path, QStringLiteral("cannot write %1 as an executable program").arg(path));
+    if (std::string reason; !platform::WriteProgramFile(path, program, reason)) {
+        return Failed(path, QStringLiteral("cannot write %1 as an executable program (%2)")
+                                .arg(path, QString::fromStdString(reason)));
     }
     ExportResult saved;
     saved.status = ExportResult::Status::Saved;

@@ -246,9 +246,9 @@ ExportResult SwfMovieWriter::Write(const FrameCache& frames, const ExportOptions
         report(0);
         return ExportCancelled();
     }
-    if (!platform::WriteWholeFile(path, bytes)) {
+    if (std::string reason; !platform::WriteWholeFile(path, bytes, reason)) {
         report(0);
-        return SaveFailed(path, "the file cannot be written: " + path.toStdString());
+        return SaveFailed(path, "the file cannot be written: " + path.toStdString() + " (" + reason + ")");
     }
     report(0);
     ExportResult saved;

@@ -1,0 +1,26 @@
+#include "platform/files/file_rights.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+bool MayReplaceFile(const char* path, const struct stat& status, std::string& reason) {
+    // The effective user's rights (its class of owner, group or others, and any ACL) decide for
+    // everyone but root, for whom the system answers yes to every file.
+    int error = 0;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        error = EACCES;
+    } else if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        return true;
+    }
+    reason = std::string("the file is read-only: ") + std::strerror(error);
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,164 @@
+// The bytes a GIF brings bound what it may cost: a frame (or screen) its LZW data could not fill
+// even at the format's best compression is refused before anything is allocated for it, while
+// every GIF an encoder makes still decodes whole.
+#include "platform/gdiplus/image_decode.h"
+#include "platform/gif/gif_layout.h"
+#include "platform/gif/gif_reader.h"
+#include "platform/gif/gif_writer.h"
+
+#include "support/gif_maker.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+void Put16(std::string& out, int v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+// A screen and one frame of `width` x `height` with `data` as its LZW bytes (in sub-blocks).
+std::string OneFrameGif(int width, int height, const std::string& data) {
+    std::string gif = "GIF89a";
+    Put16(gif, width);
+    Put16(gif, height);
+    gif += std::string("\x80\0\0", 3);
+    gif += std::string("\0\0\0\xFF\xFF\xFF", 6);
+    gif += '\x2C';
+    Put16(gif, 0);
+    Put16(gif, 0);
+    Put16(gif, width);
+    Put16(gif, height);
+    gif += '\0';
+    gif += '\x02';
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const std::string block = data.substr(at, 255);
+        gif += static_cast<char>(block.size());
+        gif += block;
+    }
+    gif += '\0';
+    gif += '\x3B';
+    return gif;
+}
+
+void ExpectFramesFitTheirBound(const std::string& gif) {
+    const GifLayout layout = ReadGifLayout(gif);
+    ASSERT_TRUE(layout.isGif);
+    ASSERT_FALSE(layout.frames.empty());
+    for (const GifFrameLayout& frame : layout.frames) {
+        EXPECT_LE(static_cast<uint64_t>(frame.width) * static_cast<uint64_t>(frame.height),
+                  MostLzwPixels(frame.dataBytes, frame.minCodeSize));
+    }
+    EXPECT_EQ(CoverableGifFrames(layout), static_cast<int>(layout.frames.size()));
+}
+
+} // namespace
+
+// What encoders make at their best compression (one colour, giflib's and ours) and at their worst
+// (noise) decodes whole with both decoders.
+TEST(GifLayout, EveryEncodedGifStaysWithinItsBound) {
+    MadeGifFrame flat;
+    flat.width = 4096;
+    flat.height = 4096;
+    MadeGifFrame noise;
+    noise.width = 300;
+    noise.height = 200;
+    noise.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>((x * 7919 + y * 104729) >> 3);
+    };
+    QImage plain(2048, 2048, QImage::Format_ARGB32);
+    plain.fill(qRgb(10, 200, 30));
+    const struct {
+        const char* name;
+        std::string gif;
+        int width;
+        int height;
+    } cases[] = {
+        {"giflib, one colour", MakeGif(4096, 4096, {flat}), 4096, 4096},
+        {"giflib, noise", MakeGif(300, 200, {noise}), 300, 200},
+        {"our coder, one colour", EncodeGifPicture(plain, false), 2048, 2048},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectFramesFitTheirBound(c.gif);
+        const GifReadResult read = ReadGifAnimation(c.gif);
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(read.animation.frames[0].width, c.width);
+        DecodedPicture decoded;
+        ASSERT_TRUE(DecodePicture(c.gif, decoded));
+        ASSERT_EQ(decoded.frames.size(), 1u);
+        EXPECT_EQ(decoded.frames[0].size(), QSize(c.width, c.height));
+    }
+}
+
+// The bound follows the format: 3-bit codes at first, at most k pixels for the k-th code, then a
+// full table's string for every 12-bit code.
+TEST(GifLayout, LzwBoundCountsCodesAndTheirLengths) {
+    EXPECT_EQ(MostLzwPixels(0, 2), 0u);
+    EXPECT_EQ(MostLzwPixels(1, 2), 3u);  // 8 bits: two 3-bit codes, 1 + 2 pixels
+    EXPECT_EQ(MostLzwPixels(3, 2), 28u); // 24 bits: seven codes of 3 bits (widening comes late)
+    const uint64_t full = MostLzwPixels(8192, 2);
+    EXPECT_GT(full, uint64_t{8} << 20);
+    // Past a full table every further 12-bit code adds at most 4,096 pixels.
+    EXPECT_EQ(MostLzwPixels(8192 + 3, 2) - full, 2u * 4096u);
+    EXPECT_LT(MostLzwPixels(1000, 8), MostLzwPixels(1000, 2));
+}
+
+// A 32-byte GIF declaring one 65535 x 4096 frame with no picture data, and tiny frames on a huge
+// screen, are refused by both decoders; a small frame on a modest screen is not.
+TEST(GifLayout, DeclaredSizesBeyondTheDataAreRefused) {
+    const std::string empty = OneFrameGif(65535, 4096, "");
+    EXPECT_LT(empty.size(), 43u);
+    const std::string tinyFrames = MakeGif(8192, 4096, {MadeGifFrame{}, MadeGifFrame{}});
+    // A frame whose data was cut short: an honest picture with all but 200 bytes of its data gone
+    // (its header and colour table take some 800).
+    MadeGifFrame stripes;
+    stripes.width = 1000;
+    stripes.height = 1000;
+    stripes.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>((x / 3 + y) & 0xFF);
+    };
+    const std::string whole = MakeGif(1000, 1000, {stripes});
+    const std::string cut = whole.substr(0, 1000) + std::string("\0;", 2);
+    for (const std::string* gif : {&empty, &tinyFrames, &cut}) {
+        SCOPED_TRACE(gif->size());
+        EXPECT_EQ(CoverableGifFrames(ReadGifLayout(*gif)), 0);
+        QString why;
+        DecodedPicture decoded;
+        EXPECT_FALSE(DecodePicture(*gif, decoded, &why));
+        EXPECT_EQ(why, QStringLiteral("picture data too short for its size"));
+        EXPECT_FALSE(ReadGifAnimation(*gif).ok);
+    }
+
+    const std::string modest = MakeGif(2048, 2048, {MadeGifFrame{}});
+    EXPECT_EQ(CoverableGifFrames(ReadGifLayout(modest)), 1);
+    const GifReadResult read = ReadGifAnimation(modest);
+    ASSERT_TRUE(read.ok) << read.error;
+    DecodedPicture decoded;
+    ASSERT_TRUE(DecodePicture(modest, decoded));
+    EXPECT_EQ(decoded.frames[0].size(), QSize(2048, 2048));
+}
+
+// An animation whose second frame lost its data keeps its first frame in the picture decoder,
+// decoded as far as the data goes; the animation reader refuses it as a whole, as it refuses any
+// broken frame.
+TEST(GifLayout, FramesAreTakenAsFarAsTheirDataGoes) {
+    MadeGifFrame first;
+    first.width = 64;
+    first.height = 64;
+    std::string gif = MakeGif(64, 64, {first});
+    gif.pop_back();                                // the trailer
+    gif += OneFrameGif(64, 64, "").substr(13 + 6); // a second frame with no data, and a trailer
+    const GifLayout layout = ReadGifLayout(gif);
+    ASSERT_EQ(layout.frames.size(), 2u);
+    EXPECT_EQ(CoverableGifFrames(layout), 1);
+    DecodedPicture decoded;
+    ASSERT_TRUE(DecodePicture(gif, decoded));
+    EXPECT_EQ(decoded.frames.size(), 1u);
+    EXPECT_FALSE(ReadGifAnimation(gif).ok);
+}
