@@ -68,23 +68,31 @@ const QImage* StageView::BackBuffer() const {
 
 void StageView::DrawingTimerTick() {
     TimerService* timer = state_.DrawTimer;
-    if (timer != nullptr) {
-        // An interval of 1 is how the program asks for a redraw at once (DrawingOn, a played
-        // frame, the windows that change the canvas).
-        if (timer->Interval() == 1) {
-            RequestStageRedraw(state_);
+    // An interval of 1 is how the program asks for a redraw at once (DrawingOn, a played frame,
+    // the windows that change the canvas).
+    if (timer != nullptr && timer->Interval() == 1) {
+        RequestStageRedraw(state_);
+    }
+    // The same state draws the same frame: a tick with nothing new leaves the board as it is, and
+    // the timer running at its interval without stopping and starting it again.
+    if (!redraw_.Needed(state_)) {
+        if (timer != nullptr) {
+            const int interval = state_.DrawingEnabled == 1 ? state_.DrawTimerInterval : 0;
+            if (timer->Interval() != interval) {
+                timer->SetInterval(interval);
+            }
         }
+        return;
+    }
+    if (timer != nullptr) {
         timer->SetInterval(0);
     }
     state_.RenderBusy = 1;
-    // The same state draws the same frame: a tick with nothing new leaves the board as it is.
-    if (redraw_.Needed(state_)) {
-        RenderFrame(state_, state_.CurrentFrame);
-        redraw_.Rendered(state_);
-        const QImage* frame = BackBuffer();
-        if (Present && frame != nullptr) {
-            Present(*frame, state_.StageWidth, state_.StageHeight);
-        }
+    RenderFrame(state_, state_.CurrentFrame);
+    redraw_.Rendered(state_);
+    const QImage* frame = BackBuffer();
+    if (Present && frame != nullptr) {
+        Present(*frame, state_.StageWidth, state_.StageHeight);
     }
     if (state_.DrawingEnabled == 1 && timer != nullptr) {
         timer->SetInterval(state_.DrawTimerInterval);
