@@ -184,6 +184,10 @@ struct DesignerState {
     int RenderBusy = 0;
     int DrawingEnabled = 0;
     int DrawTimerInterval = 0;
+    // Set by whatever may change what the stage shows; the drawing timer's next tick renders and
+    // clears it (see stage_redraw.h). Starts set: the first tick always renders.
+    bool StageRedrawWanted = true;
+    std::uint64_t RenderCount = 0; // RenderFrame calls so far, whoever made them
     HWND PaintTarget = nullptr;
     int SkipElementId = 0;
     RECT DrawnBounds{0, 0, 0, 0};

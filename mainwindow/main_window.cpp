@@ -8,6 +8,7 @@
 #include "document/pictures/picture_loading.h"
 #include "document/stage/drawing_switch.h"
 #include "document/stage/stage_layout.h"
+#include "document/stage/stage_redraw.h"
 #include "document/timeline/frame_insertion.h"
 #include "document/timeline/frame_table.h"
 #include "mainwindow/commands/toolbar_icons.h"
@@ -20,6 +21,7 @@
 #include "mainwindow/stage/board_stage_host.h"
 #include "mainwindow/stage/drawing_tools.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
+#include "mainwindow/stage/redraw_on_input.h"
 #include "mainwindow/stage/stage_frame_resize.h"
 #include "mainwindow/stage_widget.h"
 #include "mainwindow/view_keeping.h"
@@ -179,6 +181,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     state_.KeyCheckTimer = keyCheckTimer_.get();
     stageView_ = std::make_unique<StageView>(state_);
     stageView_->ConnectTimer();
+    redrawOnInput_ = std::make_unique<RedrawOnInput>(state_);
     state_.View = this;
     playback_ = std::make_unique<Playback>(state_, static_cast<PlaybackHost&>(*this), *playTimer_);
     // The timeline follows the played frame.
@@ -213,6 +216,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    redrawOnInput_.reset();
     // Child widgets still signal while they are torn down (a box losing focus finishes its
     // editing); by then this window is no longer whole.
     for (QObject* child :
@@ -837,6 +841,8 @@ void MainWindow::RunCommand(MainCommand command) {
 }
 
 void MainWindow::ApplyChange(ChangeNotice notice) {
+    // A command that reports no change may still have edited records in place.
+    RequestStageRedraw(state_);
     if (notice.Has(change::Stage)) {
         LayoutStageWindow();
     }

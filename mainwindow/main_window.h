@@ -39,6 +39,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class BoardStageHost;
+class RedrawOnInput;
 class DrawingToolsPanel;
 class StageFrame;
 class StageWidget;
@@ -245,6 +246,8 @@ private:
     // PaintTarget draws on.
     std::unique_ptr<StageView> stageView_;
     QImage stageCanvasImage_;
+    // Input anywhere in the program asks the stage for a redraw (it goes first in the teardown).
+    std::unique_ptr<RedrawOnInput> redrawOnInput_;
 
     std::map<MainCommand, QAction*> menuActions_;
     std::map<MainCommand, QAction*> toolbarActions_;

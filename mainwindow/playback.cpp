@@ -1,5 +1,6 @@
 #include "mainwindow/playback.h"
 
+#include "document/stage/stage_redraw.h"
 #include "document/stage/timer_service.h"
 #include "document/timeline/frame_table.h"
 #include "platform/settings/ini_file.h"
@@ -79,6 +80,7 @@ void Playback::PlayTimerTick() {
     DrawFrameCells(state_);
     // The tick itself does not render; the drawing timer shows the new frame at once rather
     // than at its own next tick, which may be most of a frame away.
+    RequestStageRedraw(state_);
     if (state_.DrawingEnabled == 1 && state_.DrawTimer != nullptr) {
         state_.DrawTimer->SetInterval(1);
     }

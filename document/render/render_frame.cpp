@@ -102,6 +102,9 @@ void DrawOverlays(DesignerState& state, GdiplusGraphics& g, const RenderOptions&
 void RenderFrame(DesignerState& state, int frame, const RenderOptions& requested, const RenderForm& form) {
     // The player reads none of the options.
     const RenderOptions options = form.Player ? RenderOptions{} : requested;
+    // The drawing timer redraws after a render of anyone else: it changed the back buffer and
+    // the caches the stage's hit tests read.
+    ++state.RenderCount;
     GdiplusGraphics& g = state.StageGraphics;
     RenderPass pass(state, g);
     pass.frame = frame;

@@ -1,5 +1,6 @@
 #include "document/stage/drawing_switch.h"
 
+#include "document/stage/stage_redraw.h"
 #include "document/stage/timer_service.h"
 
 void DrawingOff(DesignerState& state) {
@@ -13,6 +14,8 @@ void DrawingOff(DesignerState& state) {
 
 void DrawingOn(DesignerState& state) {
     state.DrawingEnabled = 1;
+    // Whatever was rebuilt while drawing was off is shown by the tick that comes now.
+    RequestStageRedraw(state);
     if (state.DrawTimer != nullptr) {
         state.DrawTimer->SetInterval(1);
     }

@@ -7,5 +7,6 @@
 // Stops the drawing timer and keeps it from re-arming.
 void DrawingOff(DesignerState& state);
 
-// Allows drawing and starts the timer at once (interval 1); the next tick sets the regular one.
+// Allows drawing and starts the timer at once (interval 1) with a redraw asked for; the next
+// tick renders and sets the regular interval.
 void DrawingOn(DesignerState& state);

@@ -2,6 +2,7 @@
 
 #include "document/render/render_frame.h"
 #include "document/stage/drawing_switch.h"
+#include "document/stage/stage_redraw.h"
 #include "document/stage/timer_service.h"
 #include "platform/gdi/gdi.h"
 
@@ -55,6 +56,7 @@ void StageView::RecreateBackBuffer(int width, int height) {
         state_.HitTestDC = hitTestDC_;
     }
     state_.StageGraphics.CreateFromHDC(state_.StageMemoryDC);
+    RequestStageRedraw(state_);
     CanvasSettingsRecord& c = state_.CanvasSettings;
     c.OriginX = CanvasOrigin(state_.StageWidth, c.Width);
     c.OriginY = CanvasOrigin(state_.StageHeight, c.Height);
@@ -66,11 +68,28 @@ const QImage* StageView::BackBuffer() const {
 
 void StageView::DrawingTimerTick() {
     TimerService* timer = state_.DrawTimer;
+    // An interval of 1 is how the program asks for a redraw at once (DrawingOn, a played frame,
+    // the windows that change the canvas).
+    if (timer != nullptr && timer->Interval() == 1) {
+        RequestStageRedraw(state_);
+    }
+    // The same state draws the same frame: a tick with nothing new leaves the board as it is, and
+    // the timer running at its interval without stopping and starting it again.
+    if (!redraw_.Needed(state_)) {
+        if (timer != nullptr) {
+            const int interval = state_.DrawingEnabled == 1 ? state_.DrawTimerInterval : 0;
+            if (timer->Interval() != interval) {
+                timer->SetInterval(interval);
+            }
+        }
+        return;
+    }
     if (timer != nullptr) {
         timer->SetInterval(0);
     }
     state_.RenderBusy = 1;
     RenderFrame(state_, state_.CurrentFrame);
+    redraw_.Rendered(state_);
     const QImage* frame = BackBuffer();
     if (Present && frame != nullptr) {
         Present(*frame, state_.StageWidth, state_.StageHeight);

@@ -5,6 +5,7 @@
 
 #include "document/designer_state.h"
 #include "document/stage/stage_layout.h"
+#include "document/stage/stage_redraw.h"
 
 #include <QImage>
 
@@ -23,8 +24,9 @@ public:
     // StageMemoryDC, and the canvas centred: OriginX/OriginY.
     void RecreateBackBuffer(int width, int height);
 
-    // The drawing timer's tick: stop the timer, render CurrentFrame, show it, re-arm the timer
-    // with DrawTimerInterval while drawing is enabled.
+    // The drawing timer's tick: stop the timer, render CurrentFrame and show it when something
+    // it shows may have changed (stage_redraw.h), re-arm the timer with DrawTimerInterval while
+    // drawing is enabled.
     void DrawingTimerTick();
 
     // Makes the state's drawing timer run DrawingTimerTick.
@@ -48,6 +50,7 @@ private:
     HDC hitTestDC_ = nullptr;
     HGDIOBJ stageDefault_ = nullptr;
     HGDIOBJ hitTestDefault_ = nullptr;
+    StageRedrawCheck redraw_;
 };
 
 // Lays out the stage pane (see ComputeStagePaneLayout) and gives the back buffer the board's
