@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -46,11 +47,13 @@ void WorkProgressDialog::StepAside() {
     }
     cancelled_ = cancelled_ || dialog_->wasCanceled();
     // cancel() hides the dialog and keeps its show timer from bringing it back above the message
-    // (it would come up there, modal, once the work had lasted a moment). The object goes later:
-    // a report may be under way inside it.
-    QProgressDialog* dialog = dialog_.release();
-    dialog->cancel();
-    dialog->deleteLater();
+    // (it would come up there, modal, once the work had lasted a moment).
+    dialog_->cancel();
+    if (reporting_) {
+        retired_ = std::move(dialog_); // a report is under way inside it: it goes after that
+    } else {
+        dialog_.reset();
+    }
 }
 
 WorkProgress WorkProgressDialog::Callback() {
@@ -64,6 +67,8 @@ bool WorkProgressDialog::Cancelled() const {
 }
 
 bool WorkProgressDialog::Report(double done) {
+    retired_.reset();
+    const QScopedValueRollback<bool> reporting(reporting_, true);
     if (!cancelled_ && !dialog_) {
         QWidget* parent = parent_ != nullptr ? parent_ : QApplication::activeWindow();
         dialog_ = std::make_unique<QProgressDialog>(label_, QStringLiteral("取消"), 0, kSteps, parent);

@@ -48,6 +48,8 @@ private:
     QString label_;
     QWidget* parent_;
     std::unique_ptr<QProgressDialog> dialog_;
+    std::unique_ptr<QProgressDialog> retired_; // stepped aside in the middle of a report
+    bool reporting_ = false;
     bool cancelled_ = false; // kept when the dialog that was cancelled stepped aside
 };
 
