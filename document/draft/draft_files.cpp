@@ -7,6 +7,7 @@
 #include "document/geometry.h"
 #include "document/stage/drawing_switch.h"
 #include "document/timeline/frame_table.h"
+#include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/settings/ini_file.h"
@@ -15,6 +16,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -47,10 +49,33 @@ QString ChooseDraftFile(DesignerState& state, platform::UiServices& ui, int kind
 }
 
 void ReportOpenProblem(platform::UiServices& ui, const std::string& message, const std::string& detail,
-                       const QString& file) {
+                       const QString& file, const QString& reason) {
     qWarning("draft %s: %s", qUtf8Printable(file), detail.c_str());
-    ui.MessageBox(QString::fromStdString(message), platform::MbIconError,
-                  QString::fromUtf8(kDraftErrorTitle));
+    ui.MessageBox(QString::fromStdString(message), platform::MbIconError, QString::fromUtf8(kDraftErrorTitle),
+                  platform::FileProblemDetail(file, reason));
+}
+
+// A draft file as read aside: the document, and whether its bytes were a packed block at all.
+struct DraftFileRead {
+    DraftReadResult Result;
+    bool Packed = false;
+};
+
+// What was wrong with a draft that did not read, in the user's words.
+QString DraftProblemReason(const DraftReadResult& result, bool packed) {
+    switch (result.Problem) {
+    case DraftProblem::Empty:
+        if (!result.TooLarge.empty())
+            return QStringLiteral("草稿太大，超出了可用的内存");
+        return packed ? QStringLiteral("草稿数据已损坏") : QStringLiteral("不是草稿文件");
+    case DraftProblem::Header:
+        return QStringLiteral("草稿的文件头数据已损坏");
+    case DraftProblem::Element:
+        return QStringLiteral("草稿中的物体数据已损坏");
+    case DraftProblem::None:
+        break;
+    }
+    return {};
 }
 
 // Exactly `frames` used cells, whatever the table held before: the leading cells become frames
@@ -260,10 +285,15 @@ DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, Draft
         [text = DraftWriter(state, window.WindowValues())] { return platform::PackBlock(text); }, progress);
     if (!packed)
         return DraftFileOutcome::Cancelled;
-    std::string reason = "the draft is too large to pack";
-    if (packed->empty() || !platform::WriteWholeFile(file, *packed, reason)) {
-        qWarning("draft %s: %s", qUtf8Printable(file), reason.c_str());
-        ui.MessageBox(QString::fromUtf8("保存失败！"), platform::MbIconError, QString::fromUtf8("错误"));
+    std::string logReason = "the draft is too large to pack";
+    errno = 0;
+    if (packed->empty() || !platform::WriteWholeFile(file, *packed, logReason)) {
+        const int error = errno;
+        qWarning("draft %s: %s", qUtf8Printable(file), logReason.c_str());
+        const QString reason = packed->empty() ? QStringLiteral("草稿太大，无法打包")
+                                               : platform::WriteProblemReason(file, error, packed->size());
+        ui.MessageBox(QString::fromUtf8("保存失败！"), platform::MbIconError, QString::fromUtf8("错误"),
+                      platform::FileProblemDetail(file, reason));
         return DraftFileOutcome::SaveFailed;
     }
     ui.MessageBox(QString::fromUtf8("保存成功！"), platform::MbIconInformation, QString());
@@ -280,23 +310,25 @@ DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, Draft
     rules.MemoryBudget = DecodeBudgetSetting(state.IniPath);
     // Reading and unpacking build a document of their own, aside from the live one, which is
     // replaced only once the whole file was read: a cancel until then changes nothing.
-    std::optional<std::optional<DraftReadResult>> read = platform::RunWorkAside(
-        [file, rules]() -> std::optional<DraftReadResult> {
+    std::optional<std::optional<DraftFileRead>> read = platform::RunWorkAside(
+        [file, rules]() -> std::optional<DraftFileRead> {
             const std::optional<std::string> bytes = platform::TryReadWholeFile(file);
             if (!bytes)
                 return std::nullopt;
-            return ReadDraftFile(*bytes, rules);
+            return DraftFileRead{ReadDraftFile(*bytes, rules), platform::DeclaredBlockLength(*bytes) != 0};
         },
         progress);
     if (!read)
         return DraftFileOutcome::Cancelled;
     if (!*read) {
-        ReportOpenProblem(ui, kDraftHeaderMessage, "the file cannot be read", file);
+        ReportOpenProblem(ui, kDraftHeaderMessage, "the file cannot be read", file,
+                          platform::ReadProblemReason(file));
         return DraftFileOutcome::OpenFailed;
     }
-    DraftReadResult& result = **read;
+    DraftReadResult& result = (*read)->Result;
     if (!result.Ok()) {
-        ReportOpenProblem(ui, result.UserMessage(), result.Detail, file);
+        ReportOpenProblem(ui, result.UserMessage(), result.Detail, file,
+                          DraftProblemReason(result, (*read)->Packed));
         return DraftFileOutcome::OpenFailed;
     }
     ApplyDraftDocument(state, std::move(result.Document), &window);

@@ -3,6 +3,7 @@
 #include "document/draft/draft_budget.h"
 #include "document/elements/element_slots.h"
 #include "document/pictures/picture_loading.h"
+#include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"
 #include "platform/gif/gif_reader.h"
 #include "platform/ui/dialog_services.h"
@@ -148,7 +149,10 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
         ui.MessageBox(QStringLiteral("打开失败！\n") + QString::fromStdString(gif.Message), 0, QString());
         return;
     case GifImportOutcome::Unreadable:
-        ui.MessageBox(QStringLiteral("打开失败！"), 0, QString());
+        ui.MessageBox(QStringLiteral("打开失败！"), 0, QString(),
+                      platform::FileProblemDetail(
+                          dialog.fileName, bytes ? QStringLiteral("不是GIF动画，或数据已损坏，或没有一帧")
+                                                 : platform::ReadProblemReason(dialog.fileName)));
         return;
     }
 }

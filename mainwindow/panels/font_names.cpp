@@ -1,21 +1,14 @@
 #include "mainwindow/panels/font_names.h"
 
-#include <QFontDatabase>
+#include "platform/gdiplus/font_aliases.h"
+
 #include <QSet>
 
 QStringList PlainFamilyNames(const QStringList& families) {
     QStringList names;
     QSet<QString> seen;
     for (const QString& family : families) {
-        QString name = family;
-        // Qt tells families of several foundries apart by a trailing " [foundry]".
-        if (name.endsWith(QLatin1Char(']'))) {
-            const qsizetype open = name.lastIndexOf(QStringLiteral(" ["));
-            if (open > 0) {
-                name.truncate(open);
-            }
-        }
-        name = name.trimmed();
+        const QString name = platform::PlainFontFamilyName(family);
         if (!name.isEmpty() && !seen.contains(name)) {
             seen.insert(name);
             names.append(name);
@@ -25,5 +18,6 @@ QStringList PlainFamilyNames(const QStringList& families) {
 }
 
 QStringList ListFontNames() {
-    return PlainFamilyNames(QFontDatabase::families());
+    // The text drawing looks fonts up by the same plain names.
+    return platform::PlainInstalledFamilies();
 }

@@ -1,10 +1,14 @@
 #include "platform/gdiplus/font_aliases.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 namespace platform {
@@ -112,14 +116,64 @@ constexpr std::array kAliases{
     Alias{"Marlett", "DejaVu Sans|Liberation Sans", false},
 };
 
-// The installed families by their case-folded names, read once (looking a name up happens for
-// every font the renderer makes); read again while empty, as before the application exists.
+// Bumped whenever Qt's font database changes (an application font added or removed), so that the
+// index below is read again.
+std::atomic<int> fontDatabaseGeneration{0};
+
+// Watches the running application's font database; a new application object is watched anew.
+void WatchFontDatabase() {
+    static QPointer<QGuiApplication> watched;
+    QGuiApplication* app = qGuiApp;
+    if (app == nullptr || watched == app) {
+        return;
+    }
+    watched = app;
+    QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { ++fontDatabaseGeneration; });
+}
+
+// Of several foundries' versions of one family, the one with the most styles (the first on a
+// tie), so that bold and italic find their faces where any version has them.
+QString FullestVersion(const QStringList& versions) {
+    QString best;
+    qsizetype bestStyles = -1;
+    for (const QString& version : versions) {
+        const qsizetype styles = QFontDatabase::styles(version).size();
+        if (styles > bestStyles) {
+            best = version;
+            bestStyles = styles;
+        }
+    }
+    return best;
+}
+
+// The installed families by their case-folded names, both Qt's own ("C059 [urw]") and the plain
+// one the font boxes show ("C059"), read once (looking a name up happens for every font the
+// renderer makes); read again while empty, as before the application exists, and after the font
+// database changed.
 const QHash<QString, QString>& InstalledFamilies() {
     static QHash<QString, QString> families;
-    if (families.isEmpty()) {
+    static int generation = -1;
+    WatchFontDatabase();
+    const int current = fontDatabaseGeneration.load();
+    if (families.isEmpty() || generation != current) {
+        families.clear();
+        generation = current;
+        QHash<QString, QStringList> versions; // plain case-folded name -> Qt's names
+        QStringList plainOrder;
         const QStringList list = QFontDatabase::families();
         for (const QString& family : list) {
             families.insert(family.toCaseFolded(), family);
+            const QString plain = PlainFontFamilyName(family).toCaseFolded();
+            if (!versions.contains(plain)) {
+                plainOrder.append(plain);
+            }
+            versions[plain].append(family);
+        }
+        for (const QString& plain : plainOrder) {
+            const QStringList& named = versions[plain];
+            if (!families.contains(plain)) {
+                families.insert(plain, named.size() == 1 ? named.front() : FullestVersion(named));
+            }
         }
     }
     return families;
@@ -156,6 +210,34 @@ std::optional<QString> FirstInstalled(const char* targets) {
 }
 
 } // namespace
+
+QString PlainFontFamilyName(const QString& family) {
+    QString name = family;
+    if (name.endsWith(QLatin1Char(']'))) {
+        const qsizetype open = name.lastIndexOf(QStringLiteral(" ["));
+        if (open > 0) {
+            name.truncate(open);
+        }
+    }
+    return name.trimmed();
+}
+
+QStringList PlainInstalledFamilies() {
+    QStringList names;
+    QSet<QString> seen;
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families) {
+        if (QFontDatabase::isPrivateFamily(family)) {
+            continue;
+        }
+        const QString name = PlainFontFamilyName(family);
+        if (!name.isEmpty() && !seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    }
+    return names;
+}
 
 std::optional<QString> ResolveFontFamily(const QString& name) {
     const QString trimmed = name.trimmed();

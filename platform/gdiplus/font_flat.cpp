@@ -95,8 +95,9 @@ DesignMetrics MetricsOf(const GpFontFamily& family, int style) {
     return m;
 }
 
-// Fonts can be made in any style: bold and italic are synthesised where the family lacks them,
-// as GDI+ does for outline fonts. A family without an upright face refuses the regular styles.
+// Whether the family has a face for `style`: bold and italic are synthesised where the family
+// lacks them, as GDI+ does for outline fonts; only the upright styles of a family without an
+// upright face (Z003, a script face) are missing.
 bool StyleAvailable(const GpFontFamily& family, int style) {
     if ((style & FontStyleItalic) != 0) {
         return true;
@@ -121,9 +122,8 @@ GpStatus MakeFont(const GpFontFamily& family, REAL emSize, int style, int unit, 
     if (!(emSize > 0) || !std::isfinite(emSize) || !ValidFontUnit(unit)) {
         return InvalidParameter;
     }
-    if (!StyleAvailable(family, style)) {
-        return FontStyleNotFound;
-    }
+    // GDI+ refuses an upright font of a family without an upright face, and its text then
+    // vanishes; here the family's own slanted face draws it, as the font lists offer the family.
     auto font = std::make_unique<GpFont>();
     font->family.name = family.name;
     font->family.installed = family.installed;
@@ -310,11 +310,10 @@ GpStatus GdipNewInstalledFontCollection(GpFontCollection** fontCollection) {
         return InvalidParameter;
     }
     auto collection = std::make_unique<GpFontCollection>();
-    const QStringList families = QFontDatabase::families();
+    // By the plain names a family is looked up by, each once whatever foundries list it.
+    const QStringList families = platform::PlainInstalledFamilies();
     for (const QString& family : families) {
-        if (!QFontDatabase::isPrivateFamily(family)) {
-            collection->families.push_back(family);
-        }
+        collection->families.push_back(family);
     }
     *fontCollection = Register(std::move(collection));
     return Ok;
@@ -339,7 +338,7 @@ GpStatus GdipGetFontCollectionFamilyList(GpFontCollection* fontCollection, int n
     for (int i = 0; i < n; ++i) {
         auto family = std::make_unique<GpFontFamily>();
         family->name = collection->families[static_cast<size_t>(i)];
-        family->installed = family->name;
+        family->installed = platform::ResolveFontFamily(family->name).value_or(family->name);
         gpfamilies[i] = Register(std::move(family));
     }
     *numFound = n;

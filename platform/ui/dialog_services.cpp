@@ -1,9 +1,27 @@
 #include "platform/ui/dialog_services.h"
 
+#include "platform/ui/progress/work_progress_dialog.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
 namespace platform {
+
+int UiServices::MessageBox(const QString& text, int flags, const QString& title, const QString& detail) {
+    WorkProgressDialog::StepAsideForDialogs();
+    return ShowMessageBox(MessageBoxRequest{text, flags, title, detail});
+}
+
+bool UiServices::InputBox(const QString& prompt, const QString& title, const QString& initial,
+                          QString& answer) {
+    WorkProgressDialog::StepAsideForDialogs();
+    return ShowInputBox(prompt, title, initial, answer);
+}
+
+bool UiServices::ShowFileDialog() {
+    WorkProgressDialog::StepAsideForDialogs();
+    return ShowFileDialogBox();
+}
 
 QString FilterToQt(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));

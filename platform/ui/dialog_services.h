@@ -47,25 +47,41 @@ struct FileDialogState {
     QString fileName;         // the chosen file after a successful Show
 };
 
+// What a message box shows.
+struct MessageBoxRequest {
+    QString text; // the message itself
+    int flags = 0;
+    QString title;
+    QString detail; // beneath the message: which file, and why (empty: none)
+};
+
 class UiServices {
 public:
     virtual ~UiServices() = default;
 
     // Shows a message box; `title` empty gives the default title "信息：". The low four bits of
     // `flags` choose the buttons, the next four the icon, and bits 8..11 the default button
-    // (0 the first, 1 the second, 2 the third). Returns a MessageBoxResult.
-    virtual int MessageBox(const QString& text, int flags, const QString& title) = 0;
+    // (0 the first, 1 the second, 2 the third). `detail` goes beneath the message, which stays
+    // exactly the text given. Returns a MessageBoxResult.
+    int MessageBox(const QString& text, int flags, const QString& title, const QString& detail = QString());
 
     // Asks for a line of text; returns false when cancelled.
-    virtual bool InputBox(const QString& prompt, const QString& title, const QString& initial,
-                          QString& answer) = 0;
+    bool InputBox(const QString& prompt, const QString& title, const QString& initial, QString& answer);
 
     // Shows the common file dialog with the current state; on success stores the chosen file in
     // FileDialog().fileName (with the default extension added when the name has none) and
     // returns true. Cancelling leaves fileName as it was.
-    virtual bool ShowFileDialog() = 0;
+    bool ShowFileDialog();
 
     FileDialogState& FileDialog() { return fileDialog_; }
+
+protected:
+    // The dialogs themselves. Each is shown only after the progress window of any long work has
+    // stepped aside, so that it neither covers the dialog nor holds its buttons.
+    virtual int ShowMessageBox(const MessageBoxRequest& message) = 0;
+    virtual bool ShowInputBox(const QString& prompt, const QString& title, const QString& initial,
+                              QString& answer) = 0;
+    virtual bool ShowFileDialogBox() = 0;
 
 private:
     FileDialogState fileDialog_;

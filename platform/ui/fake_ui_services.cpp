@@ -1,19 +1,35 @@
 #include "platform/ui/fake_ui_services.h"
 
+#include <QApplication>
+#include <QProgressDialog>
+
+#include <algorithm>
+
 namespace platform {
 
-int FakeUiServices::MessageBox(const QString& text, int flags, const QString& title) {
-    messages.push_back({text, flags, title});
+namespace {
+
+bool ProgressWindowShown() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+        return qobject_cast<const QProgressDialog*>(w) != nullptr && w->isVisible();
+    });
+}
+
+} // namespace
+
+int FakeUiServices::ShowMessageBox(const MessageBoxRequest& message) {
+    messages.push_back({message.text, message.flags, message.title, message.detail, ProgressWindowShown()});
     if (messageAnswers.empty()) {
-        return FirstButtonResult(flags);
+        return FirstButtonResult(message.flags);
     }
     int answer = messageAnswers.front();
     messageAnswers.pop_front();
     return answer;
 }
 
-bool FakeUiServices::InputBox(const QString& prompt, const QString& title, const QString& initial,
-                              QString& answer) {
+bool FakeUiServices::ShowInputBox(const QString& prompt, const QString& title, const QString& initial,
+                                  QString& answer) {
     inputs.push_back({prompt, title, initial});
     if (inputAnswers.empty()) {
         return false;
@@ -31,7 +47,7 @@ bool FakeUiServices::InputBox(const QString& prompt, const QString& title, const
     return accepted;
 }
 
-bool FakeUiServices::ShowFileDialog() {
+bool FakeUiServices::ShowFileDialogBox() {
     fileDialogs.push_back(FileDialog());
     if (fileDialogAnswers.empty()) {
         return false;

@@ -9,24 +9,23 @@ namespace platform {
 
 // Records what was shown and answers from scripted queues; an empty queue answers with the
 // first button (IdOk, IdYes, IdAbort or IdRetry), cancels input boxes and file dialogs. A
-// chosen file name gets the default extension as the real dialog gives it.
+// chosen file name gets the default extension as the real dialog gives it. A message also
+// records whether a progress window was visible beside it.
 class FakeUiServices : public UiServices {
 public:
     struct ShownMessage {
         QString text;
         int flags = 0;
         QString title;
+        QString detail;
+        // Whether a progress window was on screen as the message came: it must never be.
+        bool progressShown = false;
     };
     struct ShownInput {
         QString prompt;
         QString title;
         QString initial;
     };
-
-    int MessageBox(const QString& text, int flags, const QString& title) override;
-    bool InputBox(const QString& prompt, const QString& title, const QString& initial,
-                  QString& answer) override;
-    bool ShowFileDialog() override;
 
     std::vector<ShownMessage> messages;
     std::vector<ShownInput> inputs;
@@ -36,6 +35,12 @@ public:
     std::deque<QString> inputAnswers;      // the texts entered, one per input box
     std::deque<bool> inputAccepted;        // parallel to inputAnswers: false cancels; missing = true
     std::deque<QString> fileDialogAnswers; // chosen names; an empty text cancels
+
+protected:
+    int ShowMessageBox(const MessageBoxRequest& message) override;
+    bool ShowInputBox(const QString& prompt, const QString& title, const QString& initial,
+                      QString& answer) override;
+    bool ShowFileDialogBox() override;
 };
 
 } // namespace platform

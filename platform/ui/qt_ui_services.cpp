@@ -64,10 +64,13 @@ QString ProgramTitle(QWidget* parent) {
 
 } // namespace
 
-int QtUiServices::MessageBox(const QString& text, int flags, const QString& title) {
+int QtUiServices::ShowMessageBox(const MessageBoxRequest& message) {
     const FrontWindowKeeper front;
-    QMessageBox box(IconOf(flags), title.isEmpty() ? QStringLiteral("信息：") : title, text,
-                    QMessageBox::NoButton, parent_);
+    const int flags = message.flags;
+    QMessageBox box(IconOf(flags), message.title.isEmpty() ? QStringLiteral("信息：") : message.title,
+                    message.text, QMessageBox::NoButton, parent_);
+    // Beneath the message, in plain sight: which file, and why.
+    box.setInformativeText(message.detail);
     const std::vector<ButtonResult> buttons = ButtonsOf(flags);
     QMessageBox::StandardButtons set;
     for (const ButtonResult& b : buttons) {
@@ -92,8 +95,8 @@ int QtUiServices::MessageBox(const QString& text, int flags, const QString& titl
     return buttons.size() == 1 ? IdOk : IdCancel;
 }
 
-bool QtUiServices::InputBox(const QString& prompt, const QString& title, const QString& initial,
-                            QString& answer) {
+bool QtUiServices::ShowInputBox(const QString& prompt, const QString& title, const QString& initial,
+                                QString& answer) {
     const FrontWindowKeeper front;
     bool ok = false;
     QString text = QInputDialog::getText(parent_, title.isEmpty() ? ProgramTitle(parent_) : title, prompt,
@@ -104,7 +107,7 @@ bool QtUiServices::InputBox(const QString& prompt, const QString& title, const Q
     return ok;
 }
 
-bool QtUiServices::ShowFileDialog() {
+bool QtUiServices::ShowFileDialogBox() {
     const FrontWindowKeeper front;
     FileDialogState& state = FileDialog();
     QFileDialog dialog(parent_, state.title, state.initialFolder, FilterToQt(state.filter));

@@ -12,10 +12,11 @@ public:
     explicit QtUiServices(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
 
-    int MessageBox(const QString& text, int flags, const QString& title) override;
-    bool InputBox(const QString& prompt, const QString& title, const QString& initial,
-                  QString& answer) override;
-    bool ShowFileDialog() override;
+protected:
+    int ShowMessageBox(const MessageBoxRequest& message) override;
+    bool ShowInputBox(const QString& prompt, const QString& title, const QString& initial,
+                      QString& answer) override;
+    bool ShowFileDialogBox() override;
 
 private:
     QWidget* parent_;

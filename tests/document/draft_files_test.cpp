@@ -197,12 +197,18 @@ TEST_F(DraftFiles, FailedSaveSaysSoAndLeavesWhatWasThere) {
     ASSERT_TRUE(platform::WriteWholeFile(Path("locked.dcg"), "old"));
     ASSERT_TRUE(QFile::setPermissions(Path("locked.dcg"), QFileDevice::ReadOwner | QFileDevice::ReadOther));
     ui.fileDialogAnswers = {Path("taken.dcg"), Path("locked.dcg"), Path("missing/film.dcg")};
+    // The message stays the same; its detail names the file and why it could not be written.
+    const QString details[] = {
+        QStringLiteral("文件：") + Path("taken.dcg") + QStringLiteral("\n原因：已有同名的文件夹"),
+        QStringLiteral("文件：") + Path("locked.dcg") + QStringLiteral("\n原因：文件是只读的"),
+        QStringLiteral("文件：") + Path("missing/film.dcg") + QStringLiteral("\n原因：文件夹不存在")};
     for (int attempt = 0; attempt < 3; ++attempt) {
         EXPECT_EQ(SaveDraft(state, ui, window), DraftFileOutcome::SaveFailed);
         ASSERT_EQ(ui.messages.size(), static_cast<size_t>(attempt + 1));
         EXPECT_EQ(ui.messages.back().text, QString::fromUtf8("保存失败！"));
         EXPECT_EQ(ui.messages.back().title, QString::fromUtf8("错误"));
         EXPECT_EQ(ui.messages.back().flags, 16);
+        EXPECT_EQ(ui.messages.back().detail.toStdString(), (details[attempt]).toStdString());
     }
     EXPECT_TRUE(QFileInfo(Path("taken.dcg")).isDir());
     EXPECT_EQ(platform::ReadWholeFile(Path("locked.dcg")), "old");
@@ -235,6 +241,10 @@ TEST_F(DraftFiles, DiskFullDuringSaveSaysSoAndKeepsTheOldDraft) {
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages.back().text, QString::fromUtf8("保存失败！"));
     EXPECT_EQ(ui.messages.back().flags, 16);
+    // The system's reason: the write ran past the size the file may have.
+    EXPECT_EQ(ui.messages.back().detail.toStdString(), (QStringLiteral("文件：") + Path("film.dcg") +
+                                                        QStringLiteral("\n原因：文件超出了系统允许的大小"))
+                                                           .toStdString());
     EXPECT_TRUE(platform::ReadWholeFile(Path("film.dcg")) == oldDraft);
     EXPECT_TRUE(platform::ReadWholeFile(state.IniPath) == oldSettings);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -373,6 +383,7 @@ struct OpenProblem {
     const char* name;
     std::string fileBytes;
     const char* message;
+    const char* reason; // in the message's detail, after the file
 };
 
 TEST_F(DraftFiles, AFileThatCannotBeUsedIsReportedAndTheOpenDocumentStaysAsItWas) {
@@ -386,13 +397,14 @@ TEST_F(DraftFiles, AFileThatCannotBeUsedIsReportedAndTheOpenDocumentStaysAsItWas
     elementBroken.erase(at, 3);
     const OpenProblem problems[] = {
         {"header with 8 values", platform::PackBlock("v10001,2,3,4,5,6,550,400|1,1,25\\*&|*/|*&$!#*|"),
-         "草稿文件读入错误"},
-        {"27 properties in the second element", platform::PackBlock(elementBroken), "读取动画信息错误！"},
-        {"not a draft", "GIF89a not a draft at all", "草稿文件读入错误"},
-        {"truncated packed block", packed.substr(0, packed.size() / 2), "草稿文件读入错误"},
-        {"damaged packed block", Damaged(packed), "草稿文件读入错误"},
-        {"empty file", "", "草稿文件读入错误"},
-        {"only the version", platform::PackBlock("v1000"), "草稿文件读入错误"},
+         "草稿文件读入错误", "草稿的文件头数据已损坏"},
+        {"27 properties in the second element", platform::PackBlock(elementBroken), "读取动画信息错误！",
+         "草稿中的物体数据已损坏"},
+        {"not a draft", "GIF89a not a draft at all", "草稿文件读入错误", "不是草稿文件"},
+        {"truncated packed block", packed.substr(0, packed.size() / 2), "草稿文件读入错误", "草稿数据已损坏"},
+        {"damaged packed block", Damaged(packed), "草稿文件读入错误", "草稿数据已损坏"},
+        {"empty file", "", "草稿文件读入错误", "不是草稿文件"},
+        {"only the version", platform::PackBlock("v1000"), "草稿文件读入错误", "草稿数据已损坏"},
     };
     LoadGolden(state);
     const Snapshot before = Take(state);
@@ -406,6 +418,10 @@ TEST_F(DraftFiles, AFileThatCannotBeUsedIsReportedAndTheOpenDocumentStaysAsItWas
         EXPECT_EQ(ui.messages[0].text, QString::fromUtf8(problem.message));
         EXPECT_EQ(ui.messages[0].title, QString::fromUtf8("错误："));
         EXPECT_EQ(ui.messages[0].flags, 16);
+        EXPECT_EQ(ui.messages[0].detail.toStdString(),
+                  (QStringLiteral("文件：") + Path("bad.dcg") + QStringLiteral("\n原因：") +
+                   QString::fromUtf8(problem.reason))
+                      .toStdString());
         EXPECT_TRUE(Take(state) == before);
     }
     ui.fileDialogAnswers = {Path("no such file.dcg")};
@@ -413,6 +429,9 @@ TEST_F(DraftFiles, AFileThatCannotBeUsedIsReportedAndTheOpenDocumentStaysAsItWas
     EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, QString::fromUtf8("草稿文件读入错误"));
+    EXPECT_EQ(ui.messages[0].detail.toStdString(),
+              (QStringLiteral("文件：") + Path("no such file.dcg") + QStringLiteral("\n原因：文件不存在"))
+                  .toStdString());
     EXPECT_TRUE(Take(state) == before);
     EXPECT_TRUE(window.headers.empty());
 }

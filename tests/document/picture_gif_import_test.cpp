@@ -165,9 +165,20 @@ TEST(PictureGifImport, BrokenFileSaysSoAndCancelSaysNothing) {
     DocFixture doc(1);
     platform::FakeUiServices ui;
     ui.fileDialogAnswers.push_back(path);
+    ui.fileDialogAnswers.push_back(dir.filePath("gone.gif"));
     ImportGifAnimation(doc.state, ui);
-    ASSERT_EQ(ui.messages.size(), 1u);
+    ImportGifAnimation(doc.state, ui);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    // The message stays as it is; the detail names the file and what was wrong with it.
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("打开失败！"));
+    EXPECT_EQ(
+        ui.messages[0].detail.toStdString(),
+        (QStringLiteral("文件：") + path + QStringLiteral("\n原因：不是GIF动画，或数据已损坏，或没有一帧"))
+            .toStdString());
+    EXPECT_EQ(ui.messages[1].text, QStringLiteral("打开失败！"));
+    EXPECT_EQ(ui.messages[1].detail.toStdString(),
+              (QStringLiteral("文件：") + dir.filePath("gone.gif") + QStringLiteral("\n原因：文件不存在"))
+                  .toStdString());
     const size_t before = doc.state.ElementList.size();
     platform::FakeUiServices cancelling;
     ImportGifAnimation(doc.state, cancelling);

@@ -3,8 +3,10 @@
 #include "platform/gdiplus/flat_image.h"
 #include "platform/gdiplus/flat_path.h"
 #include "platform/gdiplus/flat_text.h"
+#include "platform/gdiplus/font_aliases.h"
 #include "platform/gdiplus/font_objects.h"
 #include "platform/gdiplus/handle_registry.h"
+#include "support/test_fonts.h"
 
 #include <QGlyphRun>
 #include <QImage>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -184,6 +187,63 @@ struct TextSurface {
         return bands;
     }
 };
+
+// A family that fontconfig lists under two foundries (as the URW fonts that Ghostscript brings):
+// Qt names each version with its foundry, while the font lists and documents use the plain name.
+TEST(Fonts, AFamilyOfTwoFoundriesResolvesByItsPlainNameAndDraws) {
+    TestFonts installed;
+    const QStringList versions = TestFonts::QtNames(TestFonts::Twin());
+    ASSERT_EQ(versions.size(), 2) << versions.join(u',').toStdString();
+    for (const QString& version : versions) {
+        EXPECT_EQ(platform::PlainFontFamilyName(version), TestFonts::Twin());
+    }
+    {
+        TextSurface s(200, 60, u"Ombrix Twin", 20);
+        ASSERT_NE(s.font, nullptr);
+        char16_t name[LF_FACESIZE];
+        ASSERT_EQ(GdipGetFamilyName(s.family, name, 0), Ok);
+        EXPECT_EQ(std::u16string(name), u"Ombrix Twin");
+        const GpRectF layout{10, 10, 180, 40};
+        ASSERT_EQ(GdipDrawString(s.graphics, u"AB", -1, s.font, &layout, nullptr, s.brush), Ok);
+        // Each letter of the family is a filled box: two of them, about 12 by 14 pixels each.
+        const QRect ink = s.Ink();
+        EXPECT_GE(ink.width(), 20);
+        EXPECT_GE(ink.height(), 10);
+    }
+    // The installed collection names the family once, by the name it is looked up by.
+    GpFontCollection* collection = nullptr;
+    ASSERT_EQ(GdipNewInstalledFontCollection(&collection), Ok);
+    int count = 0;
+    ASSERT_EQ(GdipGetFontCollectionFamilyCount(collection, &count), Ok);
+    std::vector<GpFontFamily*> families(static_cast<size_t>(count), nullptr);
+    int found = 0;
+    ASSERT_EQ(GdipGetFontCollectionFamilyList(collection, count, families.data(), &found), Ok);
+    int twins = 0;
+    for (GpFontFamily* family : families) {
+        char16_t name[LF_FACESIZE];
+        ASSERT_EQ(GdipGetFamilyName(family, name, 0), Ok);
+        twins += QString::fromStdU16String(name).startsWith(TestFonts::Twin());
+        GdipDeleteFontFamily(family);
+    }
+    EXPECT_EQ(twins, 1);
+}
+
+// A family with only an italic face (Z003 and other script faces): the font lists offer it, so its
+// upright text draws in that face instead of vanishing; the family still tells what it has.
+TEST(Fonts, AFamilyWithoutAnUprightFaceDrawsItsUprightTextSlanted) {
+    TestFonts installed;
+    ASSERT_EQ(TestFonts::QtNames(TestFonts::Slant()).size(), 1);
+    TextSurface s(200, 60, u"Ombrix Slant", 20);
+    ASSERT_NE(s.font, nullptr);
+    BOOL available = 1;
+    ASSERT_EQ(GdipIsStyleAvailable(s.family, FontStyleRegular, &available), Ok);
+    EXPECT_EQ(available, 0);
+    ASSERT_EQ(GdipIsStyleAvailable(s.family, FontStyleItalic, &available), Ok);
+    EXPECT_EQ(available, 1);
+    const GpRectF layout{10, 10, 180, 40};
+    ASSERT_EQ(GdipDrawString(s.graphics, u"AB", -1, s.font, &layout, nullptr, s.brush), Ok);
+    EXPECT_GE(s.Ink().width(), 20);
+}
 
 // The Windows faces' own line metrics (design units), which documents size text boxes by.
 struct FaceLinesCase {

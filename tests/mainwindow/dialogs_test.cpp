@@ -5,6 +5,7 @@
 #include "mainwindow/dialogs/dialog_windows.h"
 #include "mainwindow/dialogs/instructions_window.h"
 #include "mainwindow/dialogs/settings_window.h"
+#include "mainwindow/pane_frame.h"
 
 #include "document/stage/timer_service.h"
 #include "platform/files/whole_file.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -259,6 +261,42 @@ TEST(InstructionsWindow, ShowsTheInstructionsText) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("使用说明"));
     EXPECT_TRUE(window.TextBox()->toPlainText().startsWith(QStringLiteral("Ombrix 动画设计 使用说明\n1.")));
     EXPECT_EQ(window.TextBox()->geometry(), QRect(-1, 0, 592, 520));
+}
+
+// The instructions name the panes where the window puts them and the menu items by the captions
+// the menus show.
+TEST(InstructionsWindow, TellsWhereTheWindowHasItsPanesAndCommands) {
+    QTemporaryDir dir;
+    platform::FakeUiServices ui;
+    ManualTimerService drawTimer;
+    ManualTimerService playTimer;
+    MainWindowServices services;
+    services.Ui = &ui;
+    services.DrawTimer = &drawTimer;
+    services.PlayTimer = &playTimer;
+    services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    MainWindow window(services);
+    window.show();
+    const int stageMiddle = window.StagePane()->geometry().center().x();
+    const auto side = [stageMiddle](const QWidget* pane) {
+        return pane->geometry().center().x() > stageMiddle ? QStringLiteral("右侧") : QStringLiteral("左侧");
+    };
+    const QString text = InstructionsWindow().TextBox()->toPlainText();
+    EXPECT_TRUE(text.contains(side(window.ToolPane()) + QStringLiteral("“工具”面板"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(side(window.PropertyPane()) + QStringLiteral("“属性”面板")))
+        << text.toStdString();
+
+    QStringList captions = {QStringLiteral("工具"), QStringLiteral("属性")};
+    for (QAction* action : window.findChildren<QAction*>()) {
+        captions << action->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+    }
+    const QRegularExpression quoted(QStringLiteral("“([^”]+)”"));
+    int names = 0;
+    for (auto it = quoted.globalMatch(text); it.hasNext(); ++names) {
+        const QString name = it.next().captured(1);
+        EXPECT_TRUE(captions.contains(name)) << name.toStdString();
+    }
+    EXPECT_GE(names, 5);
 }
 
 TEST(DialogWindows, TheMenuItemsAndTheStageButtonOpenThem) {

@@ -1,18 +1,23 @@
 // Long work through the main window: importing a GIF animation reports its progress in the
 // progress dialog while the window keeps handling its events, and cancelling it leaves the
-// document as it was.
+// document as it was; the progress window is gone before any message of the work shows.
 #include "mainwindow/main_window.h"
 
 #include "document/timeline/frame_table.h"
 #include "platform/files/whole_file.h"
 #include "platform/ui/fake_ui_services.h"
+#include "platform/ui/progress/work_progress_dialog.h"
+#include "platform/ui/qt_ui_services.h"
 #include "support/gif_maker.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -189,4 +194,108 @@ TEST(LongWork, DraftSaveAndOpenCanBeCancelledAndOtherwiseGoThrough) {
     run(MainCommand::OpenDraft, draft, [](QProgressDialog&) {});
     EXPECT_EQ(f.ui.messages.size(), 3u);
     EXPECT_EQ(f.LivePictures(), 40);
+}
+
+// The progress window of a work that lasts (shown here at once) steps aside before the work's
+// message, whether the work succeeded, failed or was answered with a question.
+TEST(LongWork, TheProgressWindowIsGoneBeforeTheWorksMessage) {
+    LongWorkFixture f;
+    const auto showAtOnce = [](QProgressDialog& dialog) {
+        if (!dialog.wasCanceled())
+            dialog.show();
+    };
+    const QString draft = f.dir.filePath(QStringLiteral("walk.dcg"));
+    const QString notADraft = f.dir.filePath(QStringLiteral("note.dcg"));
+    ASSERT_TRUE(platform::WriteWholeFile(notADraft, "a note, not a draft"));
+    const QString notAGif = f.dir.filePath(QStringLiteral("note.gif"));
+    ASSERT_TRUE(platform::WriteWholeFile(notAGif, "GIF89a"));
+    struct Case {
+        MainCommand command;
+        QString file;
+        QString message;
+    };
+    const Case cases[] = {
+        {MainCommand::SaveDraft, draft, QStringLiteral("保存成功！")},
+        {MainCommand::OpenDraft, notADraft, QStringLiteral("草稿文件读入错误")},
+        {MainCommand::OpenGif, notAGif, QStringLiteral("打开失败！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        f.ui.messages.clear();
+        bool progressShown = false;
+        f.Run(c.command, c.file, [&](QProgressDialog& dialog) {
+            showAtOnce(dialog);
+            progressShown = progressShown || dialog.isVisible();
+        });
+        EXPECT_TRUE(progressShown);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_EQ(f.ui.messages[0].text, c.message);
+        EXPECT_FALSE(f.ui.messages[0].progressShown);
+    }
+}
+
+namespace {
+
+// Real message boxes; the file dialog answers from a script.
+class RealMessages : public platform::QtUiServices {
+public:
+    QString chosen;
+
+protected:
+    bool ShowFileDialogBox() override {
+        FileDialog().fileName = chosen;
+        return !chosen.isEmpty();
+    }
+};
+
+} // namespace
+
+// Through the real message box: while "保存成功！" waits for 确定, no progress window is on
+// screen, not even once the work would have lasted long enough to bring one up.
+TEST(LongWork, NoProgressWindowComesUpOverTheRealMessageBox) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RealMessages ui;
+    ManualTimerService drawTimer;
+    ManualTimerService playTimer;
+    MainWindowServices services;
+    services.Ui = &ui;
+    services.DrawTimer = &drawTimer;
+    services.PlayTimer = &playTimer;
+    services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    MainWindow window(services);
+    ui.SetParent(&window);
+    window.show();
+    ui.chosen = dir.filePath(QStringLiteral("film.dcg"));
+
+    QString shownText;
+    bool progressOverTheBox = false;
+    QElapsedTimer sinceTheBox;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* candidate = qobject_cast<QMessageBox*>(w);
+                candidate != nullptr && candidate->isVisible())
+                box = candidate;
+            if (qobject_cast<QProgressDialog*>(w) != nullptr && w->isVisible() && sinceTheBox.isValid())
+                progressOverTheBox = true;
+        }
+        if (box == nullptr)
+            return;
+        if (!sinceTheBox.isValid()) {
+            sinceTheBox.start();
+            shownText = box->text();
+        }
+        // Longer than a work must last for its progress window to appear.
+        if (sinceTheBox.elapsed() > 2 * platform::WorkProgressDialog::kShowAfterMs)
+            box->button(QMessageBox::Ok)->click();
+    });
+    watcher.start();
+    window.MenuAction(MainCommand::SaveDraft)->trigger();
+    watcher.stop();
+    EXPECT_EQ(shownText, QStringLiteral("保存成功！"));
+    EXPECT_FALSE(progressOverTheBox);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("film.dcg"))));
 }

@@ -4,12 +4,14 @@
 #include "mainwindow/pane_frame.h"
 
 #include "document/geometry.h"
+#include "mainwindow/stage/board_stage_host.h"
 #include "mainwindow/stage/colour_picker.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage/stage_edit_state.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/test_fonts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -230,6 +232,44 @@ TEST(StageWindow, TheFontBoxChoosesTheTextToolsFont) {
     emit fonts->activated(index);
     EXPECT_EQ(w.S().TextInProgress.FontName, platform::QStringToGbk(fonts->itemText(index)));
     EXPECT_FALSE(w.S().TextInProgress.Font.IsEmpty());
+}
+
+// A family that fontconfig lists under two foundries is offered once by its plain name, and text
+// typed in it draws.
+TEST(StageWindow, TextInAFamilyOfTwoFoundriesDraws) {
+    TestFonts installed;
+    ASSERT_EQ(TestFonts::QtNames(TestFonts::Twin()).size(), 2);
+    StageWindow w;
+    QComboBox* fonts = w.W().FontBox();
+    QStringList twins;
+    for (int i = 0; i < fonts->count(); ++i) {
+        if (fonts->itemText(i).startsWith(TestFonts::Twin())) {
+            twins << fonts->itemText(i);
+        }
+    }
+    ASSERT_EQ(twins, QStringList{TestFonts::Twin()});
+    const int index = fonts->findText(TestFonts::Twin());
+    fonts->setCurrentIndex(index);
+    emit fonts->activated(index);
+    EXPECT_FALSE(w.S().TextInProgress.Font.IsEmpty());
+
+    w.ClickTool(KindText);
+    w.Drag(w.At(40, 30), w.At(240, 90));
+    auto* box = w.W().findChild<TextEntryBox*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    QTest::keyClicks(box, QStringLiteral("ABC"));
+    QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(w.LiveCount(), 1);
+    const QRgb paper = w.Shown(300, 200);
+    const QImage shown = w.Board()->ShownFrame();
+    int ink = 0;
+    for (int y = 30; y < 90; ++y) {
+        for (int x = 40; x < 240; ++x) {
+            ink += (shown.pixel(w.At(x, y)) & 0xFFFFFF) != paper;
+        }
+    }
+    EXPECT_GT(ink, 30);
 }
 
 TEST(StageWindow, DraggingTheStageFramesCornerResizesTheBoard) {

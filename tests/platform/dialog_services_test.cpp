@@ -150,6 +150,24 @@ TEST(QtUiServices, MessageBoxShowsTheFlagsAndReturnsTheButton) {
     }
 }
 
+// The message stays the text given; the file and the reason show beneath it.
+TEST(QtUiServices, TheDetailShowsBeneathTheMessage) {
+    QtUiServices ui;
+    QString text;
+    QString informative;
+    WhenModalShown([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        informative = box->informativeText();
+        box->button(QMessageBox::Ok)->click();
+    });
+    const QString detail = QStringLiteral("文件：/tmp/a.dcg\n原因：磁盘空间不足");
+    EXPECT_EQ(ui.MessageBox(QStringLiteral("保存失败！"), MbIconError, QStringLiteral("错误"), detail), IdOk);
+    EXPECT_EQ(text, QStringLiteral("保存失败！"));
+    EXPECT_EQ(informative, detail);
+}
+
 TEST(QtUiServices, ClosingAMessageBoxCountsAsCancel) {
     QtUiServices ui;
     WhenModalShown([](QWidget* modal) { modal->close(); });

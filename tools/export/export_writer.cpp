@@ -1,5 +1,7 @@
 #include "tools/export/export_writer.h"
 
+#include "platform/file_reasons/file_reasons.h"
+
 QString ChooseExportFile(const ExportWriter& writer, platform::UiServices& ui) {
     if (!WritesAFile(writer)) {
         return {};
@@ -13,10 +15,18 @@ QString ChooseExportFile(const ExportWriter& writer, platform::UiServices& ui) {
     return dialog.fileName;
 }
 
-void ShowExportMessage(const ExportResult& result, platform::UiServices& ui) {
-    if (!result.message.isEmpty()) {
-        ui.MessageBox(result.message, result.messageFlags, result.messageTitle);
+void ShowExportMessage(const ExportResult& result, platform::UiServices& ui, const QString& path) {
+    if (result.message.isEmpty()) {
+        return;
     }
+    QString detail;
+    const QString file = result.path.isEmpty() ? path : result.path;
+    if (result.status == ExportResult::Status::Failed && !file.isEmpty() &&
+        result.message == QStringLiteral("保存失败")) {
+        // The writer may have run on another thread: the folder and the disk tell why.
+        detail = platform::FileProblemDetail(file, platform::WriteProblemReason(file));
+    }
+    ui.MessageBox(result.message, result.messageFlags, result.messageTitle, detail);
 }
 
 ExportResult ExportCancelled() {
@@ -38,6 +48,6 @@ ExportResult RunExportWriter(ExportWriter& writer, platform::UiServices& ui, con
         return ExportCancelled();
     }
     ExportResult result = writer.Write(frames, options, path, progress);
-    ShowExportMessage(result, ui);
+    ShowExportMessage(result, ui, path);
     return result;
 }

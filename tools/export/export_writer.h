@@ -74,7 +74,9 @@ inline bool WritesAFile(const ExportWriter& writer) {
 QString ChooseExportFile(const ExportWriter& writer, platform::UiServices& ui);
 
 // Shows the result's message, if it has one (a failure, or a success message such as "保存完毕！").
-void ShowExportMessage(const ExportResult& result, platform::UiServices& ui);
+// A failed save whose message says no more than "保存失败" gets the file (the result's, else
+// `path`) and the reason it could not be written beneath.
+void ShowExportMessage(const ExportResult& result, platform::UiServices& ui, const QString& path = QString());
 
 // The whole flow on the calling thread: the dialog (a cancelled one writes nothing: Cancelled),
 // the writer, its message.

@@ -358,7 +358,7 @@ void GenerateWindow::RunWriter(std::shared_ptr<ExportWriter> writer, const Expor
     if (!writer->RunsOnWorker()) {
         const ExportResult result =
             writer->Write(*snapshot, options, path, [this](int percent) { progress_->setValue(percent); });
-        FinishSave(result, entry);
+        FinishSave(result, entry, path);
         return;
     }
     QPointer<QProgressBar> bar = progress_;
@@ -379,16 +379,16 @@ void GenerateWindow::RunWriter(std::shared_ptr<ExportWriter> writer, const Expor
     worker_.reset(QThread::create([writer, snapshot, options, path, progress, outcome] {
         *outcome = writer->Write(*snapshot, options, path, progress);
     }));
-    connect(worker_.get(), &QThread::finished, this, [this, outcome, entry] {
+    connect(worker_.get(), &QThread::finished, this, [this, outcome, entry, path] {
         worker_->wait();
-        FinishSave(*outcome, entry);
+        FinishSave(*outcome, entry, path);
     });
     worker_->start();
 }
 
-void GenerateWindow::FinishSave(const ExportResult& result, const ExportFormat* format) {
+void GenerateWindow::FinishSave(const ExportResult& result, const ExportFormat* format, const QString& path) {
     progress_->setValue(0);
-    ShowExportMessage(result, context_.Ui);
+    ShowExportMessage(result, context_.Ui, path);
     // The question follows only a file that was really written.
     if (result.status == ExportResult::Status::Saved && format->AsksToOpen && !result.path.isEmpty() &&
         QFileInfo(result.path).isFile()) {

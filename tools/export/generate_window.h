@@ -96,7 +96,7 @@ private:
     // What must not change under a render or a writer is disabled while one runs.
     void SetBusy(bool busy);
     void RunWriter(std::shared_ptr<ExportWriter> writer, const ExportFormat& format, const QString& path);
-    void FinishSave(const ExportResult& result, const ExportFormat* format);
+    void FinishSave(const ExportResult& result, const ExportFormat* format, const QString& path);
     void EndSave();
     void StopEverything();
 

@@ -3,22 +3,57 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform {
 
 namespace {
+
 constexpr int kSteps = 1000;
+
+// The dialogs of the long work under way (a work may run inside another's message loop).
+std::vector<WorkProgressDialog*>& LiveDialogs() {
+    static std::vector<WorkProgressDialog*> live;
+    return live;
 }
 
+} // namespace
+
 WorkProgressDialog::WorkProgressDialog(const QString& label, QWidget* parent)
-    : label_(label), parent_(parent) {}
+    : label_(label), parent_(parent) {
+    LiveDialogs().push_back(this);
+}
 
 WorkProgressDialog::~WorkProgressDialog() {
+    std::vector<WorkProgressDialog*>& live = LiveDialogs();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (dialog_)
         dialog_->close();
+}
+
+void WorkProgressDialog::StepAsideForDialogs() {
+    for (WorkProgressDialog* work : LiveDialogs()) {
+        work->StepAside();
+    }
+}
+
+void WorkProgressDialog::StepAside() {
+    if (!dialog_) {
+        return;
+    }
+    cancelled_ = cancelled_ || dialog_->wasCanceled();
+    // cancel() hides the dialog and keeps its show timer from bringing it back above the message
+    // (it would come up there, modal, once the work had lasted a moment).
+    dialog_->cancel();
+    if (reporting_) {
+        retired_ = std::move(dialog_); // a report is under way inside it: it goes after that
+    } else {
+        dialog_.reset();
+    }
 }
 
 WorkProgress WorkProgressDialog::Callback() {
@@ -28,11 +63,13 @@ WorkProgress WorkProgressDialog::Callback() {
 }
 
 bool WorkProgressDialog::Cancelled() const {
-    return dialog_ && dialog_->wasCanceled();
+    return cancelled_ || (dialog_ && dialog_->wasCanceled());
 }
 
 bool WorkProgressDialog::Report(double done) {
-    if (!dialog_) {
+    retired_.reset();
+    const QScopedValueRollback<bool> reporting(reporting_, true);
+    if (!cancelled_ && !dialog_) {
         QWidget* parent = parent_ != nullptr ? parent_ : QApplication::activeWindow();
         dialog_ = std::make_unique<QProgressDialog>(label_, QStringLiteral("取消"), 0, kSteps, parent);
         dialog_->setWindowTitle(label_);
@@ -42,7 +79,7 @@ bool WorkProgressDialog::Report(double done) {
         dialog_->setAutoReset(false);
         dialog_->setValue(0);
     }
-    if (dialog_->wasCanceled()) {
+    if (Cancelled()) {
         // The work is winding down: keep the windows painted, show nothing more.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return false;
@@ -57,10 +94,11 @@ bool WorkProgressDialog::Report(double done) {
             dialog_->setValue(value);
     }
     // Until the dialog shows, the windows still take input: let them repaint, but keep clicks
-    // and keys for later so no other command runs in the middle of this one.
-    QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents
-                                                         : QEventLoop::ExcludeUserInputEvents);
-    return !dialog_->wasCanceled();
+    // and keys for later so no other command runs in the middle of this one. (A message shown
+    // meanwhile may have made the dialog step aside.)
+    const bool shown = dialog_ && dialog_->isVisible();
+    QCoreApplication::processEvents(shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    return !Cancelled();
 }
 
 } // namespace platform

@@ -4,7 +4,9 @@
 // repainting while the work runs on the calling thread, because each report lets Qt handle its
 // pending events; the dialog is modal, so nothing else can change the document meanwhile. It
 // appears only when the work lasts longer than a moment, counted from the first report (so a
-// file dialog the work opens first is never covered by it).
+// file dialog the work opens first is never covered by it). Any dialog shown through UiServices
+// while it lives (the work's result message above all) first makes it step aside: it closes
+// and shows again only if the work reports on after the dialog.
 
 #include "platform/progress/work_progress.h"
 
@@ -29,18 +31,26 @@ public:
     // to go on.
     WorkProgress Callback();
     bool Cancelled() const;
-    // Null until the first report.
+    // Null until the first report, and again after it stepped aside.
     QProgressDialog* Dialog() const { return dialog_.get(); }
+
+    // Closes the progress window of every long work under way, so that a message or a question
+    // of the work is the only window asking for an answer.
+    static void StepAsideForDialogs();
 
     // How long work must have run before the dialog appears.
     static constexpr int kShowAfterMs = 400;
 
 private:
     bool Report(double done);
+    void StepAside();
 
     QString label_;
     QWidget* parent_;
     std::unique_ptr<QProgressDialog> dialog_;
+    std::unique_ptr<QProgressDialog> retired_; // stepped aside in the middle of a report
+    bool reporting_ = false;
+    bool cancelled_ = false; // kept when the dialog that was cancelled stepped aside
 };
 
 } // namespace platform
