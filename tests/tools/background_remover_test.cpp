@@ -4,6 +4,7 @@
 #include "document/doc_fixture.h"
 #include "platform/hotkeys/fake_key_state_source.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/wait_until.h"
 #include "tools/background_remover/background_removal.h"
 #include "tools/background_remover/background_remover_window.h"
 #include "tools/capture/fake_screen_source.h"
@@ -147,7 +148,7 @@ TEST(RemoverWindow, APictureLoadedMeanwhileWinsOverTheResult) {
     window->StartExtraction();
     const QImage newer = Filled(350, 400, qRgb(1, 2, 3));
     window->SetForeground(newer);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->ExtractionRunning(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return !window->ExtractionRunning(); }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(window->Foreground().pixel(0, 0), qRgb(1, 2, 3));
 }

@@ -1,6 +1,7 @@
 // The region overlay: dragging, moving, resizing and nudging the region, its texts and handles,
 // the region size window, and the overlay window driven by the mouse.
 #include "document/designer_state.h"
+#include "support/wait_until.h"
 #include "tools/capture/capture_area.h"
 #include "tools/capture/fake_screen_source.h"
 #include "tools/capture/region_overlay.h"
@@ -241,7 +242,7 @@ TEST(RegionSelectOverlay, MouseDragAndDoubleClickHandTheRegionBack) {
     QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
     ExpectRegion(state.RecordRegion, 100, 100, 301, 201);
     EXPECT_EQ(finished, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 2000);
+    EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }, 2000));
 }
 
 TEST(RegionSelectOverlay, MenuQuitClosesWithoutHandingTheRegionBack) {
@@ -257,7 +258,7 @@ TEST(RegionSelectOverlay, MenuQuitClosesWithoutHandingTheRegionBack) {
     EXPECT_EQ(items[0]->text(), QStringLiteral("输入圈选区大小"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("退出"));
     items[1]->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 2000);
+    EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }, 2000));
     EXPECT_EQ(finished, 0);
     ExpectRegion(state.RecordRegion, 1, 0, 1, 0);
 }

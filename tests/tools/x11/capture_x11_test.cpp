@@ -3,6 +3,7 @@
 #include "document/pictures/picture_loading.h"
 #include "platform/ui/fake_ui_services.h"
 #include "platform/x11/window_queries.h"
+#include "support/wait_until.h"
 #include "tools/capture/capture_area.h"
 #include "tools/capture/region_overlay_window.h"
 #include "tools/capture/screenshots.h"
@@ -176,7 +177,7 @@ TEST(CaptureOnX11, OverlayDragGivesTheRegionAndItsPicture) {
     EXPECT_EQ(state.RecordRegion.top, 100);
     EXPECT_EQ(state.RecordRegion.right, 301);
     EXPECT_EQ(state.RecordRegion.bottom, 201);
-    QTRY_VERIFY_WITH_TIMEOUT(overlay.isNull(), 2000);
+    EXPECT_TRUE(WaitUntil([&] { return overlay.isNull(); }, 2000));
     QTest::qWait(200);
 
     // The region's picture: 200 x 100 from (100, 100); our window starts at (200, 150).
