@@ -1,6 +1,7 @@
 #include "platform/sound/server_sound_recorder.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace platform {
 
@@ -19,8 +20,27 @@ std::string ChooseSoundInput(const SoundInputList& list) {
     return list.inputs.empty() ? std::string() : list.inputs.front().name;
 }
 
-ServerSoundRecorder::ServerSoundRecorder(SoundInputs& inputs, OpenSoundCapture open)
-    : inputs_(inputs), open_(std::move(open)) {}
+void FitSoundLength(std::string& recorded, int64_t samples) {
+    const auto wanted = static_cast<size_t>(std::max<int64_t>(samples, 0)) * 2;
+    recorded.resize(recorded.size() / 2 * 2);
+    if (recorded.size() > wanted) {
+        recorded.erase(0, recorded.size() - wanted);
+    } else if (recorded.size() < wanted) {
+        recorded.insert(0, wanted - recorded.size(), '\0');
+    }
+}
+
+ServerSoundRecorder::ServerSoundRecorder(SoundInputs& inputs, OpenSoundCapture open,
+                                         std::function<int64_t()> clockMs)
+    : inputs_(inputs), open_(std::move(open)), clockMs_(std::move(clockMs)) {
+    if (!clockMs_) {
+        clockMs_ = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+    }
+}
 
 ServerSoundRecorder::~ServerSoundRecorder() {
     Stop();
@@ -41,6 +61,8 @@ bool ServerSoundRecorder::Start(int sampleRate) {
         return false;
     }
     source_ = source;
+    sampleRate_ = sampleRate;
+    startedMs_ = clockMs_();
     return true;
 }
 
@@ -50,8 +72,9 @@ std::string ServerSoundRecorder::Stop() {
     }
     std::string samples = capture_->Finish();
     capture_.reset();
-    // Whole 16-bit samples only, so the WAV file's header counts exactly what it holds.
-    samples.resize(samples.size() / 2 * 2);
+    const int64_t lasted = std::max<int64_t>(clockMs_() - startedMs_, 0);
+    // Whole 16-bit samples, as many as the recording lasted.
+    FitSoundLength(samples, lasted * sampleRate_ / 1000);
     return samples;
 }
 

@@ -1,6 +1,6 @@
 // Recording through the sound server's inputs, over a fake server: the input is the one the server
 // names its default when recording starts, monitors of outputs count as inputs, and the WAV file
-// holds exactly the samples recorded.
+// lasts as long as the recording did and its header counts exactly the samples it holds.
 
 #include "platform/sound/server_sound_recorder.h"
 #include "platform/sound/wav_pcm.h"
@@ -42,6 +42,12 @@ struct FakeServer {
     std::vector<std::string> opened;
     int openedRate = 0;
     std::string heard = "abcd";
+    int64_t now = 0; // ms
+    std::function<int64_t()> Clock() {
+        return [this] {
+            return now;
+        };
+    }
 };
 
 uint32_t Le32(const std::string& b, size_t at) {
@@ -67,7 +73,7 @@ TEST(ServerSoundRecorder, RecordsFromTheDefaultTheServerNamesWhenRecordingStarts
     ASSERT_TRUE(recorder.Start(platform::kRecordSampleRate));
     EXPECT_EQ(recorder.Source(), "alsa_input.loud");
     EXPECT_EQ(server.openedRate, platform::kRecordSampleRate);
-    EXPECT_EQ(recorder.Stop(), "abcd");
+    recorder.Stop();
 
     server.inputs.list.defaultName = "alsa_output.speakers.monitor"; // recording what plays
     ASSERT_TRUE(recorder.Start(platform::kRecordSampleRate));
@@ -105,23 +111,37 @@ TEST(ServerSoundRecorder, ChoosesAnInputWhenTheServerNamesNoneItHas) {
     EXPECT_TRUE(recorder.Recording());
 }
 
-TEST(ServerSoundRecorder, TheWavFileHoldsExactlyTheSamplesRecorded) {
+TEST(ServerSoundRecorder, TheWavFileLastsAsLongAsTheRecording) {
     FakeServer server;
     server.inputs.list = {{{"mic", "Microphone", false}}, "mic"};
-    // 6.14 s of samples at the recording rate, and a stray byte of a sample cut short.
-    const size_t samples = static_cast<size_t>(platform::kRecordSampleRate) * 614 / 100;
-    server.heard = std::string(samples * 2 + 1, '\x11');
-    platform::ServerSoundRecorder recorder(server.inputs, server.Open());
+    const auto samplesOf = [](int ms) {
+        return static_cast<size_t>(platform::kRecordSampleRate) * ms / 1000;
+    };
+    platform::ServerSoundRecorder recorder(server.inputs, server.Open(), server.Clock());
+
+    // 6.14 s between the start and the stop, but the source handed over 7.86 s: the first 1.72 s
+    // ('o') were older than the start; and a stray byte of a sample cut short.
+    server.heard = std::string(samplesOf(1720) * 2, 'o') + std::string(samplesOf(6140) * 2, 'n') + "x";
+    server.now = 1000;
     ASSERT_TRUE(recorder.Start(platform::kRecordSampleRate));
+    server.now = 7140;
     const std::string recorded = recorder.Stop();
-    ASSERT_EQ(recorded.size(), samples * 2);
+    EXPECT_EQ(recorded, std::string(samplesOf(6140) * 2, 'n'));
 
     const std::string wav = platform::WavFileBytes(recorded, platform::kRecordSampleRate);
-    EXPECT_EQ(wav.size(), 44 + samples * 2);
-    EXPECT_EQ(Le32(wav, 4), 36 + samples * 2) << "RIFF size";
-    EXPECT_EQ(Le32(wav, 40), samples * 2) << "data size";
+    EXPECT_EQ(wav.size(), 44 + recorded.size());
+    EXPECT_EQ(Le32(wav, 4), 36 + recorded.size()) << "RIFF size";
+    EXPECT_EQ(Le32(wav, 40), recorded.size()) << "data size";
     const platform::WavReadResult read = platform::ReadWavPcm(wav, platform::WavCut::Refuse);
     ASSERT_TRUE(read.Ok()) << read.detail;
-    EXPECT_EQ(read.pcm.samples.size() / 2, samples);
-    EXPECT_NEAR(static_cast<double>(samples) / read.pcm.sampleRate, 6.14, 0.001);
+    EXPECT_NEAR(static_cast<double>(read.pcm.samples.size() / 2) / read.pcm.sampleRate, 6.14, 0.001);
+
+    // A source that started late: silence before its first sample, so the sound keeps step with
+    // the pictures.
+    server.heard = std::string(samplesOf(5000) * 2, 'n');
+    server.now = 0;
+    ASSERT_TRUE(recorder.Start(platform::kRecordSampleRate));
+    server.now = 6140;
+    EXPECT_EQ(recorder.Stop(), std::string(samplesOf(6140) * 2 - samplesOf(5000) * 2, '\0') +
+                                   std::string(samplesOf(5000) * 2, 'n'));
 }
