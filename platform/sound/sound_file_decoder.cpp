@@ -41,7 +41,7 @@ void SoundFileDecoder::StartFile(const QString& path, Done done) {
     Begin(std::move(done));
     gapless_ = FileGapless(path);
     decoder_->setSource(QUrl::fromLocalFile(path));
-    decoder_->start();
+    Run();
 }
 
 void SoundFileDecoder::StartBytes(const std::string& bytes, Done done) {
@@ -52,6 +52,18 @@ void SoundFileDecoder::StartBytes(const std::string& bytes, Done done) {
     source_->setData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     source_->open(QIODevice::ReadOnly);
     decoder_->setSourceDevice(source_.get());
+    Run();
+}
+
+void SoundFileDecoder::Run() {
+    // Setting the source may already have ended the decoding with an error.
+    if (decoder_ == nullptr) {
+        return;
+    }
+    if (!decoder_->isSupported()) {
+        Finish(DecodeProblem::NoDecoder, QStringLiteral("no audio decoder in the multimedia backend"));
+        return;
+    }
     decoder_->start();
 }
 
@@ -124,7 +136,7 @@ void SoundFileDecoder::Finish(DecodeProblem problem, const QString& detail) {
         TrimToGapless(result.samples, frameBytes, gapless_);
     }
     Done done = std::move(done_);
-    // This runs inside one of the decoder's signals: its event loop deletes it, and then the
+    // This may run inside one of the decoder's signals: its event loop deletes it, and then the
     // buffer it read (posted after it).
     decoder_->disconnect();
     decoder_.release()->deleteLater();

@@ -53,6 +53,7 @@ public:
 
 private:
     void Begin(Done done);
+    void Run();
     // Moves the decoded buffers into the result; what went wrong, or empty.
     QString TakeBuffers();
     void Finish(DecodeProblem problem, const QString& detail);

@@ -116,3 +116,17 @@ TEST(Mp3Gapless, TheLengthTagIsReadOnlyWhenWholeAndTrimsOnlyWhatTheDecoderAdded)
     platform::TrimToGapless(decoded, 2, tag);
     EXPECT_EQ(decoded.size(), 44100u * 2);
 }
+
+TEST(SoundFileDecoder, ASoundThatDoesNotDecodeStillAnswers) {
+    // The caller falls back to a media player on the answer: it must come, and say no.
+    const platform::DecodedSound missing =
+        Decode([](platform::SoundFileDecoder& d, platform::SoundFileDecoder::Done done) {
+            d.StartFile(QStringLiteral("/nonexistent/伴音文件.MP3"), std::move(done));
+        });
+    EXPECT_FALSE(missing.Ok());
+    const platform::DecodedSound garbage =
+        Decode([](platform::SoundFileDecoder& d, platform::SoundFileDecoder::Done done) {
+            d.StartBytes(std::string(4000, '\x5a'), std::move(done));
+        });
+    EXPECT_FALSE(garbage.Ok());
+}
