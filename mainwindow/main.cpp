@@ -6,7 +6,8 @@
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/update/update_controller.h"
 #include "platform/files/whole_file.h"
-#include "platform/sound/qt_sound_recorder.h"
+#include "platform/sound/pulse_sound_inputs.h"
+#include "platform/sound/server_sound_recorder.h"
 #include "platform/ui/qt_ui_services.h"
 #include "platform/ui/standard_translations.h"
 #include "platform/ui/window_placement.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
     platform::InstallStandardTranslations(app);
     capture::X11ScreenSource screen;
     capture::X11CursorSource cursor;
-    platform::QtSoundRecorder sound;
+    platform::PulseSoundInputs soundInputs;
+    platform::ServerSoundRecorder sound(soundInputs, platform::OpenPulseCapture);
     // The dialogs are parented to the main window once it exists.
     platform::QtUiServices qtUi;
     // The commands run only once the window and its dialogs exist.

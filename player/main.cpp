@@ -1,9 +1,10 @@
 #include "platform/resource/program_resource.h"
-#include "platform/sound/qt_sound_service.h"
 #include "platform/ui/qt_ui_services.h"
 #include "platform/ui/standard_translations.h"
+#include "player/lazy_sound_service.h"
 #include "player/player_payload.h"
 #include "player/player_window.h"
+#include "player/sound_plugin_image.h"
 #include "player/termination_signals.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::InstallStandardTranslations(app);
-    platform::QtSoundService sound;
+    LazySoundService sound(SoundPluginImage());
     platform::QtUiServices ui;
     PlayerWindow window(platform::ReadOwnResource(platform::kResourceTypeRcData, kPlayerPayloadResourceId),
                         sound, ui);

@@ -2,7 +2,8 @@
 // animation of 50 elements (shapes, texts and a 320 x 240 picture) on a 550 x 400 stage. The
 // program is written by the export's player-program writer from the draft text, started several
 // times, and reports its first painted frame on standard error when OMBRIX_REPORT_FIRST_FRAME is
-// set. Prints each run, the median and the spread.
+// set. An empty Qt window is started in turn with it as the yardstick. Prints each run, the medians,
+// the spread and the ratios.
 #include "bench/support/bench_document.h"
 #include "document/draft/draft_writer.h"
 #include "platform/files/whole_file.h"
@@ -91,6 +92,49 @@ double CpuMs(qint64 pid) {
     return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+struct Timings {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+// Starts the program once and waits for its "first frame" line: the wall time since the start and
+// the CPU time it took up to then go into `into`. False when it never says so.
+bool TimeOneStart(const QString& program, Timings& into) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMBRIX_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    process.setReadChannel(QProcess::StandardError);
+    process.start(program, {});
+    double ms = -1;
+    double cpu = -1;
+    QByteArray said;
+    while (ms < 0 && process.waitForReadyRead(10000)) {
+        said += process.readAllStandardError();
+        if (said.contains("first frame")) {
+            ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            cpu = CpuMs(process.processId());
+        }
+    }
+    process.kill();
+    process.waitForFinished(5000);
+    if (ms < 0) {
+        std::fprintf(stderr, "%s\n", said.constData());
+        return false;
+    }
+    into.wall.push_back(ms);
+    into.cpu.push_back(cpu);
+    return true;
+}
+
+// The median; sorts the figures, so the least and most are at the ends afterwards.
+double Median(std::vector<double>& figures) {
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -106,43 +150,28 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> times;
-    std::vector<double> cpuTimes;
+    // The player and the empty window run in turn, so that both see the same load.
+    Timings player;
+    Timings empty;
     for (int run = 0; run < runs; ++run) {
-        QProcess player;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("OMBRIX_REPORT_FIRST_FRAME"), QStringLiteral("1"));
-        player.setProcessEnvironment(environment);
-        QElapsedTimer clock;
-        clock.start();
-        player.setReadChannel(QProcess::StandardError);
-        player.start(program, {});
-        double ms = -1;
-        double cpu = -1;
-        QByteArray said;
-        while (ms < 0 && player.waitForReadyRead(10000)) {
-            said += player.readAllStandardError();
-            if (said.contains("first frame")) {
-                ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-                cpu = CpuMs(player.processId());
-            }
-        }
-        player.kill();
-        player.waitForFinished(5000);
-        if (ms < 0) {
-            std::fprintf(stderr, "run %d: no first frame reported\n%s\n", run + 1, said.constData());
+        if (!TimeOneStart(program, player) ||
+            !TimeOneStart(QStringLiteral(OMBRIX_EMPTY_WINDOW_PROGRAM), empty)) {
+            std::fprintf(stderr, "run %d: no first frame reported\n", run + 1);
             return 1;
         }
-        std::printf("run %2d: %.1f ms (CPU %.0f ms)\n", run + 1, ms, cpu);
-        times.push_back(ms);
-        cpuTimes.push_back(cpu);
+        std::printf("run %2d: player %.1f ms (CPU %.0f ms), empty window %.1f ms (CPU %.0f ms)\n", run + 1,
+                    player.wall.back(), player.cpu.back(), empty.wall.back(), empty.cpu.back());
     }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    std::sort(cpuTimes.begin(), cpuTimes.end());
+    const double wall = Median(player.wall);
+    const double cpu = Median(player.cpu);
+    const double emptyWall = Median(empty.wall);
+    const double emptyCpu = Median(empty.cpu);
     std::printf(
         "first frame after start: median %.1f ms, min %.1f ms, max %.1f ms (%d runs); CPU time of the "
         "player up to it: median %.0f ms\n",
-        median, times.front(), times.back(), runs, cpuTimes[cpuTimes.size() / 2]);
+        wall, player.wall.front(), player.wall.back(), runs, cpu);
+    std::printf("empty Qt window: median %.1f ms, CPU median %.0f ms; player over empty window: wall %.2f, "
+                "CPU %.2f\n",
+                emptyWall, emptyCpu, wall / emptyWall, emptyCpu > 0 ? cpu / emptyCpu : 0.0);
     return 0;
 }

@@ -5,37 +5,41 @@
 
 namespace platform {
 
-LoopingPcmDevice::LoopingPcmDevice(std::string samples, int frameBytes, bool loop)
-    : samples_(std::move(samples)), frameBytes_(static_cast<size_t>(std::max(frameBytes, 1))), loop_(loop) {}
+LoopingPcmDevice::LoopingPcmDevice(std::string samples, int frameBytes, int times)
+    : samples_(std::move(samples)), frameBytes_(static_cast<size_t>(std::max(frameBytes, 1))),
+      timesLeft_(samples_.empty() ? 0 : std::max(times, -1)) {}
 
 qint64 LoopingPcmDevice::bytesAvailable() const {
-    if (samples_.empty()) {
+    if (timesLeft_ == 0) {
         return QIODevice::bytesAvailable();
     }
     // A loop never runs out; report a generous amount so the sink keeps pulling.
-    const size_t left = loop_ ? samples_.size() * 4 : samples_.size() - std::min(position_, samples_.size());
+    const size_t inThisPlay = samples_.size() - position_;
+    const size_t left = timesLeft_ < 0 ? samples_.size() * 4
+                                       : inThisPlay + samples_.size() * static_cast<size_t>(timesLeft_ - 1);
     return static_cast<qint64>(left) + QIODevice::bytesAvailable();
 }
 
 qint64 LoopingPcmDevice::readData(char* data, qint64 maxSize) {
-    if (samples_.empty() || maxSize <= 0) {
+    if (timesLeft_ == 0 || maxSize <= 0) {
         return 0;
     }
     // Whole frames only, so the channels of a frame never split across two reads.
     size_t wanted = static_cast<size_t>(maxSize);
     wanted -= wanted % frameBytes_;
     size_t written = 0;
-    while (written < wanted) {
-        if (position_ >= samples_.size()) {
-            if (!loop_) {
-                break;
-            }
-            position_ = 0;
-        }
+    while (written < wanted && timesLeft_ != 0) {
         const size_t chunk = std::min(wanted - written, samples_.size() - position_);
         std::memcpy(data + written, samples_.data() + position_, chunk);
         written += chunk;
         position_ += chunk;
+        if (position_ >= samples_.size()) {
+            // The end of one play: the next starts in this same read.
+            position_ = 0;
+            if (timesLeft_ > 0) {
+                --timesLeft_;
+            }
+        }
     }
     return static_cast<qint64>(written);
 }

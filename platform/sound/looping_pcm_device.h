@@ -1,7 +1,7 @@
 #pragma once
-// Sound samples read by an audio sink straight from memory, starting over at the end without a
-// pause when looping: a read that reaches the end carries on from the first sample in the same
-// call, so the sink never runs dry at the seam (a media player that reopens its source at every
+// Sound samples read by an audio sink straight from memory, played a number of times or without
+// end, starting over at the end without a pause: a read that reaches the end carries on from the first sample
+// in the same call, so the sink never runs dry at the seam (a media player that reopens its source at every
 // loop leaves a gap of a tenth of a second).
 
 #include <QIODevice>
@@ -12,14 +12,14 @@ namespace platform {
 
 class LoopingPcmDevice : public QIODevice {
 public:
-    // `samples` holds whole frames of `frameBytes` bytes each. Open it unbuffered, so every
-    // read hands out whole frames.
-    LoopingPcmDevice(std::string samples, int frameBytes, bool loop);
+    // `samples` holds whole frames of `frameBytes` bytes each, played `times` times (-1: without
+    // end; 0 plays nothing). Open it unbuffered, so every read hands out whole frames.
+    LoopingPcmDevice(std::string samples, int frameBytes, int times);
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
-    // Whether a playing-once device has handed out every sample.
-    bool Finished() const { return !loop_ && position_ >= samples_.size(); }
+    // Whether a device with a count of plays has handed out every one.
+    bool Finished() const { return timesLeft_ == 0; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -28,7 +28,7 @@ protected:
 private:
     std::string samples_;
     size_t frameBytes_;
-    bool loop_;
+    int timesLeft_; // -1: without end
     size_t position_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <QAudioOutput>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -86,22 +87,25 @@ bool QtSoundService::OutputPresent() {
     return false;
 }
 
-bool QtSoundService::PlayPcm(const std::string& bytes, bool loop) {
-    const WavReadResult wav = ReadWavPcm(bytes);
-    if (!wav.Ok() || wav.pcm.samples.empty()) {
+bool QtSoundService::PcmPlayback::Start(std::string samples, const QAudioFormat& format, int times) {
+    Stop();
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (samples.empty() || !format.isValid() || output.isNull() || !output.isFormatSupported(format)) {
         return false;
     }
-    const QAudioFormat format = SinkFormat(wav.pcm);
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (!format.isValid() || device.isNull() || !device.isFormatSupported(format)) {
-        return false;
-    }
-    pcm_ = std::make_unique<LoopingPcmDevice>(std::string(wav.pcm.samples),
-                                              wav.pcm.channels * (wav.pcm.bitsPerSample / 8), loop);
-    pcm_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    sink_ = std::make_unique<QAudioSink>(device, format);
-    sink_->start(pcm_.get());
+    device = std::make_unique<LoopingPcmDevice>(std::move(samples), format.bytesPerFrame(), times);
+    device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    sink = std::make_unique<QAudioSink>(output, format);
+    sink->start(device.get());
     return true;
+}
+
+void QtSoundService::PcmPlayback::Stop() {
+    if (sink != nullptr) {
+        sink->stop();
+        sink.reset();
+    }
+    device.reset();
 }
 
 void QtSoundService::PlayFile(const QString& path, int times) {
@@ -109,6 +113,35 @@ void QtSoundService::PlayFile(const QString& path, int times) {
     if (times == 0 || path.isEmpty() || !OutputPresent()) {
         return;
     }
+    const QFileInfo file(path);
+    if (path == decodedPath_ && file.size() == decodedSize_ && file.lastModified() == decodedModified_) {
+        PlayDecodedFile(path, times);
+        return;
+    }
+    decodedPath_.clear();
+    decodedFile_ = DecodedSound();
+    fileDecoder_.StartFile(path, [this, path, times](DecodedSound sound) {
+        const QFileInfo decoded(path);
+        decodedPath_ = path;
+        decodedSize_ = decoded.size();
+        decodedModified_ = decoded.lastModified();
+        decodedFile_ = std::move(sound);
+        PlayDecodedFile(path, times);
+    });
+}
+
+void QtSoundService::PlayDecodedFile(const QString& path, int times) {
+    if (decodedFile_.Ok() && filePcm_.Start(decodedFile_.samples, decodedFile_.format, times)) {
+        return;
+    }
+    if (!decodedFile_.Ok()) {
+        LogNotice(QStringLiteral("sound %1 not decoded (%2); it loops with a pause")
+                      .arg(path, decodedFile_.detail));
+    }
+    PlayFileWithPlayer(path, times);
+}
+
+void QtSoundService::PlayFileWithPlayer(const QString& path, int times) {
     QMediaPlayer& player = FilePlayer();
     player.setLoops(times < 0 ? QMediaPlayer::Infinite : times);
     player.setSource(QUrl::fromLocalFile(path));
@@ -120,16 +153,26 @@ void QtSoundService::PlayBytes(const std::string& bytes, bool loop) {
     if (bytes.empty() || !OutputPresent()) {
         return;
     }
-    if (PlayPcm(bytes, loop)) {
+    const int times = loop ? -1 : 1;
+    const WavReadResult wav = ReadWavPcm(bytes);
+    if (wav.Ok() && memoryPcm_.Start(std::string(wav.pcm.samples), SinkFormat(wav.pcm), times)) {
         return;
     }
     memoryBytes_ = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    memoryDecoder_.StartBytes(bytes, [this, times](DecodedSound sound) {
+        if (!sound.Ok() || !memoryPcm_.Start(std::move(sound.samples), sound.format, times)) {
+            PlayBytesWithPlayer(times);
+        }
+    });
+}
+
+void QtSoundService::PlayBytesWithPlayer(int times) {
     memoryDevice_ = std::make_unique<QBuffer>(&memoryBytes_);
     memoryDevice_->open(QIODevice::ReadOnly);
     QMediaPlayer& player = MemoryPlayer();
-    player.setLoops(loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    player.setLoops(times < 0 ? QMediaPlayer::Infinite : times);
     // The URL only hints the container to the backend; nothing is read from it.
-    const bool riff = bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0;
+    const bool riff = memoryBytes_.startsWith("RIFF");
     player.setSourceDevice(memoryDevice_.get(),
                            QUrl(riff ? QStringLiteral("sound.wav") : QStringLiteral("sound.mp3")));
     player.play();
@@ -143,10 +186,13 @@ void QtSoundService::StopAll() {
 bool QtSoundService::IsPlaying() const {
     return (filePlayer_ != nullptr && filePlayer_->playbackState() == QMediaPlayer::PlayingState) ||
            (memoryPlayer_ != nullptr && memoryPlayer_->playbackState() == QMediaPlayer::PlayingState) ||
-           (sink_ != nullptr && sink_->state() == QAudio::ActiveState);
+           (filePcm_.sink != nullptr && filePcm_.sink->state() == QAudio::ActiveState) ||
+           (memoryPcm_.sink != nullptr && memoryPcm_.sink->state() == QAudio::ActiveState);
 }
 
 void QtSoundService::StopFile() {
+    fileDecoder_.Cancel();
+    filePcm_.Stop();
     if (filePlayer_ == nullptr) {
         return;
     }
@@ -156,11 +202,8 @@ void QtSoundService::StopFile() {
 }
 
 void QtSoundService::StopBytes() {
-    if (sink_ != nullptr) {
-        sink_->stop();
-        sink_.reset();
-    }
-    pcm_.reset();
+    memoryDecoder_.Cancel();
+    memoryPcm_.Stop();
     if (memoryPlayer_ != nullptr) {
         memoryPlayer_->stop();
         memoryPlayer_->setSourceDevice(nullptr);

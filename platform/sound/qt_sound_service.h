@@ -1,13 +1,18 @@
 #pragma once
-// SoundService over Qt Multimedia: one media player for files and one for bytes in memory, so
-// that a file and a memory track can sound at the same time, as the two facilities of the
-// original platform could. Bytes of a plain PCM WAV file go to an audio sink instead, fed from a
-// looping buffer, so that a loop has no gap at its seam. Without any audio output the service
-// says so once (through its notice, by default the log) and plays nothing; its callers go on.
+// SoundService over Qt Multimedia: a file and a memory track each have their own output, so that
+// they can sound at the same time, as the two facilities of the original platform could. Every
+// sound goes to an audio sink fed from samples in memory that start over without a gap at the
+// seam: a plain PCM WAV file as it is, an MP3 (or a WAV file in another encoding) once Qt's audio
+// decoder has turned it into PCM. Only a sound the decoder cannot take, or one too long to keep
+// decoded, falls back to a media player, which loops with a short pause. Without any audio output
+// the service says so once (through its notice, by default the log) and plays nothing; its
+// callers go on.
 
+#include "platform/sound/sound_file_decoder.h"
 #include "platform/sound/sound_service.h"
 
 #include <QByteArray>
+#include <QDateTime>
 
 #include <functional>
 #include <memory>
@@ -37,15 +42,26 @@ public:
 
     // Whether either player is playing (for diagnostics and tests).
     bool IsPlaying() const;
-    // Whether the memory track is fed to an audio sink (a PCM WAV file) rather than a player.
-    bool PlaysBytesFromSink() const { return sink_ != nullptr; }
+    // Whether the memory track is fed to an audio sink rather than a player.
+    bool PlaysBytesFromSink() const { return memoryPcm_.sink != nullptr; }
 
 private:
+    // Samples in memory and the sink that plays them.
+    struct PcmPlayback {
+        std::unique_ptr<LoopingPcmDevice> device;
+        std::unique_ptr<QAudioSink> sink;
+        // False when the default output cannot take the format.
+        bool Start(std::string samples, const QAudioFormat& format, int times);
+        void Stop();
+    };
+
     void StopFile();
     void StopBytes();
     // False (after one notice) when there is no audio output to play on.
     bool OutputPresent();
-    bool PlayPcm(const std::string& bytes, bool loop);
+    void PlayDecodedFile(const QString& path, int times);
+    void PlayFileWithPlayer(const QString& path, int times);
+    void PlayBytesWithPlayer(int times);
     QMediaPlayer& FilePlayer();
     QMediaPlayer& MemoryPlayer();
 
@@ -55,8 +71,15 @@ private:
     std::unique_ptr<QMediaPlayer> memoryPlayer_;
     std::unique_ptr<QBuffer> memoryDevice_;
     QByteArray memoryBytes_;
-    std::unique_ptr<LoopingPcmDevice> pcm_;
-    std::unique_ptr<QAudioSink> sink_;
+    PcmPlayback filePcm_;
+    PcmPlayback memoryPcm_;
+    SoundFileDecoder fileDecoder_;
+    SoundFileDecoder memoryDecoder_;
+    // The last file decoded, so that playing it again starts at once.
+    QString decodedPath_;
+    QDateTime decodedModified_;
+    qint64 decodedSize_ = -1;
+    DecodedSound decodedFile_;
     std::function<bool()> outputPresent_;
     std::function<void(const QString&)> notice_;
     bool noticeGiven_ = false;

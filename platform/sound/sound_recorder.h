@@ -1,6 +1,6 @@
 #pragma once
 // Recording sound from the default input as 16-bit mono PCM, and the WAV file that holds it.
-// Programs use QtSoundRecorder; tests use FakeSoundRecorder, which hands back the samples it is
+// Programs use ServerSoundRecorder; tests use FakeSoundRecorder, which hands back the samples it is
 // given.
 
 #include <string>

@@ -171,7 +171,7 @@ TEST(WavPcm, StrictReadRefusesAFileCutAnywhereAndStepsOverOtherChunks) {
 
 TEST(LoopingPcmDevice, ALoopCarriesOnFromTheFirstSampleWithoutAGap) {
     // Four 2-byte frames "aabbccdd", read in pieces that straddle the seam.
-    platform::LoopingPcmDevice loop("aabbccdd", 2, true);
+    platform::LoopingPcmDevice loop("aabbccdd", 2, -1);
     ASSERT_TRUE(loop.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     std::string heard;
     char piece[7];
@@ -183,10 +183,17 @@ TEST(LoopingPcmDevice, ALoopCarriesOnFromTheFirstSampleWithoutAGap) {
     EXPECT_EQ(heard, "aabbccddaabbccddaabbccddaabbcc");
     EXPECT_GT(loop.bytesAvailable(), 0);
 
-    platform::LoopingPcmDevice once("aabbccdd", 2, false);
+    platform::LoopingPcmDevice once("aabbccdd", 2, 1);
     ASSERT_TRUE(once.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     EXPECT_EQ(once.read(piece, 6), 6);
     EXPECT_EQ(once.read(piece, 6), 2);
     EXPECT_TRUE(once.Finished());
     EXPECT_EQ(once.read(piece, 6), 0);
+
+    // A count of plays: the seams are as tight, and the last play ends the sound.
+    platform::LoopingPcmDevice twice("aabbccdd", 2, 2);
+    ASSERT_TRUE(twice.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    EXPECT_EQ(twice.bytesAvailable(), 16);
+    EXPECT_EQ(twice.read(20).toStdString(), "aabbccddaabbccdd");
+    EXPECT_TRUE(twice.Finished());
 }

@@ -4,6 +4,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
 #include "platform/sound/fake_sound_recorder.h"
+#include "platform/sound/server_sound_recorder.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 #include "tools/capture/fake_screen_source.h"
@@ -260,6 +261,25 @@ TEST(RecordingWindow, CancelledSoundSaveClearsThePreviousRecordedSound) {
     w.SoundBox()->setChecked(false);
     w.RecordButton()->click();
     EXPECT_TRUE(f.memory.RecordedSound.isEmpty());
+}
+
+TEST(RecordingWindow, SoundCanBeRecordedFromTheMonitorOfAnOutputAlone) {
+    struct MonitorOnly : platform::SoundInputs {
+        platform::SoundInputList Query() override { return list; }
+        platform::SoundInputList list{{{"speakers.monitor", "Monitor of speakers", true}}, ""};
+    } inputs;
+    std::string opened;
+    platform::ServerSoundRecorder sound(inputs, [&](const std::string& source, int) {
+        opened = source;
+        return std::unique_ptr<platform::SoundCapture>();
+    });
+    {
+        WindowFixture f;
+        EXPECT_TRUE(f.Open(&sound).SoundBox()->isEnabled());
+    }
+    inputs.list.inputs.clear();
+    WindowFixture f;
+    EXPECT_FALSE(f.Open(&sound).SoundBox()->isEnabled()) << "no input at all";
 }
 
 } // namespace

@@ -1,0 +1,153 @@
+#include "platform/sound/sound_file_decoder.h"
+
+#include <QAudioBuffer>
+#include <QAudioDecoder>
+#include <QBuffer>
+#include <QFile>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace platform {
+
+SoundFileDecoder::SoundFileDecoder() = default;
+
+SoundFileDecoder::~SoundFileDecoder() {
+    Cancel();
+}
+
+namespace {
+
+// The first frame of an MP3 holds its length tag; 4 KB hold the largest frame.
+constexpr qint64 kFirstFrameBytes = 4096;
+
+Mp3Gapless FileGapless(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray head = file.read(10);
+    const size_t id3 = Id3v2Length(std::string_view(head.constData(), static_cast<size_t>(head.size())));
+    if (!file.seek(static_cast<qint64>(id3))) {
+        return {};
+    }
+    const QByteArray frame = file.read(kFirstFrameBytes);
+    return ReadMp3Gapless(std::string_view(frame.constData(), static_cast<size_t>(frame.size())));
+}
+
+} // namespace
+
+void SoundFileDecoder::StartFile(const QString& path, Done done) {
+    Begin(std::move(done));
+    gapless_ = FileGapless(path);
+    decoder_->setSource(QUrl::fromLocalFile(path));
+    Run();
+}
+
+void SoundFileDecoder::StartBytes(const std::string& bytes, Done done) {
+    Begin(std::move(done));
+    const size_t id3 = std::min(Id3v2Length(bytes), bytes.size());
+    gapless_ = ReadMp3Gapless(std::string_view(bytes).substr(id3, kFirstFrameBytes));
+    source_ = std::make_unique<QBuffer>();
+    source_->setData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    source_->open(QIODevice::ReadOnly);
+    decoder_->setSourceDevice(source_.get());
+    Run();
+}
+
+void SoundFileDecoder::Run() {
+    // Setting the source may already have ended the decoding with an error.
+    if (decoder_ == nullptr) {
+        return;
+    }
+    if (!decoder_->isSupported()) {
+        Finish(DecodeProblem::NoDecoder, QStringLiteral("no audio decoder in the multimedia backend"));
+        return;
+    }
+    decoder_->start();
+}
+
+void SoundFileDecoder::Cancel() {
+    if (decoder_ != nullptr) {
+        decoder_->disconnect();
+        decoder_->stop();
+    }
+    decoder_.reset();
+    source_.reset();
+    result_ = DecodedSound();
+    gapless_ = Mp3Gapless();
+    done_ = nullptr;
+}
+
+void SoundFileDecoder::Begin(Done done) {
+    Cancel();
+    done_ = std::move(done);
+    decoder_ = std::make_unique<QAudioDecoder>();
+    QObject::connect(decoder_.get(), &QAudioDecoder::bufferReady, [this] {
+        const QString problem = TakeBuffers();
+        if (!problem.isEmpty()) {
+            Finish(DecodeProblem::Failed, problem);
+        }
+    });
+    QObject::connect(decoder_.get(), &QAudioDecoder::finished, [this] {
+        QString problem = TakeBuffers();
+        if (problem.isEmpty() && result_.samples.empty()) {
+            problem = QStringLiteral("no samples decoded");
+        }
+        Finish(problem.isEmpty() ? DecodeProblem::None : DecodeProblem::Failed, problem);
+    });
+    QObject::connect(decoder_.get(), qOverload<QAudioDecoder::Error>(&QAudioDecoder::error),
+                     [this](QAudioDecoder::Error error) {
+                         const bool noDecoder =
+                             error == QAudioDecoder::FormatError || error == QAudioDecoder::NotSupportedError;
+                         Finish(noDecoder ? DecodeProblem::NoDecoder : DecodeProblem::Failed,
+                                decoder_->errorString());
+                     });
+}
+
+QString SoundFileDecoder::TakeBuffers() {
+    while (decoder_ != nullptr && decoder_->bufferAvailable()) {
+        const QAudioBuffer buffer = decoder_->read();
+        if (!buffer.isValid()) {
+            continue;
+        }
+        if (!result_.format.isValid()) {
+            result_.format = buffer.format();
+        } else if (buffer.format() != result_.format) {
+            return QStringLiteral("the sample format changes inside the sound");
+        }
+        const size_t bytes = static_cast<size_t>(buffer.byteCount());
+        if (result_.samples.size() + bytes > kMaxDecodedSoundBytes) {
+            return QStringLiteral("too long to keep in memory");
+        }
+        result_.samples.append(buffer.constData<char>(), bytes);
+    }
+    return {};
+}
+
+void SoundFileDecoder::Finish(DecodeProblem problem, const QString& detail) {
+    DecodedSound result = std::move(result_);
+    result.problem = problem;
+    result.detail = detail;
+    const int frameBytes = result.format.isValid() ? result.format.bytesPerFrame() : 0;
+    if (frameBytes > 0) {
+        result.samples.resize(result.samples.size() / static_cast<size_t>(frameBytes) *
+                              static_cast<size_t>(frameBytes));
+        TrimToGapless(result.samples, frameBytes, gapless_);
+    }
+    Done done = std::move(done_);
+    // This may run inside one of the decoder's signals: its event loop deletes it, and then the
+    // buffer it read (posted after it).
+    decoder_->disconnect();
+    decoder_.release()->deleteLater();
+    if (source_ != nullptr) {
+        source_.release()->deleteLater();
+    }
+    result_ = DecodedSound();
+    gapless_ = Mp3Gapless();
+    if (done) {
+        done(std::move(result));
+    }
+}
+
+} // namespace platform

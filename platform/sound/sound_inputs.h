@@ -1,0 +1,44 @@
+#pragma once
+// The sound server's inputs as a recording sees them: every source, monitors of an output
+// included (the usual way to record what is playing), and the one the server names its default
+// at the moment it is asked. A recording opens a capture stream on one of them. Programs use the
+// PulseAudio forms (pulse_sound_inputs.h); tests give a list of their own.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct SoundInput {
+    std::string name; // the server's name of the source
+    std::string description;
+    bool monitor = false; // the monitor of an output
+};
+
+struct SoundInputList {
+    std::vector<SoundInput> inputs;
+    std::string defaultName; // empty when the server names none (or there is no server)
+};
+
+class SoundInputs {
+public:
+    virtual ~SoundInputs() = default;
+    // Asks the server anew on every call: the user may change the default at any time.
+    virtual SoundInputList Query() = 0;
+};
+
+// An open recording stream: it gathers 16-bit mono samples until it is taken.
+class SoundCapture {
+public:
+    virtual ~SoundCapture() = default;
+    // Ends the stream and hands over every sample it gathered.
+    virtual std::string Finish() = 0;
+};
+
+// Opens a capture on the named source at the rate; null when it cannot.
+using OpenSoundCapture =
+    std::function<std::unique_ptr<SoundCapture>(const std::string& source, int sampleRate)>;
+
+} // namespace platform
