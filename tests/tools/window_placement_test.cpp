@@ -7,6 +7,7 @@
 #include "platform/ui/fake_ui_services.h"
 #include "support/layout_check.h"
 #include "tools/background_remover/background_remover_window.h"
+#include "tools/draw_animation/draw_animation_window.h"
 #include "tools/effect_text/effect_text_window.h"
 #include "tools/export/frame_cache.h"
 #include "tools/export/generate_window.h"
@@ -95,6 +96,7 @@ TEST(WindowPlacement, ToolWindowsOpenInsideTheScreenOverTheirOwner) {
         [&] { return std::make_unique<GifSplitWindow>(state, &ui, &owner); },
         [&] { return std::make_unique<NewElementWindow>(state, &ui, &owner); },
         [&] { return std::make_unique<PathSettingsWindow>(state, &owner); },
+        [&] { return std::make_unique<DrawAnimationWindow>(state, ui, &owner); },
         generate,
     };
     for (const Open& open : windows) {

@@ -159,8 +159,8 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     delay_->setEditable(true);
     delay_->addItems({"50", "100", "200", "333", "500", "1000"});
     delay_->setCurrentText("200");
-    delay_->setGeometry(713, 2, 60, 20);
-    (new QLabel("毫秒", body))->setGeometry(776, 2, 32, 18);
+    delay_->setGeometry(713, 2, 54, 20);
+    (new QLabel("毫秒", body))->setGeometry(768, 2, 28, 18);
     (new QLabel("当前帧：", body))->setGeometry(677, 24, 48, 18);
     currentFrame_ = new QLineEdit(body);
     currentFrame_->setReadOnly(true);
@@ -251,7 +251,7 @@ QMenuBar* DrawAnimationWindow::BuildMenus() {
 
 void DrawAnimationWindow::BuildTools() {
     auto* box = new QGroupBox("工具", body_);
-    box->setGeometry(4, 41, 56, 447);
+    box->setGeometry(4, 41, 59, 447);
     const std::pair<const char*, int> tools[] = {
         {"线条", ToolFreehand},  {"直线", ToolStraight}, {"椭圆", ToolEllipse},
         {"矩形", ToolRectangle}, {"多形", ToolPolygon},  {"箭头", ToolArrow},
@@ -260,7 +260,7 @@ void DrawAnimationWindow::BuildTools() {
     int i = 0;
     for (const auto& [caption, tag] : tools) {
         auto* check = new QCheckBox(caption, box);
-        check->setGeometry(6, tops[i++], 46, 30);
+        check->setGeometry(5, tops[i++], 52, 30);
         const int tool = tag;
         connect(check, &QCheckBox::clicked, this, [this, tool] {
             SelectPaintTool(*session_, tool);
@@ -285,24 +285,25 @@ void DrawAnimationWindow::BuildTools() {
 void DrawAnimationWindow::BuildSettings() {
     auto* box = new QGroupBox("画板设置", body_);
     settingsBox_ = box;
+    // The rows start below the group's title.
     box->setGeometry(6, 528, 578, 100);
     // Each swatch starts with the colour the canvas draws with.
     const PaintCanvas& canvas = session_->Canvas;
     auto colourButton = [this, box](const char* label, int x, int y, int colour,
                                     std::function<void(int)> apply) {
-        (new QLabel(label, box))->setGeometry(x, y, 70, 20);
+        (new QLabel(label, box))->setGeometry(x, y, 74, 20);
         auto* swatch = new ColourSwatch(colour, box);
-        swatch->setGeometry(x + 70, y, 40, 20);
+        swatch->setGeometry(x + 74, y, 40, 20);
         connect(swatch, &ColourSwatch::picked, this, apply);
     };
-    colourButton("画笔颜色：", 6, 16, canvas.PenColour, [this](int c) { ApplyPenColour(*session_, c); });
-    colourButton("文本颜色：", 6, 40, canvas.TextColour, [this](int c) {
+    colourButton("画笔颜色：", 6, 22, canvas.PenColour, [this](int c) { ApplyPenColour(*session_, c); });
+    colourButton("文本颜色：", 6, 46, canvas.TextColour, [this](int c) {
         ApplyTextColour(*session_, c);
         textBox_->setStyleSheet(QString("color: %1").arg(WindowColour(c).name()));
     });
-    colourButton("刷子颜色：", 130, 16, canvas.BrushColour,
+    colourButton("刷子颜色：", 130, 22, canvas.BrushColour,
                  [this](int c) { ApplyBrushColour(*session_, c); });
-    colourButton("画板背景色：", 130, 40, canvas.Background,
+    colourButton("画板背景色：", 130, 46, canvas.Background,
                  [this](int c) { ApplyBackgroundColour(*session_, c); });
     auto spin = [this, box](const char* label, int x, int y, int value, std::function<void(int)> apply) {
         (new QLabel(label, box))->setGeometry(x, y, 70, 20);
@@ -313,8 +314,8 @@ void DrawAnimationWindow::BuildSettings() {
         connect(s, &QSpinBox::valueChanged, this, apply);
     };
     // Thickness 0 draws one pixel wide and font size 0 is the default size.
-    spin("画笔粗细：", 256, 16, canvas.PenThickness, [this](int v) { ApplyPenThickness(*session_, v); });
-    spin("字体大小：", 256, 64, canvas.FontSize, [this](int v) {
+    spin("画笔粗细：", 256, 22, canvas.PenThickness, [this](int v) { ApplyPenThickness(*session_, v); });
+    spin("字体大小：", 256, 70, canvas.FontSize, [this](int v) {
         ApplyPaintFontSize(*session_, v);
         QFont f = textBox_->font();
         if (v > 0) {
@@ -322,18 +323,18 @@ void DrawAnimationWindow::BuildSettings() {
         }
         textBox_->setFont(f);
     });
-    (new QLabel("刷子类型：", box))->setGeometry(390, 16, 70, 20);
+    (new QLabel("刷子类型：", box))->setGeometry(390, 22, 70, 20);
     auto* brush = new QComboBox(box);
     brush->addItems(BrushTypeNames());
     brush->setCurrentIndex(1);
-    brush->setGeometry(460, 16, 110, 20);
+    brush->setGeometry(460, 22, 110, 20);
     connect(brush, &QComboBox::currentIndexChanged, this, [this](int i) { ApplyBrushType(*session_, i); });
-    (new QLabel("画板大小：宽", box))->setGeometry(6, 66, 80, 20);
+    (new QLabel("画板大小：宽", box))->setGeometry(6, 72, 80, 20);
     width_ = new QLineEdit(QString::number(kPaintCanvasWidth), box);
-    width_->setGeometry(86, 66, 42, 20);
-    (new QLabel("高", box))->setGeometry(132, 66, 16, 20);
+    width_->setGeometry(86, 72, 42, 20);
+    (new QLabel("高", box))->setGeometry(132, 72, 16, 20);
     height_ = new QLineEdit(QString::number(kPaintCanvasHeight), box);
-    height_->setGeometry(150, 66, 42, 20);
+    height_->setGeometry(150, 72, 42, 20);
     connect(width_, &QLineEdit::returnPressed, this, [this] {
         SetPaintCanvasSize(*session_, width_->text().toInt(), height_->text().toInt());
         canvas_->resize(session_->Canvas.Width(), session_->Canvas.Height());
