@@ -89,7 +89,9 @@ DeclaredPicture DeclarePicture(std::string_view bytes) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // Naming the format spares asking every image plugin whether it knows the bytes (and
+    // loading them all, which a player start pays for).
+    QImageReader reader(&buffer, platform::QtFormatName(format));
     const QSize size = reader.size();
     if (!size.isValid())
         return declared;

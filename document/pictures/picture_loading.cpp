@@ -2,6 +2,7 @@
 
 #include "platform/bytes/little_endian.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdiplus/image_decode.h"
 #include "platform/gif/gif_writer.h"
 
 #include <QBuffer>
@@ -24,6 +25,11 @@ public:
         buffer_.open(QIODevice::ReadOnly);
         reader_.setDevice(&buffer_);
         reader_.setAutoTransform(false);
+        // A known format is named, so that Qt does not load every image plugin to ask it.
+        const platform::PictureFormat format = platform::DetectPictureFormat(bytes);
+        if (format != platform::PictureFormat::Unknown) {
+            reader_.setFormat(platform::QtFormatName(format));
+        }
     }
     QImageReader* operator->() { return &reader_; }
 

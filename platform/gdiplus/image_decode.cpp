@@ -26,23 +26,6 @@ void SetWhy(QString* why, const char* text) {
     }
 }
 
-const char* QtFormatName(PictureFormat format) {
-    switch (format) {
-    case PictureFormat::Jpeg:
-        return "jpeg";
-    case PictureFormat::Gif:
-        return "gif";
-    case PictureFormat::Png:
-        return "png";
-    case PictureFormat::Tiff:
-        return "tiff";
-    case PictureFormat::Icon:
-        return "ico";
-    default:
-        return "bmp";
-    }
-}
-
 int PixelFormatOf(PictureFormat format, QImage::Format qtFormat, bool hasAlpha) {
     switch (format) {
     case PictureFormat::Jpeg:
@@ -123,6 +106,23 @@ bool JpegDeclaresResolution(std::string_view bytes) {
 }
 
 } // namespace
+
+const char* QtFormatName(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return "jpeg";
+    case PictureFormat::Gif:
+        return "gif";
+    case PictureFormat::Png:
+        return "png";
+    case PictureFormat::Tiff:
+        return "tiff";
+    case PictureFormat::Icon:
+        return "ico";
+    default:
+        return "bmp";
+    }
+}
 
 int PixelFormatBits(int pixelFormat) {
     return IsKnownPixelFormat(pixelFormat) ? (pixelFormat >> 8) & 0xFF : 0;

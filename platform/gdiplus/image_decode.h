@@ -55,6 +55,8 @@ constexpr int64_t kDecodeMaxTotalPixels = int64_t{1} << 29;
 constexpr int kDecodeMaxFrames = 5000;
 
 PictureFormat DetectPictureFormat(std::string_view bytes);
+// The name Qt's image readers know the format by (BMP for a memory bitmap and for Unknown).
+const char* QtFormatName(PictureFormat format);
 
 // The decoded picture, or false with a short reason when the bytes are not a whole picture.
 bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why = nullptr);
