@@ -1,0 +1,65 @@
+#include "platform/gif/internal/coder_choices.h"
+
+#include "platform/gif/colour_quantiser.h"
+#include "platform/gif/internal/canvas_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform::gif_internal {
+
+FirstFrameFit MeasureFirstFrame(const QImage& first, const ColourTable* shared, bool mustShare) {
+    FirstFrameFit fit;
+    fit.roughness = Roughness(first);
+    const QImage argb = Argb(first);
+    const size_t count = size_t(argb.width()) * argb.height();
+    if (count == 0 || argb.bytesPerLine() != qsizetype(argb.width()) * 4)
+        return fit;
+    const auto* pixels = reinterpret_cast<const uint32_t*>(argb.constBits());
+    fit.sharedError = shared ? PaletteError(pixels, count, nullptr, shared->visible) / double(count) : 0;
+    fit.usedError = fit.sharedError;
+    // Frames whose colours the shared table serves badly get tables of their own (a moving
+    // colour field spreads the animation's colours far wider than any one frame's).
+    if (!mustShare && (!shared || fit.sharedError >= kExactEnoughError)) {
+        const std::vector<PaletteColour> own = BuildPalette(pixels, count, nullptr, 255);
+        const double ownError = PaletteError(pixels, count, nullptr, own) / double(count);
+        fit.usedError = shared ? std::min(fit.sharedError, ownError) : ownError;
+    }
+    return fit;
+}
+
+// A change smaller than the shared table's own error on the first frame is not worth drawing on
+// grainy pictures: the table could not show it faithfully anyway, and the grain hides that it
+// stayed. On a smooth picture a pixel left behind while its neighbours move shows as a blotch,
+// and the holes it leaves in a dithered frame cost the LZW coder more than they save. Pictures
+// the table shows exactly (flat artwork) get no tolerance either, so their changes are always
+// drawn.
+int UnchangedTolerance(const GifAnimationSettings& settings, bool haveShared, const FirstFrameFit& fit) {
+    if (settings.unchangedTolerance >= 0)
+        return int(settings.unchangedTolerance);
+    // The few colours of a reduced depth are far apart: their error says nothing of what a
+    // viewer would miss.
+    if (!haveShared || (settings.colourBits != 0 && settings.colourBits != 8))
+        return 0;
+    if (fit.sharedError < kExactEnoughError || fit.roughness <= kSmoothRoughness)
+        return 0;
+    return int(std::min(fit.sharedError * kUnchangedShareOfError, kMostUnchangedTolerance));
+}
+
+// Diffusion breaks up the bands between neighbouring table colours. Grainy pictures
+// (photographs, noise) hide banding by themselves, and a table whose colours lie within a few
+// levels of every pixel leaves bands too faint to see: there the diffused error only adds noise,
+// which costs bytes and fidelity. Smooth pictures served coarsely get the full default strength.
+int DitherStrengthFor(const FirstFrameFit& fit) {
+    double grain = 1;
+    if (fit.roughness >= kGrainyRoughness)
+        grain = 0;
+    else if (fit.roughness > kSmoothRoughness)
+        grain = (kGrainyRoughness - fit.roughness) / (kGrainyRoughness - kSmoothRoughness);
+    const double levels = std::sqrt(fit.usedError / 3);
+    const double coarseness = std::min(1.0, levels / kFullDiffusionError);
+    return int(kDefaultDitherStrength * grain * coarseness + 0.5);
+}
+
+} // namespace platform::gif_internal
