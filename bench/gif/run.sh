@@ -38,7 +38,7 @@ build=${1:?usage: run.sh <build dir> [work dir] [frames] [scenes...]}
 work=${2:-/tmp/ombrix-gif-bench}
 frames=${3:-100}
 [ $# -gt 3 ] && shift 3 || set --
-scenes=${*:-gradient flat_ui sprite noisy screen_720 screen_1080}
+scenes=${*:-gradient flat_ui sprite noisy screen_720 screen_1080 photo_pan shaded_sprite ui_scroll}
 fps=10
 export build fps
 
