@@ -67,8 +67,10 @@ case " $encoders " in *" gifski "*)
     fi ;;
 esac
 export IM GIFSKI
-[ -d "$work/corpus/screen_1080" ] && [ "$(ls "$work/corpus/screen_1080" | wc -l)" -eq "$frames" ] ||
-    "$build/bin/gif_corpus" "$work/corpus" "$frames"
+for scene in $scenes; do
+    [ -d "$work/corpus/$scene" ] && [ "$(ls "$work/corpus/$scene" | wc -l)" -eq "$frames" ] ||
+        "$build/bin/gif_corpus" "$work/corpus" "$frames" "$scene"
+done
 
 # mean and worst per-frame PSNR of $1 against the scene's frames, and the frames decoded
 psnr() {

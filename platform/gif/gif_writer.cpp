@@ -172,6 +172,7 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
     const bool mustShare = colourBits != 0;
     const double sharedTableMse =
         settings.sharedTableError >= 0 ? settings.sharedTableError : kSharedTableMse;
+    const int redrawingFrames = settings.redrawingFrames >= 0 ? settings.redrawingFrames : kRedrawingFrames;
 
     MemoryOutput out;
     int error = 0;
@@ -231,6 +232,8 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
         } else if (first == 0 && settings.optimize && settings.unchangedTolerance >= 0) {
             tolerance = int(settings.unchangedTolerance);
         }
+        if (first == 0 && settings.ditherStrength >= 0)
+            ditherStrength = settings.ditherStrength;
         std::vector<FrameJob> jobs;
         jobs.reserve(n);
         for (int k = 0; k < n; ++k) {
@@ -244,7 +247,7 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
         if (first == 0 && shared && !mustShare && settings.optimize) {
             ShownScreen screen(settings.width, settings.height);
             const size_t screenArea = size_t(settings.width) * settings.height;
-            for (int k = 0; k < n && k <= kRedrawingFrames; ++k) {
+            for (int k = 0; k < n && k <= redrawingFrames; ++k) {
                 // Redrawing starts where the first frame left a sizeable part of the screen off
                 // its colours (a smooth sky of more shades than a table holds), not a few
                 // scattered edge pixels, and stops once few pixels are left to bring closer.

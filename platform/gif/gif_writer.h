@@ -49,6 +49,11 @@ struct GifAnimationSettings {
     // is shown with it rather than with a table of its own; below 0 the coder's own choice. Not a
     // user's choice either: for measuring the trade-off between tables and bytes.
     double sharedTableError = -1;
+    // How many frames after the first may draw the still pixels again that the first one showed
+    // off their colours, and the strength of error diffusion in sixteenths; below 0 the coder's
+    // own choices. Not a user's choice: for measuring what each choice buys.
+    int redrawingFrames = -1;
+    int ditherStrength = -1;
 };
 
 struct GifFrameSettings {
