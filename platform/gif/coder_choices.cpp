@@ -29,22 +29,8 @@ FirstFrameFit MeasureFirstFrame(const QImage& first, const ColourTable* shared, 
     return fit;
 }
 
-// A change smaller than the shared table's own error on the first frame is not worth drawing on
-// grainy pictures: the table could not show it faithfully anyway, and the grain hides that it
-// stayed. On a smooth picture a pixel left behind while its neighbours move shows as a blotch,
-// and the holes it leaves in a dithered frame cost the LZW coder more than they save. Pictures
-// the table shows exactly (flat artwork) get no tolerance either, so their changes are always
-// drawn.
-int UnchangedTolerance(const GifAnimationSettings& settings, bool haveShared, const FirstFrameFit& fit) {
-    if (settings.unchangedTolerance >= 0)
-        return int(settings.unchangedTolerance);
-    // The few colours of a reduced depth are far apart: their error says nothing of what a
-    // viewer would miss.
-    if (!haveShared || (settings.colourBits != 0 && settings.colourBits != 8))
-        return 0;
-    if (fit.sharedError < kExactEnoughError || fit.roughness <= kSmoothRoughness)
-        return 0;
-    return int(std::min(fit.sharedError * kUnchangedShareOfError, kMostUnchangedTolerance));
+int UnchangedTolerance(const GifAnimationSettings& settings) {
+    return settings.unchangedTolerance >= 0 ? int(settings.unchangedTolerance) : 0;
 }
 
 // Diffusion breaks up the bands between neighbouring table colours. Grainy pictures

@@ -225,13 +225,11 @@ GifEncodeResult EncodeGifAnimation(const GifAnimationSettings& settings, const G
         }
         if (first == 0 && (colourBits == 0 || colourBits == 8)) {
             const FirstFrameFit fit = MeasureFirstFrame(pictures[0], shared ? &*shared : nullptr, mustShare);
-            if (settings.optimize)
-                tolerance = UnchangedTolerance(settings, shared.has_value(), fit);
             // A few colours far apart (1 and 4 bits) need the diffusion whatever the picture.
             ditherStrength = DitherStrengthFor(fit);
-        } else if (first == 0 && settings.optimize && settings.unchangedTolerance >= 0) {
-            tolerance = int(settings.unchangedTolerance);
         }
+        if (first == 0 && settings.optimize)
+            tolerance = UnchangedTolerance(settings);
         if (first == 0 && settings.ditherStrength >= 0)
             ditherStrength = settings.ditherStrength;
         std::vector<FrameJob> jobs;

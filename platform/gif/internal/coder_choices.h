@@ -1,6 +1,7 @@
 #pragma once
-// The GIF writer's choices that follow the pictures: which frames keep the shared table, how far a
-// pixel may drift and stay, how strongly errors diffuse, and which frames redraw still pixels.
+// The GIF writer's choices that follow the pictures: which frames keep the shared table, how
+// strongly errors diffuse and which frames redraw still pixels; and how far a pixel may drift
+// and stay, which only measuring sets.
 
 #include "platform/gif/gif_writer.h"
 #include "platform/gif/internal/frame_coding.h"
@@ -9,10 +10,7 @@
 
 namespace platform::gif_internal {
 
-// How much of the shared table's mean squared error a pixel may drift before it is drawn again.
-constexpr double kUnchangedShareOfError = 3.0;
-// However poorly the table serves, a change of more than about 8 levels per channel is drawn.
-constexpr double kMostUnchangedTolerance = 3 * 8 * 8;
+// A shared table whose mean squared error per pixel is below this shows a picture exactly enough.
 constexpr double kExactEnoughError = 2;
 
 // Mean neighbour differences (per channel) between which dithering fades out.
@@ -32,8 +30,8 @@ constexpr int kRedrawingFrames = 4;
 // brought closer: it needs at least this many frames from itself to the end.
 constexpr int kRedrawPayback = 16;
 
-// How well the colour tables suit the pictures, measured on the first frame, which the coder's
-// choices of tolerance and dithering follow.
+// How well the colour tables suit the pictures, measured on the first frame, which the strength
+// of diffusion follows.
 struct FirstFrameFit {
     double sharedError = 0; // mean squared error per pixel (sum over R, G, B) of the shared table
     double usedError = 0;   // the same of the table the frame is shown with: the better one
@@ -42,13 +40,11 @@ struct FirstFrameFit {
 
 FirstFrameFit MeasureFirstFrame(const QImage& first, const ColourTable* shared, bool mustShare);
 
-// A change smaller than the shared table's own error on the first frame is not worth drawing on
-// grainy pictures: the table could not show it faithfully anyway, and the grain hides that it
-// stayed. On a smooth picture a pixel left behind while its neighbours move shows as a blotch,
-// and the holes it leaves in a dithered frame cost the LZW coder more than they save. Pictures
-// the table shows exactly (flat artwork) get no tolerance either, so their changes are always
-// drawn.
-int UnchangedTolerance(const GifAnimationSettings& settings, bool haveShared, const FirstFrameFit& fit);
+// Every change is drawn unless a tolerance is set for measuring. Leaving grainy pixels undrawn
+// while they drift within the shared table's error saved a grainy scene about 1 % of its bytes at
+// the cost of about 1 dB, far dearer than the shared table's threshold trades bytes for fidelity;
+// on smooth pictures a pixel left behind while its neighbours move shows as a blotch.
+int UnchangedTolerance(const GifAnimationSettings& settings);
 
 // Diffusion breaks up the bands between neighbouring table colours. Grainy pictures
 // (photographs, noise) hide banding by themselves, and a table whose colours lie within a few
