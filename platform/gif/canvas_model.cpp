@@ -5,7 +5,6 @@
 
 namespace platform::gif_internal {
 
-// An indexed picture keeps to its table's size (a picture reduced to 4 bits gives 16 entries).
 int TableLimitOf(const QImage& picture) {
     if (picture.format() == QImage::Format_Indexed8 || picture.format() == QImage::Format_Mono ||
         picture.format() == QImage::Format_MonoLSB)
@@ -13,7 +12,6 @@ int TableLimitOf(const QImage& picture) {
     return 256;
 }
 
-// The picture in 32 bits per pixel, alpha in the top byte; RGB32 (alpha always 0xFF) as it is.
 QImage Argb(const QImage& picture) {
     if (picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32)
         return picture;

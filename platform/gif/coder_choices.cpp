@@ -33,10 +33,6 @@ int UnchangedTolerance(const GifAnimationSettings& settings) {
     return settings.unchangedTolerance >= 0 ? int(settings.unchangedTolerance) : 0;
 }
 
-// Diffusion breaks up the bands between neighbouring table colours. Grainy pictures
-// (photographs, noise) hide banding by themselves, and a table whose colours lie within a few
-// levels of every pixel leaves bands too faint to see: there the diffused error only adds noise,
-// which costs bytes and fidelity. Smooth pictures served coarsely get the full default strength.
 int DitherStrengthFor(const FirstFrameFit& fit) {
     double grain = 1;
     if (fit.roughness >= kGrainyRoughness)

@@ -52,10 +52,6 @@ ColourTable MakeTable(std::vector<PaletteColour> visible, bool withTransparent) 
     return t;
 }
 
-// Palette and pixel indices of one frame. Runs on a worker thread. `shared` is the file's
-// global table when there is one; with `mustShare` every frame takes it (a reduced colour depth
-// keeps its few colours for the whole animation), otherwise a frame uses it unless a table of
-// its own shows the frame's colours clearly better.
 QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared, bool mustShare,
                              double sharedTableMse) {
     const size_t count = size_t(job.width) * job.height;
@@ -143,7 +139,6 @@ QuantisedFrame QuantiseFrame(const FrameJob& job, const ColourTable* shared, boo
     return q;
 }
 
-// The LZW data of one frame with its control block and descriptor. Runs on a worker thread.
 FrameChunk CodeFrame(QuantisedFrame& q, const GifAnimationSettings& settings) {
     FrameChunk chunk;
     std::vector<uint8_t>& indices = q.indices;

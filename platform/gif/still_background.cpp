@@ -93,7 +93,6 @@ bool ShownScreen::Extend(FrameJob& job, const GifFrameSettings& s, const QImage&
     return true;
 }
 
-// The colours of every pixel a frame shows, counted into `histogram`.
 void CountShownColours(const QImage& picture, bool transparent, ColourHistogram& histogram) {
     const QImage argb = Argb(picture);
     const size_t count = size_t(argb.width()) * argb.height();
