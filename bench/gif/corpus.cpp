@@ -1,8 +1,10 @@
 // gif_corpus <folder> [frames=100] [scene]
 // Writes fixed scenes of source frames as PNG files, <folder>/<scene>/NNN.png: at the export's
 // default stage size of 550x400 a moving smooth gradient, a flat UI with text, a sprite over a
-// still background and a photo-like noisy pan; and two screen recordings, at 1280x720 and
-// 1920x1080. The frames are the same on every run.
+// still background and a photo-like noisy pan; two screen recordings, at 1280x720 and 1920x1080;
+// and, at 550x400 again, scenes the coder was not tuned on: a photograph-like pan with changing
+// light, a shaded figure over a still photograph-like backdrop, and a document whose text
+// scrolls. The frames are the same on every run.
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -138,6 +140,183 @@ QImage Noisy(int t) {
     return img;
 }
 
+// Smooth value noise of several octaves, as a photograph's textures and shading are: no two
+// neighbours alike, no grain. The same on every run.
+class ValueNoise {
+public:
+    double At(double x, double y) const {
+        double sum = 0, amplitude = 0.5, scale = 1.0 / 64;
+        for (int octave = 0; octave < 5; ++octave) {
+            sum += amplitude * Smooth(x * scale, y * scale, octave);
+            amplitude *= 0.5;
+            scale *= 2;
+        }
+        return sum / 0.97;
+    }
+
+private:
+    static double Lattice(int x, int y, int octave) {
+        uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(octave) * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+    }
+    static double Smooth(double x, double y, int octave) {
+        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+        double fx = x - x0, fy = y - y0;
+        fx = fx * fx * (3 - 2 * fx);
+        fy = fy * fy * (3 - 2 * fy);
+        const double top = Lattice(x0, y0, octave) * (1 - fx) + Lattice(x0 + 1, y0, octave) * fx;
+        const double bottom = Lattice(x0, y0 + 1, octave) * (1 - fx) + Lattice(x0 + 1, y0 + 1, octave) * fx;
+        return top * (1 - fy) + bottom * fy;
+    }
+};
+
+// A landscape-like photograph, wider than the stage: hills of noise under a hazy sky.
+QImage PhotoBackdrop(int width, int height) {
+    const ValueNoise noise;
+    QImage img(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double n = noise.At(x, y);
+            const double horizon = height * (0.35 + 0.15 * noise.At(x * 0.5, 1000));
+            double r, g, b;
+            if (y < horizon) { // sky with clouds
+                const double cloud = std::clamp((n - 0.45) * 3, 0.0, 1.0);
+                const double v = y / horizon;
+                r = 110 + 80 * v + 60 * cloud;
+                g = 150 + 60 * v + 50 * cloud;
+                b = 210 + 30 * v + 15 * cloud;
+            } else { // fields and trees
+                const double d = (y - horizon) / (height - horizon);
+                const double m = noise.At(x + 5000, y * 1.5);
+                r = 60 + 90 * n * (0.6 + d) + 40 * m;
+                g = 80 + 100 * n + 30 * d;
+                b = 30 + 50 * m * (1 - d);
+            }
+            line[x] =
+                qRgb(std::clamp(int(r), 0, 255), std::clamp(int(g), 0, 255), std::clamp(int(b), 0, 255));
+        }
+    }
+    return img;
+}
+
+// A photograph-like video: the camera pans across the landscape while the light changes (the sun
+// goes behind a cloud and comes back, warming as it does), so that every pixel changes a little.
+QImage PhotoPan(int t) {
+    static const QImage backdrop = PhotoBackdrop(kWidth + 400, kHeight);
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    const int pan = (t * 3) % 400;
+    const double light = 0.8 + 0.2 * std::cos(t * 0.06);
+    const double warm = 0.5 + 0.5 * std::sin(t * 0.04);
+    for (int y = 0; y < kHeight; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(backdrop.constScanLine(y)) + pan;
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < kWidth; ++x) {
+            // A soft vignette that follows the sun across the frame.
+            const double dx = (x - kWidth * (0.3 + 0.004 * t)) / kWidth, dy = (y - kHeight * 0.2) / kHeight;
+            const double glow = light * (1.05 - 0.35 * std::min(1.0, dx * dx + dy * dy));
+            const QRgb c = from[x];
+            line[x] = qRgb(std::clamp(int(qRed(c) * glow * (1 + 0.08 * warm)), 0, 255),
+                           std::clamp(int(qGreen(c) * glow), 0, 255),
+                           std::clamp(int(qBlue(c) * glow * (1 - 0.08 * warm)), 0, 255));
+        }
+    }
+    return img;
+}
+
+// A shaded figure walking over a still photograph-like backdrop, with a soft shadow under it: the
+// backdrop holds more colours than one table, the figure's shading more again.
+QImage ShadedSprite(int t) {
+    static const QImage backdrop = PhotoBackdrop(kWidth, kHeight);
+    QImage img = backdrop.copy();
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const double x = 60 + std::fmod(t * 4.0, 430.0);
+    const double bob = std::abs(std::sin(t * 0.35)) * 12;
+    const double ground = 330;
+    p.setBrush(QColor(0, 0, 0, 90));
+    p.drawEllipse(QPointF(x, ground + 4), 34 - bob, 8);
+    // Body: a capsule lit from the upper left.
+    QLinearGradient body(x - 26, 0, x + 26, 0);
+    body.setColorAt(0, QColor(120, 170, 240));
+    body.setColorAt(0.35, QColor(60, 110, 210));
+    body.setColorAt(1, QColor(15, 30, 90));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(x - 24, ground - 90 - bob, 48, 80), 22, 22);
+    // Head: a sphere with a highlight.
+    QRadialGradient head(QPointF(x - 7, ground - 118 - bob), 26);
+    head.setColorAt(0, QColor(255, 235, 215));
+    head.setColorAt(0.5, QColor(230, 175, 140));
+    head.setColorAt(1, QColor(110, 60, 40));
+    p.setBrush(head);
+    p.drawEllipse(QPointF(x, ground - 110 - bob), 20, 20);
+    // Legs swinging.
+    const double swing = std::sin(t * 0.7) * 10;
+    p.setBrush(QColor(40, 40, 50));
+    p.drawRoundedRect(QRectF(x - 16 + swing, ground - 16 - bob * 0.5, 12, 18 + bob * 0.5), 5, 5);
+    p.drawRoundedRect(QRectF(x + 4 - swing, ground - 16 - bob * 0.5, 12, 18 + bob * 0.5), 5, 5);
+    return img;
+}
+
+// A document being read: a still side bar and tool bar, and a page of antialiased text, headings
+// and a picture that scrolls smoothly under them, a few pixels a frame.
+QImage UiScroll(int t) {
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    img.fill(QColor(255, 255, 255));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRect page(150, 40, kWidth - 164, kHeight - 40);
+    p.setClipRect(page);
+    const int scroll = t * 4;
+    for (int para = 0; para < 40; ++para) {
+        const int top = page.y() + 10 + para * 96 - scroll;
+        if (top > kHeight || top + 96 < page.y())
+            continue;
+        p.setFont(QFont("DejaVu Sans", 12, QFont::Bold));
+        p.setPen(QColor(30, 60, 120));
+        p.drawText(page.x() + 12, top + 16, QStringLiteral("%1. Frames and layers").arg(para + 1));
+        p.setFont(QFont("DejaVu Serif", 10));
+        for (int line = 0; line < 4; ++line) {
+            QString text;
+            for (int c = 0; c < 52; ++c)
+                text += QChar(c % 6 == 5 ? ' ' : QChar('a' + (para * 17 + line * 11 + c * 5) % 26));
+            p.setPen(line == 2 && para % 3 == 0 ? QColor(20, 100, 200) : QColor(40, 40, 40));
+            p.drawText(page.x() + 12, top + 38 + line * 15, text);
+        }
+        if (para % 4 == 1) { // a small shaded figure beside the text
+            QLinearGradient fill(0, top + 4, 0, top + 80);
+            fill.setColorAt(0, QColor(250, 200, 120));
+            fill.setColorAt(1, QColor(200, 80, 60));
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawRoundedRect(QRect(page.right() - 70, top + 6, 56, 74), 6, 6);
+        }
+    }
+    p.setClipping(false);
+    // Tool bar and side bar stay still.
+    p.fillRect(0, 0, kWidth, 40, QColor(235, 237, 242));
+    p.setPen(QColor(60, 60, 60));
+    p.setFont(QFont("DejaVu Sans", 10));
+    const char* tools[] = {"Open", "Save", "Find", "Print"};
+    for (int i = 0; i < 4; ++i)
+        p.drawText(14 + i * 60, 25, tools[i]);
+    p.fillRect(0, 40, 150, kHeight - 40, QColor(246, 247, 250));
+    for (int i = 0; i < 12; ++i) {
+        p.setPen(i == (scroll / 96) % 12 ? QColor(30, 90, 200) : QColor(70, 70, 70));
+        p.drawText(16, 66 + i * 26, QStringLiteral("Chapter %1").arg(i + 1));
+    }
+    // The scroll bar's thumb follows the page.
+    p.fillRect(kWidth - 12, 40, 12, kHeight - 40, QColor(240, 240, 240));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(170, 170, 175));
+    p.drawRoundedRect(QRectF(kWidth - 10, 42 + (kHeight - 100) * std::min(1.0, scroll / 3600.0), 8, 56), 4,
+                      4);
+    return img;
+}
+
 // A desktop being recorded: a still wallpaper, an editor window whose text is typed line by
 // line and scrolls up once the window is full, a file list whose selection moves, and the
 // pointer gliding across.
@@ -229,8 +408,11 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         std::function<QImage(int)> make;
-    } scenes[] = {{"gradient", Gradient}, {"flat_ui", FlatUi},       {"sprite", Sprite},
-                  {"noisy", Noisy},       {"screen_720", Screen720}, {"screen_1080", Screen1080}};
+    } scenes[] = {{"gradient", Gradient},    {"flat_ui", FlatUi},
+                  {"sprite", Sprite},        {"noisy", Noisy},
+                  {"screen_720", Screen720}, {"screen_1080", Screen1080},
+                  {"photo_pan", PhotoPan},   {"shaded_sprite", ShadedSprite},
+                  {"ui_scroll", UiScroll}};
     const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     for (const auto& scene : scenes) {
         if (!only.isEmpty() && only != QLatin1String(scene.name))

@@ -1,10 +1,13 @@
 // gif_encode <frames folder> <out.gif> [delay hundredths=10] [dither=1]
-// [--cache|--tolerance=N|--shared-error=E]... Encodes the folder's PNG files, in name order, as one endless
-// GIF animation with our coder, as the export writer does (disposal 1). The frames are read from their files
-// whenever the coder asks for them; with --cache they are first held in memory as BMP bytes, as the export's
-// frame cache holds them. --tolerance=N sets the squared colour distance the coder treats as unchanged (it
-// chooses one itself otherwise) and --shared-error=E the shared table's mean squared error per pixel below
-// which a frame keeps it, for the trade-off curves. The peak resident memory goes to standard error.
+// [--cache|--tolerance=N|--shared-error=E|--redraw-frames=N|--dither-strength=S]...
+// Encodes the folder's PNG files, in name order, as one endless GIF animation with our coder, as
+// the export writer does (disposal 1). The frames are read from their files whenever the coder
+// asks for them; with --cache they are first held in memory as BMP bytes, as the export's frame
+// cache holds them. For the trade-off curves, in place of the coder's own choices:
+// --tolerance=N the squared colour distance the coder treats as unchanged, --shared-error=E the
+// shared table's mean squared error per pixel below which a frame keeps it, --redraw-frames=N how
+// many frames after the first may draw still pixels again, --dither-strength=S the diffusion's
+// strength in sixteenths. The peak resident memory goes to standard error.
 #include "platform/gif/gif_writer.h"
 
 #include <QBuffer>
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: gif_encode <frames folder> <out.gif> [delay] [dither 0/1] [--cache] [--tolerance=N] "
-            "[--shared-error=E]\n");
+            "[--shared-error=E] [--redraw-frames=N] [--dither-strength=S]\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
     const bool dither = argc > 4 ? std::atoi(argv[4]) != 0 : true;
     bool cache = false;
     double tolerance = -1, sharedError = -1;
+    int redrawFrames = -1, ditherStrength = -1;
     for (int i = 5; i < argc; ++i) {
         if (std::strcmp(argv[i], "--cache") == 0)
             cache = true;
@@ -95,6 +99,10 @@ int main(int argc, char** argv) {
             tolerance = std::atof(argv[i] + 12);
         else if (std::strncmp(argv[i], "--shared-error=", 15) == 0)
             sharedError = std::atof(argv[i] + 15);
+        else if (std::strncmp(argv[i], "--redraw-frames=", 16) == 0)
+            redrawFrames = std::atoi(argv[i] + 16);
+        else if (std::strncmp(argv[i], "--dither-strength=", 18) == 0)
+            ditherStrength = std::atoi(argv[i] + 18);
     }
     const FolderFrames frames(paths, delay, dither, cache);
     platform::GifAnimationSettings settings;
@@ -105,6 +113,8 @@ int main(int argc, char** argv) {
     settings.frameCount = frames.Count();
     settings.unchangedTolerance = tolerance;
     settings.sharedTableError = sharedError;
+    settings.redrawingFrames = redrawFrames;
+    settings.ditherStrength = ditherStrength;
     const platform::GifEncodeResult encoded = platform::EncodeGifAnimation(settings, frames);
     if (!encoded.ok) {
         std::fprintf(stderr, "gif_encode: %s\n", encoded.error.c_str());

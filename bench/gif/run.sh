@@ -38,7 +38,7 @@ build=${1:?usage: run.sh <build dir> [work dir] [frames] [scenes...]}
 work=${2:-/tmp/ombrix-gif-bench}
 frames=${3:-100}
 [ $# -gt 3 ] && shift 3 || set --
-scenes=${*:-gradient flat_ui sprite noisy screen_720 screen_1080}
+scenes=${*:-gradient flat_ui sprite noisy screen_720 screen_1080 photo_pan shaded_sprite ui_scroll}
 fps=10
 export build fps
 
@@ -67,8 +67,10 @@ case " $encoders " in *" gifski "*)
     fi ;;
 esac
 export IM GIFSKI
-[ -d "$work/corpus/screen_1080" ] && [ "$(ls "$work/corpus/screen_1080" | wc -l)" -eq "$frames" ] ||
-    "$build/bin/gif_corpus" "$work/corpus" "$frames"
+for scene in $scenes; do
+    [ -d "$work/corpus/$scene" ] && [ "$(ls "$work/corpus/$scene" | wc -l)" -eq "$frames" ] ||
+        "$build/bin/gif_corpus" "$work/corpus" "$frames" "$scene"
+done
 
 # mean and worst per-frame PSNR of $1 against the scene's frames, and the frames decoded
 psnr() {

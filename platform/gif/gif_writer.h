@@ -41,14 +41,19 @@ struct GifAnimationSettings {
     // table for the whole animation so that what stands still keeps its colours. 0: up to 256
     // colours, and a frame whose colours the shared table serves badly gets a table of its own.
     int colourBits = 0;
-    // The squared RGB distance within which a pixel counts as unchanged; below 0 the coder
-    // chooses it from how closely its table can show the pictures. Not a user's choice: for
-    // measuring the coder's trade-off between bytes and fidelity.
+    // The squared RGB distance within which a pixel counts as unchanged; below 0 none (every
+    // change is drawn). Not a user's choice: for measuring the coder's trade-off between bytes
+    // and fidelity.
     double unchangedTolerance = -1;
     // The mean squared error per pixel (sum over R, G, B) of the shared table below which a frame
     // is shown with it rather than with a table of its own; below 0 the coder's own choice. Not a
     // user's choice either: for measuring the trade-off between tables and bytes.
     double sharedTableError = -1;
+    // How many frames after the first may draw the still pixels again that the first one showed
+    // off their colours, and the strength of error diffusion in sixteenths; below 0 the coder's
+    // own choices. Not a user's choice: for measuring what each choice buys.
+    int redrawingFrames = -1;
+    int ditherStrength = -1;
 };
 
 struct GifFrameSettings {

@@ -501,6 +501,39 @@ TEST(GifWriter, AMovingSmoothFieldIsRedrawnCloselyEveryFrame) {
     }
 }
 
+TEST(GifWriter, AGrainyPictureThatBrightensIsDrawnBrighter) {
+    // Grain would hide a pixel left as it was, but a pixel that stays behind while the whole
+    // picture brightens costs more fidelity than the bytes it saves: every frame shows the drift.
+    constexpr int w = 120, h = 80, frames = 5, step = 3;
+    auto grainy = [](int t) {
+        QImage img(w, h, QImage::Format_RGB32);
+        uint32_t seed = 2024;
+        auto grain = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 24) % 41) - 20;
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.setPixel(
+                    x, y, qRgb(110 + grain() + step * t, 120 + grain() + step * t, 100 + grain() + step * t));
+        return img;
+    };
+    const std::vector<QImage> shown = CodedAndShown(w, h, frames, grainy);
+    ASSERT_EQ(shown.size(), size_t(frames));
+    auto meanLevel = [](const QImage& picture) {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        double sum = 0;
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x) {
+                const QRgb p = rgb.pixel(x, y);
+                sum += qRed(p) + qGreen(p) + qBlue(p);
+            }
+        return sum / (3.0 * rgb.width() * rgb.height());
+    };
+    for (int t = 1; t < frames; ++t)
+        EXPECT_NEAR(meanLevel(shown[size_t(t)]) - meanLevel(shown[0]), step * t, 1.0) << "frame " << t;
+}
+
 } // namespace
 
 namespace {
