@@ -8,6 +8,7 @@
 #include "mainwindow/pane_frame.h"
 
 #include "document/stage/timer_service.h"
+#include "mainwindow/test_window_services.h"
 #include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
@@ -270,11 +271,8 @@ TEST(InstructionsWindow, TellsWhereTheWindowHasItsPanesAndCommands) {
     platform::FakeUiServices ui;
     ManualTimerService drawTimer;
     ManualTimerService playTimer;
-    MainWindowServices services;
-    services.Ui = &ui;
-    services.DrawTimer = &drawTimer;
-    services.PlayTimer = &playTimer;
-    services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    MainWindowServices services =
+        TestWindowServices(ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")));
     MainWindow window(services);
     window.show();
     const int stageMiddle = window.StagePane()->geometry().center().x();
@@ -306,11 +304,8 @@ TEST(DialogWindows, TheMenuItemsAndTheStageButtonOpenThem) {
     ManualTimerService playTimer;
     MainWindow* mainWindow = nullptr;
     std::vector<QString> modalTitles;
-    MainWindowServices services;
-    services.Ui = &ui;
-    services.DrawTimer = &drawTimer;
-    services.PlayTimer = &playTimer;
-    services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    MainWindowServices services =
+        TestWindowServices(ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")));
     AddDialogWindows(services.Windows,
                      DialogWindowsContext{[&mainWindow]() -> DesignerState& { return mainWindow->State(); },
                                           &ui,
@@ -348,11 +343,8 @@ TEST(DialogWindows, WithoutThemTheItemsStayDisabled) {
     ManualTimerService drawTimer;
     ManualTimerService playTimer;
     QTemporaryDir dir;
-    MainWindowServices services;
-    services.Ui = &ui;
-    services.DrawTimer = &drawTimer;
-    services.PlayTimer = &playTimer;
-    services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    MainWindowServices services =
+        TestWindowServices(ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")));
     MainWindow window(services);
     EXPECT_FALSE(window.MenuAction(MainCommand::Settings)->isEnabled());
     EXPECT_FALSE(window.MenuAction(MainCommand::About)->isEnabled());

@@ -4,6 +4,7 @@
 #include "mainwindow/main_window.h"
 
 #include "document/timeline/frame_table.h"
+#include "mainwindow/test_window_services.h"
 #include "platform/files/whole_file.h"
 #include "platform/ui/fake_ui_services.h"
 #include "platform/ui/progress/work_progress_dialog.h"
@@ -45,11 +46,8 @@ struct LongWorkFixture {
             frames.push_back(std::move(f));
         }
         EXPECT_TRUE(platform::WriteWholeFile(gifPath, MakeGif(200, 150, frames)));
-        MainWindowServices services;
-        services.Ui = &ui;
-        services.DrawTimer = &drawTimer;
-        services.PlayTimer = &playTimer;
-        services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+        MainWindowServices services =
+            TestWindowServices(ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")));
         window = std::make_unique<MainWindow>(services);
         window->show();
     }
@@ -258,11 +256,8 @@ TEST(LongWork, NoProgressWindowComesUpOverTheRealMessageBox) {
     RealMessages ui;
     ManualTimerService drawTimer;
     ManualTimerService playTimer;
-    MainWindowServices services;
-    services.Ui = &ui;
-    services.DrawTimer = &drawTimer;
-    services.PlayTimer = &playTimer;
-    services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    MainWindowServices services =
+        TestWindowServices(ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")));
     MainWindow window(services);
     ui.SetParent(&window);
     window.show();

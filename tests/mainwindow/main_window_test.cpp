@@ -7,6 +7,7 @@
 #include "mainwindow/pane_frame.h"
 #include "mainwindow/panels/property_panel.h"
 #include "mainwindow/stage_widget.h"
+#include "mainwindow/test_window_services.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/settings/ini_file.h"
@@ -53,13 +54,8 @@ struct WindowFixture {
     }
 
     MainWindow& Open(int screenWidth = 1600, int screenHeight = 1200) {
-        MainWindowServices services;
-        services.Ui = &ui;
-        services.DrawTimer = &drawTimer;
-        services.PlayTimer = &playTimer;
-        services.IniPath = IniPath();
-        services.ScreenWidth = screenWidth;
-        services.ScreenHeight = screenHeight;
+        MainWindowServices services =
+            TestWindowServices(ui, drawTimer, playTimer, IniPath(), screenWidth, screenHeight);
         services.Windows = windows;
         window = std::make_unique<MainWindow>(services);
         window->show();

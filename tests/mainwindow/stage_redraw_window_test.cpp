@@ -7,6 +7,7 @@
 #include "mainwindow/pane_frame.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage_widget.h"
+#include "mainwindow/test_window_services.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/fake_ui_services.h"
 
@@ -25,13 +26,8 @@ namespace {
 
 struct RedrawWindow {
     RedrawWindow() {
-        MainWindowServices services;
-        services.Ui = &ui;
-        services.DrawTimer = &drawTimer;
-        services.PlayTimer = &playTimer;
-        services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
-        services.ScreenWidth = 1600;
-        services.ScreenHeight = 1200;
+        MainWindowServices services = TestWindowServices(
+            ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")), 1600, 1200);
         window = std::make_unique<MainWindow>(services);
         window->show();
         drawTimer.Fire();

@@ -9,6 +9,7 @@
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage/stage_edit_state.h"
 #include "mainwindow/stage_widget.h"
+#include "mainwindow/test_window_services.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/test_fonts.h"
@@ -34,13 +35,8 @@ namespace {
 
 struct StageWindow {
     StageWindow() {
-        MainWindowServices services;
-        services.Ui = &ui;
-        services.DrawTimer = &drawTimer;
-        services.PlayTimer = &playTimer;
-        services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
-        services.ScreenWidth = 1600;
-        services.ScreenHeight = 1200;
+        MainWindowServices services = TestWindowServices(
+            ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")), 1600, 1200);
         window = std::make_unique<MainWindow>(services);
         window->show();
         drawTimer.Fire();

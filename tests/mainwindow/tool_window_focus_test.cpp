@@ -3,6 +3,7 @@
 #include "mainwindow/main_window.h"
 
 #include "mainwindow/stage_widget.h"
+#include "mainwindow/test_window_services.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
@@ -29,13 +30,7 @@ TEST(ToolWindowFocus, CtrlZRightAfterCreateUndoesTheDrawnElement) {
     platform::FakeUiServices ui;
     ManualTimerService drawTimer;
     ManualTimerService playTimer;
-    MainWindowServices services;
-    services.Ui = &ui;
-    services.DrawTimer = &drawTimer;
-    services.PlayTimer = &playTimer;
-    services.IniPath = ini;
-    services.ScreenWidth = 1366;
-    services.ScreenHeight = 768;
+    MainWindowServices services = TestWindowServices(ui, drawTimer, playTimer, ini, 1366, 768);
     MainWindow* main = nullptr;
     QPointer<DrawAnimationWindow> painting;
     services.Windows[MainCommand::DrawElement] = [&](QWidget* parent) -> QWidget* {

@@ -7,6 +7,7 @@
 #include "document/timeline/frame_table.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage_widget.h"
+#include "mainwindow/test_window_services.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/ui/fake_ui_services.h"
@@ -35,13 +36,8 @@ struct GuardWindow {
             platform::ReadWholeFile(QStringLiteral(OMBRIX_TEST_DATA "/mainwindow/two_rectangles.txt"));
         EXPECT_FALSE(text.empty());
         EXPECT_TRUE(platform::WriteWholeFile(OtherDraft(), platform::PackBlock(text)));
-        MainWindowServices services;
-        services.Ui = &ui;
-        services.DrawTimer = &drawTimer;
-        services.PlayTimer = &playTimer;
-        services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
-        services.ScreenWidth = 1600;
-        services.ScreenHeight = 1200;
+        MainWindowServices services = TestWindowServices(
+            ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")), 1600, 1200);
         window = std::make_unique<MainWindow>(services);
         window->show();
         drawTimer.Fire();

@@ -8,6 +8,7 @@
 #include "folder_snapshot.h"
 #include "loopback_https_server.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/test_window_services.h"
 #include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
@@ -306,11 +307,8 @@ TEST(Update, TheMainWindowStartsTheCheckOnceAtCreation) {
     ManualTimerService drawTimer;
     ManualTimerService playTimer;
     int checks = 0;
-    MainWindowServices services;
-    services.Ui = &ui;
-    services.DrawTimer = &drawTimer;
-    services.PlayTimer = &playTimer;
-    services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    MainWindowServices services =
+        TestWindowServices(ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")));
     services.UpdateCheck = [&checks] {
         ++checks;
     };

@@ -15,6 +15,7 @@
 #include "mainwindow/stage/drawing_tools.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage_widget.h"
+#include "mainwindow/test_window_services.h"
 #include "panel_fixture.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
@@ -54,13 +55,8 @@ using panel_test::TextSection;
 struct LayoutWindow {
     LayoutWindow() {
         EXPECT_TRUE(dir.isValid());
-        MainWindowServices services;
-        services.Ui = &ui;
-        services.DrawTimer = &drawTimer;
-        services.PlayTimer = &playTimer;
-        services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
-        services.ScreenWidth = 1600;
-        services.ScreenHeight = 1200;
+        MainWindowServices services = TestWindowServices(
+            ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")), 1600, 1200);
         window = std::make_unique<MainWindow>(services);
         window->show();
         drawTimer.Fire();

@@ -6,6 +6,7 @@
 #include "document/timeline/frame_table.h"
 #include "mainwindow/pane_frame.h"
 #include "mainwindow/panels/font_names.h"
+#include "mainwindow/test_window_services.h"
 #include "mainwindow/view_keeping.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
@@ -40,13 +41,8 @@ struct SmallWindow {
         const QString ini = dir.filePath(QStringLiteral("dravel.ini"));
         EXPECT_TRUE(platform::WriteIniValue(ini, platform::Utf8ToGbk("设定"), platform::Utf8ToGbk("默认帧数"),
                                             frames));
-        MainWindowServices services;
-        services.Ui = &ui;
-        services.DrawTimer = &drawTimer;
-        services.PlayTimer = &playTimer;
-        services.IniPath = ini;
-        services.ScreenWidth = screenWidth;
-        services.ScreenHeight = screenHeight;
+        MainWindowServices services =
+            TestWindowServices(ui, drawTimer, playTimer, ini, screenWidth, screenHeight);
         window = std::make_unique<MainWindow>(services);
         window->show();
         drawTimer.Fire();

@@ -6,6 +6,7 @@
 
 #include "mainwindow/pane_frame.h"
 #include "mainwindow/stage_widget.h"
+#include "mainwindow/test_window_services.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/layout_check.h"
 
@@ -22,11 +23,8 @@ TEST(WindowAtScale, MaximisedTheStageFillsTheRoomAndShowsTheWholeCanvas) {
     platform::FakeUiServices ui;
     ManualTimerService drawTimer;
     ManualTimerService playTimer;
-    MainWindowServices services;
-    services.Ui = &ui;
-    services.DrawTimer = &drawTimer;
-    services.PlayTimer = &playTimer;
-    services.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    MainWindowServices services =
+        TestWindowServices(ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")));
     // The window sizes itself from the screen it finds.
     MainWindow w(services);
     w.show();
