@@ -1,5 +1,7 @@
 #include "mainwindow/update/update_install.h"
 
+#include "platform/files/file_rights.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -17,18 +19,6 @@ InstallResult Failed(const QString& message, const QString& detail) {
     return InstallResult{false, false, message, detail};
 }
 
-mode_t ProgramMode(mode_t mode) {
-    // Execute only where reading is allowed, as a freshly built program is.
-    mode |= S_IXUSR;
-    if (mode & S_IRGRP) {
-        mode |= S_IXGRP;
-    }
-    if (mode & S_IROTH) {
-        mode |= S_IXOTH;
-    }
-    return mode;
-}
-
 // The new file takes the mode of the file it replaces (an executable stays so); the program is
 // executable in any case; a file that is new keeps the mode the umask gave it.
 bool SetFinalMode(const UpdateStaging& staging, const PlannedFile& file) {
@@ -43,7 +33,7 @@ bool SetFinalMode(const UpdateStaging& staging, const PlannedFile& file) {
         ::stat(QFile::encodeName(file.Target).constData(), &old) == 0 && S_ISREG(old.st_mode);
     mode_t mode = (replacesFile ? old.st_mode : staged.st_mode) & 07777;
     if (file.Program) {
-        mode = ProgramMode(mode);
+        mode = platform::ProgramMode(mode);
     }
     return mode == (staged.st_mode & 07777) || ::fchmod(fd.Get(), mode) == 0;
 }

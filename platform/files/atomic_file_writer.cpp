@@ -69,18 +69,6 @@ bool SyncFolder(const QByteArray& target) {
     return synced;
 }
 
-mode_t ProgramMode(mode_t mode) {
-    // Execute only where reading is allowed, as a freshly built program is.
-    mode |= S_IXUSR;
-    if (mode & S_IRGRP) {
-        mode |= S_IXGRP;
-    }
-    if (mode & S_IROTH) {
-        mode |= S_IXOTH;
-    }
-    return mode;
-}
-
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(const QString& path, bool executable) : executable_(executable) {

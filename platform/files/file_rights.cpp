@@ -23,4 +23,16 @@ bool MayReplaceFile(const char* path, const struct stat& status, std::string& re
     return false;
 }
 
+mode_t ProgramMode(mode_t mode) {
+    // Execute only where reading is allowed, as a freshly built program is.
+    mode |= S_IXUSR;
+    if (mode & S_IRGRP) {
+        mode |= S_IXGRP;
+    }
+    if (mode & S_IROTH) {
+        mode |= S_IXOTH;
+    }
+    return mode;
+}
+
 } // namespace platform

@@ -14,4 +14,8 @@ namespace platform {
 // user, root included, whom the system would otherwise let write anything.
 bool MayReplaceFile(const char* path, const struct stat& status, std::string& reason);
 
+// `mode` with execute rights where it allows reading, as a freshly built program has: what a file
+// that is to run as a program is given.
+mode_t ProgramMode(mode_t mode);
+
 } // namespace platform
