@@ -143,6 +143,15 @@ std::vector<std::string> ElfSectionNames(std::string_view image) {
     return names;
 }
 
+// GCC says so by a macro, clang by a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 } // namespace
 
 // Every exported program carries the image: it goes without the build's debug information.
@@ -154,10 +163,10 @@ TEST(PlayerProgramWriter, CarriedPlayerImageIsStripped) {
         EXPECT_FALSE(name.starts_with(".debug")) << name;
         EXPECT_NE(name, ".symtab");
     }
-#if !defined(__SANITIZE_ADDRESS__)
     // A small animation's program is a few megabytes (the sanitizer build's code is larger).
-    EXPECT_LT(PlayerImage().size(), 8u << 20);
-#endif
+    if (!kAddressSanitizer) {
+        EXPECT_LT(PlayerImage().size(), 8u << 20);
+    }
 }
 
 TEST(PlayerProgramWriter, WriterWithSoundFile) {
