@@ -4,6 +4,7 @@
 // and "ratio" (growth over decoded). Run one benchmark per process (--benchmark_filter) for a
 // peak that belongs to it alone.
 #include "document/pictures/gif_import.h"
+#include "bench/support/process_memory.h"
 #include "document/stage/timer_service.h"
 #include "document/timeline/frame_table.h"
 #include "platform/ui/fake_ui_services.h"
@@ -21,22 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-double ResidentMegabytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // `frames` frames of `frameWidth` x `frameHeight` (at the top left) on a `width` x `height`
 // screen; every frame differs from the one before (a moving diagonal pattern).
@@ -65,7 +50,7 @@ void ImportGif(benchmark::State& state, int width, int height, int frames, int f
             file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
             std::abort();
     }
-    const double before = ResidentMegabytes();
+    const double before = bench::ResidentMegabytes();
     size_t elements = 0;
     for (auto _ : state) {
         auto owned = std::make_unique<DesignerState>();
@@ -93,8 +78,8 @@ void ImportGif(benchmark::State& state, int width, int height, int frames, int f
     const double decoded = double(width) * height * 4 * frames / (1024.0 * 1024.0);
     state.counters["elements"] = static_cast<double>(elements);
     state.counters["decoded_MB"] = decoded;
-    state.counters["growth_MB"] = PeakMegabytes() - before;
-    state.counters["ratio"] = (PeakMegabytes() - before) / decoded;
+    state.counters["growth_MB"] = bench::PeakMegabytes() - before;
+    state.counters["ratio"] = (bench::PeakMegabytes() - before) / decoded;
 }
 
 // 150 frames of 550 x 400, each covering the screen.

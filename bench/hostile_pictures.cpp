@@ -5,6 +5,8 @@
 // comparison, an honest 4096 x 4096 GIF of one colour. Counters: "file_bytes", "peak_MB" (the
 // process's peak resident memory) and "growth_MB" (that peak less what the process held before;
 // run one benchmark per process, with --benchmark_filter, for a peak that belongs to it alone).
+#include "bench/support/open_draft.h"
+#include "bench/support/process_memory.h"
 #include "document/draft/draft_files.h"
 #include "document/timeline/frame_table.h"
 #include "platform/gdiplus/image_decode.h"
@@ -24,22 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-double ResidentMegabytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // One 65535 x 4096 frame on a screen of that size, with an empty image stream.
 std::string EmptyHugeGif() {
@@ -63,13 +49,13 @@ std::string EmptyHugeGif() {
 
 void Report(benchmark::State& state, size_t bytes, double before) {
     state.counters["file_bytes"] = static_cast<double>(bytes);
-    state.counters["peak_MB"] = PeakMegabytes();
-    state.counters["growth_MB"] = std::max(0.0, PeakMegabytes() - before);
+    state.counters["peak_MB"] = bench::PeakMegabytes();
+    state.counters["growth_MB"] = std::max(0.0, bench::PeakMegabytes() - before);
 }
 
 void BM_DecodeEmptyHugeGif(benchmark::State& state) {
     const std::string gif = EmptyHugeGif();
-    const double before = ResidentMegabytes();
+    const double before = bench::ResidentMegabytes();
     for (auto _ : state) {
         platform::DecodedPicture picture;
         benchmark::DoNotOptimize(platform::DecodePicture(gif, picture));
@@ -80,19 +66,12 @@ BENCHMARK(BM_DecodeEmptyHugeGif)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadEmptyHugeGifAnimation(benchmark::State& state) {
     const std::string gif = EmptyHugeGif();
-    const double before = ResidentMegabytes();
+    const double before = bench::ResidentMegabytes();
     for (auto _ : state)
         benchmark::DoNotOptimize(platform::ReadGifAnimation(gif));
     Report(state, gif.size(), before);
 }
 BENCHMARK(BM_ReadEmptyHugeGifAnimation)->Unit(benchmark::kMicrosecond);
-
-class NoWindow : public DraftWindow {
-public:
-    DraftWindowValues WindowValues() const override { return {180, 250, 518, 422, "25"}; }
-    void ApplyDraftHeader(const DraftHeader&) override {}
-    void LayOutStage() override {}
-};
 
 void BM_OpenDraftOfHostileGifs(benchmark::State& state) {
     const std::string file = platform::PackBlock(draft_test::Draft(
@@ -100,22 +79,9 @@ void BM_OpenDraftOfHostileGifs(benchmark::State& state) {
         {hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31)),
          hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31)),
          hostile::PictureSection(EmptyHugeGif()), hostile::PictureSection(EmptyHugeGif())}));
-    const double before = ResidentMegabytes();
+    const double before = bench::ResidentMegabytes();
     for (auto _ : state) {
-        auto owned = std::make_unique<DesignerState>();
-        DesignerState& document = *owned;
-        document.TimelineCellWidth = 10;
-        document.TimelineCellHeight = 20;
-        SetUpTimeline(document, 956);
-        AppendFrameCell(document);
-        document.CurrentFrame = 1;
-        document.ElementSerial = 1;
-        document.LayerCount = 1;
-        DraftReadResult read = ReadDraftFile(file);
-        if (!read.Ok())
-            std::abort();
-        NoWindow window;
-        ApplyDraftDocument(document, std::move(read.Document), &window);
+        benchmark::DoNotOptimize(bench::OpenDraftAsDesigner(file));
     }
     Report(state, file.size(), before);
 }
@@ -127,7 +93,7 @@ void BM_DecodeFlat4096Gif(benchmark::State& state) {
     flat.width = 4096;
     flat.height = 4096;
     const std::string gif = MakeGif(4096, 4096, {flat});
-    const double before = ResidentMegabytes();
+    const double before = bench::ResidentMegabytes();
     for (auto _ : state) {
         platform::DecodedPicture picture;
         if (!platform::DecodePicture(gif, picture) || picture.frames.size() != 1)

@@ -4,6 +4,8 @@
 // reports the elements read, and the peak resident memory of the process as "peak_MB"; run one benchmark per
 // process (--benchmark_filter) for a peak that belongs to it alone. BM_FirstTouchOfTheDocumentsMemory
 // measures what only filling that much new memory takes on the machine at hand.
+#include "bench/support/open_draft.h"
+#include "bench/support/process_memory.h"
 #include "document/draft/draft_files.h"
 #include "document/timeline/frame_table.h"
 #include "platform/memory/large_pages.h"
@@ -37,44 +39,18 @@ std::string DraftText(int rectangles) {
     return draft;
 }
 
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-class NoWindow : public DraftWindow {
-public:
-    DraftWindowValues WindowValues() const override { return {180, 250, 518, 422, "25"}; }
-    void ApplyDraftHeader(const DraftHeader&) override {}
-    void LayOutStage() override {}
-};
-
 void BM_DesignerOpensRectangles(benchmark::State& state) {
     const std::string file = platform::PackBlock(DraftText(static_cast<int>(state.range(0))));
     size_t elements = 0;
     for (auto _ : state) {
-        auto owned = std::make_unique<DesignerState>();
-        DesignerState& document = *owned;
-        document.TimelineCellWidth = 10;
-        document.TimelineCellHeight = 20;
-        SetUpTimeline(document, 956);
-        AppendFrameCell(document);
-        document.CurrentFrame = 1;
-        document.ElementSerial = 1;
-        document.LayerCount = 1;
-        DraftReadResult read = ReadDraftFile(file);
-        if (!read.Ok())
-            std::abort();
-        NoWindow window;
-        ApplyDraftDocument(document, std::move(read.Document), &window);
-        elements = document.LayerTable.at(0).Elements.size() - 1;
+        std::unique_ptr<DesignerState> owned = bench::OpenDraftAsDesigner(file);
+        elements = owned->LayerTable.at(0).Elements.size() - 1;
         state.PauseTiming(); // freeing the document is not part of opening it
         owned.reset();
         state.ResumeTiming();
     }
     state.counters["elements"] = static_cast<double>(elements);
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_MB"] = bench::PeakMegabytes();
 }
 BENCHMARK(BM_DesignerOpensRectangles)
     ->Arg(200000)
@@ -97,7 +73,7 @@ void BM_PlayerOpensRectangles(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["elements"] = static_cast<double>(elements);
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_MB"] = bench::PeakMegabytes();
 }
 BENCHMARK(BM_PlayerOpensRectangles)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
