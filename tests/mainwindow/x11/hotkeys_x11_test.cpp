@@ -5,6 +5,7 @@
 #include "mainwindow/main_window.h"
 #include "platform/hotkeys/x11_key_state_source.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/held_keys.h"
 #include "tools/capture/screenshots.h"
 #include "tools/capture/x11_screen_source.h"
 
@@ -36,28 +37,6 @@ protected:
         QPainter painter(this);
         painter.fillRect(0, 0, width(), height(), QColor(0, 255, 0));
     }
-};
-
-// Holds keys down through XTest and lets them go again, whatever the test's outcome.
-struct HeldKeys {
-    explicit HeldKeys(hotkeys::KeyStateSource& keys) : keys_(keys) {}
-    ~HeldKeys() {
-        for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
-            keys_.SendKey(*it, false);
-        }
-    }
-    bool Press(int code) {
-        held_.push_back(code);
-        return keys_.SendKey(code, true);
-    }
-    void Release(int code) {
-        keys_.SendKey(code, false);
-        std::erase(held_, code);
-    }
-
-private:
-    hotkeys::KeyStateSource& keys_;
-    std::vector<int> held_;
 };
 
 std::vector<const ElementRecord*> Pictures(const DesignerState& state) {

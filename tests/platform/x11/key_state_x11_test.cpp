@@ -2,6 +2,7 @@
 // seen whichever window has the focus, also when they were let go before the next poll.
 #include "platform/hotkeys/hotkey_watcher.h"
 #include "platform/hotkeys/x11_key_state_source.h"
+#include "support/held_keys.h"
 
 #include <QRasterWindow>
 #include <QTest>
@@ -14,28 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Holds keys down through XTest and lets them go again, whatever the test's outcome.
-struct HeldKeys {
-    explicit HeldKeys(hotkeys::KeyStateSource& keys) : keys_(keys) {}
-    ~HeldKeys() {
-        for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
-            keys_.SendKey(*it, false);
-        }
-    }
-    bool Press(int code) {
-        held_.push_back(code);
-        return keys_.SendKey(code, true);
-    }
-    void Release(int code) {
-        keys_.SendKey(code, false);
-        std::erase(held_, code);
-    }
-
-private:
-    hotkeys::KeyStateSource& keys_;
-    std::vector<int> held_;
-};
 
 TEST(HotkeysOnX11, KeyMapShowsKeysSentThroughXTest) {
     hotkeys::X11KeyStateSource keys;
