@@ -167,7 +167,8 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     }
     TimerService* drawTimer = services_.DrawTimer;
     if (drawTimer == nullptr) {
-        ownDrawTimer_ = std::make_unique<QtTimerService>();
+        // Coarse: at rest it and the hotkey watch wake the program together.
+        ownDrawTimer_ = std::make_unique<QtTimerService>(Qt::CoarseTimer);
         drawTimer = ownDrawTimer_.get();
     }
     playTimer_ = services_.PlayTimer;

@@ -180,14 +180,15 @@ int PlayDesigner(int fps, int seconds) {
 
 int IdleReference(int seconds) {
     // A plain window woken as often as the designer at rest is: its drawing timer every 50 ms
-    // and the hotkey watch every 200 ms, each tick doing nothing.
+    // and the hotkey watch every 200 ms, both coarse as the designer's are, each tick doing
+    // nothing.
     QWidget window;
     window.resize(550, 400);
     window.show();
     QTimer drawing;
     QTimer hotkeys;
     for (QTimer* timer : {&drawing, &hotkeys}) {
-        timer->setTimerType(Qt::PreciseTimer);
+        timer->setTimerType(Qt::CoarseTimer);
         QObject::connect(timer, &QTimer::timeout, [] {});
     }
     drawing.start(50);

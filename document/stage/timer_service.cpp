@@ -9,8 +9,8 @@ std::int64_t SteadyMicroseconds() {
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-QtTimerService::QtTimerService() : timer_(std::make_unique<QTimer>()) {
-    timer_->setTimerType(Qt::PreciseTimer);
+QtTimerService::QtTimerService(Qt::TimerType type) : timer_(std::make_unique<QTimer>()) {
+    timer_->setTimerType(type);
     QObject::connect(timer_.get(), &QTimer::timeout, [this] {
         if (tick_) {
             tick_();

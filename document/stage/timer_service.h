@@ -23,10 +23,12 @@ public:
 // The process's steady clock in microseconds.
 std::int64_t SteadyMicroseconds();
 
-// Over a precise QTimer on the calling thread's event loop (a coarse timer may fire 5% late).
+// Over a QTimer on the calling thread's event loop. Precise by default (a coarse timer may fire
+// 5% off); a coarse one falls on the same 25 ms boundaries as the program's other coarse timers,
+// so that timers ticking at rest wake the program together.
 class QtTimerService : public TimerService {
 public:
-    QtTimerService();
+    explicit QtTimerService(Qt::TimerType type = Qt::PreciseTimer);
     ~QtTimerService() override;
     void SetInterval(int milliseconds) override;
     int Interval() const override;

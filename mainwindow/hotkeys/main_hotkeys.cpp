@@ -7,7 +7,8 @@ namespace hotkeys {
 MainHotkeys::MainHotkeys(MainHotkeyServices services) : routine_(std::move(services.Routine)) {
     TimerService* timer = services.Timer;
     if (timer == nullptr) {
-        ownTimer_ = std::make_unique<QtTimerService>();
+        // Coarse: it and the drawing timer wake the program together.
+        ownTimer_ = std::make_unique<QtTimerService>(Qt::CoarseTimer);
         timer = ownTimer_.get();
     }
     std::shared_ptr<KeyStateSource> keys = services.Keys;

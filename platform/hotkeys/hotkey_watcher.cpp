@@ -54,6 +54,8 @@ void HotkeyTable::HotkeyTimerProc() {
     while (i < Records.size() && AllKeysDown(i) == 0) {
         ++i;
     }
+    // The routine reads the keyboard as it is when it runs.
+    keys_->EndPoll();
     if (i == Records.size()) {
         return;
     }

@@ -16,6 +16,8 @@ public:
     // it, even when they were let go in between, so a press shorter than the polling interval
     // is not lost.
     virtual void BeginPoll() {}
+    // Ends the poll begun last; KeyDown then reads the keyboard as it is again.
+    virtual void EndPoll() {}
     // Whether the key with this virtual-key code is held down now or was pressed since the
     // previous poll.
     virtual bool KeyDown(int code) = 0;

@@ -18,9 +18,10 @@ X11KeyPresses::X11KeyPresses() {
     if (extension == nullptr || extension->present == 0) {
         return;
     }
-    // The server sends XInput 2 events only to a client that said which version it speaks.
+    // The server sends XInput 2 events only to a client that said which version it speaks; from
+    // 2.1 on, raw events come also while another client grabs the keyboard.
     const Reply<xcb_input_xi_query_version_reply_t> version(
-        xcb_input_xi_query_version_reply(c.get(), xcb_input_xi_query_version(c.get(), 2, 0), nullptr));
+        xcb_input_xi_query_version_reply(c.get(), xcb_input_xi_query_version(c.get(), 2, 2), nullptr));
     if (!version || version->major_version < 2) {
         return;
     }
@@ -41,6 +42,7 @@ X11KeyPresses::X11KeyPresses() {
         return;
     }
     inputOpcode_ = extension->major_opcode;
+    seesEveryPress_ = version->major_version > 2 || version->minor_version >= 1;
     connection_ = std::move(c);
 }
 

@@ -21,6 +21,9 @@ public:
     X11KeyPresses& operator=(const X11KeyPresses&) = delete;
 
     bool Listening() const { return connection_ != nullptr; }
+    // Whether the log has every press, also while another client grabs the keyboard (XInput 2.1
+    // and later send raw events whatever the grabs).
+    bool SeesEveryPress() const { return connection_ != nullptr && seesEveryPress_; }
     // The key codes pressed since the previous call, read without waiting.
     std::set<uint8_t> TakePresses();
 
@@ -30,6 +33,7 @@ private:
     };
     std::unique_ptr<xcb_connection_t, Disconnect> connection_;
     uint8_t inputOpcode_ = 0;
+    bool seesEveryPress_ = false;
 };
 
 } // namespace hotkeys

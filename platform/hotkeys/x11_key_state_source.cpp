@@ -4,6 +4,9 @@
 
 #include <xcb/xtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #define XK_MISCELLANY
 #define XK_LATIN1
 #include <X11/keysymdef.h>
@@ -128,6 +131,30 @@ void X11KeyStateSource::BeginPoll() {
     if (presses_) {
         pressedSincePoll_ = presses_->TakePresses();
     }
+    inPoll_ = true;
+    const bool allUp = presses_ && presses_->SeesEveryPress() && pressedSincePoll_.empty() && !keyMayBeDown_;
+    if (allUp || !ReadKeymap(pollKeymap_)) {
+        pollKeymap_.fill(0);
+    }
+    keyMayBeDown_ =
+        std::any_of(pollKeymap_.begin(), pollKeymap_.end(), [](uint8_t bits) { return bits != 0; });
+}
+
+void X11KeyStateSource::EndPoll() {
+    inPoll_ = false;
+}
+
+bool X11KeyStateSource::ReadKeymap(std::array<uint8_t, 32>& keys) const {
+    xcb_connection_t* c = Connection();
+    if (c == nullptr) {
+        return false;
+    }
+    const Reply<xcb_query_keymap_reply_t> keymap(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
+    if (!keymap) {
+        return false;
+    }
+    std::copy(std::begin(keymap->keys), std::end(keymap->keys), keys.begin());
+    return true;
 }
 
 bool X11KeyStateSource::Available() const {
@@ -193,12 +220,13 @@ bool X11KeyStateSource::KeyDown(int code) {
     if (keycodes.empty()) {
         return false;
     }
-    const Reply<xcb_query_keymap_reply_t> keymap(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
-    if (!keymap) {
+    std::array<uint8_t, 32> now{};
+    if (!inPoll_ && !ReadKeymap(now)) {
         return false;
     }
+    const std::array<uint8_t, 32>& keymap = inPoll_ ? pollKeymap_ : now;
     for (uint8_t keycode : keycodes) {
-        if (((keymap->keys[keycode / 8] >> (keycode % 8)) & 1) != 0 || pressedSincePoll_.count(keycode) > 0) {
+        if (((keymap[keycode / 8] >> (keycode % 8)) & 1) != 0 || pressedSincePoll_.count(keycode) > 0) {
             return true;
         }
     }

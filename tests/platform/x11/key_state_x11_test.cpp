@@ -1,7 +1,9 @@
 // The keyboard as the X server reports it to the hotkey watcher: keys pressed through XTest are
 // seen whichever window has the focus, also when they were let go before the next poll.
 #include "platform/hotkeys/hotkey_watcher.h"
+#include "platform/hotkeys/x11_key_presses.h"
 #include "platform/hotkeys/x11_key_state_source.h"
+#include "platform/x11/x11_connection.h"
 #include "support/held_keys.h"
 
 #include <QRasterWindow>
@@ -27,6 +29,51 @@ TEST(HotkeysOnX11, KeyMapShowsKeysSentThroughXTest) {
         EXPECT_FALSE(keys.KeyDown(120));
     }
     EXPECT_FALSE(keys.KeyDown(121));
+}
+
+// How many requests `work` sends on the program's X connection: the sequence numbers of two
+// requests around it, less one.
+template <class Work> unsigned RequestsDuring(Work work) {
+    xcb_connection_t* c = platform::x11::Connection();
+    const xcb_get_input_focus_cookie_t before = xcb_get_input_focus(c);
+    work();
+    const xcb_get_input_focus_cookie_t after = xcb_get_input_focus(c);
+    xcb_discard_reply(c, before.sequence);
+    xcb_discard_reply(c, after.sequence);
+    return after.sequence - before.sequence - 1;
+}
+
+// One poll of Ctrl+F10 as the watcher makes it: whether both keys read as down.
+bool PollCtrlF10(hotkeys::KeyStateSource& keys) {
+    keys.BeginPoll();
+    const bool down = keys.KeyDown(17) && keys.KeyDown(121);
+    keys.EndPoll();
+    return down;
+}
+
+TEST(HotkeysOnX11, APollAtRestAsksTheServerNothing) {
+    ASSERT_TRUE(hotkeys::X11KeyPresses().SeesEveryPress()) << "the X server lacks XInput 2.1";
+    hotkeys::X11KeyStateSource keys;
+    ASSERT_TRUE(keys.Available());
+    // The first poll reads the keyboard's mapping and the key map: keys may have been down
+    // before the log began.
+    EXPECT_EQ(RequestsDuring([&] { EXPECT_FALSE(PollCtrlF10(keys)); }), 2u);
+    EXPECT_EQ(RequestsDuring([&] { EXPECT_FALSE(PollCtrlF10(keys)); }), 0u);
+    {
+        HeldKeys held(keys);
+        ASSERT_TRUE(held.Press(17));
+        ASSERT_TRUE(held.Press(121));
+        QTest::qWait(50); // the raw events reach the log's own connection
+        // One read of the key map serves every key of the poll; keys held on stay down.
+        for (int poll = 0; poll < 3; ++poll) {
+            EXPECT_EQ(RequestsDuring([&] { EXPECT_TRUE(PollCtrlF10(keys)); }), 1u) << poll;
+        }
+    }
+    // The poll after the release reads the key map once more and finds every key up.
+    EXPECT_EQ(RequestsDuring([&] { EXPECT_FALSE(PollCtrlF10(keys)); }), 1u);
+    EXPECT_EQ(RequestsDuring([&] { EXPECT_FALSE(PollCtrlF10(keys)); }), 0u);
+    // Outside a poll a key is read from the server as it is now.
+    EXPECT_EQ(RequestsDuring([&] { EXPECT_FALSE(keys.KeyDown(121)); }), 1u);
 }
 
 // The watcher's polling timer on the event loop, as the program runs it.
