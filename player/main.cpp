@@ -3,6 +3,7 @@
 #include "platform/ui/standard_translations.h"
 #include "player/lazy_sound_service.h"
 #include "player/player_payload.h"
+#include "player/player_style.h"
 #include "player/player_window.h"
 #include "player/sound_plugin_image.h"
 #include "player/termination_signals.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setStyle(new PlayerStyle); // the application owns its style
     platform::InstallStandardTranslations(app);
     LazySoundService sound(SoundPluginImage());
     platform::QtUiServices ui;

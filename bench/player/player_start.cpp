@@ -141,7 +141,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     QTemporaryDir dir;
-    const QString program = dir.filePath(QStringLiteral("animation"));
+    // A second argument names where the written program stays, to profile it on its own.
+    const QString program =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("animation"));
     const std::string playerImage = platform::ReadWholeFile(QStringLiteral(OMBRIX_PLAYER_PROGRAM));
     const ExportResult written =
         WritePlayerProgram(program, playerImage, BuildPlayerPayload(AnimationDraft(), {}, {}));

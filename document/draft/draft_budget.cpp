@@ -89,9 +89,10 @@ DeclaredPicture DeclarePicture(std::string_view bytes) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    // Naming the format spares asking every image plugin whether it knows the bytes (and
-    // loading them all, which a player start pays for).
-    QImageReader reader(&buffer, platform::QtFormatName(format));
+    // Reading the format the bytes show spares asking every image plugin whether it knows them
+    // (and loading them all, which a player start pays for).
+    QImageReader reader(&buffer);
+    platform::ReadAsFormat(reader, format);
     const QSize size = reader.size();
     if (!size.isValid())
         return declared;

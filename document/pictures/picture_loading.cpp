@@ -25,10 +25,10 @@ public:
         buffer_.open(QIODevice::ReadOnly);
         reader_.setDevice(&buffer_);
         reader_.setAutoTransform(false);
-        // A known format is named, so that Qt does not load every image plugin to ask it.
+        // A known format is read as such, so that Qt does not load every image plugin to ask it.
         const platform::PictureFormat format = platform::DetectPictureFormat(bytes);
         if (format != platform::PictureFormat::Unknown) {
-            reader_.setFormat(platform::QtFormatName(format));
+            platform::ReadAsFormat(reader_, format);
         }
     }
     QImageReader* operator->() { return &reader_; }

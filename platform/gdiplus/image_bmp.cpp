@@ -1,6 +1,7 @@
 #include "platform/gdiplus/image_bmp.h"
 
 #include "platform/bytes/little_endian.h"
+#include "platform/gdiplus/image_decode.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -48,7 +49,8 @@ QImage DecodeWithQt(std::string_view bytes) {
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
+    QImageReader reader(&buffer);
+    ReadAsFormat(reader, PictureFormat::Bmp);
     const QSize size = reader.size();
     if (!size.isValid() || static_cast<int64_t>(size.width()) * size.height() > kMaxPixels) {
         return {};

@@ -124,6 +124,11 @@ const char* QtFormatName(PictureFormat format) {
     }
 }
 
+void ReadAsFormat(QImageReader& reader, PictureFormat format) {
+    reader.setFormat(QtFormatName(format));
+    reader.setAutoDetectImageFormat(false);
+}
+
 int PixelFormatBits(int pixelFormat) {
     return IsKnownPixelFormat(pixelFormat) ? (pixelFormat >> 8) & 0xFF : 0;
 }
@@ -229,7 +234,8 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, QtFormatName(format));
+    QImageReader reader(&buffer);
+    ReadAsFormat(reader, format);
     reader.setAutoTransform(false);
     // Our own limits decide (Qt's default allocation limit would refuse smaller pictures).
     reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 >> 20) + 1);

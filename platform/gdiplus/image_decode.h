@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class QImageReader;
+
 namespace platform {
 
 enum class PictureFormat { Unknown, MemoryBmp, Bmp, Jpeg, Gif, Png, Tiff, Icon };
@@ -57,6 +59,10 @@ constexpr int kDecodeMaxFrames = 5000;
 PictureFormat DetectPictureFormat(std::string_view bytes);
 // The name Qt's image readers know the format by (BMP for a memory bitmap and for Unknown).
 const char* QtFormatName(PictureFormat format);
+// Makes the reader read the bytes as this format and nothing else. Naming the format alone is not
+// enough: a reader left to detect formats asks every image plugin about any format without a
+// plugin of its own (PNG, BMP), loading them all, some twenty libraries, on its first picture.
+void ReadAsFormat(QImageReader& reader, PictureFormat format);
 
 // The decoded picture, or false with a short reason when the bytes are not a whole picture.
 bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why = nullptr);
