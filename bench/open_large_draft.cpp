@@ -7,6 +7,8 @@
 #include "bench/support/open_draft.h"
 #include "bench/support/process_memory.h"
 #include "document/draft/draft_files.h"
+#include "document/render/render_frame.h"
+#include "document/stage/stage_view.h"
 #include "document/timeline/frame_table.h"
 #include "platform/memory/large_pages.h"
 #include "platform/packed/packed_block.h"
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -42,14 +45,25 @@ std::string DraftText(int rectangles) {
 void BM_DesignerOpensRectangles(benchmark::State& state) {
     const std::string file = platform::PackBlock(DraftText(static_cast<int>(state.range(0))));
     size_t elements = 0;
+    double firstRenderMs = 0;
     for (auto _ : state) {
         std::unique_ptr<DesignerState> owned = bench::OpenDraftAsDesigner(file);
         elements = owned->LayerTable.at(0).Elements.size() - 1;
-        state.PauseTiming(); // freeing the document is not part of opening it
+        state.PauseTiming(); // the first render and freeing the document are not part of opening it
+        {
+            // What the stage then draws first: every rectangle of frame 1 on the draft's canvas.
+            StageView view(*owned);
+            view.RecreateBackBuffer(owned->CanvasSettings.Width, owned->CanvasSettings.Height);
+            const auto start = std::chrono::steady_clock::now();
+            RenderFrame(*owned, 1);
+            firstRenderMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
         owned.reset();
         state.ResumeTiming();
     }
     state.counters["elements"] = static_cast<double>(elements);
+    state.counters["first_render_ms"] = firstRenderMs;
     state.counters["peak_MB"] = bench::PeakMegabytes();
 }
 BENCHMARK(BM_DesignerOpensRectangles)
