@@ -3,9 +3,7 @@
 // them (some twenty libraries) as soon as a picture file is read without its format fixed, the
 // controller's standard icons included.
 
-#include "platform/files/whole_file.h"
-#include "platform/resource/program_resource.h"
-#include "player/player_payload.h"
+#include "player_program.h"
 #include "support/test_pictures.h"
 #include "test_payloads.h"
 
@@ -60,8 +58,6 @@ TEST(PlayerProgram, ShowsItsFirstFrameWithoutImagePluginsOrIconEngines) {
 #ifndef OMBRIX_PLAYER_PROGRAM
     GTEST_SKIP() << "built without the programs";
 #else
-    const std::string image = platform::ReadWholeFile(QStringLiteral(OMBRIX_PLAYER_PROGRAM));
-    ASSERT_FALSE(image.empty());
     QImage picture(20, 10, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     std::vector<ElementRecord> list;
@@ -71,12 +67,9 @@ TEST(PlayerProgram, ShowsItsFirstFrameWithoutImagePluginsOrIconEngines) {
     list.push_back(TextElement());
     QTemporaryDir programs;
     const QString program = programs.filePath(QStringLiteral("anim"));
-    ASSERT_TRUE(platform::WriteProgramFile(
-        program, platform::WithProgramResource(image, platform::kResourceTypeRcData, kPlayerPayloadResourceId,
-                                               0, Payload(Draft(Header(120, 80, 0xFFFFFF, 5, "10"), list)))));
+    ASSERT_TRUE(WritePlayerProgram(program, Payload(Draft(Header(120, 80, 0xFFFFFF, 5, "10"), list))));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment environment = OffscreenPlayerEnvironment();
     environment.insert(QStringLiteral("OMBRIX_REPORT_FIRST_FRAME"), QStringLiteral("1"));
     QProcess player;
     player.setProcessEnvironment(environment);

@@ -1,9 +1,8 @@
 // Ended by SIGTERM or SIGINT, the real player program leaves as closing its window does: the
 // private folder of its MP3 track goes with it.
 
-#include "platform/files/whole_file.h"
-#include "platform/resource/program_resource.h"
 #include "player/player_payload.h"
+#include "player_program.h"
 #include "test_payloads.h"
 
 #include <QDir>
@@ -36,24 +35,18 @@ TEST(PlayerProgram, EndsCleanlyOnTerminationSignals) {
 #ifndef OMBRIX_PLAYER_PROGRAM
     GTEST_SKIP() << "built without the programs";
 #else
-    const std::string image = platform::ReadWholeFile(QStringLiteral(OMBRIX_PLAYER_PROGRAM));
-    ASSERT_FALSE(image.empty());
     std::vector<ElementRecord> list;
     list.push_back(FilledRectangle(10, 10, 30, 30, 0x0000FF, 1, 20));
-    const std::string payload =
-        Payload(Draft(Header(100, 80, 0xFFFFFF, 20, "1"), list), "MP3", "ID3 not a song");
     QTemporaryDir programs;
     const QString program = programs.filePath(QStringLiteral("anim.exe"));
-    ASSERT_TRUE(platform::WriteProgramFile(
-        program, platform::WithProgramResource(image, platform::kResourceTypeRcData, kPlayerPayloadResourceId,
-                                               0, payload)));
+    ASSERT_TRUE(WritePlayerProgram(
+        program, Payload(Draft(Header(100, 80, 0xFFFFFF, 20, "1"), list), "MP3", "ID3 not a song")));
 
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         QTemporaryDir temp;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = OffscreenPlayerEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), temp.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess player;
         player.setProcessEnvironment(environment);
         player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
