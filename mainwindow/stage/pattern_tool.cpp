@@ -3,11 +3,13 @@
 #include "document/elements/element_slots.h"
 #include "document/geometry.h"
 #include "document/pictures/picture_loading.h"
+#include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 namespace {
@@ -77,13 +79,17 @@ bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui) {
     if (!ui.ShowFileDialog()) {
         return false;
     }
-    const std::string bytes = platform::ReadWholeFile(dialog.fileName);
+    const std::optional<std::string> read = platform::TryReadWholeFile(dialog.fileName);
+    const std::string bytes = read.value_or(std::string());
     int width = 0;
     int height = 0;
     LoadPictureFromBytes(bytes, width, height);
     // A file that is no picture would stamp copies of nothing.
     if (width <= 0 || height <= 0) {
-        ui.MessageBox(QStringLiteral("打开失败！"), 0, QString());
+        ui.MessageBox(QStringLiteral("打开失败！"), 0, QString(),
+                      platform::FileProblemDetail(dialog.fileName,
+                                                  read ? QStringLiteral("不是图片，或图片数据已损坏")
+                                                       : platform::ReadProblemReason(dialog.fileName)));
         return false;
     }
     PatternSettingsRecord& p = state.PatternSettings;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +28,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include <cstdlib>
 #include <memory>
@@ -191,11 +194,21 @@ TEST(StageWindow, ThePatternPictureIsChosenAndStampedByAClick) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a picture");
     }
-    w.ui.fileDialogAnswers = {junk, path};
-    tools.BrowsePatternPicture();
-    ASSERT_EQ(w.ui.messages.size(), 1u);
-    EXPECT_EQ(w.ui.messages[0].text, QStringLiteral("打开失败！"));
-    EXPECT_TRUE(w.S().PatternSettings.PictureBytes.empty());
+    const QString missing = w.dir.filePath(QStringLiteral("gone.png"));
+    w.ui.fileDialogAnswers = {junk, missing, path};
+    // The message names the file and why it gave no picture.
+    for (const auto& [file, reason] :
+         {std::pair{junk, QStringLiteral("不是图片")}, std::pair{missing, QStringLiteral("文件不存在")}}) {
+        tools.BrowsePatternPicture();
+        ASSERT_FALSE(w.ui.messages.empty());
+        EXPECT_EQ(w.ui.messages.back().text, QStringLiteral("打开失败！"));
+        EXPECT_TRUE(w.ui.messages.back().detail.contains(QDir::toNativeSeparators(file)))
+            << w.ui.messages.back().detail.toStdString();
+        EXPECT_TRUE(w.ui.messages.back().detail.contains(reason))
+            << w.ui.messages.back().detail.toStdString();
+        EXPECT_TRUE(w.S().PatternSettings.PictureBytes.empty());
+    }
+    ASSERT_EQ(w.ui.messages.size(), 2u);
     tools.BrowsePatternPicture();
     const PatternSettingsRecord& p = w.S().PatternSettings;
     EXPECT_EQ(p.PictureWidth, 10);
