@@ -96,6 +96,9 @@ AtomicFileWriter::AtomicFileWriter(const QString& path, bool executable) : execu
     // save needs.
     RemoveStaleTemporaries(target_);
     fd_ = CreateTemporaryBeside(target_, temp_, error_);
+    if (fd_ < 0) {
+        errorNumber_ = errno;
+    }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -109,6 +112,7 @@ AtomicFileWriter::~AtomicFileWriter() {
 bool AtomicFileWriter::Fail(const char* step) {
     if (error_.empty()) {
         error_ = std::string(step) + ": " + std::strerror(errno);
+        errorNumber_ = errno;
     }
     failed_ = true;
     pending_.clear();
@@ -227,6 +231,7 @@ bool AtomicFileWriter::Commit() {
     fd_ = -1;
     auto cancel = [&](const char* step) {
         error_ = std::string(step) + ": " + std::strerror(errno);
+        errorNumber_ = errno;
         ::unlink(temp_.constData());
         ::close(lock);
         return false;
@@ -240,6 +245,7 @@ bool AtomicFileWriter::Commit() {
     ::close(lock);
     if (!SyncFolder(target_)) {
         error_ = std::string("writing the folder to disk failed: ") + std::strerror(errno);
+        errorNumber_ = errno;
         return false;
     }
     return true;

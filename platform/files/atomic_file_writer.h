@@ -49,6 +49,9 @@ public:
     // Why the writer failed, for the log ("writing failed: No space left on device"); empty
     // while nothing failed.
     const std::string& Error() const { return error_; }
+    // The system's error number behind that failure (ENOSPC, EFBIG, ...); 0 when no system call
+    // failed (a folder in the target's place, a read-only file) or nothing failed.
+    int ErrorNumber() const { return errorNumber_; }
 
 private:
     bool Flush();
@@ -68,6 +71,7 @@ private:
     uint64_t written_ = 0; // on the file
     std::string pending_;  // gathered small pieces
     std::string error_;
+    int errorNumber_ = 0;
 };
 
 } // namespace platform

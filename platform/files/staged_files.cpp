@@ -32,6 +32,7 @@ bool StagedFiles::Add(const QString& path, std::string_view bytes) {
     auto file = std::make_unique<AtomicFileWriter>(path);
     if (!file->Append(bytes) || !file->Prepare()) {
         error_ = file->Error();
+        errorNumber_ = file->ErrorNumber();
         return false;
     }
     files_.push_back({path, std::move(file)});
@@ -42,6 +43,7 @@ bool StagedFiles::Commit() {
     for (Staged& staged : files_) {
         if (!staged.file->Commit()) {
             error_ = staged.file->Error();
+            errorNumber_ = staged.file->ErrorNumber();
             return false;
         }
         replaced_.push_back(staged.path);

@@ -31,6 +31,8 @@ public:
     bool Commit();
 
     const std::string& Error() const { return error_; }
+    // The system's error number behind Error(), 0 when not a system call's.
+    int ErrorNumber() const { return errorNumber_; }
     const QStringList& Replaced() const { return replaced_; }
 
 private:
@@ -40,6 +42,7 @@ private:
     };
     std::vector<Staged> files_;
     std::string error_;
+    int errorNumber_ = 0;
     QStringList replaced_;
 };
 

@@ -66,11 +66,17 @@ std::string ReadWholeFile(const QString& path) {
 namespace {
 
 bool WriteAtomically(const QString& path, std::string_view bytes, bool executable, std::string& reason) {
-    AtomicFileWriter file(path, executable);
-    if (file.Append(bytes) && file.Commit()) {
-        return true;
+    int error = 0;
+    {
+        AtomicFileWriter file(path, executable);
+        if (file.Append(bytes) && file.Commit()) {
+            return true;
+        }
+        reason = file.Error();
+        error = file.ErrorNumber();
     }
-    reason = file.Error();
+    // Removing the temporary file may have changed errno; the caller reads the write's.
+    errno = error;
     return false;
 }
 

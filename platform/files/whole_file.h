@@ -19,9 +19,9 @@ std::optional<std::string> TryReadWholeFile(const QString& path);
 // Replaces the file with `bytes`: writes a temporary file in the same folder, checks that every
 // byte was written and is on disk (fsync), then renames it over the target and syncs the folder.
 // Returns false, with the old file untouched byte for byte, when any write fails (a full disk,
-// a file size limit, no permission). An existing file keeps its permissions (an executable stays
-// executable); a symbolic link is written through to its target. A folder in the target's place
-// and a file this process may not write (read-only) are refused.
+// a file size limit, no permission); errno then holds the failed call's error (0 when none did). An existing
+// file keeps its permissions (an executable stays executable); a symbolic link is written through to its
+// target. A folder in the target's place and a file this process may not write (read-only) are refused.
 bool WriteWholeFile(const QString& path, std::string_view bytes);
 // The same, with why it failed in `reason` (for the log: "the file is read-only: Permission
 // denied", "writing failed: No space left on device").

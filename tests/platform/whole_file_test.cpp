@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,12 +99,15 @@ TEST(WholeFile, WriteThatRunsOutOfRoomKeepsTheOldFile) {
         ASSERT_TRUE(QFile::setPermissions(path, mode));
         const std::string payload(c.payload, 'n');
         bool written = true;
+        int error = 0;
         {
             FileSizeLimit limit(c.room);
             ASSERT_TRUE(limit.Active());
             written = c.program ? WriteProgramFile(path, payload) : WriteWholeFile(path, payload);
+            error = errno;
         }
         EXPECT_FALSE(written);
+        EXPECT_EQ(error, EFBIG) << "the failed write's error, after the temporary file is gone";
         const std::string kept = ReadWholeFile(path);
         EXPECT_TRUE(kept == old) << "the old file now holds " << kept.size() << " bytes";
         EXPECT_EQ(QFileInfo(path).permissions() &
@@ -214,6 +218,8 @@ TEST(AtomicFileWriter, DiskFullKeepsTheOldFile) {
             appended = file.Append(std::string(512 << 10, 'x'));
         }
         EXPECT_FALSE(appended && file.Commit());
+        // The size limit is named as the cause, for the message beneath a failed export.
+        EXPECT_EQ(file.ErrorNumber(), EFBIG) << file.Error();
     }
     EXPECT_EQ(platform::ReadWholeFile(path), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"video.avi"});

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,10 @@ TEST(ExportWriters, AFullDiskSaysSaveFailedAndKeepsTheOldFile) {
         EXPECT_EQ(ui.messages[0].text, QStringLiteral("保存失败"));
         if (std::string(c.name) != "swf") { // its disk fills while its scratch pictures are made
             EXPECT_NE(r.detail.find("File too large"), std::string::npos) << r.detail;
+            // The user is told the cause the write met, which the roomy folder does not show.
+            EXPECT_EQ(r.systemError, EFBIG);
+            EXPECT_TRUE(ui.messages[0].detail.contains(QStringLiteral("文件超出了系统允许的大小")))
+                << ui.messages[0].detail.toStdString();
         }
         EXPECT_EQ(platform::ReadWholeFile(kept), "old");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -362,6 +362,9 @@ TEST(GifExportFlow, DiskFullSaysSaveFailedAndKeepsTheOldFile) {
     EXPECT_EQ(r.status, ExportResult::Status::Failed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("保存失败"));
+    // The folder is writable and roomy: only the failed write knows the cause.
+    EXPECT_TRUE(ui.messages[0].detail.contains(QStringLiteral("文件超出了系统允许的大小")))
+        << ui.messages[0].detail.toStdString();
     EXPECT_TRUE(platform::ReadWholeFile(path) == previous);
 }
 

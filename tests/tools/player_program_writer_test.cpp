@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,7 @@ TEST(PlayerProgramWriter, DiskFullSaysSaveFailedAndKeepsTheOldProgram) {
     EXPECT_EQ(result.status, ExportResult::Status::Failed);
     EXPECT_EQ(result.message, QStringLiteral("保存失败"));
     EXPECT_EQ(result.messageFlags, 16);
+    EXPECT_EQ(result.systemError, EFBIG);
     EXPECT_TRUE(platform::ReadWholeFile(path) == previous);
     EXPECT_TRUE(QFile::permissions(path) & QFile::ExeOwner);
 }

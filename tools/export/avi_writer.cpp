@@ -210,12 +210,15 @@ ExportResult WriteAviFile(const QString& path, const QStringList& bmpFiles, cons
         return SaveFailed(path, "frame 1 holds no readable picture");
     }
     platform::AtomicFileWriter file(path);
-    // What went wrong with the file itself, after what was being done.
-    const auto because = [&file](std::string what) {
-        return file.Error().empty() ? what : what + " (" + file.Error() + ")";
+    // What was being done when the file itself failed, with the file's own error.
+    const auto fileFailed = [&file, &path](std::string what) {
+        ExportResult failed =
+            SaveFailed(path, file.Error().empty() ? what : what + " (" + file.Error() + ")");
+        failed.systemError = file.ErrorNumber();
+        return failed;
     };
     if (!file.Ok()) {
-        return SaveFailed(path, because("cannot create " + path.toStdString()));
+        return fileFailed("cannot create " + path.toStdString());
     }
     const int width = frame.Width;
     const int height = frame.Height;
@@ -231,7 +234,7 @@ ExportResult WriteAviFile(const QString& path, const QStringList& bmpFiles, cons
     }
     AviFileWriter avi(file, std::move(video), soundFormat, settings.RiffLimit);
     if (!avi.Begin()) {
-        return SaveFailed(path, because("cannot write " + path.toStdString()));
+        return fileFailed("cannot write " + path.toStdString());
     }
     const uint64_t totalBlocks = samples.size() / blockAlign;
     uint64_t blocksWritten = 0;
@@ -265,12 +268,11 @@ ExportResult WriteAviFile(const QString& path, const QStringList& bmpFiles, cons
                                  static_cast<uint64_t>(sound->Format.SampleRate) /
                                  static_cast<uint64_t>(settings.FrameRate);
             if (!soundUpTo(end)) {
-                return SaveFailed(path, because("cannot write the sound to " + path.toStdString()));
+                return fileFailed("cannot write the sound to " + path.toStdString());
             }
         }
         if (!avi.AddVideoFrame(frame.Pixels)) {
-            return SaveFailed(
-                path, because("cannot write frame " + std::to_string(n + 1) + " to " + path.toStdString()));
+            return fileFailed("cannot write frame " + std::to_string(n + 1) + " to " + path.toStdString());
         }
         if (progress) {
             progress((n + 1) * 100 / total);
@@ -279,17 +281,17 @@ ExportResult WriteAviFile(const QString& path, const QStringList& bmpFiles, cons
     // A sound longer than the video follows in chunks of a second.
     while (sound != nullptr && blocksWritten < totalBlocks) {
         if (!soundUpTo(blocksWritten + static_cast<uint64_t>(sound->Format.SampleRate))) {
-            return SaveFailed(path, because("cannot write the sound to " + path.toStdString()));
+            return fileFailed("cannot write the sound to " + path.toStdString());
         }
     }
     if (!avi.Finish()) {
-        return SaveFailed(path, because("cannot finish " + path.toStdString()));
+        return fileFailed("cannot finish " + path.toStdString());
     }
     if (settings.Stop != nullptr && settings.Stop->load()) {
         return ExportCancelled();
     }
     if (!file.Commit()) {
-        return SaveFailed(path, because("cannot put " + path.toStdString() + " in place"));
+        return fileFailed("cannot put " + path.toStdString() + " in place");
     }
     ExportResult saved;
     saved.status = ExportResult::Status::Saved;

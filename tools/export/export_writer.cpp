@@ -23,8 +23,9 @@ void ShowExportMessage(const ExportResult& result, platform::UiServices& ui, con
     const QString file = result.path.isEmpty() ? path : result.path;
     if (result.status == ExportResult::Status::Failed && !file.isEmpty() &&
         result.message == QStringLiteral("保存失败")) {
-        // The writer may have run on another thread: the folder and the disk tell why.
-        detail = platform::FileProblemDetail(file, platform::WriteProblemReason(file));
+        // The writer's system error (a full disk, a size limit), else the folder and the disk
+        // tell why.
+        detail = platform::FileProblemDetail(file, platform::WriteProblemReason(file, result.systemError));
     }
     ui.MessageBox(result.message, result.messageFlags, result.messageTitle, detail);
 }

@@ -43,7 +43,8 @@ struct ExportResult {
     QString message;      // what the user is told (a failure, or a writer's own success message)
     int messageFlags = 0; // its message-box flags
     QString messageTitle;
-    std::string detail; // for the log
+    std::string detail;  // for the log
+    int systemError = 0; // the errno of a failed write, which the folder alone may not show
 };
 
 class ExportWriter {

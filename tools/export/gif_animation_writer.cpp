@@ -10,6 +10,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -161,8 +162,12 @@ ExportResult GifAnimationWriter::Write(const FrameCache& frames, const ExportOpt
         return SaveFailed(encoded.error);
     }
     if (std::string reason; !platform::WriteWholeFile(path, encoded.bytes, reason)) {
+        const int error = errno;
         report(0);
-        return SaveFailed("the file cannot be written: " + path.toStdString() + " (" + reason + ")");
+        ExportResult failed =
+            SaveFailed("the file cannot be written: " + path.toStdString() + " (" + reason + ")");
+        failed.systemError = error;
+        return failed;
     }
     report(0);
     ExportResult result;

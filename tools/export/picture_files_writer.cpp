@@ -94,8 +94,10 @@ ExportResult PictureFilesWriter::Write(const FrameCache& frames, const ExportOpt
                                          extension.toStdString());
         }
         if (!pictures.Add(file, bytes)) {
-            return WriteFailed(file, "cannot write " + file.toStdString() + " (" + pictures.Error() +
-                                         "); no picture was replaced");
+            ExportResult failed = WriteFailed(file, "cannot write " + file.toStdString() + " (" +
+                                                        pictures.Error() + "); no picture was replaced");
+            failed.systemError = pictures.ErrorNumber();
+            return failed;
         }
         if (progress) {
             progress(n * 100 / frames.Count());
@@ -107,7 +109,9 @@ ExportResult PictureFilesWriter::Write(const FrameCache& frames, const ExportOpt
         std::string detail = "cannot put " + failed.toStdString() + " in place (" + pictures.Error() + "); ";
         detail += done == 0 ? std::string("no picture was replaced")
                             : "written: " + pictures.Replaced().join(QStringLiteral(", ")).toStdString();
-        return WriteFailed(failed, std::move(detail));
+        ExportResult result = WriteFailed(failed, std::move(detail));
+        result.systemError = pictures.ErrorNumber();
+        return result;
     }
     return SavedWithMessage(path);
 }

@@ -4,6 +4,8 @@
 #include "platform/files/whole_file.h"
 #include "tools/export/picture_files_writer.h"
 
+#include <cerrno>
+
 std::string BuildPictureGroup(const FrameCache& frames) {
     size_t size = 0;
     for (const RenderedFrame& entry : frames) {
@@ -29,7 +31,9 @@ ExportResult PictureGroupWriter::Write(const FrameCache& frames, const ExportOpt
         return ExportCancelled();
     }
     if (std::string reason; !platform::WriteWholeFile(path, bytes, reason)) {
+        const int error = errno;
         ExportResult failed;
+        failed.systemError = error;
         failed.status = ExportResult::Status::Failed;
         failed.path = path;
         failed.message = QStringLiteral("保存失败");

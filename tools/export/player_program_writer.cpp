@@ -5,6 +5,8 @@
 #include "platform/resource/program_resource.h"
 #include "platform/ui/dialog_services.h"
 
+#include <cerrno>
+
 #include <QFileInfo>
 
 namespace {
@@ -53,8 +55,11 @@ ExportResult WritePlayerProgram(const QString& path, std::string_view playerImag
     const std::string program = platform::WithProgramResource(playerImage, platform::kResourceTypeRcData,
                                                               kPlayerPayloadResourceId, 0, packed);
     if (std::string reason; !platform::WriteProgramFile(path, program, reason)) {
-        return Failed(path, QStringLiteral("cannot write %1 as an executable program (%2)")
-                                .arg(path, QString::fromStdString(reason)));
+        const int error = errno;
+        ExportResult failed = Failed(path, QStringLiteral("cannot write %1 as an executable program (%2)")
+                                               .arg(path, QString::fromStdString(reason)));
+        failed.systemError = error;
+        return failed;
     }
     ExportResult saved;
     saved.status = ExportResult::Status::Saved;

@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <deque>
 #include <future>
@@ -247,8 +248,12 @@ ExportResult SwfMovieWriter::Write(const FrameCache& frames, const ExportOptions
         return ExportCancelled();
     }
     if (std::string reason; !platform::WriteWholeFile(path, bytes, reason)) {
+        const int error = errno;
         report(0);
-        return SaveFailed(path, "the file cannot be written: " + path.toStdString() + " (" + reason + ")");
+        ExportResult failed =
+            SaveFailed(path, "the file cannot be written: " + path.toStdString() + " (" + reason + ")");
+        failed.systemError = error;
+        return failed;
     }
     report(0);
     ExportResult saved;
