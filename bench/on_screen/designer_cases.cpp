@@ -164,17 +164,8 @@ int PlayDesigner(int fps, int seconds) {
     });
     designer.window->RunCommand(MainCommand::Play);
     watch.start(2);
-    Wait(2000);
-    const std::uint32_t from = ServerTime(window);
-    const long long stepped0 = stepped;
-    QElapsedTimer wall;
-    wall.start();
-    Wait(seconds * 1000);
-    const double wallS = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-    const long long steppedIn = stepped - stepped0;
-    const std::uint32_t to = ServerTime(window);
+    MeasurePlay("designer", fps, seconds, window, damage, stepped);
     designer.window->RunCommand(MainCommand::Stop);
-    ReportPlay("designer", fps, wallS, Between(damage.Times(), from, to), wallS * fps - steppedIn);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "document/draft/draft_document.h"
 #include "document/draft/draft_writer.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -181,6 +182,20 @@ std::uint32_t ServerTime(xcb_window_t window) {
     free(const_cast<xcb_intern_atom_reply_t*>(atom));
     xcb_disconnect(c);
     return time;
+}
+
+void MeasurePlay(const char* program, int fps, int seconds, xcb_window_t window, DamageCounter& damage,
+                 const long long& stepped) {
+    Wait(2000);
+    const std::uint32_t from = ServerTime(window);
+    const long long stepped0 = stepped;
+    QElapsedTimer wall;
+    wall.start();
+    Wait(seconds * 1000);
+    const double wallS = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    const long long steppedIn = stepped - stepped0;
+    const std::uint32_t to = ServerTime(window);
+    ReportPlay(program, fps, wallS, Between(damage.Times(), from, to), wallS * fps - steppedIn);
 }
 
 void ReportPlay(const char* program, int fps, double seconds, const Presented& p, double framesBehind) {

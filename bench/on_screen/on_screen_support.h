@@ -74,6 +74,12 @@ std::uint32_t ServerTime(xcb_window_t window);
 
 void ReportPlay(const char* program, int fps, double seconds, const Presented& p, double framesBehind);
 
+// Lets playback settle for 2 s, then plays on for `seconds` and reports it as `program`'s: the
+// frames presented on `window` meanwhile, and how far the frames `stepped` counts (advanced by
+// the caller's watch) fell behind the wall clock.
+void MeasurePlay(const char* program, int fps, int seconds, xcb_window_t window, DamageCounter& damage,
+                 const long long& stepped);
+
 // The cases.
 int Idle(int elements, int seconds);
 int IdleReference(int seconds);

@@ -7,7 +7,6 @@
 #include "player/player_window.h"
 #include "tools/export/player_program_writer.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
@@ -46,17 +45,8 @@ int PlayPlayer(int fps, int seconds) {
     });
     player.Playback().ToolbarClicked(ButtonPlay);
     watch.start(2);
-    Wait(2000);
-    const std::uint32_t from = ServerTime(window);
-    const long long stepped0 = stepped;
-    QElapsedTimer wall;
-    wall.start();
-    Wait(seconds * 1000);
-    const double wallS = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-    const long long steppedIn = stepped - stepped0;
-    const std::uint32_t to = ServerTime(window);
+    MeasurePlay("player", fps, seconds, window, damage, stepped);
     player.Playback().ToolbarClicked(ButtonStop);
-    ReportPlay("player", fps, wallS, Between(damage.Times(), from, to), wallS * fps - steppedIn);
     return 0;
 }
 
