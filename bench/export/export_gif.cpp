@@ -4,6 +4,7 @@
 // writer's pictures and coding) and write (the atomic file write). The document comes from its
 // draft text, as an opened draft does.
 #include "bench/support/bench_document.h"
+#include "bench/support/draft_header.h"
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_writer.h"
 #include "document/render/render_frame.h"
@@ -29,16 +30,7 @@ constexpr int kFrames = 100;
 constexpr int kElements = 50;
 
 std::string AnimationDraft() {
-    DraftHeader h;
-    h.BoardWidth = h.Width = 550;
-    h.BoardHeight = h.Height = 400;
-    h.ShapeBoxWidth = 180;
-    h.ShapeBoxHeight = 250;
-    h.BackColour = 0xFFFFFF;
-    h.CurrentFrame = 1;
-    h.FrameCount = kFrames;
-    h.HasFrameRateText = true;
-    h.FrameRateText = "10";
+    const DraftHeader h = bench::AnimationHeader(550, 400, kFrames, "10");
     std::vector<ElementRecord> list;
     for (int i = 0; i < kElements; ++i) {
         ElementRecord e;

@@ -1,5 +1,6 @@
 #include "bench/on_screen/on_screen_support.h"
 
+#include "bench/support/draft_header.h"
 #include "document/draft/draft_document.h"
 #include "document/draft/draft_writer.h"
 
@@ -33,16 +34,7 @@ std::string StillDraft(int rectangles) {
 }
 
 std::string MovingDraft(int frames, int fps) {
-    DraftHeader h;
-    h.BoardWidth = h.Width = 550;
-    h.BoardHeight = h.Height = 400;
-    h.ShapeBoxWidth = 180;
-    h.ShapeBoxHeight = 250;
-    h.BackColour = 0xFFFFFF;
-    h.CurrentFrame = 1;
-    h.FrameCount = frames;
-    h.HasFrameRateText = true;
-    h.FrameRateText = std::to_string(fps);
+    const DraftHeader h = bench::AnimationHeader(550, 400, frames, std::to_string(fps));
     ElementRecord e;
     e.Name = "mover";
     e.Kind = KindRectangle;

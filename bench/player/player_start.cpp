@@ -5,6 +5,7 @@
 // set. An empty Qt window is started in turn with it as the yardstick. Prints each run, the medians,
 // the spread and the ratios.
 #include "bench/support/bench_document.h"
+#include "bench/support/draft_header.h"
 #include "document/draft/draft_writer.h"
 #include "platform/files/whole_file.h"
 #include "tools/export/player_program_writer.h"
@@ -24,16 +25,7 @@
 namespace {
 
 std::string AnimationDraft() {
-    DraftHeader h;
-    h.BoardWidth = h.Width = 550;
-    h.BoardHeight = h.Height = 400;
-    h.ShapeBoxWidth = 180;
-    h.ShapeBoxHeight = 250;
-    h.BackColour = 0xFFFFFF;
-    h.CurrentFrame = 1;
-    h.FrameCount = 20;
-    h.HasFrameRateText = true;
-    h.FrameRateText = "10";
+    const DraftHeader h = bench::AnimationHeader(550, 400, 20, "10");
     const short kinds[] = {KindRectangle, KindEllipse, KindLine, KindPolygon, KindCurve, KindText};
     std::vector<ElementRecord> list;
     for (int i = 0; i < 50; ++i) {
