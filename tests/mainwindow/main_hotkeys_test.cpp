@@ -15,16 +15,24 @@ using namespace hotkeys;
 constexpr int kF9 = 120;
 constexpr int kF10 = 121;
 
-TEST(MainHotkeys, CtrlF9AndCtrlF10CallTheRoutineWithTheirNames) {
-    auto keys = std::make_shared<FakeKeyStateSource>();
+// The main window's hotkeys registered over a fake keyboard, a hand-driven timer and clock, and
+// a routine that records the names it is called with.
+struct Watched {
+    std::shared_ptr<FakeKeyStateSource> keys = std::make_shared<FakeKeyStateSource>();
     ManualTimerService timer;
     int64_t now = 100;
     std::vector<QString> fired;
-    MainHotkeys hotkeys(MainHotkeyServices{keys, &timer, [&] { return now; },
-                                           [&](const QString& name) {
+    MainHotkeys hotkeys{MainHotkeyServices{keys, &timer, [this] { return now; },
+                                           [this](const QString& name) {
                                                fired.push_back(name);
-                                           }});
-    hotkeys.RegisterMainHotkeys();
+                                           }}};
+
+    Watched() { hotkeys.RegisterMainHotkeys(); }
+};
+
+TEST(MainHotkeys, CtrlF9AndCtrlF10CallTheRoutineWithTheirNames) {
+    Watched w;
+    auto& [keys, timer, now, fired, hotkeys] = w;
     ASSERT_EQ(hotkeys.Table()->Records.size(), 2u);
     EXPECT_EQ(hotkeys.Table()->Records[0].Codes, (std::vector<int>{17, kF9}));
     EXPECT_EQ(hotkeys.Table()->Records[1].Codes, (std::vector<int>{17, kF10}));
@@ -42,15 +50,8 @@ TEST(MainHotkeys, CtrlF9AndCtrlF10CallTheRoutineWithTheirNames) {
 }
 
 TEST(MainHotkeys, HoldingCtrlF10TakesOnePicturePerPress) {
-    auto keys = std::make_shared<FakeKeyStateSource>();
-    ManualTimerService timer;
-    int64_t now = 100;
-    std::vector<QString> fired;
-    MainHotkeys hotkeys(MainHotkeyServices{keys, &timer, [&] { return now; },
-                                           [&](const QString& name) {
-                                               fired.push_back(name);
-                                           }});
-    hotkeys.RegisterMainHotkeys();
+    Watched w;
+    auto& [keys, timer, now, fired, hotkeys] = w;
     keys->Press(17);
     keys->Press(kF10);
     for (int tick = 0; tick < 15; ++tick) { // three seconds held
