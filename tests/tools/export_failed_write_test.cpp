@@ -83,23 +83,36 @@ struct SixFrames {
     ExportOptions options;
 };
 
+// One writer's export chosen over an old file "old" in a folder of its own.
+struct OverAnOldFile {
+    explicit OverAnOldFile(const WriterCase& c)
+        : kept(dir.filePath(QString::fromUtf8(c.kept))),
+          writer(c.make(dir.filePath(QStringLiteral("lsml")))) {
+        EXPECT_TRUE(platform::WriteWholeFile(kept, "old"));
+        ui.fileDialogAnswers.push_back(dir.filePath(QString::fromUtf8(c.chosen)));
+    }
+    ExportResult Export(SixFrames& six) { return RunExportWriter(*writer, ui, six.cache, six.options, {}); }
+
+    QTemporaryDir dir;
+    QString kept;
+    std::unique_ptr<ExportWriter> writer;
+    platform::FakeUiServices ui;
+};
+
 } // namespace
 
 TEST(ExportWriters, AFullDiskSaysSaveFailedAndKeepsTheOldFile) {
     SixFrames six;
     for (const WriterCase& c : EveryWriter()) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString kept = dir.filePath(QString::fromUtf8(c.kept));
-        ASSERT_TRUE(platform::WriteWholeFile(kept, "old"));
-        std::unique_ptr<ExportWriter> writer = c.make(dir.filePath(QStringLiteral("lsml")));
-        platform::FakeUiServices ui;
-        ui.fileDialogAnswers.push_back(dir.filePath(QString::fromUtf8(c.chosen)));
+        OverAnOldFile run(c);
+        const QString& kept = run.kept;
+        const platform::FakeUiServices& ui = run.ui;
         ExportResult r;
         {
             FileSizeLimit limit(c.room);
             ASSERT_TRUE(limit.Active());
-            r = RunExportWriter(*writer, ui, six.cache, six.options, {});
+            r = run.Export(six);
         }
         EXPECT_EQ(r.status, ExportResult::Status::Failed);
         ASSERT_EQ(ui.messages.size(), 1u);
@@ -112,7 +125,7 @@ TEST(ExportWriters, AFullDiskSaysSaveFailedAndKeepsTheOldFile) {
                 << ui.messages[0].detail.toStdString();
         }
         EXPECT_EQ(platform::ReadWholeFile(kept), "old");
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        EXPECT_EQ(QDir(run.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QString::fromUtf8(c.kept)});
     }
 }
@@ -123,15 +136,12 @@ TEST(ExportWriters, AReadOnlyFileIsRefusedWithItsReason) {
     SixFrames six;
     for (const WriterCase& c : EveryWriter()) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString kept = dir.filePath(QString::fromUtf8(c.kept));
-        ASSERT_TRUE(platform::WriteWholeFile(kept, "old"));
+        OverAnOldFile run(c);
+        const QString& kept = run.kept;
+        const platform::FakeUiServices& ui = run.ui;
         ASSERT_TRUE(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                     QFileDevice::ReadOther));
-        std::unique_ptr<ExportWriter> writer = c.make(dir.filePath(QStringLiteral("lsml")));
-        platform::FakeUiServices ui;
-        ui.fileDialogAnswers.push_back(dir.filePath(QString::fromUtf8(c.chosen)));
-        const ExportResult r = RunExportWriter(*writer, ui, six.cache, six.options, {});
+        const ExportResult r = run.Export(six);
         EXPECT_EQ(r.status, ExportResult::Status::Failed);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, QStringLiteral("保存失败"));
@@ -141,7 +151,7 @@ TEST(ExportWriters, AReadOnlyFileIsRefusedWithItsReason) {
                       (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther),
                   QFileDevice::Permissions());
         if (std::string(c.name) != "picture files") {
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            EXPECT_EQ(QDir(run.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                       QStringList{QString::fromUtf8(c.kept)});
         }
     }
