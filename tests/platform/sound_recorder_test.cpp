@@ -250,11 +250,15 @@ TEST(ServerSoundRecorder, TellsANoServerFromNoInput) {
     EXPECT_EQ(recorder.InputState(), platform::SoundInputState::Ready);
 
     // The real query, pointed at a server that is not there.
-    const QByteArray old = qgetenv("PULSE_SERVER");
+    const QByteArray old = qgetenv("PULSE_SERVER"); // null when not set
     qputenv("PULSE_SERVER", "unix:/nonexistent/ombrix-test/native");
     platform::PulseSoundInputs pulse;
     const platform::SoundInputList none = pulse.Query();
     EXPECT_TRUE(none.noServer);
     EXPECT_TRUE(none.inputs.empty());
-    qputenv("PULSE_SERVER", old);
+    if (old.isNull()) {
+        qunsetenv("PULSE_SERVER");
+    } else {
+        qputenv("PULSE_SERVER", old);
+    }
 }
