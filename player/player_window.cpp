@@ -4,6 +4,7 @@
 #include "platform/gdiplus/flat_startup.h"
 #include "platform/sound/sound_service.h"
 #include "platform/ui/dialog_services.h"
+#include "player/click_before_toggle.h"
 #include "player/player_payload.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -101,16 +103,7 @@ ControllerWindow::ControllerWindow(QWidget* owner, PlaybackController& playback)
         }
         buttons_[i] = toolbar_->addAction(style()->standardIcon(icons[i]), QString::fromUtf8(kHints[i]));
         buttons_[i]->setToolTip(QString::fromUtf8(kHints[i]));
-        connect(buttons_[i], &QAction::triggered, this, [this, i](bool checked) {
-            // A checkable action has already toggled itself when it reports the click; the
-            // playback reads the state from before the click and sets the new one itself.
-            QAction* button = buttons_[i];
-            if (button->isCheckable()) {
-                const QSignalBlocker blocker(button);
-                button->setChecked(!checked);
-            }
-            playback_.ToolbarClicked(i);
-        });
+        ConnectClickBeforeToggle(buttons_[i], this, [this, i] { playback_.ToolbarClicked(i); });
     }
     buttons_[ButtonPause]->setEnabled(false);
     buttons_[ButtonStop]->setEnabled(false);
@@ -239,11 +232,15 @@ PlayerWindow::PlayerWindow(std::string payload, platform::SoundService& sound, p
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("命令"));
-    fullScreenAction_ = menu_->addAction(QStringLiteral("全屏"), this, [this] { FullScreenClicked(); });
+    fullScreenAction_ = menu_->addAction(QStringLiteral("全屏"));
     fullScreenAction_->setCheckable(true);
+    ConnectClickBeforeToggle(fullScreenAction_, this, [this] { FullScreenClicked(); });
     menu_->addAction(QStringLiteral("打开控制器"), this, [this] { OpenControllerClicked(); });
     menu_->addAction(QStringLiteral("关于"), this, [this] { AboutClicked(); });
     menu_->addAction(QStringLiteral("退出"), this, [this] { ExitClicked(); });
+
+    frameWatch_.setInterval(50);
+    connect(&frameWatch_, &QTimer::timeout, this, [this] { FitOnceFramed(); });
 
     timer_.setObjectName(QStringLiteral("时钟_播放"));
     // A coarse timer may fire 5% late; the schedule corrects the rest.
@@ -301,10 +298,8 @@ void PlayerWindow::SetUpStage() {
     SetFramed(!layout_.FullScreen, layout_.Outer);
     // The frame is known only once the window is shown: centre the outer frame then.
     const FrameMargins margins = CurrentFrameMargins();
-    if (!layout_.FullScreen) {
-        startFrame_ = margins;
-    }
     if (!layout_.FullScreen && HasFrame(margins)) {
+        knownFrame_ = margins;
         layout_ = ComputePlayerLayout(canvas.Width, canvas.Height, screen.width(), screen.height(), margins);
         setGeometry(layout_.Client.left, layout_.Client.top, layout_.Client.width, layout_.Client.height);
     }
@@ -333,20 +328,52 @@ void PlayerWindow::SetFramed(bool framed, const PlayerRect& outer) {
 }
 
 void PlayerWindow::FitFramedOuter(const PlayerRect& outer) {
-    // The client area is what the frame leaves of `outer`. A window manager may not have framed
-    // the window yet; the frame seen at the windowed start stands in for it then.
+    // The client area is what the frame leaves of `outer`. A window manager frames the window
+    // only some time after it is shown framed, and tells no one: until then a frame seen before
+    // stands in for it (none after a full-screen start), and the window is looked at until its
+    // frame shows, to be fitted again then.
     const FrameMargins seen = CurrentFrameMargins();
-    const FrameMargins frame = HasFrame(seen) ? seen : startFrame_;
-    move(outer.left, outer.top);
-    resize(std::max(outer.width - frame.left - frame.right, 1),
-           std::max(outer.height - frame.top - frame.bottom, 1));
+    unframedOuter_.reset();
+    frameWatch_.stop();
+    if (!HasFrame(seen)) {
+        unframedOuter_ = outer;
+        framesWatched_ = 0;
+        frameWatch_.start();
+        move(outer.left, outer.top);
+        resize(std::max(outer.width - knownFrame_.left - knownFrame_.right, 1),
+               std::max(outer.height - knownFrame_.top - knownFrame_.bottom, 1));
+        return;
+    }
+    knownFrame_ = seen;
+    // Placed by its client area: the frame is known, and a window manager keeps the client
+    // where it is asked to be.
+    setGeometry(outer.left + seen.left, outer.top + seen.top,
+                std::max(outer.width - seen.left - seen.right, 1),
+                std::max(outer.height - seen.top - seen.bottom, 1));
+}
+
+void PlayerWindow::FitOnceFramed() {
+    constexpr int kFrameWatchTicks = 100; // a window manager that has not framed it by then never will
+    if (!unframedOuter_ || ++framesWatched_ > kFrameWatchTicks) {
+        unframedOuter_.reset();
+        frameWatch_.stop();
+        return;
+    }
+    if (HasFrame(CurrentFrameMargins())) {
+        const PlayerRect outer = *unframedOuter_;
+        FitFramedOuter(outer);
+    }
 }
 
 FrameMargins PlayerWindow::CurrentFrameMargins() const {
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    return FrameMargins{client.left() - frame.left(), client.top() - frame.top(),
-                        frame.right() - client.right(), frame.bottom() - client.bottom()};
+    // The platform's own answer: the widget's frame geometry is only brought up to date when the
+    // window moves or changes size, and a frame may come without either.
+    const QWindow* handle = windowHandle();
+    if (handle == nullptr || !isVisible()) {
+        return {};
+    }
+    const QMargins m = handle->frameMargins();
+    return FrameMargins{m.left(), m.top(), m.right(), m.bottom()};
 }
 
 bool PlayerWindow::FullScreenChecked() const {
@@ -360,6 +387,8 @@ void PlayerWindow::FullScreenClicked() {
         FitFramedOuter(outer);
         fullScreenAction_->setChecked(false);
     } else {
+        unframedOuter_.reset();
+        frameWatch_.stop();
         const QSize screen = ScreenSize();
         SetFramed(false, FullScreenRect(screen.width(), screen.height()));
         fullScreenAction_->setChecked(true);

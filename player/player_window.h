@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -133,6 +134,8 @@ private:
     void SetFramed(bool framed, const PlayerRect& outer);
     // Sizes the framed window so that with its frame it covers `outer`.
     void FitFramedOuter(const PlayerRect& outer);
+    // Fits the window again once the frame it was fitted without has shown (a tick of frameWatch_).
+    void FitOnceFramed();
     FrameMargins CurrentFrameMargins() const;
 
     PlayerState state_;
@@ -148,7 +151,11 @@ private:
     QPointer<ControllerWindow> controller_;
     QTimer timer_;
     PlayerLayout layout_;
-    FrameMargins startFrame_; // the frame of the windowed start, when it had one
+    FrameMargins knownFrame_; // the frame last seen around the framed window; none before
+    // The outer rectangle a framed window was fitted to before its frame showed.
+    std::optional<PlayerRect> unframedOuter_;
+    QTimer frameWatch_; // looks for the frame of a window fitted without it
+    int framesWatched_ = 0;
     bool activated_ = false;
     bool released_ = false;
 };

@@ -8,10 +8,11 @@ namespace platform {
 class FakeSoundRecorder : public SoundRecorder {
 public:
     explicit FakeSoundRecorder(bool available = true, std::string samples = {})
-        : available_(available), samples_(std::move(samples)) {}
-    bool Available() const override { return available_; }
+        : state(available ? SoundInputState::Ready : SoundInputState::NoInput), samples_(std::move(samples)) {
+    }
+    SoundInputState InputState() const override { return state; }
     bool Start(int sampleRate) override {
-        recording_ = available_;
+        recording_ = Available();
         startedRate = sampleRate;
         return recording_;
     }
@@ -22,9 +23,9 @@ public:
     }
     bool Recording() const override { return recording_; }
     int startedRate = 0;
+    SoundInputState state;
 
 private:
-    bool available_ = true;
     bool recording_ = false;
     std::string samples_;
 };

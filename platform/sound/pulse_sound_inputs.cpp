@@ -52,24 +52,26 @@ bool Finished(pa_operation* operation) {
 } // namespace
 
 SoundInputList PulseSoundInputs::Query() {
+    SoundInputList noServer;
+    noServer.noServer = true;
     SoundInputList list;
     const std::unique_ptr<pa_mainloop, MainloopFree> loop(pa_mainloop_new());
     if (loop == nullptr) {
-        return list;
+        return noServer;
     }
     const std::unique_ptr<pa_context, ContextRelease> context(
         pa_context_new(pa_mainloop_get_api(loop.get()), "Ombrix"));
     // No server is started for us: without one there is nothing to record.
     if (context == nullptr ||
         pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        return list;
+        return noServer;
     }
     const auto settled = [&] {
         const pa_context_state_t state = pa_context_get_state(context.get());
         return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
     };
     if (!RunUntil(loop.get(), settled) || pa_context_get_state(context.get()) != PA_CONTEXT_READY) {
-        return list;
+        return noServer;
     }
     const std::unique_ptr<pa_operation, OperationUnref> server(pa_context_get_server_info(
         context.get(),
@@ -80,7 +82,7 @@ SoundInputList PulseSoundInputs::Query() {
         },
         &list));
     if (server == nullptr || !RunUntil(loop.get(), [&] { return Finished(server.get()); })) {
-        return {};
+        return noServer;
     }
     const std::unique_ptr<pa_operation, OperationUnref> sources(pa_context_get_source_info_list(
         context.get(),
@@ -96,7 +98,7 @@ SoundInputList PulseSoundInputs::Query() {
         },
         &list));
     if (sources == nullptr || !RunUntil(loop.get(), [&] { return Finished(sources.get()); })) {
-        return {};
+        return noServer;
     }
     return list;
 }
@@ -109,47 +111,54 @@ struct SimpleFree {
 
 class PulseCapture : public SoundCapture {
 public:
-    PulseCapture(std::unique_ptr<pa_simple, SimpleFree> stream, size_t chunkBytes)
-        : stream_(std::move(stream)), reader_([this, chunkBytes] { Read(chunkBytes); }) {}
+    PulseCapture(std::unique_ptr<pa_simple, SimpleFree> stream, size_t chunkBytes,
+                 std::function<int64_t()> clockMs)
+        : stream_(std::move(stream)), clockMs_(std::move(clockMs)),
+          reader_([this, chunkBytes] { Read(chunkBytes); }) {}
     ~PulseCapture() override { Finish(); }
     PulseCapture(const PulseCapture&) = delete;
     PulseCapture& operator=(const PulseCapture&) = delete;
 
-    std::string Finish() override {
+    std::vector<SoundChunk> Finish() override {
         stop_ = true;
         if (reader_.joinable()) {
             reader_.join();
         }
         stream_.reset();
         const std::lock_guard lock(mutex_);
-        return std::move(samples_);
+        return std::move(chunks_);
     }
 
 private:
-    // Every chunk the server hands over is kept, no more: the file's length is the recording's.
+    // Every chunk the server hands over is kept, no more, stamped with the time it came: the
+    // recorder places it on the recording's time line by that.
     void Read(size_t chunkBytes) {
-        std::string chunk(chunkBytes, '\0');
         int error = 0;
         while (!stop_) {
-            if (pa_simple_read(stream_.get(), chunk.data(), chunk.size(), &error) < 0) {
+            SoundChunk chunk;
+            chunk.samples.assign(chunkBytes, '\0');
+            if (pa_simple_read(stream_.get(), chunk.samples.data(), chunk.samples.size(), &error) < 0) {
                 qWarning("sound recording ended: %s", pa_strerror(error));
                 return;
             }
+            chunk.arrivedMs = clockMs_();
             const std::lock_guard lock(mutex_);
-            samples_ += chunk;
+            chunks_.push_back(std::move(chunk));
         }
     }
 
     std::unique_ptr<pa_simple, SimpleFree> stream_;
+    std::function<int64_t()> clockMs_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
-    std::string samples_;
+    std::vector<SoundChunk> chunks_;
     std::thread reader_; // last: it starts reading once everything above exists
 };
 
 } // namespace
 
-std::unique_ptr<SoundCapture> OpenPulseCapture(const std::string& source, int sampleRate) {
+std::unique_ptr<SoundCapture> OpenPulseCapture(const std::string& source, int sampleRate,
+                                               const std::function<int64_t()>& clockMs) {
     if (sampleRate <= 0) {
         return nullptr;
     }
@@ -167,7 +176,7 @@ std::unique_ptr<SoundCapture> OpenPulseCapture(const std::string& source, int sa
         qWarning("sound recording from %s cannot start: %s", source.c_str(), pa_strerror(error));
         return nullptr;
     }
-    return std::make_unique<PulseCapture>(std::move(stream), chunkBytes);
+    return std::make_unique<PulseCapture>(std::move(stream), chunkBytes, clockMs);
 }
 
 } // namespace platform

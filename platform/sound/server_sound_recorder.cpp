@@ -20,14 +20,71 @@ std::string ChooseSoundInput(const SoundInputList& list) {
     return list.inputs.empty() ? std::string() : list.inputs.front().name;
 }
 
-void FitSoundLength(std::string& recorded, int64_t samples) {
-    const auto wanted = static_cast<size_t>(std::max<int64_t>(samples, 0)) * 2;
-    recorded.resize(recorded.size() / 2 * 2);
-    if (recorded.size() > wanted) {
-        recorded.erase(0, recorded.size() - wanted);
-    } else if (recorded.size() < wanted) {
-        recorded.insert(0, wanted - recorded.size(), '\0');
+namespace {
+
+// 16-bit mono samples under construction, remembering the silence put in last so that a stream
+// that catches up after an uneven delivery takes it back before anything heard is dropped.
+class SoundLine {
+public:
+    int64_t Samples() const { return static_cast<int64_t>(bytes_.size() / 2); }
+    void AppendSilence(int64_t samples) {
+        silenceAt_ = bytes_.size();
+        silenceBytes_ = static_cast<size_t>(samples) * 2;
+        bytes_.append(silenceBytes_, '\0');
     }
+    void Append(const std::string& samples) { bytes_.append(samples, 0, samples.size() / 2 * 2); }
+    // Cuts the line down to `samples`: out of the silence put in last first, then the oldest.
+    void CutTo(int64_t samples) {
+        size_t excess = bytes_.size() - static_cast<size_t>(std::max<int64_t>(samples, 0)) * 2;
+        const size_t fromSilence = std::min(excess, silenceBytes_);
+        bytes_.erase(silenceAt_, fromSilence);
+        silenceBytes_ -= fromSilence;
+        excess -= fromSilence;
+        if (excess > 0) {
+            bytes_.erase(0, excess);
+            silenceBytes_ = 0;
+        }
+    }
+    std::string Take(int64_t samples) {
+        bytes_.resize(std::min(bytes_.size(), static_cast<size_t>(std::max<int64_t>(samples, 0)) * 2));
+        return std::move(bytes_);
+    }
+
+private:
+    std::string bytes_;
+    size_t silenceAt_ = 0;
+    size_t silenceBytes_ = 0;
+};
+
+} // namespace
+
+std::string PlaceSoundChunks(const std::vector<SoundChunk>& chunks, int64_t startMs, int64_t stopMs,
+                             int sampleRate) {
+    const auto samplesAt = [&](int64_t ms) {
+        return std::max<int64_t>(ms - startMs, 0) * sampleRate / 1000;
+    };
+    const int64_t gap = kSoundGapMs * sampleRate / 1000;
+    SoundLine line;
+    int64_t behind = 0; // how far the samples so far end before the arrival of the last chunk
+    for (const SoundChunk& chunk : chunks) {
+        const int64_t arrived = samplesAt(chunk.arrivedMs);
+        const int64_t end = line.Samples() + static_cast<int64_t>(chunk.samples.size() / 2);
+        const int64_t late = arrived - behind - end;
+        if (late > gap) {
+            line.AppendSilence(late);
+        }
+        line.Append(chunk.samples);
+        if (line.Samples() > arrived) {
+            line.CutTo(arrived); // nothing can have been heard after it arrived
+        }
+        behind = arrived - line.Samples();
+    }
+    // Silence for what was not delivered by the stop; what arrived after it is cut off.
+    const int64_t wanted = samplesAt(stopMs);
+    if (line.Samples() < wanted) {
+        line.AppendSilence(wanted - line.Samples());
+    }
+    return line.Take(wanted);
 }
 
 ServerSoundRecorder::ServerSoundRecorder(SoundInputs& inputs, OpenSoundCapture open,
@@ -46,8 +103,11 @@ ServerSoundRecorder::~ServerSoundRecorder() {
     Stop();
 }
 
-bool ServerSoundRecorder::Available() const {
-    return !inputs_.Query().inputs.empty();
+SoundInputState ServerSoundRecorder::InputState() const {
+    const SoundInputList list = inputs_.Query();
+    return list.noServer         ? SoundInputState::NoServer
+           : list.inputs.empty() ? SoundInputState::NoInput
+                                 : SoundInputState::Ready;
 }
 
 bool ServerSoundRecorder::Start(int sampleRate) {
@@ -56,13 +116,14 @@ bool ServerSoundRecorder::Start(int sampleRate) {
     if (source.empty() || sampleRate <= 0 || !open_) {
         return false;
     }
-    capture_ = open_(source, sampleRate);
+    // Timed from before the stream opens: what it delivers can only have been heard after this.
+    startedMs_ = clockMs_();
+    capture_ = open_(source, sampleRate, clockMs_);
     if (capture_ == nullptr) {
         return false;
     }
     source_ = source;
     sampleRate_ = sampleRate;
-    startedMs_ = clockMs_();
     return true;
 }
 
@@ -70,12 +131,10 @@ std::string ServerSoundRecorder::Stop() {
     if (capture_ == nullptr) {
         return {};
     }
-    std::string samples = capture_->Finish();
+    const int64_t stoppedMs = clockMs_();
+    const std::vector<SoundChunk> chunks = capture_->Finish();
     capture_.reset();
-    const int64_t lasted = std::max<int64_t>(clockMs_() - startedMs_, 0);
-    // Whole 16-bit samples, as many as the recording lasted.
-    FitSoundLength(samples, lasted * sampleRate_ / 1000);
-    return samples;
+    return PlaceSoundChunks(chunks, startedMs_, stoppedMs, sampleRate_);
 }
 
 } // namespace platform

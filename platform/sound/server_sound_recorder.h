@@ -2,16 +2,18 @@
 // SoundRecorder over the sound server's inputs: a recording is taken from the input the server
 // names its default at the moment recording starts (so a default changed while the program runs is
 // followed), monitors of outputs included. Recording is possible whenever the server has any input.
-// The sound handed over lasts as long as the recording did: a source that delivers more than that
-// (a burst of what it held before the start) loses its oldest samples, one that delivers less
-// (a late start) gets silence before its first, so the sound keeps step with the pictures taken
-// at the same time.
+// The sound handed over lasts as long as the recording did, and each chunk the source delivered
+// sits where it was heard: a source that delivered nothing for a while (a late start, or the
+// monitor of an output that plays nothing) gets silence in that place, one that delivers a burst
+// of what it held before the start loses those oldest samples, so the sound keeps step with the
+// pictures taken at the same time.
 
 #include "platform/sound/sound_inputs.h"
 #include "platform/sound/sound_recorder.h"
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -23,7 +25,7 @@ public:
     ServerSoundRecorder(const ServerSoundRecorder&) = delete;
     ServerSoundRecorder& operator=(const ServerSoundRecorder&) = delete;
 
-    bool Available() const override;
+    SoundInputState InputState() const override;
     bool Start(int sampleRate) override;
     std::string Stop() override;
     bool Recording() const override { return capture_ != nullptr; }
@@ -45,7 +47,17 @@ private:
 // input that is no monitor, else the first monitor; empty when there is none.
 std::string ChooseSoundInput(const SoundInputList& list);
 
-// Fits 16-bit mono samples to `samples` samples: the oldest dropped, or silence put before them.
-void FitSoundLength(std::string& recorded, int64_t samples);
+// A delivery later than this after the time its samples reach is taken as a gap in the stream
+// and filled with silence; anything shorter is the stream's ordinary unevenness.
+inline constexpr int64_t kSoundGapMs = 100;
+
+// Lays the chunks a capture delivered out on the recording's time line, from `startMs` to
+// `stopMs` (by the clock that stamped them), as 16-bit mono samples at `sampleRate`: a chunk that
+// arrives more than kSoundGapMs later than the samples before it reach gets silence before it, so
+// that it keeps the delay behind its arrival that the stream had before the gap; samples older
+// than the start are dropped; the time after the last chunk is silence, and samples that arrived
+// after the stop are cut off.
+std::string PlaceSoundChunks(const std::vector<SoundChunk>& chunks, int64_t startMs, int64_t stopMs,
+                             int sampleRate);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 // at the moment it is asked. A recording opens a capture stream on one of them. Programs use the
 // PulseAudio forms (pulse_sound_inputs.h); tests give a list of their own.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ struct SoundInput {
 struct SoundInputList {
     std::vector<SoundInput> inputs;
     std::string defaultName; // empty when the server names none (or there is no server)
+    bool noServer = false;   // no sound server answered: there is nothing to ask for inputs
 };
 
 class SoundInputs {
@@ -29,16 +31,25 @@ public:
     virtual SoundInputList Query() = 0;
 };
 
-// An open recording stream: it gathers 16-bit mono samples until it is taken.
+// Samples as the stream handed them over, with the time they arrived. A source may deliver
+// nothing for a while (the monitor of an output that plays nothing); the arrival times tell where
+// such a gap was.
+struct SoundChunk {
+    int64_t arrivedMs = 0; // by the clock the capture was opened with
+    std::string samples;   // 16-bit mono, little-endian
+};
+
+// An open recording stream: it gathers chunks of 16-bit mono samples until it is taken.
 class SoundCapture {
 public:
     virtual ~SoundCapture() = default;
-    // Ends the stream and hands over every sample it gathered.
-    virtual std::string Finish() = 0;
+    // Ends the stream and hands over every chunk it gathered, in order.
+    virtual std::vector<SoundChunk> Finish() = 0;
 };
 
-// Opens a capture on the named source at the rate; null when it cannot.
-using OpenSoundCapture =
-    std::function<std::unique_ptr<SoundCapture>(const std::string& source, int sampleRate)>;
+// Opens a capture on the named source at the rate, stamping chunks with `clockMs`; null when it
+// cannot.
+using OpenSoundCapture = std::function<std::unique_ptr<SoundCapture>(
+    const std::string& source, int sampleRate, const std::function<int64_t()>& clockMs)>;
 
 } // namespace platform

@@ -10,11 +10,19 @@ namespace platform {
 // The rate sound is recorded at: one the SWF writer accepts (5512, 11025, 22050 or 44100).
 inline constexpr int kRecordSampleRate = 22050;
 
+// Whether sound can be recorded, and if not, why.
+enum class SoundInputState {
+    Ready,
+    NoServer, // no sound server answered
+    NoInput,  // the server has no input to record from
+};
+
 class SoundRecorder {
 public:
     virtual ~SoundRecorder() = default;
+    virtual SoundInputState InputState() const = 0;
     // Whether there is an input device to record from.
-    virtual bool Available() const = 0;
+    bool Available() const { return InputState() == SoundInputState::Ready; }
     // Starts recording at `sampleRate`, 16-bit mono; false when it cannot start.
     virtual bool Start(int sampleRate) = 0;
     // Stops and hands over the samples recorded (little-endian 16-bit); empty when none.

@@ -75,25 +75,42 @@ TEST(PlayerWindow, StartFitsTheWindowAndOpensTheController) {
     EXPECT_EQ(items, (QStringList{"全屏", "打开控制器", "关于", "退出"}));
 }
 
-TEST(PlayerWindow, FullScreenOnAndOffAndEsc) {
+// 全屏 on the real pop-up menu, and Esc: each way lands on its own sizes, whatever way it was
+// entered.
+TEST(PlayerWindow, FullScreenOnAndOffThroughTheMenuAndEsc) {
     FakeSoundService sound;
     FakeUiServices ui;
     PlayerWindow window(StagePayload(300, 200, 3), sound, ui);
     window.Start();
+    QAction* fullScreen = window.Menu()->actions().front();
+    ASSERT_EQ(fullScreen->text(), QStringLiteral("全屏"));
+    const auto expectFullScreen = [&](const char* how) {
+        EXPECT_TRUE(window.FullScreenChecked()) << how;
+        EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint) << how;
+        EXPECT_EQ(window.geometry(), QRect(0, 0, 1600, 1200)) << how;
+    };
+    const auto expectWindowed = [&](const char* how) {
+        EXPECT_FALSE(window.FullScreenChecked()) << how;
+        EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint) << how;
+        // 800 x 600 with its frame, at the screen's top left.
+        EXPECT_EQ(window.frameGeometry(), QRect(0, 0, 800, 600)) << how;
+        EXPECT_TRUE(window.isVisible()) << how;
+    };
     window.StageKeyDown(Qt::Key_Escape); // not in full screen: nothing
     EXPECT_FALSE(window.FullScreenChecked());
     EXPECT_EQ(window.size(), QSize(300, 200));
-    window.FullScreenClicked();
-    EXPECT_TRUE(window.FullScreenChecked());
-    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(window.geometry(), QRect(0, 0, 1600, 1200));
+
+    // A click on the item in the menu the right button opens.
+    QTest::mouseClick(window.Board(), Qt::RightButton, {}, QPoint(50, 50));
+    ASSERT_TRUE(window.Menu()->isVisible());
+    QTest::mouseClick(window.Menu(), Qt::LeftButton, {}, window.Menu()->actionGeometry(fullScreen).center());
+    expectFullScreen("clicked in the menu");
+    fullScreen->trigger();
+    expectWindowed("triggered in full screen");
+    fullScreen->trigger();
+    expectFullScreen("triggered again");
     window.StageKeyDown(Qt::Key_Escape);
-    EXPECT_FALSE(window.FullScreenChecked());
-    EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
-    // 800 x 600 with its frame, at the screen's top left.
-    EXPECT_EQ(window.frameGeometry(), QRect(0, 0, 800, 600));
-    EXPECT_EQ(window.size(), QSize(800, 600) - (window.frameGeometry().size() - window.size()));
-    EXPECT_TRUE(window.isVisible());
+    expectWindowed("Esc");
     EXPECT_EQ(window.Board()->size(), QSize(300, 200)); // the board stays at frame 0
 }
 

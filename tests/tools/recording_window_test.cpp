@@ -245,22 +245,58 @@ TEST(RecordingWindow, RecordedSoundIsSavedAsAWavThatFfprobeReads) {
     EXPECT_TRUE(out.contains(QStringLiteral("duration=1.0"))) << out.toStdString();
 }
 
-TEST(RecordingWindow, CancelledSoundSaveClearsThePreviousRecordedSound) {
+// The sound saved before stays the one the exports take when the new one is not saved: the dialog
+// cancelled, or the file not written. Only a recording without sound clears it.
+TEST(RecordingWindow, UnsavedSoundKeepsThePreviousRecordedSound) {
     platform::FakeSoundRecorder sound(true, ToneSamples()); // outlives the window
     WindowFixture f;
     f.memory.RecordedSound = QStringLiteral("/old/recording.wav");
     RecordingWindow& w = f.Open(&sound);
     w.SoundBox()->setChecked(true);
-    w.RecordButton()->click();
-    f.Tick(500);
-    w.RecordButton()->click(); // the dialog is cancelled (no answer)
+    const auto record = [&] {
+        w.RecordButton()->click();
+        f.Tick(500);
+        w.RecordButton()->click();
+    };
+    record(); // the dialog is cancelled (no answer)
     ASSERT_EQ(f.ui.fileDialogs.size(), 1u);
-    EXPECT_TRUE(f.memory.RecordedSound.isEmpty());
-    // A recording without sound clears it too.
-    f.memory.RecordedSound = QStringLiteral("/old/recording.wav");
+    EXPECT_EQ(f.memory.RecordedSound, QStringLiteral("/old/recording.wav"));
+    EXPECT_TRUE(f.ui.messages.empty());
+
+    f.ui.fileDialogAnswers.push_back(f.dir.filePath(QStringLiteral("no such folder/声音")));
+    record();
+    ASSERT_EQ(f.ui.fileDialogs.size(), 2u);
+    EXPECT_EQ(f.memory.RecordedSound, QStringLiteral("/old/recording.wav"));
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_TRUE(f.ui.messages[0].text.startsWith(QStringLiteral("声音文件保存失败：")))
+        << f.ui.messages[0].text.toStdString();
+
     w.SoundBox()->setChecked(false);
     w.RecordButton()->click();
     EXPECT_TRUE(f.memory.RecordedSound.isEmpty());
+}
+
+// Why 录制声音 is greyed out shows in the window itself, not only on hover.
+TEST(RecordingWindow, SaysWhySoundCannotBeRecorded) {
+    const struct {
+        platform::SoundInputState state;
+        const char* says; // empty: the box is enabled and nothing is said
+    } cases[] = {
+        {platform::SoundInputState::NoServer, "录制声音需要 PulseAudio（或 PipeWire-Pulse）声音服务"},
+        {platform::SoundInputState::NoInput, "没有可用的录音设备"},
+        {platform::SoundInputState::Ready, ""},
+    };
+    for (const auto& c : cases) {
+        platform::FakeSoundRecorder sound;
+        sound.state = c.state;
+        WindowFixture f;
+        RecordingWindow& w = f.Open(&sound);
+        const QString says = QString::fromUtf8(c.says);
+        EXPECT_EQ(w.SoundBox()->isEnabled(), says.isEmpty()) << c.says;
+        EXPECT_TRUE(says.isEmpty() ? w.InfoText().isEmpty() : w.InfoText().startsWith(says))
+            << w.InfoText().toStdString();
+        EXPECT_EQ(w.SoundBox()->toolTip(), w.InfoText());
+    }
 }
 
 TEST(RecordingWindow, SoundCanBeRecordedFromTheMonitorOfAnOutputAlone) {
@@ -269,10 +305,11 @@ TEST(RecordingWindow, SoundCanBeRecordedFromTheMonitorOfAnOutputAlone) {
         platform::SoundInputList list{{{"speakers.monitor", "Monitor of speakers", true}}, ""};
     } inputs;
     std::string opened;
-    platform::ServerSoundRecorder sound(inputs, [&](const std::string& source, int) {
-        opened = source;
-        return std::unique_ptr<platform::SoundCapture>();
-    });
+    platform::ServerSoundRecorder sound(inputs,
+                                        [&](const std::string& source, int, const std::function<int64_t()>&) {
+                                            opened = source;
+                                            return std::unique_ptr<platform::SoundCapture>();
+                                        });
     {
         WindowFixture f;
         EXPECT_TRUE(f.Open(&sound).SoundBox()->isEnabled());

@@ -33,6 +33,21 @@ RecordClock SteadyClock() {
     };
 }
 
+// Why sound cannot be recorded; empty when it can.
+QString NoSoundReason(const platform::SoundRecorder* sound) {
+    const platform::SoundInputState state =
+        sound != nullptr ? sound->InputState() : platform::SoundInputState::NoInput;
+    switch (state) {
+    case platform::SoundInputState::Ready:
+        return QString();
+    case platform::SoundInputState::NoServer:
+        return QStringLiteral("录制声音需要 PulseAudio（或 PipeWire-Pulse）声音服务，现在连不上它");
+    case platform::SoundInputState::NoInput:
+        break;
+    }
+    return QStringLiteral("没有可用的录音设备，不能录制声音");
+}
+
 int TextNumber(const QString& text) {
     return platform::IniTextToInt(platform::QStringToGbk(text));
 }
@@ -106,9 +121,10 @@ void RecordingWindow::BuildControls() {
     cursor_->setGeometry(96, 70, 84, 20);
     sound_ = new QCheckBox(QStringLiteral("录制声音"), group);
     sound_->setGeometry(184, 70, 84, 20);
-    if (services_.Sound == nullptr || !services_.Sound->Available()) {
+    const QString noSound = NoSoundReason(services_.Sound);
+    if (!noSound.isEmpty()) {
         sound_->setEnabled(false);
-        sound_->setToolTip(QStringLiteral("没有可用的录音设备，不能录制声音"));
+        sound_->setToolTip(noSound);
     }
     pickWindow_ = new QCheckBox(QStringLiteral("选择窗口"), group);
     pickWindow_->setGeometry(320, 46, 100, 20);
@@ -125,6 +141,8 @@ void RecordingWindow::BuildControls() {
     ok_->setGeometry(360, 104, 72, 26);
     info_ = new QLabel(this); // 标签_录制信息
     info_->setGeometry(8, 134, 427, 20);
+    // Why 录制声音 is greyed out is shown until a recording starts, not only on hover.
+    info_->setText(noSound);
 
     connect(fullScreen_, &QRadioButton::clicked, this, [this] { SourceClicked(RecordFullScreen); });
     connect(window_, &QRadioButton::clicked, this, [this] { SourceClicked(RecordWindow); });
@@ -298,8 +316,7 @@ void RecordingWindow::SaveRecordedSound() {
         return;
     }
     const std::string samples = services_.Sound->Stop();
-    // A sound not saved is no sound: the exports must not pick up the previous recording's.
-    memory_.RecordedSound.clear();
+    // Cancelled or failed, the sound saved before stays the one the exports take.
     if (services_.Ui == nullptr) {
         return;
     }
