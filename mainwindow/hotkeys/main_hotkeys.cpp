@@ -23,18 +23,9 @@ MainHotkeys::MainHotkeys(MainHotkeyServices services) : routine_(std::move(servi
 MainHotkeys::~MainHotkeys() = default;
 
 void MainHotkeys::RegisterMainHotkeys() {
-    // HotkeyCallbackEntry: hands the hotkey's name on to the routine, once per press: a held
-    // combination fires again after the repeat interval, and a second picture would only show
-    // the first one again.
+    // HotkeyCallbackEntry: hands the hotkey's name on to the routine. A held combination fires
+    // again on every tick from one second after its first firing, each time a picture more.
     HotkeyRoutineFn entry = [this](const QString& name) {
-        if (const HotkeyRecord* record = table_->Find(name);
-            record != nullptr && record->FirstFiredTick != 0) {
-            int64_t& firedHold = firedHolds_[name];
-            if (firedHold == record->FirstFiredTick) {
-                return;
-            }
-            firedHold = record->FirstFiredTick;
-        }
         if (routine_) {
             routine_(name);
         }

@@ -6,8 +6,6 @@
 #include "document/stage/timer_service.h"
 #include "platform/hotkeys/hotkey_watcher.h"
 
-#include <cstdint>
-#include <map>
 #include <memory>
 
 namespace hotkeys {
@@ -31,8 +29,8 @@ public:
     MainHotkeys& operator=(const MainHotkeys&) = delete;
 
     // "CTRL+F9" named "截屏" (starting no watch), then "CTRL+F10" named "截窗口", which starts the
-    // watch every 200 ms. Both call the routine with the hotkey's name, once per press however
-    // long the keys are held.
+    // watch every 200 ms. Both call the routine with the hotkey's name: once for a press, and
+    // held keys again on every tick from 1000 ms after the first call until they are let go.
     void RegisterMainHotkeys();
 
     HotkeyWatcher& Watcher() { return *watcher_; }
@@ -43,8 +41,6 @@ private:
     std::shared_ptr<HotkeyTable> table_;
     std::unique_ptr<HotkeyWatcher> watcher_;
     HotkeyRoutineFn routine_;
-    // Per hotkey, the FirstFiredTick of the hold the routine last ran for.
-    std::map<QString, int64_t> firedHolds_;
 };
 
 } // namespace hotkeys

@@ -34,11 +34,9 @@ HotkeyRecord* HotkeyTable::Find(const QString& name) {
 
 int HotkeyTable::AllKeysDown(size_t i) {
     HotkeyRecord& record = Records.at(i);
-    for (int code : record.Codes) {
-        if (!keys_->KeyDown(code)) {
-            record.FirstFiredTick = 0;
-            return 0;
-        }
+    if (!keys_->CombinationDown(record.Codes)) {
+        record.FirstFiredTick = 0;
+        return 0;
     }
     return 1;
 }

@@ -57,8 +57,8 @@ public:
     // The record with this name (compared exactly), or null.
     HotkeyRecord* Find(const QString& name);
 
-    // 1 when every key of record i (from 0) is down; else resets its FirstFiredTick and gives 0.
-    // A record without codes counts as down.
+    // 1 when every key of record i (from 0) is down, or all were down together since the previous
+    // poll; else resets its FirstFiredTick and gives 0. A record without codes counts as down.
     int AllKeysDown(size_t i);
     // One tick of any watcher: fires the first record whose keys are all down, at most once per
     // repeat interval from its first firing (after that on every tick until a key is let go).

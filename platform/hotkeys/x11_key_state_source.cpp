@@ -5,7 +5,6 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
-#include <iterator>
 
 #define XK_MISCELLANY
 #define XK_LATIN1
@@ -121,30 +120,52 @@ std::vector<uint32_t> KeySymbolsOfVirtualKey(int code) {
 
 X11KeyStateSource::X11KeyStateSource() {
     if (Connection() != nullptr) {
-        presses_ = std::make_unique<X11KeyPresses>();
+        events_ = std::make_unique<X11KeyEvents>();
     }
 }
 
 X11KeyStateSource::~X11KeyStateSource() = default;
 
+void X11KeyStateSource::TakeKeyEvents(std::set<int>* down) {
+    if (!events_) {
+        return;
+    }
+    for (const KeyTransition& event : events_->TakeEvents()) {
+        transitions_.Add(event);
+        if (down != nullptr) {
+            if (event.Down) {
+                down->insert(event.Key);
+            } else {
+                down->erase(event.Key);
+            }
+        }
+    }
+}
+
 void X11KeyStateSource::BeginPoll() {
-    if (presses_) {
-        pressedSincePoll_ = presses_->TakePresses();
+    TakeKeyEvents();
+    const bool allUp = events_ && events_->SeesEveryPress() && transitions_.Empty() && !keyMayBeDown_;
+    if (!allUp) {
+        // The key map corrects what the log cannot know: keys held since before it began, and
+        // transitions it missed. Events that come while the map is read may be in it already or
+        // not; taken after it, each key ends as its last one says either way.
+        std::set<int> down;
+        if (!ReadKeymap(down)) {
+            down.clear();
+        }
+        TakeKeyEvents(&down);
+        transitions_.SetDownNow(std::move(down));
     }
+    period_ = transitions_.TakePeriod();
+    keyMayBeDown_ = !period_.DownNow.empty();
     inPoll_ = true;
-    const bool allUp = presses_ && presses_->SeesEveryPress() && pressedSincePoll_.empty() && !keyMayBeDown_;
-    if (allUp || !ReadKeymap(pollKeymap_)) {
-        pollKeymap_.fill(0);
-    }
-    keyMayBeDown_ =
-        std::any_of(pollKeymap_.begin(), pollKeymap_.end(), [](uint8_t bits) { return bits != 0; });
 }
 
 void X11KeyStateSource::EndPoll() {
     inPoll_ = false;
 }
 
-bool X11KeyStateSource::ReadKeymap(std::array<uint8_t, 32>& keys) const {
+bool X11KeyStateSource::ReadKeymap(std::set<int>& down) const {
     xcb_connection_t* c = Connection();
     if (c == nullptr) {
         return false;
@@ -153,7 +174,12 @@ bool X11KeyStateSource::ReadKeymap(std::array<uint8_t, 32>& keys) const {
     if (!keymap) {
         return false;
     }
-    std::copy(std::begin(keymap->keys), std::end(keymap->keys), keys.begin());
+    down.clear();
+    for (int keycode = 0; keycode < 256; ++keycode) {
+        if (((keymap->keys[keycode / 8] >> (keycode % 8)) & 1) != 0) {
+            down.insert(keycode);
+        }
+    }
     return true;
 }
 
@@ -212,25 +238,26 @@ const std::vector<uint8_t>& X11KeyStateSource::KeyCodesOf(int code) {
 }
 
 bool X11KeyStateSource::KeyDown(int code) {
-    xcb_connection_t* c = Connection();
-    if (c == nullptr) {
-        return false;
-    }
     const std::vector<uint8_t>& keycodes = KeyCodesOf(code);
-    if (keycodes.empty()) {
+    std::set<int> now;
+    if (keycodes.empty() || (!inPoll_ && !ReadKeymap(now))) {
         return false;
     }
-    std::array<uint8_t, 32> now{};
-    if (!inPoll_ && !ReadKeymap(now)) {
-        return false;
+    const std::set<int>& down = inPoll_ ? period_.DownNow : now;
+    return std::any_of(keycodes.begin(), keycodes.end(),
+                       [&](uint8_t keycode) { return down.count(keycode) > 0; });
+}
+
+bool X11KeyStateSource::CombinationDown(const std::vector<int>& codes) {
+    if (!inPoll_) {
+        return std::all_of(codes.begin(), codes.end(), [this](int code) { return KeyDown(code); });
     }
-    const std::array<uint8_t, 32>& keymap = inPoll_ ? pollKeymap_ : now;
-    for (uint8_t keycode : keycodes) {
-        if (((keymap[keycode / 8] >> (keycode % 8)) & 1) != 0 || pressedSincePoll_.count(keycode) > 0) {
-            return true;
-        }
+    std::vector<std::vector<int>> groups;
+    for (int code : codes) {
+        const std::vector<uint8_t>& keycodes = KeyCodesOf(code);
+        groups.emplace_back(keycodes.begin(), keycodes.end());
     }
-    return false;
+    return period_.DownTogether(groups);
 }
 
 bool X11KeyStateSource::CapsLockOn() {

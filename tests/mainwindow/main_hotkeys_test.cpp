@@ -49,23 +49,29 @@ TEST(MainHotkeys, CtrlF9AndCtrlF10CallTheRoutineWithTheirNames) {
     EXPECT_EQ(fired, (std::vector<QString>{QStringLiteral("截屏"), QStringLiteral("截窗口")}));
 }
 
-TEST(MainHotkeys, HoldingCtrlF10TakesOnePicturePerPress) {
+TEST(MainHotkeys, HeldKeysAddAPictureEveryTickAfterOneSecondAndAShortPressOne) {
     Watched w;
     auto& [keys, timer, now, fired, hotkeys] = w;
-    keys->Press(17);
-    keys->Press(kF10);
-    for (int tick = 0; tick < 15; ++tick) { // three seconds held
+    struct Row {
+        int key;
+        int ticksHeld; // 200 ms each
+        size_t pictures;
+    };
+    // At once, then from 1000 ms after the first on every tick until the keys are let go.
+    const Row rows[] = {{kF10, 1, 1}, {kF10, 5, 1}, {kF10, 6, 2}, {kF10, 15, 11}, {kF9, 8, 4}};
+    for (const Row& r : rows) {
+        fired.clear();
+        keys->Press(17);
+        keys->Press(r.key);
+        for (int tick = 0; tick < r.ticksHeld; ++tick) {
+            now += 200;
+            timer.Fire();
+        }
+        keys->ReleaseAll();
         now += 200;
         timer.Fire();
+        EXPECT_EQ(fired.size(), r.pictures) << r.key << " held for " << r.ticksHeld << " ticks";
     }
-    EXPECT_EQ(fired.size(), 1u);
-    keys->Release(kF10);
-    now += 200;
-    timer.Fire();
-    keys->Press(kF10);
-    now += 200;
-    timer.Fire();
-    EXPECT_EQ(fired.size(), 2u);
 }
 
 } // namespace

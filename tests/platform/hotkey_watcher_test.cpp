@@ -200,26 +200,78 @@ TEST(HotkeyWatcher, HeldCombinationFiresAtOnceThenAfterTheRepeatIntervalOnEveryT
     EXPECT_EQ(f.fired.size(), 5u);
 }
 
-TEST(HotkeyWatcher, APressBetweenTwoPollsFiresOnce) {
+TEST(HotkeyWatcher, AQuickPressFiresOnceWhereverThePollFallsAndKeysUpInTurnNever) {
+    struct Step {
+        int code;
+        bool down;
+    };
+    struct Row {
+        std::vector<Step> steps; // a hand's presses and releases, with one poll among them
+        size_t firings;
+    };
+    const Row rows[] = {
+        {{{17, true}, {kF10, true}, {kF10, false}, {17, false}}, 1},
+        {{{17, true}, {kF10, true}, {17, false}, {kF10, false}}, 1},
+        {{{kF10, true}, {17, true}, {kF10, false}, {17, false}}, 1},
+        // Never down together.
+        {{{17, true}, {17, false}, {kF10, true}, {kF10, false}}, 0},
+        {{{kF10, true}, {kF10, false}, {17, true}, {17, false}}, 0},
+    };
+    for (size_t row = 0; row < std::size(rows); ++row) {
+        const std::vector<Step>& steps = rows[row].steps;
+        // One poll after any number of the steps; repeat 0, so that a combination counted at two
+        // polls would fire twice.
+        for (size_t phase = 0; phase <= steps.size(); ++phase) {
+            WatchFixture f;
+            ManualPollTimer timer;
+            HotkeyWatcher watcher(f.table, timer);
+            watcher.RegisterHotkey(QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), f.record, 1, 200, 0);
+            for (size_t step = 0; step < steps.size(); ++step) {
+                if (step == phase) {
+                    f.Tick(timer, 200);
+                }
+                steps[step].down ? f.keys->Press(steps[step].code) : f.keys->Release(steps[step].code);
+            }
+            f.Tick(timer, 200);
+            f.Tick(timer, 200);
+            EXPECT_EQ(f.fired.size(), rows[row].firings)
+                << "row " << row << ", poll after " << phase << " steps";
+        }
+    }
+}
+
+TEST(HotkeyWatcher, KeysHeldAcrossAPollCountOnceWhenLetGoAndAgainWhenPressedAfresh) {
     WatchFixture f;
     ManualPollTimer timer;
     HotkeyWatcher watcher(f.table, timer);
-    watcher.RegisterHotkey(QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), f.record, 1, 200, 1000);
-    f.keys->Tap(17);
+    watcher.RegisterHotkey(QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), f.record, 1, 200, 0);
+    // Ctrl held throughout, F10 tapped twice between two polls and once more after the next.
+    f.keys->Press(17);
+    f.Tick(timer, 200);
     f.keys->Tap(kF10);
-    f.Tick(timer, 200);
-    EXPECT_EQ(f.fired, std::vector<QString>{QStringLiteral("截窗口")});
-    f.Tick(timer, 200);
+    f.keys->Tap(kF10);
     f.Tick(timer, 200);
     EXPECT_EQ(f.fired.size(), 1u);
-    // Ctrl held, F10 tapped twice: one firing each.
-    f.keys->Press(17);
     f.keys->Tap(kF10);
     f.Tick(timer, 200);
-    f.Tick(timer, 200);
-    f.keys->Tap(kF10);
+    EXPECT_EQ(f.fired.size(), 2u);
+    // Held over a poll, then let go: the poll after the release finds nothing new.
+    f.keys->Press(kF10);
     f.Tick(timer, 200);
     EXPECT_EQ(f.fired.size(), 3u);
+    f.keys->Release(kF10);
+    f.keys->Release(17);
+    f.Tick(timer, 200);
+    EXPECT_EQ(f.fired.size(), 3u);
+    // Let go and pressed again between two polls: down together again after the release.
+    f.keys->Press(17);
+    f.keys->Press(kF10);
+    f.Tick(timer, 200);
+    f.keys->Release(kF10);
+    f.keys->Press(kF10);
+    f.keys->Release(kF10);
+    f.Tick(timer, 200);
+    EXPECT_EQ(f.fired.size(), 5u);
 }
 
 TEST(HotkeyWatcher, RepeatZeroFiresOnEveryTick) {

@@ -1,7 +1,7 @@
 // The keyboard as the X server reports it to the hotkey watcher: keys pressed through XTest are
 // seen whichever window has the focus, also when they were let go before the next poll.
 #include "platform/hotkeys/hotkey_watcher.h"
-#include "platform/hotkeys/x11_key_presses.h"
+#include "platform/hotkeys/x11_key_events.h"
 #include "platform/hotkeys/x11_key_state_source.h"
 #include "platform/x11/x11_connection.h"
 #include "support/held_keys.h"
@@ -46,13 +46,13 @@ template <class Work> unsigned RequestsDuring(Work work) {
 // One poll of Ctrl+F10 as the watcher makes it: whether both keys read as down.
 bool PollCtrlF10(hotkeys::KeyStateSource& keys) {
     keys.BeginPoll();
-    const bool down = keys.KeyDown(17) && keys.KeyDown(121);
+    const bool down = keys.CombinationDown({17, 121});
     keys.EndPoll();
     return down;
 }
 
 TEST(HotkeysOnX11, APollAtRestAsksTheServerNothing) {
-    ASSERT_TRUE(hotkeys::X11KeyPresses().SeesEveryPress()) << "the X server lacks XInput 2.1";
+    ASSERT_TRUE(hotkeys::X11KeyEvents().SeesEveryPress()) << "the X server lacks XInput 2.1";
     hotkeys::X11KeyStateSource keys;
     ASSERT_TRUE(keys.Available());
     // The first poll reads the keyboard's mapping and the key map: keys may have been down
@@ -139,6 +139,71 @@ TEST(HotkeysOnX11, APressShorterThanThePollingIntervalFiresOnce) {
     }
     QTest::qWait(450);
     EXPECT_EQ(fired, 3);
+}
+
+// A quick Ctrl+F9 whatever the moment the watcher polls: each press and release sent through
+// XTest, in the orders a hand presses them, with one poll after any number of them. Every poll
+// is made by hand, so the phases do not hang on timers. The hotkey repeats on every poll while
+// held: a combination counted twice would show as a second firing.
+TEST(HotkeysOnX11, AQuickCombinationIsSeenWhateverThePhaseOfThePoll) {
+    struct Step {
+        int code;
+        bool down;
+    };
+    const std::vector<std::vector<Step>> orders = {
+        {{17, true}, {120, true}, {120, false}, {17, false}},
+        {{17, true}, {120, true}, {17, false}, {120, false}},
+    };
+    auto keys = std::make_shared<hotkeys::X11KeyStateSource>();
+    ASSERT_TRUE(keys->Available());
+    auto table = std::make_shared<hotkeys::HotkeyTable>(keys);
+    table->HotkeyRepeatInterval = 0;
+    QtPollTimer timer; // never started: the test polls
+    hotkeys::HotkeyWatcher watcher(table, timer);
+    int fired = 0;
+    watcher.RegisterHotkey(QStringLiteral("CTRL+F9"), QStringLiteral("截屏"),
+                           [&](const QString&) { ++fired; });
+    for (size_t order = 0; order < orders.size(); ++order) {
+        for (size_t phase = 0; phase <= orders[order].size(); ++phase) {
+            fired = 0;
+            table->HotkeyTimerProc();
+            {
+                HeldKeys held(*keys);
+                for (size_t step = 0; step < orders[order].size(); ++step) {
+                    if (step == phase) {
+                        table->HotkeyTimerProc();
+                    }
+                    const Step& s = orders[order][step];
+                    if (s.down) {
+                        ASSERT_TRUE(held.Press(s.code));
+                    } else {
+                        held.Release(s.code);
+                    }
+                }
+            }
+            table->HotkeyTimerProc();
+            table->HotkeyTimerProc();
+            EXPECT_EQ(fired, 1) << "order " << order << ", poll after " << phase << " steps";
+        }
+    }
+    // Ctrl let go before F9 goes down is no Ctrl+F9, whenever the polls come.
+    for (size_t phase = 0; phase <= 4; ++phase) {
+        fired = 0;
+        HeldKeys held(*keys);
+        const Step steps[] = {{17, true}, {17, false}, {120, true}, {120, false}};
+        for (size_t step = 0; step < 4; ++step) {
+            if (step == phase) {
+                table->HotkeyTimerProc();
+            }
+            if (steps[step].down) {
+                ASSERT_TRUE(held.Press(steps[step].code));
+            } else {
+                held.Release(steps[step].code);
+            }
+        }
+        table->HotkeyTimerProc();
+        EXPECT_EQ(fired, 0) << "poll after " << phase << " steps";
+    }
 }
 
 } // namespace
