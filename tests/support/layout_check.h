@@ -20,9 +20,8 @@ struct LayoutCheckOptions {
     int EdgeMargin = 0;
 };
 
-// Besides the controls, the window itself: it is wide enough that a window manager shows its
-// whole title beside the window's icon and buttons.
-
+// The faults of `window`'s controls and of the window itself: a window too narrow for a window
+// manager to show its whole title beside the window's icon and buttons.
 QStringList LayoutFaults(const QWidget& window, const LayoutCheckOptions& options = {});
 
 // A window whose frame does not lie inside `area` (the screen's available area).
