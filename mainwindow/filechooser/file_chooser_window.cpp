@@ -94,7 +94,8 @@ FileChooserWindow::~FileChooserWindow() = default;
 void FileChooserWindow::BuildLayout() {
     // The 744 by 427 window without its frame.
     resize(736, 392);
-    setMinimumSize(600, 300);
+    // Smaller, the preview would run into the folder row and the place buttons past the bottom.
+    setMinimumSize(720, 360);
     folderLabel_ = new QLabel(QStringLiteral("查找目录："), this);
     folderLabel_->setGeometry(92, 9, 64, 18);
     folderBox_ = new QLineEdit(QStringLiteral("*"), this);
@@ -206,9 +207,11 @@ void FileChooserWindow::ChooserResized() {
     }
     const int cw = width();
     const int ch = height();
-    previewLabel_->setGeometry(cw - 172, 12, 60, 18);
-    preview_->setGeometry(cw - 172, 32, std::max(cw - 560, 8), std::max(ch - 44, 8));
     list_->setGeometry(92, 34, std::max(cw - 279, 100), std::max(ch - 105, 40));
+    // The preview takes what the list leaves on the right, with a margin at the window's edge.
+    const int previewLeft = list_->geometry().right() + 8;
+    previewLabel_->setGeometry(previewLeft, 12, 60, 18);
+    preview_->setGeometry(previewLeft, 32, std::max(cw - 8 - previewLeft, 8), std::max(ch - 44, 8));
     const int nameTop = ch - 58;
     nameLabel_->setGeometry(92, nameTop + 3, 60, 18);
     nameBox_->setGeometry(152, nameTop, std::max(cw - 420, 80), 22);
@@ -346,6 +349,26 @@ void FileChooserWindow::ChooserOkClicked() {
         result_.clear();
         accept();
         return;
+    }
+    // A name the user typed himself chooses the row of that name.
+    const QString typed = nameBox_->text().trimmed();
+    const std::vector<QListWidgetItem*> selected = SelectedRowsInOrder();
+    const bool namesSelection = std::any_of(selected.begin(), selected.end(), [&typed](QListWidgetItem* row) {
+        return !row->data(kFolderRole).toBool() && row->text() == typed;
+    });
+    if (!namesSelection) {
+        const QList<QListWidgetItem*> named =
+            list_->findItems(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (named.isEmpty()) {
+            Tell(QStringLiteral("找不到文件“%1”。").arg(typed));
+            return;
+        }
+        QListWidgetItem* row = named.first();
+        list_->setCurrentItem(row, QItemSelectionModel::ClearAndSelect);
+        if (row->data(kFolderRole).toBool()) {
+            FileListDoubleClick(row); // a folder's name opens it, as in the folder box
+            return;
+        }
     }
     AcceptSelectedFiles();
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/panels/tool_settings.h"
 
 #include "document/elements/element_slots.h"
+#include "document/elements/layers.h"
 #include "document/geometry.h"
 #include "document/stage/drawing_switch.h"
 #include "document/stage/timer_service.h"
@@ -51,10 +52,11 @@ ToolEditResult ApplyToolSetting(DesignerState& state, ToolControl control, Prope
         if (event != PropertyEvent::Selected && !Typed(event)) {
             return {};
         }
-        // New elements go to a layer that exists: past the top one they would leave empty
-        // layers below them, and a negative number names none.
+        // Any layer the table can hold: layers above the top one are made when the first
+        // element goes there. Only a number no layer has (negative, past the last) is brought
+        // back, and the box shows what was taken.
         const int typed = BoxInt(input.Text);
-        state.NewElementLayer = std::clamp(typed, 0, std::max(state.LayerCount - 1, 0));
+        state.NewElementLayer = ClampLayer(typed);
         return Done(state.NewElementLayer != typed
                         ? std::optional<QString>(QString::number(state.NewElementLayer))
                         : std::nullopt);

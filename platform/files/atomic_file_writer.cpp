@@ -200,7 +200,9 @@ bool AtomicFileWriter::Prepare() {
             [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), targetGroup_);
         }
     }
-    mode_t mode = targetExists_ ? static_cast<mode_t>(targetMode_) : (fresh.st_mode & 07777);
+    // The temporary file was made 0600 so that no one else could open it while the bytes went
+    // in; only now, just before it takes the target's name, does it get the rights it will keep.
+    mode_t mode = targetExists_ ? static_cast<mode_t>(targetMode_) : NewFileMode();
     if (executable_) {
         mode = ProgramMode(mode);
     }

@@ -1,6 +1,7 @@
 #include "platform/files/file_rights.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,6 +34,24 @@ mode_t ProgramMode(mode_t mode) {
         mode |= S_IXOTH;
     }
     return mode;
+}
+
+mode_t NewFileMode() {
+    // Read, not set and restored: umask() changes the mask of the whole process, and a thread
+    // creating a file meanwhile would get the wrong rights.
+    mode_t mask = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value & 0777);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return 0666 & ~mask;
 }
 
 } // namespace platform

@@ -18,4 +18,8 @@ bool MayReplaceFile(const char* path, const struct stat& status, std::string& re
 // that is to run as a program is given.
 mode_t ProgramMode(mode_t mode);
 
+// The rights a new file gets when created with 0666 under the process's umask: what a file that
+// replaces nothing is given once it is put in place.
+mode_t NewFileMode();
+
 } // namespace platform

@@ -25,14 +25,20 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// ".name." + letters and digits + ".tmp", as CreateTemporaryBeside names them.
+// Between the target's name and the random part: a user's own ".name.backup.tmp" never has it,
+// so the sweep of leftovers cannot take it for one of ours.
+constexpr std::string_view kMarker = "ombrix-save-";
+
+// ".name." + marker + letters and digits + ".tmp", as CreateTemporaryBeside names them.
 bool IsTemporaryOf(std::string_view entry, std::string_view prefix) {
     constexpr std::string_view suffix = ".tmp";
-    if (entry.size() <= prefix.size() + suffix.size() || entry.substr(0, prefix.size()) != prefix ||
+    const size_t fixed = prefix.size() + kMarker.size() + suffix.size();
+    if (entry.size() <= fixed || entry.substr(0, prefix.size()) != prefix ||
+        entry.substr(prefix.size(), kMarker.size()) != kMarker ||
         entry.substr(entry.size() - suffix.size()) != suffix) {
         return false;
     }
-    for (char c : entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size())) {
+    for (char c : entry.substr(prefix.size() + kMarker.size(), entry.size() - fixed)) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) {
             return false;
         }
@@ -50,9 +56,11 @@ int CreateTemporaryBeside(const QByteArray& target, QByteArray& tempPath, std::s
     const QByteArray folder = FolderOf(target);
     const QByteArray name = QFile::encodeName(QFileInfo(QFile::decodeName(target)).fileName());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + "/." + name + "." +
+        tempPath = folder + "/." + name + "." + QByteArray(kMarker.data(), kMarker.size()) +
                    QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        const int fd = ::open(tempPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Owner only while it is written: another user who opened it now would keep reading
+        // through that descriptor after it took the name of a private file.
+        const int fd = ::open(tempPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;

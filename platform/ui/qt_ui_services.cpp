@@ -1,12 +1,15 @@
 #include "platform/ui/qt_ui_services.h"
 
 #include "platform/ui/front_window_keeper.h"
+#include "platform/ui/title_room.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <utility>
 #include <vector>
@@ -62,13 +65,36 @@ QString ProgramTitle(QWidget* parent) {
     return QStringLiteral("信息：");
 }
 
+// A message box sizes itself to its text and ignores a minimum width; a spacer across its grid
+// holds it open wide enough for its title.
+void MakeRoomForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const int room = TitleRoomWidth(box);
+    if (grid == nullptr || room == 0) {
+        return;
+    }
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(
+        new QSpacerItem(room - margins.left() - margins.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
+
+QWidget* QtUiServices::Owner() const {
+    // Beneath a modal window (the file chooser) the window manager would keep a box that belongs
+    // to the main window behind the main window, and the modal window with it.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return parent_;
+}
 
 int QtUiServices::ShowMessageBox(const MessageBoxRequest& message) {
     const FrontWindowKeeper front;
     const int flags = message.flags;
     QMessageBox box(IconOf(flags), message.title.isEmpty() ? QStringLiteral("信息：") : message.title,
-                    message.text, QMessageBox::NoButton, parent_);
+                    message.text, QMessageBox::NoButton, Owner());
     // Beneath the message, in plain sight: which file, and why.
     box.setInformativeText(message.detail);
     const std::vector<ButtonResult> buttons = ButtonsOf(flags);
@@ -79,6 +105,7 @@ int QtUiServices::ShowMessageBox(const MessageBoxRequest& message) {
     box.setStandardButtons(set);
     const size_t defaultIndex = static_cast<size_t>((flags >> 8) & 0x0F);
     box.setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0].button);
+    MakeRoomForTitle(box);
     // Closing the box counts as Cancel where there is one, and as OK for a lone OK button.
     for (const ButtonResult& b : buttons) {
         if (b.result == IdCancel || buttons.size() == 1) {
@@ -99,7 +126,8 @@ bool QtUiServices::ShowInputBox(const QString& prompt, const QString& title, con
                                 QString& answer) {
     const FrontWindowKeeper front;
     bool ok = false;
-    QString text = QInputDialog::getText(parent_, title.isEmpty() ? ProgramTitle(parent_) : title, prompt,
+    QWidget* owner = Owner();
+    QString text = QInputDialog::getText(owner, title.isEmpty() ? ProgramTitle(owner) : title, prompt,
                                          QLineEdit::Normal, initial, &ok);
     if (ok) {
         answer = text;
@@ -110,7 +138,7 @@ bool QtUiServices::ShowInputBox(const QString& prompt, const QString& title, con
 bool QtUiServices::ShowFileDialogBox() {
     const FrontWindowKeeper front;
     FileDialogState& state = FileDialog();
-    QFileDialog dialog(parent_, state.title, state.initialFolder, FilterToQt(state.filter));
+    QFileDialog dialog(Owner(), state.title, state.initialFolder, FilterToQt(state.filter));
     const bool save = state.kind == 1;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -6,7 +6,8 @@ class QWidget;
 
 namespace platform {
 
-// The dialogs shown with Qt Widgets, parented to `parent` (may be null).
+// The dialogs shown with Qt Widgets, parented to `parent` (may be null), or to the modal window
+// the user is answering when one is up.
 class QtUiServices : public UiServices {
 public:
     explicit QtUiServices(QWidget* parent = nullptr) : parent_(parent) {}
@@ -19,6 +20,8 @@ protected:
     bool ShowFileDialogBox() override;
 
 private:
+    QWidget* Owner() const;
+
     QWidget* parent_;
 };
 

@@ -6,6 +6,7 @@
 #include "mainwindow/dialogs/instructions_window.h"
 #include "mainwindow/dialogs/settings_window.h"
 #include "mainwindow/pane_frame.h"
+#include "mainwindow/panels/property_panel.h"
 
 #include "document/stage/timer_service.h"
 #include "mainwindow/test_window_services.h"
@@ -295,6 +296,27 @@ TEST(InstructionsWindow, TellsWhereTheWindowHasItsPanesAndCommands) {
         EXPECT_TRUE(captions.contains(name)) << name.toStdString();
     }
     EXPECT_GE(names, 5);
+}
+
+// The instructions promise of the property panel only what it lets the user change: its 宽 and
+// 高 only show the size, so the text sends the user to the handles on the stage for it.
+TEST(InstructionsWindow, SaysWhereTheSizeOfAnElementChanges) {
+    QTemporaryDir dir;
+    platform::FakeUiServices ui;
+    ManualTimerService drawTimer;
+    ManualTimerService playTimer;
+    MainWindow window(
+        TestWindowServices(ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini"))));
+    ASSERT_TRUE(window.Properties()->Box(PropertyControl::Width)->isReadOnly());
+    ASSERT_TRUE(window.Properties()->Box(PropertyControl::Height)->isReadOnly());
+
+    const QString text = InstructionsWindow().TextBox()->toPlainText();
+    const QStringList panelLines = text.split(QLatin1Char('\n')).filter(QStringLiteral("“属性”面板中修改"));
+    ASSERT_EQ(panelLines.size(), 1) << text.toStdString();
+    const QString changed =
+        panelLines[0].section(QStringLiteral("修改"), 1).section(QStringLiteral("；"), 0, 0);
+    EXPECT_FALSE(changed.contains(QStringLiteral("大小"))) << changed.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("舞台上拖动物体四周的控柄"))) << text.toStdString();
 }
 
 TEST(DialogWindows, TheMenuItemsAndTheStageButtonOpenThem) {

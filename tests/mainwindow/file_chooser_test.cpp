@@ -6,6 +6,8 @@
 #include "mainwindow/filechooser/chooser_places.h"
 #include "mainwindow/filechooser/file_chooser_window.h"
 #include "platform/ui/fake_ui_services.h"
+#include "platform/ui/qt_ui_services.h"
+#include "support/layout_check.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -388,6 +391,95 @@ TEST_F(ChooserTree, EnterGoesToTheTypedFolderOpensFoldersAndAcceptsSelectedFiles
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_EQ(window->Result(), (QStringList{At("sub/q.png"), At("sub/p.png")}));
     EXPECT_EQ(window->AcceptedFolder(), QDir::cleanPath(At("sub")));
+}
+
+// A name typed into 文件名框 and Enter choose the row of that name, whatever row was selected
+// before; a folder's name opens it; a name no row has is reported and the chooser stays.
+TEST_F(ChooserTree, EnterInTheNameBoxChoosesTheRowOfTheTypedName) {
+    Touch(At("a.bmp"));
+    Touch(At("b.bmp"));
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("sub")));
+    for (const char* selectedFirst : {"", "a.bmp"}) {
+        SCOPED_TRACE(selectedFirst);
+        auto window = Open();
+        window->show();
+        QListWidget* list = window->FileList();
+        QLineEdit* name = window->FileNameBox();
+        const auto typeAndEnter = [name](const char* typed) {
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QString::fromUtf8(typed));
+            QTest::keyClick(name, Qt::Key_Return);
+        };
+        ui.messages.clear();
+        typeAndEnter("c.bmp");
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("c.bmp")));
+        typeAndEnter("sub");
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->ShownFolder(), QDir::cleanPath(At("sub")));
+        window->ChooserUpClicked();
+
+        if (*selectedFirst != 0) {
+            list->setCurrentItem(Row(list, selectedFirst), QItemSelectionModel::ClearAndSelect);
+            ASSERT_EQ(name->text(), QString::fromUtf8(selectedFirst));
+        }
+        typeAndEnter("b.bmp");
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->result(), QDialog::Accepted);
+        EXPECT_EQ(window->Result(), QStringList{At("b.bmp")});
+    }
+}
+
+// With the real message boxes, the chooser's messages belong to the chooser, not to the main
+// window the other dialogs belong to, so the chooser stays in front while one shows.
+TEST_F(ChooserTree, ItsMessagesShowOverTheChooser) {
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("main"));
+    mainWindow.show();
+    platform::QtUiServices qtUi(&mainWindow);
+    DesignerState state;
+    state.ChooserFolder = QFile::encodeName(root).toStdString();
+    QWidget* chooser = nullptr;
+    QWidget* boxOwner = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<FileChooserWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        chooser = window;
+        // Answered from inside the message box's own loop.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxOwner = box->parentWidget();
+                box->accept();
+            }
+        });
+        poll.start();
+        window->FolderBox()->setFocus();
+        window->FolderBox()->setText(QStringLiteral("no such folder"));
+        QTest::keyClick(window->FolderBox(), Qt::Key_Return);
+        poll.stop();
+        window->reject();
+    });
+    EXPECT_TRUE(ChooseFiles(state, {}, {&qtUi, {}, {}}).isEmpty());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(boxOwner, chooser);
+}
+
+// Every control lies whole inside the window, the preview too, at its opening size, its
+// smallest and a larger one.
+TEST_F(ChooserTree, ItsControlsLieInsideTheWindowAtEverySize) {
+    Touch(At("a.png"));
+    auto window = Open(2);
+    window->show();
+    for (const QSize size : {window->size(), window->minimumSize(), QSize(1000, 640)}) {
+        window->resize(size);
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        const QStringList faults = LayoutFaults(*window);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(ChooserTree, EnterEndingARenameKeepsTheWindowOpen) {

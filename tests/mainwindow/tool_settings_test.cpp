@@ -17,7 +17,7 @@ ToolEditResult Apply(PanelFixture& f, T control, E event, const QString& text, i
     return ApplyToolSetting(f.state, control, event, PropertyInput{text, index, colour});
 }
 
-TEST(ToolSettings, LayerListOffersTheLayersAndTypedLayersStayWithinThem) {
+TEST(ToolSettings, LayerListOffersTheLayersAndATypedLayerIsTakenUpToTheLast) {
     PanelFixture f({RectSection(1, 1, {{}}, 2)}); // an element in layer 2: three layers
     ASSERT_EQ(f.state.LayerCount, 3);
     EXPECT_EQ(LayerListItems(f.state.LayerCount), (QStringList{"0", "1", "2"}));
@@ -27,8 +27,8 @@ TEST(ToolSettings, LayerListOffersTheLayersAndTypedLayersStayWithinThem) {
         int layer;
         bool rewritten;
     };
-    for (const Case& c :
-         {Case{"1", 1, false}, Case{"5", 2, true}, Case{"-1", 0, true}, Case{"x", 0, false}}) {
+    for (const Case& c : {Case{"1", 1, false}, Case{"5", 5, false}, Case{"9999", 9999, false},
+                          Case{"10000", 9999, true}, Case{"-1", 0, true}, Case{"x", 0, false}}) {
         const ToolEditResult r = Apply(f, T::NewElementLayer, E::TextChanged, QString::fromUtf8(c.typed));
         EXPECT_EQ(f.state.NewElementLayer, c.layer) << c.typed;
         EXPECT_EQ(r.Show.has_value(), c.rewritten) << c.typed;

@@ -5,6 +5,7 @@
 #include "mainwindow/main_window.h"
 
 #include "document/elements/element_slots.h"
+#include "document/elements/layers.h"
 #include "mainwindow/dialogs/about_window.h"
 #include "mainwindow/dialogs/background_picture_window.h"
 #include "mainwindow/dialogs/instructions_window.h"
@@ -323,6 +324,38 @@ TEST(WindowLayout, TheTextStyleOfTheToolPaneReachesTheTextBeingTyped) {
     QTest::keyClicks(size, QStringLiteral("40"));
     QTest::keyClick(size, Qt::Key_Return);
     EXPECT_EQ(box->font().pointSize(), 30);
+}
+
+// A layer typed into 层次 above the existing ones is where the next shape goes; the layers grow
+// to it. Only a number past the last layer the table can hold is brought back, in the box too.
+TEST(WindowLayout, ALayerTypedInTheToolPaneIsWhereTheNextShapeGoes) {
+    LayoutWindow g;
+    g.OpenDocument();
+    DesignerState& s = g.W().State();
+    ASSERT_EQ(s.LayerCount, 3);
+    QLineEdit* layer = g.W().Tools()->List(ToolControl::NewElementLayer)->lineEdit();
+    const auto type = [layer](const char* text) {
+        layer->selectAll();
+        QTest::keyClicks(layer, QString::fromLatin1(text));
+    };
+    type("5");
+    EXPECT_EQ(s.NewElementLayer, 5);
+    EXPECT_EQ(layer->text(), QStringLiteral("5"));
+
+    g.ChooseTool(KindRectangle);
+    QWidget* stage = g.W().Stage();
+    const QPoint from = stage->rect().center();
+    QTest::mousePress(stage, Qt::LeftButton, {}, from);
+    QTest::mouseMove(stage, from + QPoint(20, 10));
+    QTest::mouseMove(stage, from + QPoint(40, 30));
+    QTest::mouseRelease(stage, Qt::LeftButton, {}, from + QPoint(40, 30));
+    ASSERT_EQ(s.ElementList.size(), 4u);
+    EXPECT_EQ(s.Element(4).Layer, 5);
+    EXPECT_EQ(s.LayerCount, 6);
+
+    type("12000");
+    EXPECT_EQ(s.NewElementLayer, kMaxLayerNumber);
+    EXPECT_EQ(layer->text(), QString::number(kMaxLayerNumber));
 }
 
 TEST(WindowLayout, ThePatternGroupsListsTakeAChoiceMadeWithTheMouse) {

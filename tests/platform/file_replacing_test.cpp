@@ -105,26 +105,34 @@ TEST(FileReplacing, NextSaveRemovesLeftoversOfKilledSavesOnly) {
     ASSERT_TRUE(running.Append("running"));
     const QStringList withRunning = HiddenEntries(dir.path());
     ASSERT_EQ(withRunning.size(), 1) << "the running save already removed the leftover";
-    const QString otherTarget = dir.filePath(".draft.dra2.abc.tmp");
-    const QString userFile = dir.filePath(".draft.dra.notes.txt");
+    // The user's files include one of the very shape the sweep once took for a leftover.
+    const QString otherTarget = dir.filePath(".draft.dra2.ombrix-save-abc.tmp");
+    const QStringList userFiles{dir.filePath(".draft.dra.notes.txt"), dir.filePath(".draft.dra.backup.tmp")};
     ASSERT_TRUE(WriteWholeFile(otherTarget, "o"));
-    ASSERT_TRUE(WriteWholeFile(userFile, "u"));
+    for (const QString& userFile : userFiles) {
+        ASSERT_TRUE(WriteWholeFile(userFile, "u"));
+    }
+    const QStringList untouched{".draft.dra.backup.tmp", ".draft.dra2.ombrix-save-abc.tmp"};
 
     ASSERT_TRUE(WriteWholeFile(path, "new"));
     EXPECT_EQ(ReadWholeFile(path), "new");
-    EXPECT_EQ(HiddenEntries(dir.path()), withRunning + QStringList{".draft.dra2.abc.tmp"});
-    EXPECT_TRUE(QFile::exists(userFile));
+    QStringList expected = withRunning + untouched;
+    expected.sort();
+    EXPECT_EQ(HiddenEntries(dir.path()), expected);
+    for (const QString& userFile : userFiles) {
+        EXPECT_EQ(ReadWholeFile(userFile), "u") << userFile.toStdString();
+    }
     EXPECT_TRUE(running.Commit());
     EXPECT_EQ(ReadWholeFile(path), "running");
-    EXPECT_EQ(HiddenEntries(dir.path()), QStringList{".draft.dra2.abc.tmp"});
+    EXPECT_EQ(HiddenEntries(dir.path()), untouched);
 }
 
 // A temporary file another process holds locked is left alone even when its name matches.
 TEST(FileReplacing, LockedTemporaryIsLeftAlone) {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.ini");
-    const QString held = dir.filePath(".a.ini.x1y2.tmp");
-    const QString stale = dir.filePath(".a.ini.z9.tmp");
+    const QString held = dir.filePath(".a.ini.ombrix-save-x1y2.tmp");
+    const QString stale = dir.filePath(".a.ini.ombrix-save-z9.tmp");
     ASSERT_TRUE(WriteWholeFile(held, "h"));
     ASSERT_TRUE(WriteWholeFile(stale, "s"));
     const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
@@ -141,6 +149,40 @@ TEST(FileReplacing, LockedTemporaryIsLeftAlone) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(QFile::exists(held));
     EXPECT_FALSE(QFile::exists(stale));
+}
+
+// While the bytes go in, no one but the owner may open the temporary file: a reader who got in
+// then would read a private file through that descriptor after the rename. The final rights
+// come only at the rename: the old file's, or what the umask gives a new file.
+TEST(FileReplacing, TemporaryFileIsTheOwnersAloneUntilItTakesItsRights) {
+    QTemporaryDir dir;
+    const mode_t oldMask = ::umask(022);
+    struct Case {
+        const char* name;
+        mode_t existing; // 0: no file yet
+        mode_t expected;
+    };
+    for (const Case& c :
+         {Case{"private.dcg", 0600, 0600}, Case{"shared.ini", 0664, 0664}, Case{"fresh.gif", 0, 0644}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        if (c.existing != 0) {
+            ASSERT_TRUE(WriteWholeFile(path, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.existing), 0);
+        }
+        AtomicFileWriter file(path);
+        ASSERT_TRUE(file.Append(std::string(4096, 'd')));
+        const QStringList temporaries = HiddenEntries(dir.path());
+        ASSERT_EQ(temporaries.size(), 1);
+        EXPECT_EQ(ModeOf(dir.filePath(temporaries[0])), 0600u);
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(ModeOf(path), c.expected);
+    }
+    // A new file follows the umask as any other new file does.
+    ::umask(027);
+    ASSERT_TRUE(WriteWholeFile(dir.filePath("narrow.ini"), "x"));
+    EXPECT_EQ(ModeOf(dir.filePath("narrow.ini")), 0640u);
+    ::umask(oldMask);
 }
 
 // Four files with room for two: none is replaced, and no temporary file stays.

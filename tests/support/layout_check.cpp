@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -89,6 +90,19 @@ int CaptionWidth(const QWidget* w) {
     return 0;
 }
 
+// What a window manager takes beside the title for the window's icon and its buttons, at the
+// least: a window narrower than its title and this shows the title shortened ("信…").
+constexpr int kTitleBarControls = 120;
+
+// What may reach the window's edges: a plain container (the client area below a menu bar, a
+// picture box), whose contents are checked on their own, and a label, whose text keeps room
+// inside it.
+bool MayTouchTheEdge(const QWidget* w) {
+    return w->metaObject() == &QWidget::staticMetaObject || qobject_cast<const QMenuBar*>(w) ||
+           qobject_cast<const QStatusBar*>(w) || qobject_cast<const QToolBar*>(w) ||
+           qobject_cast<const QLabel*>(w);
+}
+
 void Walk(const QWidget& window, const QWidget* parent, const LayoutCheckOptions& options,
           QStringList& faults) {
     QList<const QWidget*> shown;
@@ -113,6 +127,22 @@ void Walk(const QWidget& window, const QWidget* parent, const LayoutCheckOptions
         if (caption > w->width()) {
             faults << QStringLiteral("caption cut (needs %1): %2").arg(caption).arg(Name(w));
         }
+        // A bar pressed flatter than it can be drawn shows as a thin strip.
+        if (qobject_cast<const QProgressBar*>(w) && w->height() < w->minimumSizeHint().height()) {
+            faults << QStringLiteral("squeezed (needs %1 high): %2")
+                          .arg(w->minimumSizeHint().height())
+                          .arg(Name(w));
+        }
+        if (options.EdgeMargin > 0 && !MayTouchTheEdge(w)) {
+            const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
+            const QRect clear = window.rect().marginsRemoved(
+                QMargins(options.EdgeMargin, options.EdgeMargin, options.EdgeMargin, options.EdgeMargin));
+            if (!clear.contains(inWindow)) {
+                faults << QStringLiteral("at the window's edge (keep %1 clear): %2")
+                              .arg(options.EdgeMargin)
+                              .arg(Name(w));
+            }
+        }
         for (int j = i + 1; j < shown.size() && !ownLayout; ++j) {
             if (w->geometry().intersects(shown[j]->geometry()) && !OnTitleBar(w, shown[j], options)) {
                 faults
@@ -129,6 +159,15 @@ void Walk(const QWidget& window, const QWidget* parent, const LayoutCheckOptions
 
 QStringList LayoutFaults(const QWidget& window, const LayoutCheckOptions& options) {
     QStringList faults;
+    if (window.isWindow() && !window.windowTitle().isEmpty()) {
+        const int title = window.fontMetrics().horizontalAdvance(window.windowTitle()) + kTitleBarControls;
+        if (window.width() < title) {
+            faults << QStringLiteral("title cut (needs %1): window \"%2\" %3 wide")
+                          .arg(title)
+                          .arg(window.windowTitle())
+                          .arg(window.width());
+        }
+    }
     Walk(window, &window, options, faults);
     return faults;
 }

@@ -128,3 +128,34 @@ TEST(WindowPlacement, ToolWindowsOpenInsideTheScreenOverTheirOwner) {
     EXPECT_GE(board->width(), 550);
     EXPECT_GE(board->height(), 400);
 }
+
+// The draw-animation window as the designer opens it (given no place of its own): over the
+// designer, at its own size, with its bottom row clear of the window's edge (the frames show
+// their bottom borders, 创建 and 预览 do not touch the edge), and so again when enlarged.
+TEST(WindowPlacement, TheDrawAnimationWindowOpensOverTheDesignerWithItsBottomRowWhole) {
+    const WindowPlacement placement(*qApp);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget designer;
+    designer.setWindowTitle(QStringLiteral("designer"));
+    designer.setGeometry(area.left() + 300, area.top() + 200, 1100, 800);
+    designer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
+
+    DesignerState state;
+    platform::FakeUiServices ui;
+    DrawAnimationWindow window(state, ui, &designer);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint offset = window.frameGeometry().center() - designer.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+    EXPECT_GE(window.height(), 661);
+
+    LayoutCheckOptions options;
+    options.EdgeMargin = 4;
+    for (const QSize size : {window.size(), window.size() + QSize(200, 150)}) {
+        window.resize(size);
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        const QStringList faults = LayoutFaults(window, options);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}

@@ -104,7 +104,8 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     : QWidget(parent, Qt::Window), document_(document) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("绘制动画");
-    setGeometry(50, 50, 814, kMinimumHeight);
+    // Only the size: a window given no place opens over the designer.
+    resize(814, kMinimumHeight);
     setMinimumHeight(kMinimumHeight);
     PaintHost& host = *this;
     session_ = std::make_unique<PaintSession>(host, ui);
@@ -371,7 +372,8 @@ void DrawAnimationWindow::LayOutBody() {
     if (settingsBox_ == nullptr || outcomeBox_ == nullptr) {
         return; // still being built
     }
-    const int bottom = body_->height();
+    // Clear of the window's edge, so the frames' bottom borders show.
+    const int bottom = body_->height() - kBottomMargin;
     settingsBox_->move(settingsBox_->x(), bottom - settingsBox_->height());
     outcomeBox_->move(outcomeBox_->x(), bottom - outcomeBox_->height());
     pictureBox_->resize(std::max(0, body_->width() - pictureBox_->x()),

@@ -94,6 +94,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     static constexpr int kMinimumHeight = 661;
+    static constexpr int kBottomMargin = 6;
 
     DesignerState& document_;
     QWidget* body_ = nullptr; // the client area below the menu bar

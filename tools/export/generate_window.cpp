@@ -23,6 +23,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kSection = "录制设置";
@@ -54,7 +56,6 @@ void OpenWithDesktop(const QString& path) {
 GenerateWindow::GenerateWindow(GenerateWindowContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
     setWindowTitle(QStringLiteral("生成动画"));
-    setFixedSize(381, 314); // wide enough for the captions of four formats a row
     if (context_.Editor == nullptr) {
         ownEditor_ = std::make_unique<X11EditorHost>(static_cast<platform::NativeWindow>(winId()));
         context_.Editor = ownEditor_.get();
@@ -139,18 +140,24 @@ void GenerateWindow::BuildWidgets() {
     progress_->setObjectName(QStringLiteral("进度条1"));
     progress_->setRange(0, 100);
     progress_->setValue(0);
-    progress_->setGeometry(8, 266, 365, 14);
+    // As high as the style draws a bar with its percentage (lower it shows as a thin strip); the
+    // buttons and the window's bottom follow it.
+    const int barHeight = std::max(14, progress_->minimumSizeHint().height());
+    progress_->setGeometry(8, 266, 365, barHeight);
+    const int buttonsTop = progress_->geometry().bottom() + 5;
 
     previewButton_ = new QPushButton(QStringLiteral("预览."), this);
     previewButton_->setObjectName(QStringLiteral("按钮_预览"));
-    previewButton_->setGeometry(16, 284, 80, 26);
+    previewButton_->setGeometry(16, buttonsTop, 80, 26);
     saveButton_ = new QPushButton(QString::fromUtf8(kSaveIdle), this);
     saveButton_->setObjectName(QStringLiteral("保存钮"));
-    saveButton_->setGeometry(160, 284, 80, 26);
+    saveButton_->setGeometry(160, buttonsTop, 80, 26);
     saveButton_->setDefault(true);
     cancelButton_ = new QPushButton(QStringLiteral("取消(&Q)"), this);
     cancelButton_->setObjectName(QStringLiteral("保存钮1"));
-    cancelButton_->setGeometry(250, 284, 80, 26);
+    cancelButton_->setGeometry(250, buttonsTop, 80, 26);
+    // Wide enough for the captions of four formats a row.
+    setFixedSize(381, buttonsTop + 26 + 6);
 
     connect(ditherBox_, &QCheckBox::clicked, this, [this](bool on) { WriteSetting("抖动算法", on); });
     connect(interlaceBox_, &QCheckBox::clicked, this, [this](bool on) { WriteSetting("IL交错方式", on); });

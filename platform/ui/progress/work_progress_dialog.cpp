@@ -1,5 +1,7 @@
 #include "platform/ui/progress/work_progress_dialog.h"
 
+#include "platform/ui/title_room.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -78,6 +80,10 @@ bool WorkProgressDialog::Report(double done) {
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
         dialog_->setValue(0);
+        // Wide enough for its title, and never lower than its label, bar and button need: a
+        // progress dialog pressed lower draws its bar and button as thin strips.
+        const QSize needed = dialog_->sizeHint();
+        dialog_->setMinimumSize(std::max(needed.width(), TitleRoomWidth(*dialog_)), needed.height());
     }
     if (Cancelled()) {
         // The work is winding down: keep the windows painted, show nothing more.
