@@ -91,6 +91,9 @@ private:
     bool soundNoticeGiven_ = false;
 };
 
+// Silence played before a sound's first pass, for the output to start on.
+inline constexpr int kLeadInMilliseconds = 10;
+
 // The notice given once when there is no audio output.
 inline constexpr const char* kNoAudioOutputNotice = "没有可用的音频输出设备，动画将无声播放。";
 // The notice given once when a sound cannot be decoded or played.
