@@ -5,9 +5,14 @@
 
 namespace platform {
 
-LoopingPcmDevice::LoopingPcmDevice(std::string samples, int frameBytes, int times)
+LoopingPcmDevice::LoopingPcmDevice(std::string samples, int frameBytes, int times, std::string leadIn)
     : samples_(std::move(samples)), frameBytes_(static_cast<size_t>(std::max(frameBytes, 1))),
-      timesLeft_(samples_.empty() ? 0 : std::max(times, -1)) {}
+      timesLeft_(samples_.empty() ? 0 : std::max(times, -1)) {
+    if (timesLeft_ != 0) {
+        leadIn_ = std::move(leadIn);
+        leadIn_.resize(leadIn_.size() - leadIn_.size() % frameBytes_);
+    }
+}
 
 qint64 LoopingPcmDevice::bytesAvailable() const {
     if (timesLeft_ == 0) {
@@ -17,7 +22,7 @@ qint64 LoopingPcmDevice::bytesAvailable() const {
     const size_t inThisPlay = samples_.size() - position_;
     const size_t left = timesLeft_ < 0 ? samples_.size() * 4
                                        : inThisPlay + samples_.size() * static_cast<size_t>(timesLeft_ - 1);
-    return static_cast<qint64>(left) + QIODevice::bytesAvailable();
+    return static_cast<qint64>(leadIn_.size() + left) + QIODevice::bytesAvailable();
 }
 
 qint64 LoopingPcmDevice::readData(char* data, qint64 maxSize) {
@@ -27,7 +32,9 @@ qint64 LoopingPcmDevice::readData(char* data, qint64 maxSize) {
     // Whole frames only, so the channels of a frame never split across two reads.
     size_t wanted = static_cast<size_t>(maxSize);
     wanted -= wanted % frameBytes_;
-    size_t written = 0;
+    size_t written = std::min(wanted, leadIn_.size());
+    std::memcpy(data, leadIn_.data(), written);
+    leadIn_.erase(0, written);
     while (written < wanted && timesLeft_ != 0) {
         const size_t chunk = std::min(wanted - written, samples_.size() - position_);
         std::memcpy(data + written, samples_.data() + position_, chunk);

@@ -13,8 +13,9 @@ namespace platform {
 class LoopingPcmDevice : public QIODevice {
 public:
     // `samples` holds whole frames of `frameBytes` bytes each, played `times` times (-1: without
-    // end; 0 plays nothing). Open it unbuffered, so every read hands out whole frames.
-    LoopingPcmDevice(std::string samples, int frameBytes, int times);
+    // end; 0 plays nothing), after `leadIn` (whole frames, handed out once before the first play).
+    // Open it unbuffered, so every read hands out whole frames.
+    LoopingPcmDevice(std::string samples, int frameBytes, int times, std::string leadIn = {});
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
@@ -27,6 +28,7 @@ protected:
 
 private:
     std::string samples_;
+    std::string leadIn_; // what is left of it
     size_t frameBytes_;
     int timesLeft_; // -1: without end
     size_t position_ = 0;

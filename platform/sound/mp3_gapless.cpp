@@ -62,6 +62,7 @@ Mp3Gapless ReadMp3Gapless(std::string_view frame) {
     Mp3Gapless gapless;
     gapless.samples = frames * samplesPerFrame - delay - padding;
     gapless.delay = delay;
+    gapless.padding = padding;
     return gapless.Known() ? gapless : Mp3Gapless{};
 }
 
@@ -75,10 +76,12 @@ void TrimToGapless(std::string& samples, int frameBytes, const Mp3Gapless& gaple
     if (decoded <= wanted) {
         return;
     }
-    // The delay comes first, as the encoder put it; a decoder that left part of it out gives
-    // fewer samples before the sound, and the sound is then the last of what is there.
-    const size_t first = std::min(static_cast<size_t>(gapless.delay), decoded - wanted);
-    samples = samples.substr(first * bytes, wanted * bytes);
+    const int64_t framed = gapless.samples + gapless.delay + gapless.padding;
+    const int64_t before = gapless.delay + kMp3DecoderDelay + (static_cast<int64_t>(decoded) - framed);
+    // An encoder that padded less than the decoder's delay cut the end of the sound: what is left
+    // of it is kept, from its right start.
+    const size_t first = std::min(static_cast<size_t>(std::max<int64_t>(before, 0)), decoded);
+    samples = samples.substr(first * bytes, std::min(wanted, decoded - first) * bytes);
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <QAudioOutput>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -87,13 +88,30 @@ bool QtSoundService::OutputPresent() {
     return false;
 }
 
+void QtSoundService::SoundNotPlayed(const QString& sound, const QString& detail) {
+    LogNotice(QStringLiteral("sound %1 not played: %2").arg(sound, detail));
+    if (!soundNoticeGiven_) {
+        soundNoticeGiven_ = true;
+        if (notice_) {
+            notice_(QString::fromUtf8(kSoundNotPlayedNotice));
+        }
+    }
+}
+
 bool QtSoundService::PcmPlayback::Start(std::string samples, const QAudioFormat& format, int times) {
     Stop();
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
     if (samples.empty() || !format.isValid() || output.isNull() || !output.isFormatSupported(format)) {
         return false;
     }
-    device = std::make_unique<LoopingPcmDevice>(std::move(samples), format.bytesPerFrame(), times);
+    // An output loses the first milliseconds of a stream while it starts (a device woken from
+    // its rest, the server's resampler filling its filter): what it loses is a lead-in of silence,
+    // and the sound is heard from its first sample.
+    const int leadInFrames = format.sampleRate() * kLeadInMilliseconds / 1000;
+    const char silence = format.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0';
+    std::string leadIn(static_cast<size_t>(format.bytesForFrames(leadInFrames)), silence);
+    device = std::make_unique<LoopingPcmDevice>(std::move(samples), format.bytesPerFrame(), times,
+                                                std::move(leadIn));
     device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     sink = std::make_unique<QAudioSink>(output, format);
     sink->start(device.get());
@@ -134,14 +152,21 @@ void QtSoundService::PlayDecodedFile(const QString& path, int times) {
     if (decodedFile_.Ok() && filePcm_.Start(decodedFile_.samples, decodedFile_.format, times)) {
         return;
     }
-    if (!decodedFile_.Ok()) {
-        LogNotice(QStringLiteral("sound %1 not decoded (%2); it loops with a pause")
-                      .arg(path, decodedFile_.detail));
+    // A sound the backend cannot decode cannot be streamed by its media player either.
+    if (!decodedFile_.Ok() && decodedFile_.problem != DecodeProblem::TooLong) {
+        SoundNotPlayed(path, decodedFile_.detail);
+        return;
     }
     PlayFileWithPlayer(path, times);
 }
 
 void QtSoundService::PlayFileWithPlayer(const QString& path, int times) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !MultimediaBackendDecodes(file.read(12).toStdString())) {
+        SoundNotPlayed(path, QStringLiteral("the multimedia backend cannot play it"));
+        return;
+    }
+    file.close();
     QMediaPlayer& player = FilePlayer();
     player.setLoops(times < 0 ? QMediaPlayer::Infinite : times);
     player.setSource(QUrl::fromLocalFile(path));
@@ -160,13 +185,24 @@ void QtSoundService::PlayBytes(const std::string& bytes, bool loop) {
     }
     memoryBytes_ = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     memoryDecoder_.StartBytes(bytes, [this, times](DecodedSound sound) {
-        if (!sound.Ok() || !memoryPcm_.Start(std::move(sound.samples), sound.format, times)) {
-            PlayBytesWithPlayer(times);
+        if (sound.Ok() && memoryPcm_.Start(std::move(sound.samples), sound.format, times)) {
+            return;
         }
+        if (!sound.Ok() && sound.problem != DecodeProblem::TooLong) {
+            SoundNotPlayed(QStringLiteral("from memory"), sound.detail);
+            return;
+        }
+        PlayBytesWithPlayer(times);
     });
 }
 
 void QtSoundService::PlayBytesWithPlayer(int times) {
+    if (!MultimediaBackendDecodes(
+            std::string_view(memoryBytes_.constData(), static_cast<size_t>(memoryBytes_.size())))) {
+        SoundNotPlayed(QStringLiteral("from memory"),
+                       QStringLiteral("the multimedia backend cannot play it"));
+        return;
+    }
     memoryDevice_ = std::make_unique<QBuffer>(&memoryBytes_);
     memoryDevice_->open(QIODevice::ReadOnly);
     QMediaPlayer& player = MemoryPlayer();

@@ -1,12 +1,14 @@
 #pragma once
-// SoundService over Qt Multimedia: a file and a memory track each have their own output, so that
-// they can sound at the same time, as the two facilities of the original platform could. Every
-// sound goes to an audio sink fed from samples in memory that start over without a gap at the
-// seam: a plain PCM WAV file as it is, an MP3 (or a WAV file in another encoding) once Qt's audio
-// decoder has turned it into PCM. Only a sound the decoder cannot take, or one too long to keep
-// decoded, falls back to a media player, which loops with a short pause. Without any audio output
-// the service says so once (through its notice, by default the log) and plays nothing; its
-// callers go on.
+// SoundService over Qt Multimedia. The file track and the memory track each have an output of
+// their own, so that a track played from a file and one played from memory can sound together and
+// starting one never ends the other. Every sound goes to an audio sink fed from samples in memory
+// that start over without a gap at the seam: a plain PCM WAV file as it is, an MP3 (or a WAV file
+// in another encoding) once Qt's audio decoder has turned it into PCM. Only a sound too long to
+// keep decoded, or one the sink cannot take, is streamed by a media player, which loops with a
+// short pause. The multimedia backend is asked first whether it decodes the kind of sound at all;
+// a sound it cannot decode is not played, and the service says so once. Without any audio output
+// the service says that once and plays nothing. Notices go through `notice` (by default the log);
+// the callers go on in every case.
 
 #include "platform/sound/sound_file_decoder.h"
 #include "platform/sound/sound_service.h"
@@ -59,6 +61,9 @@ private:
     void StopBytes();
     // False (after one notice) when there is no audio output to play on.
     bool OutputPresent();
+    // Logs why a sound is not played; the first time, the notice says the animation goes on
+    // without it.
+    void SoundNotPlayed(const QString& sound, const QString& detail);
     void PlayDecodedFile(const QString& path, int times);
     void PlayFileWithPlayer(const QString& path, int times);
     void PlayBytesWithPlayer(int times);
@@ -83,9 +88,17 @@ private:
     std::function<bool()> outputPresent_;
     std::function<void(const QString&)> notice_;
     bool noticeGiven_ = false;
+    bool soundNoticeGiven_ = false;
 };
+
+// Silence played before a sound's first pass, for the output to start on.
+inline constexpr int kLeadInMilliseconds = 10;
 
 // The notice given once when there is no audio output.
 inline constexpr const char* kNoAudioOutputNotice = "没有可用的音频输出设备，动画将无声播放。";
+// The notice given once when a sound cannot be decoded or played.
+inline constexpr const char* kSoundNotPlayedNotice =
+    "伴音无法解码或播放，动画将无声播放（MP3 伴音需要 gstreamer1.0-plugins-base 和 "
+    "gstreamer1.0-plugins-good）。";
 
 } // namespace platform

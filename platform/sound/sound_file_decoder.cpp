@@ -4,6 +4,7 @@
 #include <QAudioDecoder>
 #include <QBuffer>
 #include <QFile>
+#include <QMediaFormat>
 #include <QUrl>
 
 #include <algorithm>
@@ -21,6 +22,11 @@ namespace {
 // The first frame of an MP3 holds its length tag; 4 KB hold the largest frame.
 constexpr qint64 kFirstFrameBytes = 4096;
 
+std::string FileHead(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(12).toStdString() : std::string();
+}
+
 Mp3Gapless FileGapless(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -37,15 +43,27 @@ Mp3Gapless FileGapless(const QString& path) {
 
 } // namespace
 
+bool MultimediaBackendDecodes(std::string_view head) {
+    QMediaFormat any; // its lists are not const
+    if (head.substr(0, 4) == "RIFF") {
+        return any.supportedFileFormats(QMediaFormat::Decode).contains(QMediaFormat::Wave);
+    }
+    return any.supportedAudioCodecs(QMediaFormat::Decode).contains(QMediaFormat::AudioCodec::MP3);
+}
+
 void SoundFileDecoder::StartFile(const QString& path, Done done) {
-    Begin(std::move(done));
+    if (!Begin(std::move(done), FileHead(path))) {
+        return;
+    }
     gapless_ = FileGapless(path);
     decoder_->setSource(QUrl::fromLocalFile(path));
     Run();
 }
 
 void SoundFileDecoder::StartBytes(const std::string& bytes, Done done) {
-    Begin(std::move(done));
+    if (!Begin(std::move(done), bytes)) {
+        return;
+    }
     const size_t id3 = std::min(Id3v2Length(bytes), bytes.size());
     gapless_ = ReadMp3Gapless(std::string_view(bytes).substr(id3, kFirstFrameBytes));
     source_ = std::make_unique<QBuffer>();
@@ -76,17 +94,24 @@ void SoundFileDecoder::Cancel() {
     source_.reset();
     result_ = DecodedSound();
     gapless_ = Mp3Gapless();
+    tooLong_ = false;
     done_ = nullptr;
 }
 
-void SoundFileDecoder::Begin(Done done) {
+bool SoundFileDecoder::Begin(Done done, std::string_view head) {
     Cancel();
     done_ = std::move(done);
+    if (!MultimediaBackendDecodes(head)) {
+        Finish(DecodeProblem::NoDecoder,
+               QStringLiteral("the multimedia backend decodes no %1")
+                   .arg(head.substr(0, 4) == "RIFF" ? QStringLiteral("WAV") : QStringLiteral("MP3")));
+        return false;
+    }
     decoder_ = std::make_unique<QAudioDecoder>();
     QObject::connect(decoder_.get(), &QAudioDecoder::bufferReady, [this] {
         const QString problem = TakeBuffers();
         if (!problem.isEmpty()) {
-            Finish(DecodeProblem::Failed, problem);
+            Finish(tooLong_ ? DecodeProblem::TooLong : DecodeProblem::Failed, problem);
         }
     });
     QObject::connect(decoder_.get(), &QAudioDecoder::finished, [this] {
@@ -94,7 +119,9 @@ void SoundFileDecoder::Begin(Done done) {
         if (problem.isEmpty() && result_.samples.empty()) {
             problem = QStringLiteral("no samples decoded");
         }
-        Finish(problem.isEmpty() ? DecodeProblem::None : DecodeProblem::Failed, problem);
+        Finish(problem.isEmpty() ? DecodeProblem::None
+                                 : (tooLong_ ? DecodeProblem::TooLong : DecodeProblem::Failed),
+               problem);
     });
     QObject::connect(decoder_.get(), qOverload<QAudioDecoder::Error>(&QAudioDecoder::error),
                      [this](QAudioDecoder::Error error) {
@@ -103,6 +130,7 @@ void SoundFileDecoder::Begin(Done done) {
                          Finish(noDecoder ? DecodeProblem::NoDecoder : DecodeProblem::Failed,
                                 decoder_->errorString());
                      });
+    return true;
 }
 
 QString SoundFileDecoder::TakeBuffers() {
@@ -118,6 +146,7 @@ QString SoundFileDecoder::TakeBuffers() {
         }
         const size_t bytes = static_cast<size_t>(buffer.byteCount());
         if (result_.samples.size() + bytes > kMaxDecodedSoundBytes) {
+            tooLong_ = true;
             return QStringLiteral("too long to keep in memory");
         }
         result_.samples.append(buffer.constData<char>(), bytes);
@@ -138,13 +167,16 @@ void SoundFileDecoder::Finish(DecodeProblem problem, const QString& detail) {
     Done done = std::move(done_);
     // This may run inside one of the decoder's signals: its event loop deletes it, and then the
     // buffer it read (posted after it).
-    decoder_->disconnect();
-    decoder_.release()->deleteLater();
+    if (decoder_ != nullptr) {
+        decoder_->disconnect();
+        decoder_.release()->deleteLater();
+    }
     if (source_ != nullptr) {
         source_.release()->deleteLater();
     }
     result_ = DecodedSound();
     gapless_ = Mp3Gapless();
+    tooLong_ = false;
     if (done) {
         done(std::move(result));
     }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QAudioDecoder;
 class QBuffer;
@@ -22,7 +23,8 @@ namespace platform {
 enum class DecodeProblem {
     None,
     NoDecoder, // the multimedia backend has no decoder for this kind of sound
-    Failed,    // a damaged file, no file, or more samples than a loop is kept in memory for
+    TooLong,   // more samples than a loop is kept in memory for
+    Failed,    // a damaged file, or no file
 };
 
 struct DecodedSound {
@@ -35,6 +37,12 @@ struct DecodedSound {
 
 // Decoded samples beyond this are not kept: such a sound is streamed by a media player instead.
 inline constexpr size_t kMaxDecodedSoundBytes = size_t{256} << 20;
+
+// Whether the multimedia backend says it decodes the kind of sound whose file starts with `head`:
+// WAV for a RIFF file, MP3 for anything else. Asked before a decoder or a media player is made,
+// which Qt's GStreamer backend cannot do safely without the plugins the sound needs (it crashes
+// making a media player with none at all).
+bool MultimediaBackendDecodes(std::string_view head);
 
 class SoundFileDecoder {
 public:
@@ -52,7 +60,8 @@ public:
     bool Busy() const { return decoder_ != nullptr; }
 
 private:
-    void Begin(Done done);
+    // False (after the answer) when the backend cannot decode a sound starting with `head`.
+    bool Begin(Done done, std::string_view head);
     void Run();
     // Moves the decoded buffers into the result; what went wrong, or empty.
     QString TakeBuffers();
@@ -62,6 +71,7 @@ private:
     std::unique_ptr<QBuffer> source_;
     DecodedSound result_;
     Mp3Gapless gapless_; // of the sound being decoded
+    bool tooLong_ = false;
     Done done_;
 };
 

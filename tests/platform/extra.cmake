@@ -7,3 +7,13 @@ if(TARGET platform_tests)
     target_compile_definitions(platform_tests PRIVATE
         OMBRIX_RESOURCE_PROBE="$<TARGET_FILE:resource_probe>")
 endif()
+
+# The sound test plays a file through the Qt sound service in this program, under a GStreamer set
+# up by the test.
+add_executable(sound_probe ${CMAKE_CURRENT_SOURCE_DIR}/platform/probe/sound_probe.cpp)
+target_link_libraries(sound_probe PRIVATE platform_sound)
+ombrix_warnings(sound_probe)
+if(TARGET platform_tests)
+    add_dependencies(platform_tests sound_probe)
+    target_compile_definitions(platform_tests PRIVATE OMBRIX_SOUND_PROBE="$<TARGET_FILE:sound_probe>")
+endif()

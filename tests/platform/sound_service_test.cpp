@@ -197,3 +197,22 @@ TEST(LoopingPcmDevice, ALoopCarriesOnFromTheFirstSampleWithoutAGap) {
     EXPECT_EQ(twice.read(20).toStdString(), "aabbccddaabbccdd");
     EXPECT_TRUE(twice.Finished());
 }
+
+TEST(LoopingPcmDevice, ALeadInComesOnceBeforeTheFirstSample) {
+    // The lead-in "--" "--" (two frames) and a frame cut short, which is dropped; read in pieces
+    // that end inside it and inside the samples.
+    platform::LoopingPcmDevice loop("aabbccdd", 2, 2, "-----");
+    ASSERT_TRUE(loop.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    EXPECT_EQ(loop.bytesAvailable(), 4 + 16);
+    std::string heard = loop.read(2).toStdString();
+    heard += loop.read(6).toStdString();
+    heard += loop.read(100).toStdString();
+    EXPECT_EQ(heard, "----aabbccddaabbccdd")
+        << "the first sample right after the lead-in, none between plays";
+    EXPECT_TRUE(loop.Finished());
+
+    // Nothing to play plays no lead-in either.
+    platform::LoopingPcmDevice none("aabb", 2, 0, "----");
+    ASSERT_TRUE(none.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    EXPECT_EQ(none.read(10).size(), 0);
+}
