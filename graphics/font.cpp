@@ -65,6 +65,14 @@ bool GdiplusFontFamily::CreateFamily(const graphics_detail::WideText& name,
     return status == Ok;
 }
 
+bool GdiplusFontFamily::CreateMatchedFontFamily(const std::string& name) {
+    GpFontFamily* made = nullptr;
+    const GpStatus status =
+        Record(platform::gdiplus::CreateMatchedFontFamily(graphics_detail::WideText(name).data(), &made));
+    Adopt(made);
+    return status == Ok;
+}
+
 bool GdiplusFontFamily::GetGenericFontFamilySansSerif() {
     GpFontFamily* made = nullptr;
     const GpStatus status = Record(GdipGetGenericFontFamilySansSerif(&made));

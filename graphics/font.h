@@ -25,6 +25,9 @@ public:
     bool CreateFontFamilyFromName(const std::string& name, const GdiplusFontCollection* collection = nullptr);
     bool CreateFontFamilyFromName2(const std::string& utf16Name,
                                    const GdiplusFontCollection* collection = nullptr);
+    // For a face this machine lacks: the family keeps `name` (GBK) and draws with the installed
+    // face fontconfig matches best for it. False only when no font is installed.
+    bool CreateMatchedFontFamily(const std::string& name);
     bool GetGenericFontFamilySansSerif();
     bool GetGenericFontFamilySerif();
     bool GetGenericFontFamilyMonospace();

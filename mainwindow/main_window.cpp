@@ -3,6 +3,7 @@
 #include "document/commands/element_commands.h"
 #include "document/commands/motion_tween.h"
 #include "document/commands/paste.h"
+#include "document/elements/text_font.h"
 #include "document/geometry.h"
 #include "document/pictures/gif_import.h"
 #include "document/pictures/picture_loading.h"
@@ -15,6 +16,7 @@
 #include "mainwindow/focus_return.h"
 #include "mainwindow/pane_frame.h"
 #include "mainwindow/panels/font_names.h"
+#include "mainwindow/panels/list_width.h"
 #include "mainwindow/panels/property_panel.h"
 #include "mainwindow/panels/tool_page_rows.h"
 #include "mainwindow/panels/tool_panel.h"
@@ -308,6 +310,7 @@ void MainWindow::BuildWidgets() {
     };
     propertyPanel_->PathSettingsButton()->setEnabled(WindowAvailable(MainCommand::PathSettings));
     propertyFontBox_ = propertyPanel_->List(PropertyControl::FontName);
+    FitListToEntries(propertyFontBox_);
     canvasWidth_ = propertyPanel_->Box(PropertyControl::CanvasWidth);
     canvasHeight_ = propertyPanel_->Box(PropertyControl::CanvasHeight);
 
@@ -346,6 +349,7 @@ void MainWindow::BuildWidgets() {
     fontBox_ = new QComboBox(textGroup_);
     fontBox_->setEditable(true);
     fontBox_->setGeometry(8, 20, 150, 22);
+    FitListToEntries(fontBox_);
     pathGroup_ = MakeGroup(QStringLiteral("路径"), toolPage, QRect(groups, QSize(176, 80)));
     patternGroup_ = MakeGroup(QStringLiteral("图案"), toolPage, QRect(groups, QSize(176, 100)));
     toolPanel_ = new ToolPanel(state_, ToolPanel::Frames{toolPage, textGroup_, pathGroup_}, this);
@@ -776,12 +780,13 @@ void MainWindow::InitialiseStage() {
 
     TextInProgressRecord& text = state_.TextInProgress;
     text.Brush.CreateSolidFill(MakeArgb(0));
-    text.FontFamily.CreateFontFamilyFromName(platform::Utf8ToGbk("宋体"));
-    text.Font.CreateFont(text.FontFamily, 12.0f, 0, kUnitPixel);
     text.FontName = platform::Utf8ToGbk("宋体");
+    CreateTextFontFamily(text.FontFamily, text.FontName);
+    text.Font.CreateFont(text.FontFamily, 12.0f, 0, kUnitPixel);
 
     FillFontCombos();
     fontBox_->setEditText(QStringLiteral("宋体"));
+    stageHost_->SetTextBoxFont(fontBox_->currentText());
 
     MainWindowActivatedDocumentPart(state_);
     FrameRateChanged(state_, frameRate_->currentText());

@@ -4,6 +4,7 @@
 #include "document/elements/element_graphics.h"
 #include "document/elements/element_slots.h"
 #include "document/elements/layers.h"
+#include "document/elements/text_font.h"
 #include "document/geometry.h"
 #include "document/stage/drawing_switch.h"
 #include "document/timeline/frame_table.h"
@@ -151,8 +152,7 @@ void BuildElementObjects(ElementRecord& record, int currentFrame, bool loadPictu
     const short kind = record.Kind;
     if (kind == KindText || kind == KindControlText) {
         TextStyle& text = record.Text;
-        text.FontFamily.CreateFontFamilyFromName(text.FontName);
-        text.Font.CreateFont(text.FontFamily, static_cast<float>(text.FontSize), text.FontStyle, UnitPixel);
+        CreateTextFont(text);
         text.TextBrush.CreateSolidFill(MakeArgb(text.TextColour));
     } else if (kind == KindPicture || kind == KindSegment) {
         if (loadPictures && kind == KindPicture) {

@@ -1,6 +1,7 @@
 #include "document/elements/element_graphics.h"
 
 #include "document/elements/element_slots.h"
+#include "document/elements/text_font.h"
 #include "document/geometry.h"
 #include "platform/threads/parallel_work.h"
 
@@ -136,7 +137,7 @@ void CopyElementGraphics(ElementRecord& source, ElementRecord& copy) {
         TextStyle& from = source.Text;
         TextStyle& to = copy.Text;
         if (!from.FontFamily.IsEmpty()) {
-            to.FontFamily.CreateFontFamilyFromName(from.FontFamily.GetFamilyName());
+            CreateTextFontFamily(to.FontFamily, from.FontFamily.GetFamilyName());
             to.Font.CreateFont(to.FontFamily, static_cast<float>(from.FontSize), from.FontStyle, UnitPixel);
         }
         if (!from.TextBrush.IsEmpty()) {

@@ -3,6 +3,7 @@
 #include "document/draft/draft_document.h"
 #include "document/draft/draft_numbers.h"
 #include "document/elements/layers.h"
+#include "document/elements/text_font.h"
 #include "document/geometry.h"
 #include "platform/text/gbk.h"
 
@@ -75,10 +76,7 @@ template <typename Write> PropertyEditResult OnState(const Edit& edit, Write wri
 }
 
 void RebuildTextFont(TextStyle& text) {
-    text.FontFamily.DeleteFontFamily();
-    text.FontFamily.CreateFontFamilyFromName(text.FontName);
-    text.Font.DeleteFont();
-    text.Font.CreateFont(text.FontFamily, static_cast<float>(text.FontSize), text.FontStyle, UnitPixel);
+    CreateTextFont(text);
 }
 
 void ApplyColourKey(ElementRecord& e) {

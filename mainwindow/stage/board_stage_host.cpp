@@ -4,6 +4,7 @@
 #include "mainwindow/panels/tool_settings.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage/stage_editor.h"
+#include "mainwindow/stage/text_box_font.h"
 #include "mainwindow/stage/text_tool.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/text/gbk.h"
@@ -64,11 +65,8 @@ void BoardStageHost::FocusTextBox() {
 }
 
 void BoardStageHost::SetTextBoxFont(const QString& family) {
-    if (textBox_ != nullptr) {
-        QFont font = textBox_->font();
-        font.setFamily(family);
-        textBox_->setFont(font);
-    }
+    boxFace_ = family;
+    ShowBoxFont();
 }
 
 void BoardStageHost::ShowTypingLook(const TypingBoxLook& look) {
@@ -81,19 +79,25 @@ void BoardStageHost::ShowTypingLook(const TypingBoxLook& look) {
         palette.setColor(QPalette::Text, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
         textBox_->setPalette(palette);
     }
-    QFont font = textBox_->font();
     if (look.Bold) {
-        font.setBold(*look.Bold);
+        boxBold_ = *look.Bold;
     }
     if (look.Italic) {
-        font.setItalic(*look.Italic);
+        boxItalic_ = *look.Italic;
     }
     if (look.FontPoints && *look.FontPoints > 0) {
-        font.setPointSize(*look.FontPoints);
+        boxPoints_ = *look.FontPoints;
     }
-    textBox_->setFont(font);
+    ShowBoxFont();
     if (look.TakeFocus && TextBoxVisible()) {
         FocusTextBox();
+    }
+}
+
+void BoardStageHost::ShowBoxFont() {
+    if (textBox_ != nullptr) {
+        const double points = boxPoints_ > 0 ? boxPoints_ : textBox_->font().pointSizeF();
+        textBox_->setFont(TextBoxFont(boxFace_, boxBold_, boxItalic_, points));
     }
 }
 

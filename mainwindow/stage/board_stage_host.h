@@ -65,10 +65,17 @@ public:
     std::function<bool()> EditMenuAllowed;
 
 private:
+    void ShowBoxFont();
+
     QWidget* board_ = nullptr;
     TextEntryBox* textBox_ = nullptr;
     const DrawingToolsPanel* tools_ = nullptr;
     PropertyBoxHooks property_;
+    // What the text box shows the typed text in; the face is resolved as the renderer does.
+    QString boxFace_;
+    bool boxBold_ = false;
+    bool boxItalic_ = false;
+    int boxPoints_ = 0; // 0: the box's own size
 };
 
 // Connects the stage board's mouse and key input to the stage editor.

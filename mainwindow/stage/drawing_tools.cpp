@@ -1,5 +1,6 @@
 #include "mainwindow/stage/drawing_tools.h"
 
+#include "document/elements/text_font.h"
 #include "document/geometry.h"
 #include "mainwindow/stage/hit_test.h"
 
@@ -106,8 +107,7 @@ void SetBrushColour2(DesignerState& state, int colour) {
 void ChooseTextFont(DesignerState& state, const std::string& gbkName) {
     TextInProgressRecord& text = state.TextInProgress;
     text.FontName = gbkName;
-    text.FontFamily.DeleteFontFamily();
-    text.FontFamily.CreateFontFamilyFromName(gbkName);
+    CreateTextFontFamily(text.FontFamily, gbkName);
     text.Font.DeleteFont();
     text.Font.CreateFont(text.FontFamily, static_cast<float>(text.FontSize), text.FontStyle, kUnitPixel);
 }

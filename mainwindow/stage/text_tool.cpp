@@ -1,5 +1,6 @@
 #include "mainwindow/stage/text_tool.h"
 
+#include "document/elements/text_font.h"
 #include "document/geometry.h"
 #include "document/stage/timer_service.h"
 #include "mainwindow/stage/hit_test.h"
@@ -7,8 +8,6 @@
 #include "mainwindow/stage/stage_editor.h"
 
 namespace {
-
-constexpr int kUnitPixel = 2;
 
 class Text : public StageTool {
 public:
@@ -98,8 +97,7 @@ void CommitTextEntry(StageContext& c) {
     t.FontSize = text.FontSize;
     t.FontStyle = text.FontStyle;
     t.TextColour = text.TextColour;
-    t.FontFamily.CreateFontFamilyFromName(t.FontName);
-    t.Font.CreateFont(t.FontFamily, static_cast<float>(t.FontSize), t.FontStyle, kUnitPixel);
+    CreateTextFont(t);
     t.TextBrush.CreateSolidFill(text.Brush.GetSolidFillColor());
     FinishNewElement(state, c.host, n);
     DiscardTextEntry(c);

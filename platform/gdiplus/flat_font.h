@@ -68,6 +68,13 @@ enum GpHotkeyPrefix : int { HotkeyPrefixNone = 0, HotkeyPrefixShow = 1, HotkeyPr
 GpStatus GdipCreateFontFamilyFromName(const char16_t* name, GpFontCollection* fontCollection,
                                       GpFontFamily** fontFamily);
 GpStatus GdipDeleteFontFamily(GpFontFamily* fontFamily);
+
+namespace platform::gdiplus {
+// Not a GDI+ function. A family for a face this machine lacks: it keeps `name` (GdipGetFamilyName
+// returns it) and draws with the installed face fontconfig matches best (font_match.h), so that a
+// document's text in that face shows. FontFamilyNotFound only when no font is installed.
+GpStatus CreateMatchedFontFamily(const char16_t* name, GpFontFamily** fontFamily);
+} // namespace platform::gdiplus
 GpStatus GdipCloneFontFamily(GpFontFamily* fontFamily, GpFontFamily** clonedFontFamily);
 GpStatus GdipGetGenericFontFamilySansSerif(GpFontFamily** nativeFamily);
 GpStatus GdipGetGenericFontFamilySerif(GpFontFamily** nativeFamily);

@@ -2,6 +2,7 @@
 #include "platform/gdiplus/flat_font.h"
 
 #include "platform/gdiplus/font_aliases.h"
+#include "platform/gdiplus/font_match.h"
 #include "platform/gdiplus/font_objects.h"
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/text/gbk.h"
@@ -233,6 +234,23 @@ GpStatus GdipCreateFontFamilyFromName(const char16_t* name, GpFontCollection* fo
         }
     }
     return MakeFamily(wanted, fontFamily);
+}
+
+GpStatus platform::gdiplus::CreateMatchedFontFamily(const char16_t* name, GpFontFamily** fontFamily) {
+    if (name == nullptr || fontFamily == nullptr) {
+        return InvalidParameter;
+    }
+    *fontFamily = nullptr;
+    const QString wanted = FromUtf16(name);
+    const QString installed = platform::DrawingFontFamily(wanted);
+    if (installed.isEmpty()) {
+        return FontFamilyNotFound;
+    }
+    auto family = std::make_unique<GpFontFamily>();
+    family->name = wanted.trimmed();
+    family->installed = installed;
+    *fontFamily = Register(std::move(family));
+    return Ok;
 }
 
 GpStatus GdipDeleteFontFamily(GpFontFamily* fontFamily) {

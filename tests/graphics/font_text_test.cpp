@@ -245,6 +245,47 @@ TEST(Fonts, AFamilyWithoutAnUprightFaceDrawsItsUprightTextSlanted) {
     EXPECT_GE(s.Ink().width(), 20);
 }
 
+// A family with an upright face only draws bold emboldened and italic slanted, never plain.
+TEST(Fonts, AFamilyWithoutBoldOrItalicFacesDrawsThemEmboldenedAndSlanted) {
+    TestFonts installed;
+    struct Drawn {
+        QRect ink;
+        int topLeft = -1;    // the first inked column of the ink's top row
+        int bottomLeft = -1; // and of its bottom row
+    };
+    const auto draw = [](int style) {
+        TextSurface s(200, 60, u"Ombrix Twin", 30);
+        GdipDeleteFont(s.font);
+        s.font = nullptr;
+        EXPECT_EQ(GdipCreateFont(s.family, 30, style, UnitPixel, &s.font), Ok);
+        const GpRectF layout{10, 10, 180, 45};
+        EXPECT_EQ(GdipDrawString(s.graphics, u"I", -1, s.font, &layout, nullptr, s.brush), Ok);
+        Drawn d;
+        d.ink = s.Ink();
+        const QImage image = s.Pixels();
+        const auto firstInk = [&](int y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    return x;
+                }
+            }
+            return -1;
+        };
+        if (!d.ink.isEmpty()) {
+            d.topLeft = firstInk(d.ink.top());
+            d.bottomLeft = firstInk(d.ink.bottom());
+        }
+        return d;
+    };
+    const Drawn plain = draw(FontStyleRegular);
+    const Drawn bold = draw(FontStyleBold);
+    const Drawn italic = draw(FontStyleItalic);
+    ASSERT_FALSE(plain.ink.isEmpty());
+    EXPECT_LE(std::abs(plain.topLeft - plain.bottomLeft), 1);
+    EXPECT_GE(bold.ink.width(), plain.ink.width() + 1);
+    EXPECT_GE(italic.topLeft - italic.bottomLeft, 3);
+}
+
 // The Windows faces' own line metrics (design units), which documents size text boxes by.
 struct FaceLinesCase {
     const char16_t* face;

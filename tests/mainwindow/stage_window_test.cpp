@@ -4,25 +4,33 @@
 #include "mainwindow/pane_frame.h"
 
 #include "document/geometry.h"
+#include "mainwindow/panels/property_panel.h"
+#include "mainwindow/panels/tool_panel.h"
 #include "mainwindow/stage/board_stage_host.h"
 #include "mainwindow/stage/colour_picker.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage/stage_edit_state.h"
 #include "mainwindow/stage_widget.h"
 #include "mainwindow/test_window_services.h"
+#include "platform/gdiplus/font_objects.h"
+#include "platform/gdiplus/handle_registry.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/drawn_face.h"
 #include "support/test_fonts.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -279,6 +287,89 @@ TEST(StageWindow, TextInAFamilyOfTwoFoundriesDraws) {
         }
     }
     EXPECT_GT(ink, 30);
+}
+
+// The font the renderer draws element n's text with.
+QFont DrawnFont(StageWindow& w, int n) {
+    const GpFont* font =
+        platform::gdiplus::Find<GpFont>(static_cast<GpFont*>(w.S().Element(n).Text.Font.GetNativeHandle()));
+    return font != nullptr ? font->ToQFont(96) : QFont();
+}
+
+// Text typed in bold in the start-up face 宋体, and in a face this machine lacks typed into the
+// font box: the box shows the face and weight the stage then draws.
+TEST(StageWindow, TheTextBoxShowsTheFaceAndStyleTheStageDraws) {
+    StageWindow w;
+    QComboBox* fonts = w.W().FontBox();
+    ASSERT_EQ(fonts->currentText(), QStringLiteral("宋体"));
+    QComboBox* style = w.W().Tools()->List(ToolControl::FontStyle);
+    ASSERT_NE(style, nullptr);
+    auto* box = w.W().findChild<TextEntryBox*>();
+    ASSERT_NE(box, nullptr);
+    w.ClickTool(KindText);
+    struct Case {
+        const char* face; // typed into the font box; null keeps the start-up face
+        int styleIndex;   // 0 plain, 1 bold, 2 italic
+        int top;
+    };
+    for (const Case c : {Case{nullptr, 1, 10}, Case{"NoSuchFont", 0, 80}, Case{"NoSuchFont", 2, 150}}) {
+        SCOPED_TRACE(std::string(c.face != nullptr ? c.face : "宋体") + " style " +
+                     std::to_string(c.styleIndex));
+        if (c.face != nullptr) {
+            fonts->lineEdit()->selectAll();
+            QTest::keyClicks(fonts->lineEdit(), QString::fromUtf8(c.face));
+            QTest::keyClick(fonts->lineEdit(), Qt::Key_Return);
+            ASSERT_EQ(w.S().TextInProgress.FontName, c.face);
+        }
+        w.Drag(w.At(20, c.top), w.At(300, c.top + 60));
+        ASSERT_TRUE(box->isVisible());
+        style->setCurrentIndex(c.styleIndex);
+        emit style->activated(c.styleIndex);
+        QTest::keyClicks(box, QStringLiteral("ABC"));
+        box->insertPlainText(QStringLiteral("汉字"));
+        const QFont shown = box->font();
+        QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+        int n = static_cast<int>(w.S().ElementList.size());
+        while (n > 0 && !(w.S().IsLiveElement(n) && w.S().Element(n).Kind == KindText)) {
+            --n;
+        }
+        ASSERT_GT(n, 0);
+        const QFont drawn = DrawnFont(w, n);
+        EXPECT_EQ(DrawnFace(shown, QStringLiteral("A")), DrawnFace(drawn, QStringLiteral("A")));
+        EXPECT_EQ(DrawnFace(shown, QStringLiteral("汉")), DrawnFace(drawn, QStringLiteral("汉")));
+        EXPECT_EQ(QFontInfo(shown).bold(), c.styleIndex == 1);
+        EXPECT_EQ(QFontInfo(drawn).bold(), c.styleIndex == 1);
+        EXPECT_EQ(QFontInfo(shown).italic(), c.styleIndex == 2);
+        EXPECT_EQ(QFontInfo(drawn).italic(), c.styleIndex == 2);
+        const QRgb paper = w.Shown(500, 300);
+        const QImage stage = w.Board()->ShownFrame();
+        int ink = 0;
+        for (int y = c.top; y < c.top + 60; ++y) {
+            for (int x = 20; x < 300; ++x) {
+                ink += (stage.pixel(w.At(x, y)) & 0xFFFFFF) != paper;
+            }
+        }
+        EXPECT_GT(ink, 30);
+    }
+}
+
+// Both font lists drop down as wide as their longest entry, however long, within the screen.
+TEST(StageWindow, TheFontListsAreAsWideAsTheirLongestEntry) {
+    StageWindow w;
+    for (QComboBox* fonts : {w.W().FontBox(), w.W().Properties()->List(PropertyControl::FontName)}) {
+        ASSERT_NE(fonts, nullptr);
+        for (const QString& entry :
+             {QStringLiteral("Ombrix Sans Extra Condensed Oblique Heavy"), QString(400, u'W')}) {
+            fonts->addItem(entry);
+            fonts->showPopup();
+            QAbstractItemView* list = fonts->view();
+            const int widest = list->sizeHintForColumn(0);
+            const int screen = fonts->screen()->availableGeometry().width();
+            EXPECT_GE(list->viewport()->width(), std::min(widest, screen - 40)) << entry.size();
+            EXPECT_LE(list->window()->frameGeometry().width(), screen);
+            fonts->hidePopup();
+        }
+    }
 }
 
 TEST(StageWindow, DraggingTheStageFramesCornerResizesTheBoard) {

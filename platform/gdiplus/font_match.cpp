@@ -1,0 +1,26 @@
+#include "platform/gdiplus/font_match.h"
+
+#include "platform/gdiplus/font_aliases.h"
+
+#include <QFont>
+#include <QFontInfo>
+
+namespace platform {
+
+QString MatchedFontFamily(const QString& name) {
+    // Qt asks fontconfig for the faces that match a family it does not have, best first, and
+    // loads the first that exists; the font info names the face it loaded.
+    QFont font;
+    font.setFamilies({name.trimmed()});
+    const QString matched = QFontInfo(font).family();
+    return ResolveFontFamily(matched).value_or(matched);
+}
+
+QString DrawingFontFamily(const QString& name) {
+    if (auto installed = ResolveFontFamily(name)) {
+        return *installed;
+    }
+    return MatchedFontFamily(name);
+}
+
+} // namespace platform
