@@ -9,6 +9,7 @@
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/gif_maker.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -107,6 +108,16 @@ TEST(GifSplit, OpaqueGifKeepsEveryColour) {
     EXPECT_EQ(e.TransparentColour, -1);
     const QImage picture = PictureBytesToImage(e.PictureBytes);
     EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 255, 0)); // the background index's colour, shown
+}
+
+// Small frames on a screen larger than their data could fill, and a file cut off inside its last
+// frame, split into an element for every frame they hold.
+TEST(GifSplit, SmallFramesOnALargeScreenAndCutFilesSplit) {
+    for (const std::string& gif : {SmallFramesOnALargeScreen(), CutInItsLastFrame()}) {
+        DocFixture doc;
+        EXPECT_EQ(SplitGifIntoElements(doc.state, gif, false), GifImportOutcome::Ready);
+        EXPECT_EQ(doc.state.ElementList.size(), 3u);
+    }
 }
 
 TEST(GifSplit, UnreadableBytesChangeNothing) {
