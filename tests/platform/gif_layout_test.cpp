@@ -1,6 +1,7 @@
-// The bytes a GIF brings bound what it may cost: a frame (or screen) its LZW data could not fill
-// even at the format's best compression is refused before anything is allocated for it, while
-// every GIF an encoder makes still decodes whole.
+// The bytes a GIF brings bound what it may cost: a screen beyond a modest size that its LZW data
+// could not fill even at the format's best compression is refused before anything is allocated
+// for it, and a frame its data could not fill is no whole frame, while every GIF an encoder makes
+// still decodes whole.
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/gif_reader.h"
