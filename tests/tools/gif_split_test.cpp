@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -111,11 +112,20 @@ TEST(GifSplit, OpaqueGifKeepsEveryColour) {
 }
 
 // Small frames on a screen larger than their data could fill, and a file cut off inside its last
-// frame, split into an element for every frame they hold.
-TEST(GifSplit, SmallFramesOnALargeScreenAndCutFilesSplit) {
+// frame, split through the window into an element for every frame they hold.
+TEST(GifSplitWindow, SmallFramesOnALargeScreenAndCutFilesSplit) {
+    QTemporaryDir dir;
     for (const std::string& gif : {SmallFramesOnALargeScreen(), CutInItsLastFrame()}) {
+        const QString path = dir.filePath("a.gif");
+        ASSERT_TRUE(platform::WriteWholeFile(path, gif));
         DocFixture doc;
-        EXPECT_EQ(SplitGifIntoElements(doc.state, gif, false), GifImportOutcome::Ready);
+        platform::FakeUiServices ui;
+        GifSplitWindow window(doc.state, &ui);
+        ui.fileDialogAnswers.push_back(path);
+        window.OpenGifClicked();
+        window.SplitClicked();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, QStringLiteral("分解完毕！"));
         EXPECT_EQ(doc.state.ElementList.size(), 3u);
     }
 }
