@@ -17,12 +17,22 @@ namespace {
 struct Source {
     std::string_view bytes;
     size_t pos = 0;
+    bool terminatorMadeUp = false;
 };
 
 int ReadFromSource(GifFileType* file, GifByteType* buffer, int wanted) {
     auto* source = static_cast<Source*>(file->UserData);
     if (wanted <= 0)
         return 0;
+    // Once past the end, one block terminator is made up: giflib reads a frame's terminator
+    // before it hands over the last row, so a file cut right after a frame's last data block
+    // would otherwise lose a row it holds. Anywhere else it ends, as an error, only data that
+    // was not there: it never stands for a pixel.
+    if (source->pos >= source->bytes.size() && wanted == 1 && !source->terminatorMadeUp) {
+        source->terminatorMadeUp = true;
+        buffer[0] = 0;
+        return 1;
+    }
     const size_t n = std::min(size_t(wanted), source->bytes.size() - source->pos);
     std::memcpy(buffer, source->bytes.data() + source->pos, n);
     source->pos += n;

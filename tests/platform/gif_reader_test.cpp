@@ -169,6 +169,28 @@ TEST(GifReader, FileCutInsideItsLastFrameKeepsWhatItHolds) {
         EXPECT_TRUE(rowOf(1, y)) << y;
 }
 
+// Cut off right after the last frame's data, before its block terminator (and the trailer): every
+// frame is whole, down to its last row.
+TEST(GifReader, FileCutBeforeTheLastFramesTerminatorIsWhole) {
+    std::vector<MadeGifFrame> frames = CutGifFrames();
+    for (const size_t count : {size_t{3}, size_t{1}}) {
+        SCOPED_TRACE(count);
+        frames.resize(count);
+        std::string gif = MakeGif(64, 64, frames);
+        ASSERT_EQ(gif.substr(gif.size() - 2), std::string("\0;", 2));
+        gif.resize(gif.size() - 2);
+        const platform::GifReadResult r = platform::ReadGifAnimation(gif);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.animation.frames.size(), count);
+        const QImage shown = platform::ComposeGifFrames(r.animation).back();
+        const int k = static_cast<int>(count) - 1;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(shown.pixel(x, y), MadeColour(CutGifIndex(k, x, y))) << x << "," << y;
+        }
+    }
+}
+
 struct HostileCase {
     const char* name;
     std::string bytes;

@@ -95,9 +95,8 @@ inline std::uint8_t CutGifIndex(int k, int x, int y) {
     return static_cast<std::uint8_t>((x * 7 + y * 13 + (x * y) % 5 + k * 50) & 0xFF);
 }
 
-// Three 64 x 64 frames, the file cut off (as an interrupted download) in the middle of the third
-// frame's picture data.
-inline std::string CutInItsLastFrame() {
+// The three 64 x 64 frames of CutInItsLastFrame, whole.
+inline std::vector<MadeGifFrame> CutGifFrames() {
     std::vector<MadeGifFrame> frames;
     for (int k = 0; k < 3; ++k) {
         MadeGifFrame f;
@@ -109,6 +108,13 @@ inline std::string CutInItsLastFrame() {
         };
         frames.push_back(f);
     }
+    return frames;
+}
+
+// Three 64 x 64 frames, the file cut off (as an interrupted download) in the middle of the third
+// frame's picture data.
+inline std::string CutInItsLastFrame() {
+    std::vector<MadeGifFrame> frames = CutGifFrames();
     const std::string whole = MakeGif(64, 64, frames);
     frames.pop_back();
     const size_t third = MakeGif(64, 64, frames).size() - 1; // where the third frame begins
