@@ -22,19 +22,20 @@ namespace {
 constexpr std::uint64_t kBlockOverhead = 16;
 
 // Every frame of a GIF is decoded onto the whole logical screen. The screen size is in the
-// header; the frames are those the decoder takes, counted by walking the blocks, skipping their
-// data undecoded: a GIF whose data cannot fill what it declares decodes to nothing and costs
-// nothing.
+// header; the frames are those a decoder takes, counted by walking the blocks, skipping their
+// data undecoded: the whole ones, and one cut short after them, which the animation reader keeps
+// as far as its data goes. A GIF whose data cannot fill its first frame, or a large screen,
+// decodes to nothing and costs nothing.
 DeclaredPicture DeclareGif(std::string_view b) {
     DeclaredPicture declared;
     const platform::GifLayout layout = platform::ReadGifLayout(b);
-    const int frames = platform::CoverableGifFrames(layout);
-    if (!layout.isGif || frames == 0)
+    const int whole = platform::CoverableGifFrames(layout);
+    if (!layout.isGif || whole == 0)
         return declared;
     declared.Readable = true;
     declared.Width = static_cast<std::uint64_t>(layout.screenWidth);
     declared.Height = static_cast<std::uint64_t>(layout.screenHeight);
-    declared.Frames = static_cast<std::uint64_t>(frames);
+    declared.Frames = std::min<std::uint64_t>(layout.frames.size(), static_cast<std::uint64_t>(whole) + 1);
     return declared;
 }
 

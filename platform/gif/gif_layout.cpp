@@ -87,20 +87,40 @@ uint64_t MostLzwPixels(uint64_t dataBytes, int minCodeSize) {
     return pixels;
 }
 
-int CoverableGifFrames(const GifLayout& layout) {
-    uint64_t coverable = 0;
-    int frames = 0;
-    for (const GifFrameLayout& frame : layout.frames) {
-        const uint64_t most = MostLzwPixels(frame.dataBytes, frame.minCodeSize);
-        if (static_cast<uint64_t>(frame.width) * static_cast<uint64_t>(frame.height) > most)
-            break;
-        coverable += most;
-        ++frames;
-    }
+namespace {
+
+bool Fillable(const GifFrameLayout& frame, uint64_t most) {
+    return static_cast<uint64_t>(frame.width) * static_cast<uint64_t>(frame.height) <= most;
+}
+
+} // namespace
+
+bool GifScreenAllowed(const GifLayout& layout) {
     const uint64_t screen =
         static_cast<uint64_t>(layout.screenWidth) * static_cast<uint64_t>(layout.screenHeight);
-    if (screen > kGifFreeScreenPixels && screen > coverable)
+    if (screen <= kGifFreeScreenPixels)
+        return true;
+    uint64_t coverable = 0;
+    for (const GifFrameLayout& frame : layout.frames) {
+        const uint64_t most = MostLzwPixels(frame.dataBytes, frame.minCodeSize);
+        coverable += most;
+        if (screen <= coverable)
+            return true;
+        if (!Fillable(frame, most))
+            break; // decoders read no further than the first frame cut short
+    }
+    return false;
+}
+
+int CoverableGifFrames(const GifLayout& layout) {
+    if (!GifScreenAllowed(layout))
         return 0;
+    int frames = 0;
+    for (const GifFrameLayout& frame : layout.frames) {
+        if (!Fillable(frame, MostLzwPixels(frame.dataBytes, frame.minCodeSize)))
+            break;
+        ++frames;
+    }
     return frames;
 }
 

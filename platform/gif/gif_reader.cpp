@@ -17,12 +17,22 @@ namespace {
 struct Source {
     std::string_view bytes;
     size_t pos = 0;
+    bool terminatorMadeUp = false;
 };
 
 int ReadFromSource(GifFileType* file, GifByteType* buffer, int wanted) {
     auto* source = static_cast<Source*>(file->UserData);
     if (wanted <= 0)
         return 0;
+    // Once past the end, one block terminator is made up: giflib reads a frame's terminator
+    // before it hands over the last row, so a file cut right after a frame's last data block
+    // would otherwise lose a row it holds. Anywhere else it ends, as an error, only data that
+    // was not there: it never stands for a pixel.
+    if (source->pos >= source->bytes.size() && wanted == 1 && !source->terminatorMadeUp) {
+        source->terminatorMadeUp = true;
+        buffer[0] = 0;
+        return 1;
+    }
     const size_t n = std::min(size_t(wanted), source->bytes.size() - source->pos);
     std::memcpy(buffer, source->bytes.data() + source->pos, n);
     source->pos += n;
@@ -54,6 +64,25 @@ GifReadResult Fail(std::string message) {
     return result;
 }
 
+// The rows of a frame in the order its data holds them: top to bottom, or an interlaced
+// frame's four passes.
+std::vector<int> RowsInDataOrder(int height, bool interlaced) {
+    std::vector<int> rows;
+    rows.reserve(static_cast<size_t>(std::max(height, 0)));
+    if (!interlaced) {
+        for (int row = 0; row < height; ++row)
+            rows.push_back(row);
+        return rows;
+    }
+    static constexpr int start[4] = {0, 4, 2, 1};
+    static constexpr int step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int row = start[pass]; row < height; row += step[pass])
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 struct PendingControl {
     int delay = 0;
     int disposal = 0;
@@ -76,31 +105,41 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         return Fail("the logical screen has zero size");
     if (int64_t(animation.width) * animation.height > limits.maxScreenPixels)
         return Fail("the logical screen is too large");
-    // Frames whose data could not fill them are refused before anything is allocated for them.
-    const int coverable = CoverableGifFrames(ReadGifLayout(bytes));
-    if (coverable == 0)
-        return Fail("the picture data is too short for the sizes it declares");
+    // A screen its data could not fill (beyond a modest size) is refused before anything is
+    // allocated for it, as is a file whose first frame could not be filled.
+    const GifLayout layout = ReadGifLayout(bytes);
+    if (!GifScreenAllowed(layout))
+        return Fail("the picture data is too short for the screen it declares");
+    const int wholeFrames = CoverableGifFrames(layout);
+    if (wholeFrames == 0)
+        return Fail("the first frame's picture data is too short for its size");
     animation.globalPalette = ToPalette(file->SColorMap);
     animation.backgroundIndex = file->SBackGroundColor;
 
+    // Damage after a whole frame ends the animation there (a cut download); before one, nothing
+    // can be shown.
+    std::string damage;
+    const auto damaged = [&](const char* what) {
+        damage = GiflibError(what, file->Error);
+    };
     PendingControl control; // from the last graphic control block, for the next frame
     bool haveControl = false;
     int64_t totalPixels = 0;
-    for (;;) {
+    while (damage.empty()) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(file.get(), &record) == GIF_ERROR) {
-            // A file that simply ends after complete frames lacks only its trailer.
-            if (source.pos >= bytes.size() && !animation.frames.empty())
-                break;
-            return Fail(GiflibError("truncated or broken GIF data", file->Error));
+            damaged("truncated or broken GIF data");
+            break;
         }
         if (record == TERMINATE_RECORD_TYPE)
             break;
         if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(file.get(), &code, &block) == GIF_ERROR)
-                return Fail(GiflibError("broken extension block", file->Error));
+            if (DGifGetExtension(file.get(), &code, &block) == GIF_ERROR) {
+                damaged("broken extension block");
+                break;
+            }
             bool netscape = false;
             if (block && code == GRAPHICS_EXT_FUNC_CODE && block[0] >= 4) {
                 PendingControl c;
@@ -117,8 +156,10 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
                 netscape = true;
             }
             while (block) {
-                if (DGifGetExtensionNext(file.get(), &block) == GIF_ERROR)
-                    return Fail(GiflibError("broken extension block", file->Error));
+                if (DGifGetExtensionNext(file.get(), &block) == GIF_ERROR) {
+                    damaged("broken extension block");
+                    break;
+                }
                 if (netscape && block && block[0] >= 3 && block[1] == 1) {
                     animation.looping = true;
                     animation.loopCount = block[2] | (block[3] << 8);
@@ -126,13 +167,17 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
             }
             continue;
         }
-        if (record != IMAGE_DESC_RECORD_TYPE)
-            return Fail("unknown record in GIF data");
+        if (record != IMAGE_DESC_RECORD_TYPE) {
+            damage = "unknown record in GIF data";
+            break;
+        }
 
         if (static_cast<int>(animation.frames.size()) >= limits.maxFrames)
             return Fail("too many frames");
-        if (DGifGetImageDesc(file.get()) == GIF_ERROR)
-            return Fail(GiflibError("broken image descriptor", file->Error));
+        if (DGifGetImageDesc(file.get()) == GIF_ERROR) {
+            damaged("broken image descriptor");
+            break;
+        }
         const GifImageDesc& desc = file->Image;
         GifFrame frame;
         frame.left = desc.Left;
@@ -145,8 +190,6 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         if (frame.left < 0 || frame.top < 0 || frame.left + frame.width > animation.width ||
             frame.top + frame.height > animation.height)
             return Fail("a frame lies outside the logical screen");
-        if (static_cast<int>(animation.frames.size()) >= coverable)
-            return Fail("a frame's picture data is too short for its size");
         const int64_t pixels = int64_t(frame.width) * frame.height;
         totalPixels += pixels;
         if (totalPixels > limits.maxTotalPixels)
@@ -162,32 +205,32 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
             haveControl = false;
         }
 
+        // A frame its data cannot fill is cut short: its rows are read until the data fails.
+        // The frame lies within the screen, which has been allowed, so it costs no more.
         frame.indices.resize(size_t(pixels));
-        auto readRow = [&](int row) {
-            return DGifGetLine(file.get(), frame.indices.data() + size_t(row) * frame.width, frame.width) !=
-                   GIF_ERROR;
-        };
-        bool ok = true;
-        if (frame.interlaced) {
-            static constexpr int start[4] = {0, 4, 2, 1};
-            static constexpr int step[4] = {8, 8, 4, 2};
-            for (int pass = 0; pass < 4 && ok; ++pass) {
-                for (int row = start[pass]; row < frame.height && ok; row += step[pass])
-                    ok = readRow(row);
+        const std::vector<int> rows = RowsInDataOrder(frame.height, frame.interlaced);
+        int decoded = 0;
+        for (const int row : rows) {
+            if (DGifGetLine(file.get(), frame.indices.data() + size_t(row) * frame.width, frame.width) ==
+                GIF_ERROR) {
+                damaged("broken or truncated picture data");
+                break;
             }
-        } else {
-            for (int row = 0; row < frame.height && ok; ++row)
-                ok = readRow(row);
+            ++decoded;
         }
-        if (!ok)
-            return Fail(GiflibError("broken or truncated picture data", file->Error));
-        animation.frames.push_back(std::move(frame));
+        if (static_cast<int>(animation.frames.size()) >= wholeFrames && damage.empty())
+            damage = "a frame's picture data is too short for its size";
+        frame.missingRows = frame.height - decoded;
+        // Rows of a damaged frame show only after a whole frame.
+        if (decoded > 0 && (frame.missingRows == 0 || !animation.frames.empty()))
+            animation.frames.push_back(std::move(frame));
         // giflib keeps a copy of every descriptor it reads; they are not needed here.
         GifFreeSavedImages(file.get());
         file->ImageCount = 0;
     }
+    // A file that simply ends after whole frames lacks only its trailer.
     if (animation.frames.empty())
-        return Fail("the file holds no frames");
+        return Fail(damage.empty() ? "the file holds no frames" : damage);
 
     GifReadResult result;
     result.ok = true;
@@ -242,13 +285,21 @@ QImage GifCompositor::Next() {
     QRgb table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = GifPaletteColour(frame.palette, i);
-    for (int y = 0; y < frame.height; ++y) {
+    const auto paintRow = [&](int y) {
         auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(frame.top + y)) + frame.left;
         const uint8_t* src = frame.indices.data() + size_t(y) * frame.width;
         for (int x = 0; x < frame.width; ++x) {
             if (src[x] != frame.transparentIndex)
                 line[x] = table[src[x]];
         }
+    };
+    if (frame.missingRows > 0) {
+        const std::vector<int> rows = RowsInDataOrder(frame.height, frame.interlaced);
+        for (int k = 0; k < frame.height - frame.missingRows; ++k)
+            paintRow(rows[size_t(k)]);
+    } else {
+        for (int y = 0; y < frame.height; ++y)
+            paintRow(y);
     }
     pendingDisposal_ = frame.disposal;
     pending_ = area;

@@ -4,8 +4,10 @@
 // and the frames composed onto the screen as their disposal methods define.
 //
 // Outside bytes are checked before anything is allocated for them: a zero or oversized screen,
-// a frame outside the screen, more pixels than the limits allow, a missing colour table,
-// truncated data and broken LZW code streams all give an error and no animation.
+// a frame outside the screen, more pixels than the limits allow and a missing colour table give
+// an error and no animation. Data that is cut short or broken ends the animation at the last
+// whole frame, with the rows of the damaged frame that were decoded before the damage (as an
+// interrupted download shows); a file without one whole frame gives an error.
 
 #include "platform/gif/colour_quantiser.h"
 
@@ -32,6 +34,9 @@ struct GifFrame {
     bool localPalette = false;
     std::vector<PaletteColour> palette; // the table the frame uses: its own or the global one
     std::vector<uint8_t> indices;       // width x height, row-major, top row first
+    // Rows at the end of the data (in interlaced order for an interlaced frame) that its damaged
+    // data did not hold: they show what the frame before left there.
+    int missingRows = 0;
 };
 
 struct GifAnimation {

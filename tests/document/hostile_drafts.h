@@ -12,9 +12,10 @@
 namespace hostile {
 
 // A GIF of `frames` frames of 1 x 1 on a `side` x `side` screen: a few hundred bytes that
-// declare side * side * 4 bytes a frame. Decoders refuse it, as its data could not fill the
-// screen; with `coverBytes` of further data behind the first frame's pixel it could (the LZW
-// bound counts bytes, not what they say) and declares what it costs to decode.
+// declare side * side * 4 bytes a frame. Decoders refuse it when the screen is larger than
+// their free allowance (4096 x 4096 is), as its data could not fill the screen; with `coverBytes`
+// of further data behind the first frame's pixel it could (the LZW bound counts bytes, not what
+// they say) and declares what it costs to decode.
 inline std::string TinyGifOnHugeScreen(int side, int frames, size_t coverBytes = 0) {
     std::string gif = "GIF89a";
     auto put16 = [&gif](int v) {

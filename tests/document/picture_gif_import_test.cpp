@@ -1,6 +1,7 @@
 // GIF animations and clipboard pictures becoming picture elements.
 #include "doc_fixture.h"
 
+#include "document/draft/draft_files.h"
 #include "document/pictures/gif_import.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/settings/ini_file.h"
@@ -293,5 +294,53 @@ TEST(PictureGifImport, CancelLeavesTheDocumentAsItWas) {
         EXPECT_EQ(doc.state.ElementList.size(), elements);
         EXPECT_EQ(doc.state.UndoList, undo);
         EXPECT_EQ(UsedFrameCount(doc.state), frames);
+    }
+}
+
+// Small frames on a screen larger than their data could fill, and a file cut off inside its last
+// frame: 打开GIF动画 makes an element of every frame it holds (the cut one as far as its data
+// goes), a picture element shows the picture, and a draft with it as its background opens with it.
+TEST(PictureGifImport, SmallFramesOnALargeScreenAndCutFilesOpenEverywhere) {
+    const struct {
+        const char* name;
+        std::string gif;
+        int side;
+        size_t frames;
+    } cases[] = {
+        {"small frames on a large screen", SmallFramesOnALargeScreen(), 2100, 3},
+        {"cut inside its last frame", CutInItsLastFrame(), 64, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.gif");
+        WriteFile(path, c.gif);
+        DocFixture doc(1);
+        platform::FakeUiServices ui;
+        ui.fileDialogAnswers.push_back(path);
+        ImportGifAnimation(doc.state, ui);
+        EXPECT_TRUE(ui.messages.empty());
+        const std::vector<int> imported = LivePictures(doc.state);
+        ASSERT_EQ(imported.size(), c.frames);
+        EXPECT_EQ(PictureBytesToImage(doc.state.Element(imported.back()).PictureBytes).size(),
+                  QSize(c.side, c.side));
+
+        DocFixture element(1);
+        CreateElement(element.state, {c.gif});
+        ASSERT_EQ(LivePictures(element.state).size(), 1u);
+        ElementRecord& picture = element.state.Element(LivePictures(element.state)[0]);
+        ASSERT_FALSE(picture.Image.IsEmpty());
+        EXPECT_EQ(picture.Image.GetImageWidth(), c.side);
+
+        // A 550 x 400 stage showing the picture at its own size (fit mode 1).
+        const std::string draft = "v1000180,250,518,422,0,0,550,400,0,0,0,0,0,1|1,3,25" +
+                                  std::string(kDraftBlockSeparator) + c.gif +
+                                  std::string(kDraftSectionSeparator);
+        DraftReadResult read = ReadDraftText(draft);
+        ASSERT_TRUE(read.Ok()) << read.Detail;
+        DocFixture opened(1);
+        ApplyDraftDocument(opened.state, std::move(read.Document), nullptr);
+        ASSERT_FALSE(opened.state.CanvasSettings.BackPicture.IsEmpty());
+        EXPECT_EQ(opened.state.CanvasSettings.BackPicture.GetImageWidth(), c.side);
     }
 }

@@ -1,6 +1,7 @@
-// The bytes a GIF brings bound what it may cost: a frame (or screen) its LZW data could not fill
-// even at the format's best compression is refused before anything is allocated for it, while
-// every GIF an encoder makes still decodes whole.
+// The bytes a GIF brings bound what it may cost: a screen beyond a modest size that its LZW data
+// could not fill even at the format's best compression is refused before anything is allocated
+// for it, and a frame its data could not fill is no whole frame, while every GIF an encoder makes
+// still decodes whole.
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/gif_reader.h"
@@ -110,7 +111,8 @@ TEST(GifLayout, LzwBoundCountsCodesAndTheirLengths) {
 }
 
 // A 32-byte GIF declaring one 65535 x 4096 frame with no picture data, and tiny frames on a huge
-// screen, are refused by both decoders; a small frame on a modest screen is not.
+// screen, are refused by both decoders; a screen of up to 32 MB decoded is not, whatever its
+// frames hold.
 TEST(GifLayout, DeclaredSizesBeyondTheDataAreRefused) {
     const std::string empty = OneFrameGif(65535, 4096, "");
     EXPECT_LT(empty.size(), 43u);
@@ -135,18 +137,31 @@ TEST(GifLayout, DeclaredSizesBeyondTheDataAreRefused) {
         EXPECT_FALSE(ReadGifAnimation(*gif).ok);
     }
 
-    const std::string modest = MakeGif(2048, 2048, {MadeGifFrame{}});
-    EXPECT_EQ(CoverableGifFrames(ReadGifLayout(modest)), 1);
-    const GifReadResult read = ReadGifAnimation(modest);
-    ASSERT_TRUE(read.ok) << read.error;
-    DecodedPicture decoded;
-    ASSERT_TRUE(DecodePicture(modest, decoded));
-    EXPECT_EQ(decoded.frames[0].size(), QSize(2048, 2048));
+    const struct {
+        const char* name;
+        std::string gif;
+        int frames;
+    } modest[] = {
+        {"2048 x 2048", MakeGif(2048, 2048, {MadeGifFrame{}}), 1},
+        {"three 32 x 32 frames on 2100 x 2100", SmallFramesOnALargeScreen(), 3},
+        {"3840 x 2160", MakeGif(3840, 2160, {MadeGifFrame{}, MadeGifFrame{}}), 2},
+    };
+    for (const auto& c : modest) {
+        SCOPED_TRACE(c.name);
+        const GifLayout layout = ReadGifLayout(c.gif);
+        EXPECT_EQ(CoverableGifFrames(layout), c.frames);
+        const GifReadResult read = ReadGifAnimation(c.gif);
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(read.animation.frames.size(), static_cast<size_t>(c.frames));
+        DecodedPicture decoded;
+        ASSERT_TRUE(DecodePicture(c.gif, decoded));
+        ASSERT_EQ(decoded.frames.size(), static_cast<size_t>(c.frames));
+        EXPECT_EQ(decoded.frames[0].size(), QSize(layout.screenWidth, layout.screenHeight));
+    }
 }
 
-// An animation whose second frame lost its data keeps its first frame in the picture decoder,
-// decoded as far as the data goes; the animation reader refuses it as a whole, as it refuses any
-// broken frame.
+// An animation whose second frame lost its data keeps its first frame in both decoders: the
+// second has nothing to show.
 TEST(GifLayout, FramesAreTakenAsFarAsTheirDataGoes) {
     MadeGifFrame first;
     first.width = 64;
@@ -160,5 +175,7 @@ TEST(GifLayout, FramesAreTakenAsFarAsTheirDataGoes) {
     DecodedPicture decoded;
     ASSERT_TRUE(DecodePicture(gif, decoded));
     EXPECT_EQ(decoded.frames.size(), 1u);
-    EXPECT_FALSE(ReadGifAnimation(gif).ok);
+    const GifReadResult read = ReadGifAnimation(gif);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.animation.frames.size(), 1u);
 }

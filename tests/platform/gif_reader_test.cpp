@@ -2,6 +2,8 @@
 
 #include "platform/gif/gif_reader.h"
 
+#include "support/gif_maker.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,6 +90,105 @@ TEST(GifReader, MissingTrailerAfterCompleteFrameIsAccepted) {
     TinyGif gif;
     gif.trailer = false;
     EXPECT_TRUE(platform::ReadGifAnimation(gif.Bytes()).ok);
+}
+
+QRgb MadeColour(int index) {
+    const GifColorType c = MadeGifColour(index);
+    return qRgb(c.Red, c.Green, c.Blue);
+}
+
+// A frame whose data ends early, with or without an end code, after the whole frames: the whole
+// frames stay, and the damaged one shows the rows its data holds over what the frame before left.
+TEST(GifReader, LastFrameEndingEarlyKeepsTheWholeFramesAndTheRowsItHolds) {
+    MadeGifFrame first; // index 9 over the whole 4 x 4 screen
+    first.width = 4;
+    first.height = 4;
+    first.pixel = [](int, int) {
+        return std::uint8_t(9);
+    };
+    std::string whole = MakeGif(4, 4, {first});
+    whole.pop_back(); // the trailer
+    const auto frame = [](int w, int h, bool interlaced, const std::string& lzw) {
+        return char(0x2C) + Le16(0) + Le16(0) + Le16(w) + Le16(h) + char(interlaced ? 0x40 : 0) + char(2) +
+               char(lzw.size()) + lzw + char(0);
+    };
+    const struct {
+        const char* name;
+        std::string frame;
+        std::vector<std::vector<int>> rows; // the indices the damaged frame shows, row by row
+        bool trailer = true;
+    } cases[] = {
+        // clear, 0, 1, end: one row of a 2 x 4 frame
+        {"end code", frame(2, 4, false, "\x44\x0A"), {{0, 1}}},
+        // clear, 0, 1, 1, 0, end: rows 0 and 2 of an interlaced 2 x 4 frame
+        {"end code, interlaced", frame(2, 4, true, std::string("\x44\x02\x05", 3)), {{0, 1}, {}, {1, 0}}},
+        // clear, 0, 1, 0, 0 and no more data: one row of a 4 x 2 frame
+        {"no end code", frame(4, 2, false, std::string("\x44\x00", 2)), {{0, 1, 0, 0}}},
+        // the same cut off in the data, without the rest of the file
+        {"cut off", frame(4, 2, false, std::string("\x44\x00", 2)).substr(0, 14), {{0, 1, 0, 0}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::GifReadResult r =
+            platform::ReadGifAnimation(whole + c.frame + (c.trailer ? ";" : ""));
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.animation.frames.size(), 2u);
+        const QImage shown = platform::ComposeGifFrames(r.animation)[1];
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const bool painted =
+                    y < static_cast<int>(c.rows.size()) && x < static_cast<int>(c.rows[size_t(y)].size());
+                EXPECT_EQ(shown.pixel(x, y), MadeColour(painted ? c.rows[size_t(y)][size_t(x)] : 9))
+                    << x << "," << y;
+            }
+        }
+    }
+}
+
+// A file cut off inside its last frame keeps every whole frame, and of the cut one the rows before
+// the cut, with the rest as the frame before left it.
+TEST(GifReader, FileCutInsideItsLastFrameKeepsWhatItHolds) {
+    const platform::GifReadResult r = platform::ReadGifAnimation(CutInItsLastFrame());
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.animation.frames.size(), 3u);
+    EXPECT_EQ(r.animation.frames[2].delay, 30);
+    const QImage shown = platform::ComposeGifFrames(r.animation)[2];
+    const auto rowOf = [&shown](int k, int y) {
+        for (int x = 0; x < 64; ++x) {
+            if (shown.pixel(x, y) != MadeColour(CutGifIndex(k, x, y)))
+                return false;
+        }
+        return true;
+    };
+    int cut = 0; // the first row the data did not hold
+    while (cut < 64 && rowOf(2, cut))
+        ++cut;
+    EXPECT_GT(cut, 0);
+    EXPECT_LT(cut, 64);
+    for (int y = cut; y < 64; ++y)
+        EXPECT_TRUE(rowOf(1, y)) << y;
+}
+
+// Cut off right after the last frame's data, before its block terminator (and the trailer): every
+// frame is whole, down to its last row.
+TEST(GifReader, FileCutBeforeTheLastFramesTerminatorIsWhole) {
+    std::vector<MadeGifFrame> frames = CutGifFrames();
+    for (const size_t count : {size_t{3}, size_t{1}}) {
+        SCOPED_TRACE(count);
+        frames.resize(count);
+        std::string gif = MakeGif(64, 64, frames);
+        ASSERT_EQ(gif.substr(gif.size() - 2), std::string("\0;", 2));
+        gif.resize(gif.size() - 2);
+        const platform::GifReadResult r = platform::ReadGifAnimation(gif);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.animation.frames.size(), count);
+        const QImage shown = platform::ComposeGifFrames(r.animation).back();
+        const int k = static_cast<int>(count) - 1;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(shown.pixel(x, y), MadeColour(CutGifIndex(k, x, y))) << x << "," << y;
+        }
+    }
 }
 
 struct HostileCase {

@@ -69,3 +69,54 @@ inline std::string MakeGif(int screenWidth, int screenHeight, const std::vector<
     GifFreeMapObject(map);
     return out;
 }
+
+// Three 32 x 32 frames on a 2100 x 2100 screen, some 1.8 KB: small pictures on a screen larger
+// than their data could fill, declaring 17 MB a frame.
+inline std::string SmallFramesOnALargeScreen() {
+    std::vector<MadeGifFrame> frames;
+    for (int k = 0; k < 3; ++k) {
+        MadeGifFrame f;
+        f.left = 1000 * k;
+        f.top = 1000 * k;
+        f.width = 32;
+        f.height = 32;
+        f.delay = 10;
+        f.pixel = [k](int x, int y) {
+            return static_cast<std::uint8_t>(1 + k + (x / 8 + y / 8) % 2);
+        };
+        frames.push_back(f);
+    }
+    return MakeGif(2100, 2100, frames);
+}
+
+// The index of pixel (x, y) of frame k of CutInItsLastFrame: every frame differs from the one
+// before it at every pixel.
+inline std::uint8_t CutGifIndex(int k, int x, int y) {
+    return static_cast<std::uint8_t>((x * 7 + y * 13 + (x * y) % 5 + k * 50) & 0xFF);
+}
+
+// The three 64 x 64 frames of CutInItsLastFrame, whole.
+inline std::vector<MadeGifFrame> CutGifFrames() {
+    std::vector<MadeGifFrame> frames;
+    for (int k = 0; k < 3; ++k) {
+        MadeGifFrame f;
+        f.width = 64;
+        f.height = 64;
+        f.delay = 10 * (k + 1);
+        f.pixel = [k](int x, int y) {
+            return CutGifIndex(k, x, y);
+        };
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+// Three 64 x 64 frames, the file cut off (as an interrupted download) in the middle of the third
+// frame's picture data.
+inline std::string CutInItsLastFrame() {
+    std::vector<MadeGifFrame> frames = CutGifFrames();
+    const std::string whole = MakeGif(64, 64, frames);
+    frames.pop_back();
+    const size_t third = MakeGif(64, 64, frames).size() - 1; // where the third frame begins
+    return whole.substr(0, third + (whole.size() - 1 - third) / 2);
+}

@@ -9,10 +9,12 @@
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/gif_maker.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,25 @@ TEST(GifSplit, OpaqueGifKeepsEveryColour) {
     EXPECT_EQ(e.TransparentColour, -1);
     const QImage picture = PictureBytesToImage(e.PictureBytes);
     EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 255, 0)); // the background index's colour, shown
+}
+
+// Small frames on a screen larger than their data could fill, and a file cut off inside its last
+// frame, split through the window into an element for every frame they hold.
+TEST(GifSplitWindow, SmallFramesOnALargeScreenAndCutFilesSplit) {
+    QTemporaryDir dir;
+    for (const std::string& gif : {SmallFramesOnALargeScreen(), CutInItsLastFrame()}) {
+        const QString path = dir.filePath("a.gif");
+        ASSERT_TRUE(platform::WriteWholeFile(path, gif));
+        DocFixture doc;
+        platform::FakeUiServices ui;
+        GifSplitWindow window(doc.state, &ui);
+        ui.fileDialogAnswers.push_back(path);
+        window.OpenGifClicked();
+        window.SplitClicked();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, QStringLiteral("分解完毕！"));
+        EXPECT_EQ(doc.state.ElementList.size(), 3u);
+    }
 }
 
 TEST(GifSplit, UnreadableBytesChangeNothing) {
