@@ -558,3 +558,32 @@ TEST(Update, AFailedInstallSaysWhetherTheOldFilesAreBack) {
         }
     }
 }
+
+TEST(Update, AFailedDownloadSaysWhyInTheProgramsLanguage) {
+    struct Case {
+        const char* name;
+        loopback::Response response;
+        const char* reason;
+    };
+    loopback::Response login{200, kNewLibrary, -1};
+    login.AskLogin = true; // and the program has no login to give
+    loopback::Response stalled{200, "half", 100};
+    stalled.Hold = true;
+    const Case cases[] = {
+        {"a login is asked for", login, "服务器要求登录，登录未被接受"},
+        {"no such file", {404, "not found", -1}, "服务器上没有这个文件"},
+        {"the server fails", {500, "oops", -1}, "服务器出错（HTTP 500）"},
+        {"the server stops sending", stalled, "连接超时"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        f.timeout = 500;
+        f.server.Route("/xiaz/a.dll", c.response);
+        f.Reply("1.3|a.dll,new.bin|x|1");
+        EXPECT_EQ(f.Run(), UpdateStage::Refused);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_EQ(f.ui.messages[0].text.toStdString(), std::string("下载更新文件 a.dll 失败（") + c.reason +
+                                                           "）。\n本次更新已取消，程序未作任何更改。");
+    }
+}
