@@ -2,6 +2,7 @@
 
 #include "mainwindow/update/auto_update_window.h"
 #include "mainwindow/update/update_check_thread.h"
+#include "mainwindow/update/update_recovery.h"
 #include "mainwindow/update/update_settings.h"
 #include "platform/text/gbk.h"
 
@@ -34,6 +35,11 @@ void UpdateController::SetStage(UpdateStage stage) {
 
 void UpdateController::SetDownloadTask(const DownloadTaskRecord& task) {
     task_ = task;
+}
+
+void UpdateController::RecoverInterruptedUpdate() {
+    RecoverInterruptedUpdates(services_.Target.Folder, *services_.Ui, services_.Caption,
+                              services_.Target.Rename);
 }
 
 bool UpdateController::StartUpdateCheck() {
@@ -210,7 +216,9 @@ void UpdateController::DropStaging() {
 
 void UpdateController::FinishUpdate() {
     DropDownload();
-    const InstallResult installed = InstallUpdateFiles(downloaded_, *staging_, services_.Target);
+    const InstallResult installed =
+        InstallUpdateFiles(downloaded_, *staging_, services_.Target,
+                           UpdateLimits{services_.MaxFileBytes, services_.MaxTotalBytes});
     DropStaging();
     if (!installed.Ok) {
         Refuse(installed.PartlyInstalled

@@ -44,13 +44,14 @@ struct InstallFixture {
 
     InstallResult Install() {
         InstallTarget target(Folder(), Program());
-        target.Rename = [this](int fromFolder, const char* from, int toFolder, const char* to) {
+        target.Rename = [this](int fromFolder, const char* from, int toFolder, const char* to,
+                               unsigned flags) {
             ++renames;
-            if (failRename(renames, from, to)) {
+            if (failRename(renames, from, to, flags)) {
                 errno = EIO;
                 return -1;
             }
-            return ::renameat(fromFolder, from, toFolder, to);
+            return ::renameat2(fromFolder, from, toFolder, to, flags);
         };
         return InstallUpdateFiles(files, *staging, target);
     }
@@ -60,7 +61,10 @@ struct InstallFixture {
     std::unique_ptr<UpdateStaging> staging;
     std::vector<StagedDownload> files;
     int renames = 0;
-    std::function<bool(int, const char*, const char*)> failRename = [](int, const char*, const char*) {
+    // Renames go through folder descriptors: `to` is the target's own name. A file goes in with
+    // flags (exchanged with the old one, or refusing to replace one) and goes back without.
+    std::function<bool(int, const char*, const char*, unsigned)> failRename = [](int, const char*,
+                                                                                 const char*, unsigned) {
         return false;
     };
 };
@@ -104,12 +108,12 @@ TEST(UpdateInstall, AFailureAtAnyRenamePutsEveryOldFileBack) {
         ASSERT_TRUE(f.Install().Ok);
         total = f.renames;
     }
-    ASSERT_GE(total, 8);
+    ASSERT_GE(total, 6);
     for (int failing = 1; failing <= total; ++failing) {
         SCOPED_TRACE(failing);
         InstallFixture f;
         DownloadUpdate(f);
-        f.failRename = [failing](int n, const char*, const char*) {
+        f.failRename = [failing](int n, const char*, const char*, unsigned) {
             return n == failing;
         };
         const InstallResult result = f.Install();
@@ -130,9 +134,8 @@ TEST(UpdateInstall, AFailureAtTheThirdOfFourPlainFilesUndoesTheTwoBefore) {
     f.Download("c.dll", "new c");
     f.Download("new.bin", "new program");
     // The third file's move into its place.
-    f.failRename = [](int, const char* from, const char* to) {
-        return QByteArray(from).startsWith("download-") &&
-               QFile::decodeName(to).endsWith(QStringLiteral("/c.dll"));
+    f.failRename = [](int, const char* from, const char* to, unsigned) {
+        return QByteArray(from).startsWith("download-") && QByteArray(to) == "c.dll";
     };
     const InstallResult result = f.Install();
     EXPECT_FALSE(result.Ok);
@@ -146,10 +149,9 @@ TEST(UpdateInstall, AnUndoThatFailsSaysPartlyInstalledAndKeepsTheOldFile) {
     InstallFixture f;
     DownloadUpdate(f);
     // c.dll cannot go in, and a.dll cannot go back.
-    f.failRename = [](int, const char* from, const char* to) {
-        const QString target = QFile::decodeName(to);
-        return (target.endsWith(QStringLiteral("/c.dll")) && QByteArray(from).startsWith("download-")) ||
-               (target.endsWith(QStringLiteral("/a.dll")) && QByteArray(from).startsWith("old-"));
+    f.failRename = [](int, const char*, const char* to, unsigned flags) {
+        const QByteArray target(to);
+        return (target == "c.dll" && flags != 0) || (target == "a.dll" && flags == 0);
     };
     const InstallResult result = f.Install();
     EXPECT_FALSE(result.Ok);
@@ -162,7 +164,7 @@ TEST(UpdateInstall, AnUndoThatFailsSaysPartlyInstalledAndKeepsTheOldFile) {
     f.staging.reset();
     // Everything else is back; the old a.dll waits in the kept folder.
     EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/a.dll")), "new a");
-    EXPECT_EQ(platform::ReadWholeFile(kept + QStringLiteral("/old-0")), "old a");
+    EXPECT_EQ(platform::ReadWholeFile(kept + QStringLiteral("/download-0")), "old a");
     EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/c.dll")), "old c");
     EXPECT_EQ(platform::ReadWholeFile(f.Program()), "old program");
     EXPECT_FALSE(QFileInfo::exists(f.Folder() + QStringLiteral("/b.dll")));

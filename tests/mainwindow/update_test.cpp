@@ -108,7 +108,7 @@ struct UpdateFixture {
     int timeout = 10000;
     QList<QSslCertificate> extraAuthorities;
     DownloadTaskRecord task;
-    std::function<int(int, const char*, int, const char*)> rename;
+    update_files::RenameFunction rename;
     qint64 maxFileBytes = kMaxUpdateFileBytes;
     qint64 maxTotalBytes = kMaxUpdateTotalBytes;
     bool unsaved = false;
@@ -530,15 +530,16 @@ TEST(Update, AFailedInstallSaysWhetherTheOldFilesAreBack) {
         ASSERT_TRUE(platform::WriteWholeFile(f.Folder() + QStringLiteral("/c.dll"), "old c"));
         f.server.Route("/xiaz/b.dll", {200, "new b", -1});
         f.server.Route("/xiaz/c.dll", {200, "new c", -1});
-        f.rename = [undoFails = c.undoFails](int fromFolder, const char* from, int toFolder, const char* to) {
-            const QString target = QFile::decodeName(to);
-            const bool movingIn = QByteArray(from).startsWith("download-");
-            if ((movingIn && target.endsWith(QStringLiteral("/c.dll"))) ||
-                (undoFails && !movingIn && target.endsWith(QStringLiteral("/a.dll")))) {
+        // Renames go through folder descriptors (`to` is the target's own name); a file goes in
+        // with flags and goes back without.
+        f.rename = [undoFails = c.undoFails](int fromFolder, const char* from, int toFolder, const char* to,
+                                             unsigned flags) {
+            const QByteArray target(to);
+            if ((flags != 0 && target == "c.dll") || (undoFails && flags == 0 && target == "a.dll")) {
                 errno = EIO;
                 return -1;
             }
-            return ::renameat(fromFolder, from, toFolder, to);
+            return ::renameat2(fromFolder, from, toFolder, to, flags);
         };
         f.Reply("1.3|a.dll,b.dll,c.dll,new.bin|x|1");
         const auto before = Snapshot(f.dir.path());
