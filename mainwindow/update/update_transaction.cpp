@@ -107,6 +107,10 @@ bool UpdateTransaction::Replace(size_t i) {
     // This file system cannot exchange names: the old file keeps a second name before the new
     // one takes its place.
     const QByteArray kept = QFile::encodeName(KeptOldName(i));
+    // A second name left by a step that a crash interrupted is replaced.
+    if (::unlinkat(staging_.Fd(), kept.constData(), 0) != 0 && errno != ENOENT) {
+        return false;
+    }
     if (::linkat(parent, leaf.constData(), staging_.Fd(), kept.constData(), 0) != 0) {
         return false;
     }
