@@ -491,6 +491,59 @@ TEST(Update, DownloadsAreCappedEachAndAllTogether) {
     }
 }
 
+TEST(Update, WhatArchivesUnpackCountsAgainstTheSameLimits) {
+    // Deflated, 3000 bytes of one letter are a few dozen bytes to download.
+    const std::string unpacked(3000, 'z');
+    const std::string archive = testzip::MakeZip({{"big.bin", unpacked}});
+    const std::string other = testzip::MakeZip({{"more.bin", unpacked}});
+    const qint64 downloads = static_cast<qint64>(kNewLibrary.size() + archive.size() + kNewProgram.size());
+    struct Case {
+        const char* name;
+        const char* reply;
+        qint64 maxFile;
+        qint64 maxTotal;
+        QString message;
+    };
+    const Case cases[] = {
+        {"the downloads and the archive together", "1.3|a.dll,data.zip,new.bin|x|1", kMaxUpdateFileBytes,
+         downloads + 2999,
+         QStringLiteral("更新文件 data.zip 解压后，全部更新文件合计超过 %1 字节").arg(downloads + 2999)},
+        {"two archives, each small enough", "1.3|a.dll,data.zip,more.zip,new.bin|x|1", kMaxUpdateFileBytes,
+         downloads + static_cast<qint64>(other.size()) + 5999,
+         QStringLiteral("更新文件 more.zip 解压后，全部更新文件合计超过 %1 字节")
+             .arg(downloads + static_cast<qint64>(other.size()) + 5999)},
+        {"one entry larger than one file may be", "1.3|a.dll,data.zip,new.bin|x|1", 2999,
+         kMaxUpdateTotalBytes, QStringLiteral("更新文件 data.zip 中的 big.bin 超过 2999 字节")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        f.maxFileBytes = c.maxFile;
+        if (c.maxFile < static_cast<qint64>(kNewProgram.size())) {
+            f.server.Route("/xiaz/new.bin", {200, "small program", -1}); // the download itself is taken
+        }
+        f.maxTotalBytes = c.maxTotal;
+        f.server.Route("/xiaz/data.zip", {200, archive, -1});
+        f.server.Route("/xiaz/more.zip", {200, other, -1});
+        f.Reply(c.reply);
+        const auto before = Snapshot(f.dir.path());
+        EXPECT_EQ(f.Run(), UpdateStage::Refused);
+        EXPECT_EQ(Snapshot(f.dir.path()), before);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_EQ(f.ui.messages[0].text.toStdString(),
+                  (c.message + QStringLiteral("\n本次更新已取消，程序未作任何更改。")).toStdString());
+    }
+    {
+        // At the limit exactly everything is taken.
+        UpdateFixture f;
+        f.maxTotalBytes = downloads + 3000;
+        f.server.Route("/xiaz/data.zip", {200, archive, -1});
+        f.Reply("1.3|a.dll,data.zip,new.bin|x|1");
+        EXPECT_EQ(f.Run(), UpdateStage::Restarting);
+        EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/big.bin")), unpacked);
+    }
+}
+
 TEST(Update, ADownloadGoesToItsPrivateFileAsItArrives) {
     UpdateFixture f;
     // Half of the announced body, then the server waits.
