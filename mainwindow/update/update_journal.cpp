@@ -59,17 +59,20 @@ bool WriteJournal(const UpdateStaging& staging, const UpdateJournal& journal) {
 }
 
 JournalRead ReadJournal(const UpdateStaging& staging) {
-    JournalRead read;
     if (!staging.Exists(QLatin1String(kJournalName))) {
-        return read;
+        return {};
     }
-    read.Present = true;
     const std::unique_ptr<MappedStagedFile> bytes = staging.Map(QLatin1String(kJournalName));
     if (!bytes->Ok()) {
-        return read;
+        return JournalRead{true, false, {}};
     }
-    const QList<QByteArray> lines =
-        QByteArray(bytes->Bytes().data(), static_cast<qsizetype>(bytes->Bytes().size())).split('\n');
+    return ParseJournal(bytes->Bytes());
+}
+
+JournalRead ParseJournal(std::string_view text) {
+    JournalRead read;
+    read.Present = true;
+    const QList<QByteArray> lines = QByteArray(text.data(), static_cast<qsizetype>(text.size())).split('\n');
     if (lines.isEmpty() || lines.front() != kHeader) {
         return read;
     }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -39,5 +40,9 @@ struct JournalRead {
     UpdateJournal Journal;
 };
 JournalRead ReadJournal(const UpdateStaging& staging);
+
+// The journal's text; not Ok unless it is whole and every path in it stays inside the program's
+// folder (and every staged name inside the private folder).
+JournalRead ParseJournal(std::string_view text);
 
 } // namespace update_files

@@ -84,7 +84,9 @@ public:
 
 private:
     PlanResult CheckInside(const QString& relative, const QString& origin) const {
-        if (relative.section(QLatin1Char('/'), 0, 0) == stagingName_) {
+        // Its own private folder, or one an earlier update left (whose journal the next start reads).
+        const QString first = relative.section(QLatin1Char('/'), 0, 0);
+        if (first == stagingName_ || update_files::UpdateStaging::IsStagingName(first)) {
             return Collision(relative, QStringLiteral("the update's own folder"), origin);
         }
         return Fine();

@@ -176,6 +176,11 @@ QStringList UpdateTransaction::Back(bool* oldFilesStayAside) {
 }
 
 void UpdateTransaction::Sync() {
+    for (const QString& folder : journal_.NewFolders) {
+        if (const int fd = folders_.Fd(ParentOf(folder)); fd >= 0) {
+            ::fsync(fd);
+        }
+    }
     for (const JournalFile& file : journal_.Files) {
         if (const int fd = folders_.Fd(ParentOf(file.Relative)); fd >= 0) {
             ::fsync(fd);

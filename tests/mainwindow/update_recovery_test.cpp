@@ -4,6 +4,7 @@
 // once, naming where the old files are.
 #include "install_fixture.h"
 #include "mainwindow/update/update_controller.h"
+#include "mainwindow/update/update_journal.h"
 #include "platform/ui/fake_ui_services.h"
 
 #include <QDir>
@@ -143,4 +144,34 @@ TEST(UpdateRecovery, FoldersWithoutAJournalGoAndOnesInUseOrLinkedStay) {
     EXPECT_EQ(PrivateFolders(f), stay);
     EXPECT_EQ(platform::ReadWholeFile(outside.filePath(QStringLiteral("x"))), "outside");
     EXPECT_EQ(Snapshot(f.Folder()).count("a.dll"), 1u);
+}
+
+TEST(UpdateRecovery, AJournalIsUsedOnlyWholeAndInsideTheProgramsFolder) {
+    const std::string header = "ombrix update journal 1\n";
+    const std::string file = "file\tres%2Fx.txt\tentry-0\t1\t2\t0\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"whole", header + "folder\tres\n" + file + "end\n", true},
+        {"cut short", header + "folder\tres\n" + file, false},
+        {"a folder above the program's", header + "folder\t..\n" + file + "end\n", false},
+        {"a target above it", header + "file\t..%2Fx\tentry-0\t1\t2\t0\nend\n", false},
+        {"an absolute target", header + "file\t%2Fetc%2Fx\tentry-0\t1\t2\t0\nend\n", false},
+        {"a staged name outside the private folder", header + "file\tx\t..%2Fx\t1\t2\t0\nend\n", false},
+        {"another header", "journal 2\n" + file + "end\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const update_files::JournalRead read = update_files::ParseJournal(c.text);
+        EXPECT_EQ(read.Ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(read.Journal.NewFolders, QStringList{QStringLiteral("res")});
+            ASSERT_EQ(read.Journal.Files.size(), 1u);
+            EXPECT_EQ(read.Journal.Files[0].Relative, QStringLiteral("res/x.txt"));
+            EXPECT_EQ(read.Journal.Files[0].Inode, 2u);
+        }
+    }
 }
