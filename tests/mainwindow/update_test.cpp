@@ -356,6 +356,9 @@ TEST(Update, CollidingPathsRefuseTheWholeUpdate) {
          {{"designer", "not the program"}}},
         {"two archives with one entry", "1.3|data.zip,more.zip,new.bin|x|1", {{"x.txt", "x"}}},
         {"an entry named like an archive", "1.3|data.zip,more.zip,new.bin|x|1", {{"more.zip", "x"}}},
+        {"an entry in a private folder an earlier update left",
+         "1.3|a.dll,data.zip,new.bin|x|1",
+         {{".update-old/journal", "ombrix update journal 1\nend\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
