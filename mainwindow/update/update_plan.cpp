@@ -87,7 +87,7 @@ private:
         // Its own private folder, or one an earlier update left (whose journal the next start reads).
         const QString first = relative.section(QLatin1Char('/'), 0, 0);
         if (first == stagingName_ || update_files::UpdateStaging::IsStagingName(first)) {
-            return Collision(relative, QStringLiteral("the update's own folder"), origin);
+            return Collision(relative, QStringLiteral("an update's private folder"), origin);
         }
         return Fine();
     }
