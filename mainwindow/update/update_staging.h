@@ -2,8 +2,8 @@
 // The update's private folder: made inside the program's folder (so that moving a file from it
 // to its place is a rename on one file system) under an unpredictable name by mkdtemp, which
 // fails rather than reuse a folder that exists. Downloads are written into it as they arrive,
-// unpacked archive entries go there before anything is replaced, and the old files are moved
-// there while the new ones go in, so that a failed install can put every one of them back.
+// unpacked archive entries go there before anything is replaced, and each old file waits there
+// once its new file is in, so that a failed or interrupted install can put every one of them back.
 // Files in it are only ever created new (O_EXCL) and never through a link (O_NOFOLLOW). The
 // program that uses the folder holds a lock on it, so that another start leaves it alone; the
 // lock goes with the program, also when it is killed.
