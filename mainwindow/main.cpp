@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     };
     update.Restart = RestartProgram;
     UpdateController updates(update);
+    updates.RecoverInterruptedUpdate();
 
     MainWindowServices services;
     services.Ui = ui;

@@ -1,5 +1,7 @@
 #include "mainwindow/update/https_fetch.h"
 
+#include "mainwindow/update/fetch_reason.h"
+
 #include <QAuthenticator>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -62,6 +64,7 @@ void HttpsFetch::Get(const QUrl& url, qint64 maxBytes, bool requireLength, Fetch
     if (url.scheme() != QStringLiteral("https") || url.host().isEmpty()) {
         FetchResult refused;
         refused.Problem = QStringLiteral("not an https address: ") + url.toString();
+        refused.Reason = QStringLiteral("不是 https 地址：%1").arg(url.toString());
         // Later, so that the caller sees `finished` after Get returned, as for a real fetch.
         QMetaObject::invokeMethod(
             this, [this, refused] { emit finished(refused); }, Qt::QueuedConnection);
@@ -85,6 +88,7 @@ void HttpsFetch::Get(const QUrl& url, qint64 maxBytes, bool requireLength, Fetch
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes_) {
             Refuse(QStringLiteral("announced %1 bytes, more than %2").arg(length.toLongLong()).arg(maxBytes_),
+                   QStringLiteral("文件大小 %1 字节，超过 %2 字节").arg(length.toLongLong()).arg(maxBytes_),
                    true);
         }
     });
@@ -99,7 +103,8 @@ void HttpsFetch::Get(const QUrl& url, qint64 maxBytes, bool requireLength, Fetch
 bool HttpsFetch::Ready() {
     const QByteArray piece = reply_->readAll();
     if (bodyBytes_ + piece.size() > maxBytes_) {
-        Refuse(QStringLiteral("larger than %1 bytes").arg(maxBytes_), true);
+        Refuse(QStringLiteral("larger than %1 bytes").arg(maxBytes_),
+               QStringLiteral("文件超过 %1 字节").arg(maxBytes_), true);
         return false;
     }
     bodyBytes_ += piece.size();
@@ -107,15 +112,17 @@ bool HttpsFetch::Ready() {
         body_.append(piece.constData(), static_cast<size_t>(piece.size()));
     } else if (!piece.isEmpty() &&
                !sink_(std::string_view(piece.constData(), static_cast<size_t>(piece.size())))) {
-        Refuse(QStringLiteral("the download could not be written"), false);
+        Refuse(QStringLiteral("the download could not be written"), QStringLiteral("无法写入下载的文件"),
+               false);
         return false;
     }
     return true;
 }
 
-void HttpsFetch::Refuse(const QString& problem, bool tooLarge) {
+void HttpsFetch::Refuse(const QString& problem, const QString& reason, bool tooLarge) {
     FetchResult refused;
     refused.Problem = problem;
+    refused.Reason = reason;
     refused.TooLarge = tooLarge;
     Abort();
     Finish(std::move(refused));
@@ -133,12 +140,17 @@ void HttpsFetch::Done() {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (reply->error() != QNetworkReply::NoError) {
         result.Problem = reply->errorString();
+        result.Reason = FetchErrorReason(reply->error(), result.Status);
     } else if (result.Status != 200) {
         result.Problem = QStringLiteral("HTTP status %1").arg(result.Status);
+        result.Reason = HttpStatusReason(result.Status);
     } else if (requireLength_ && !length.isValid()) {
         result.Problem = QStringLiteral("no Content-Length");
+        result.Reason = QStringLiteral("服务器没有给出文件大小");
     } else if (length.isValid() && length.toLongLong() != bodyBytes_) {
         result.Problem = QStringLiteral("%1 bytes of %2").arg(bodyBytes_).arg(length.toLongLong());
+        result.Reason =
+            QStringLiteral("只收到 %1 字节，应有 %2 字节").arg(bodyBytes_).arg(length.toLongLong());
     } else {
         result.Ok = true;
         result.Bytes = std::move(body_);

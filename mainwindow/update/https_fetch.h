@@ -34,7 +34,8 @@ struct FetchResult {
     bool Ok = false;
     std::string Bytes;     // empty when the body went to a sink
     int Status = 0;        // the HTTP status, 0 when none arrived
-    QString Problem;       // for the log and the message when not Ok
+    QString Problem;       // for the log when not Ok, with the network layer's own words
+    QString Reason;        // the same for the user, in the program's language
     bool TooLarge = false; // refused for going beyond the byte limit
 };
 
@@ -61,7 +62,7 @@ signals:
 
 private:
     void Finish(FetchResult result);
-    void Refuse(const QString& problem, bool tooLarge);
+    void Refuse(const QString& problem, const QString& reason, bool tooLarge);
     bool Ready();
     void Done();
 

@@ -2,6 +2,7 @@
 
 #include "mainwindow/update/auto_update_window.h"
 #include "mainwindow/update/update_check_thread.h"
+#include "mainwindow/update/update_recovery.h"
 #include "mainwindow/update/update_settings.h"
 #include "platform/text/gbk.h"
 
@@ -34,6 +35,11 @@ void UpdateController::SetStage(UpdateStage stage) {
 
 void UpdateController::SetDownloadTask(const DownloadTaskRecord& task) {
     task_ = task;
+}
+
+void UpdateController::RecoverInterruptedUpdate() {
+    RecoverInterruptedUpdates(services_.Target.Folder, *services_.Ui, services_.Caption,
+                              services_.Target.Rename);
 }
 
 bool UpdateController::StartUpdateCheck() {
@@ -166,17 +172,20 @@ void UpdateController::DownloadUpdateFile() {
 void UpdateController::UpdateFileFinished(const FetchResult& result) {
     const QString name = reply_.Files[updateIndex_];
     const QString stagedName = QStringLiteral("download-%1").arg(updateIndex_);
+    QString reason;
     QString problem;
     if (!result.Ok) {
-        problem = result.TooLarge && limitIsTotal_
-                      ? QStringLiteral("全部更新文件合计超过 %1 字节").arg(services_.MaxTotalBytes)
-                      : result.Problem;
+        reason = result.TooLarge && limitIsTotal_
+                     ? QStringLiteral("全部更新文件合计超过 %1 字节").arg(services_.MaxTotalBytes)
+                     : result.Reason;
+        problem = result.Problem;
     } else if (!writing_->Finish()) {
-        problem = QStringLiteral("无法写入 %1").arg(staging_->FilePath(stagedName));
+        reason = QStringLiteral("无法写入 %1").arg(staging_->FilePath(stagedName));
+        problem = reason;
     }
-    if (!problem.isEmpty()) {
+    if (!reason.isEmpty()) {
         Refuse(QStringLiteral("下载更新文件 %1 失败（%2）。\n本次更新已取消，程序未作任何更改。")
-                   .arg(name, problem),
+                   .arg(name, reason),
                name + QStringLiteral(": ") + problem);
         return;
     }
@@ -207,7 +216,9 @@ void UpdateController::DropStaging() {
 
 void UpdateController::FinishUpdate() {
     DropDownload();
-    const InstallResult installed = InstallUpdateFiles(downloaded_, *staging_, services_.Target);
+    const InstallResult installed =
+        InstallUpdateFiles(downloaded_, *staging_, services_.Target,
+                           UpdateLimits{services_.MaxFileBytes, services_.MaxTotalBytes});
     DropStaging();
     if (!installed.Ok) {
         Refuse(installed.PartlyInstalled

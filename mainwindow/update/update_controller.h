@@ -22,10 +22,6 @@
 
 class UpdateCheckThread;
 
-// The largest update file taken, and the most that all files of one update may bring together.
-inline constexpr qint64 kMaxUpdateFileBytes = 256LL * 1024 * 1024;
-inline constexpr qint64 kMaxUpdateTotalBytes = 512LL * 1024 * 1024;
-
 struct UpdateServices {
     platform::UiServices* Ui = nullptr;
     QString IniPath;       // the settings file holding [更新] 地址
@@ -34,6 +30,7 @@ struct UpdateServices {
     QString OwnVersion = QString::fromLatin1(kOwnVersion);
     QString Caption = QStringLiteral("Ombrix动画设计——自动更新");
     UpdateNetwork Network;
+    // Each file, and all downloads with what their archives unpack.
     qint64 MaxFileBytes = kMaxUpdateFileBytes;
     qint64 MaxTotalBytes = kMaxUpdateTotalBytes;
     // Whether the document holds work that was not saved, and saving it (true once saved).
@@ -63,6 +60,10 @@ public:
 
     // The login of the download record (DownloadTask) the downloads use.
     void SetDownloadTask(const DownloadTaskRecord& task);
+
+    // Start-up, before anything else: finishes or takes back an install that an earlier run left
+    // interrupted (reported once when it cannot).
+    void RecoverInterruptedUpdate();
 
     // Start-up: starts the check on its own thread when the settings name an https base address.
     // Returns at once; false when no check was started.

@@ -1,10 +1,12 @@
 #pragma once
 // Putting downloaded update files in place, all or nothing. The plan is made and checked first
-// (archives read whole, names and collisions checked); then the folders it needs are made, and
-// each old file is moved aside into the update's private folder before its new file is renamed
-// into its place. Any failure puts every old file back and removes what was added, so a failed
-// update leaves the installation as it was; only when that itself fails is the update reported
-// as partly installed, and the old files that could not be put back stay in the private folder.
+// (archives read whole, names, collisions and links checked); then a journal of the install is
+// put on disk in the update's private folder, the folders the plan needs are made, and each
+// target is replaced in one step, its old file waiting in the private folder. Any failure puts
+// every old file back and removes what was added, so a failed update leaves the installation as
+// it was; only when that itself fails is the update reported as partly installed, and the old
+// files that could not be put back stay in the private folder. A crash part-way leaves the
+// journal, from which the next start finishes or takes back the install (update_recovery.h).
 // The last file replaces the program itself (an archive among the last instead brings the
 // program inside it).
 
@@ -25,4 +27,13 @@ struct InstallResult {
 // Installs `files` (in the order of the reply, staged in `staging`) into `target`. When the
 // result is PartlyInstalled, `staging` is kept: it holds the old files that are not back.
 InstallResult InstallUpdateFiles(const std::vector<StagedDownload>& files,
-                                 update_files::UpdateStaging& staging, const InstallTarget& target);
+                                 update_files::UpdateStaging& staging, const InstallTarget& target,
+                                 const UpdateLimits& limits = {});
+
+// The message for targets that could not be restored, their old files kept in `kept` (empty
+// when none of them waits there).
+QString NotRestoredMessage(const QStringList& notRestored, const QString& kept);
+
+// Marks a kept private folder as reported to the user, so that no later start reports it again.
+void MarkReported(const update_files::UpdateStaging& staging);
+bool WasReported(const update_files::UpdateStaging& staging);

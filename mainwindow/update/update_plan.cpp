@@ -1,11 +1,15 @@
 #include "mainwindow/update/update_plan.h"
 
+#include "mainwindow/update/install_folders.h"
 #include "mainwindow/update/update_reply.h"
 #include "platform/zip/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
 
@@ -36,8 +40,7 @@ public:
         : root_(std::move(root)), stagingName_(std::move(stagingName)) {}
 
     // The first collision as a refusal; Ok when none.
-    PlanResult AddFile(const QString& absolute, const QString& origin) {
-        const QString relative = Relative(absolute);
+    PlanResult AddFile(const QString& relative, const QString& origin) {
         if (PlanResult refused = CheckInside(relative, origin); !refused.Ok) {
             return refused;
         }
@@ -66,30 +69,30 @@ public:
     QStringList Folders() const {
         QStringList folders;
         for (const auto& [relative, origin] : folders_) {
-            folders.append(Absolute(relative));
+            folders.append(relative);
         }
         return folders;
     }
 
     QString Absolute(const QString& relative) const { return root_ + QLatin1Char('/') + relative; }
 
-private:
+    // The path inside the program's folder; empty when `absolute` is not inside it.
     QString Relative(const QString& absolute) const {
         const QString clean = QDir::cleanPath(absolute);
-        return clean.startsWith(root_ + QLatin1Char('/')) ? clean.mid(root_.size() + 1) : clean;
+        return clean.startsWith(root_ + QLatin1Char('/')) ? clean.mid(root_.size() + 1) : QString();
     }
 
+private:
     PlanResult CheckInside(const QString& relative, const QString& origin) const {
-        if (relative.section(QLatin1Char('/'), 0, 0) == stagingName_) {
-            return Collision(relative, QStringLiteral("the update's own folder"), origin);
+        // Its own private folder, or one an earlier update left (whose journal the next start reads).
+        const QString first = relative.section(QLatin1Char('/'), 0, 0);
+        if (first == stagingName_ || update_files::UpdateStaging::IsStagingName(first)) {
+            return Collision(relative, QStringLiteral("an update's private folder"), origin);
         }
         return Fine();
     }
 
     PlanResult AddParents(const QString& relative, const QString& origin) {
-        if (relative.startsWith(QLatin1Char('/'))) {
-            return Fine(); // a program outside the folder has no parents here
-        }
         for (qsizetype slash = relative.indexOf(QLatin1Char('/')); slash > 0;
              slash = relative.indexOf(QLatin1Char('/'), slash + 1)) {
             const QString parent = relative.left(slash);
@@ -107,20 +110,76 @@ private:
     std::map<QString, QString> folders_;
 };
 
+// What lies on disk, reached folder by folder without following a link: a folder stays a folder,
+// a file in a folder's place is not replaced, and no path leaves the installation through a link.
+PlanResult CheckOnDisk(const QString& root, InstallPlan& plan, const QStringList& folders) {
+    const std::unique_ptr<update_files::InstallFolders> disk = update_files::InstallFolders::Open(root);
+    if (!disk) {
+        return Refused(QStringLiteral("无法打开程序目录：%1").arg(root), root);
+    }
+    const auto refusedAt = [&root](const QString& relative, update_files::FolderLook look) {
+        const QString path = root + QLatin1Char('/') + relative;
+        if (look == update_files::FolderLook::Link) {
+            return Refused(QStringLiteral("更新文件的路径经由链接通向程序目录之外：%1").arg(path),
+                           path + QStringLiteral(" is a link"));
+        }
+        return look == update_files::FolderLook::NotFolder
+                   ? Refused(QStringLiteral("无法替换文件：%1").arg(path),
+                             path + QStringLiteral(" is a file where a folder must be"))
+                   : Refused(QStringLiteral("无法读取文件夹：%1").arg(path), path);
+    };
+    for (const QString& folder : folders) {
+        const update_files::FolderLook look = disk->Look(folder);
+        if (look == update_files::FolderLook::Missing) {
+            plan.NewFolders.append(folder);
+        } else if (look != update_files::FolderLook::Folder) {
+            return refusedAt(folder, look);
+        }
+    }
+    for (const PlannedFile& file : plan.Files) {
+        const int parent = disk->Fd(update_files::ParentOf(file.Relative));
+        struct stat info {};
+        if (parent >= 0 &&
+            ::fstatat(parent, QFile::encodeName(update_files::LeafOf(file.Relative)).constData(), &info,
+                      AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(info.st_mode)) {
+            return Refused(QStringLiteral("无法替换文件：%1").arg(file.Target),
+                           file.Target + QStringLiteral(" is a folder"));
+        }
+    }
+    return Fine();
+}
+
+QString TotalTooLarge(const UpdateLimits& limits) {
+    return QStringLiteral("全部更新文件合计超过 %1 字节").arg(limits.MaxTotalBytes);
+}
+
 } // namespace
 
 PlanResult PlanInstall(const std::vector<StagedDownload>& files, const update_files::UpdateStaging& staging,
-                       const InstallTarget& target) {
+                       const InstallTarget& target, const UpdateLimits& limits) {
     const QString root = QDir::cleanPath(QDir(target.Folder).absolutePath());
     PathSet paths(root, staging.Name());
     InstallPlan plan;
     int entryCount = 0;
 
-    const auto addFile = [&](const QString& absolute, const QString& stagedName, bool program,
+    const QString programRelative = paths.Relative(target.ProgramPath);
+    if (programRelative.isEmpty() || programRelative.contains(QLatin1Char('/'))) {
+        return Refused(QStringLiteral("无法替换文件：%1").arg(target.ProgramPath),
+                       target.ProgramPath + QStringLiteral(" is not in ") + root);
+    }
+
+    // What the downloads brought counts first; what the archives unpack counts on top.
+    qint64 total = 0;
+    for (const StagedDownload& file : files) {
+        total += std::max<qint64>(staging.Size(file.StagedName), 0);
+    }
+
+    const auto addFile = [&](const QString& relative, const QString& stagedName, bool program,
                              const QString& origin) {
-        PlanResult added = paths.AddFile(absolute, origin);
+        PlanResult added = paths.AddFile(relative, origin);
         if (added.Ok) {
-            plan.Files.push_back({QDir::cleanPath(absolute), stagedName, program});
+            plan.Files.push_back({relative, paths.Absolute(relative), stagedName, program});
         }
         return added;
     };
@@ -133,8 +192,8 @@ PlanResult PlanInstall(const std::vector<StagedDownload>& files, const update_fi
         const bool last = i + 1 == files.size();
         if (!IsZipName(file.Name)) {
             // The last file is the new program; it takes the running program's name.
-            PlanResult added = last ? addFile(target.ProgramPath, file.StagedName, true, file.Name)
-                                    : addFile(paths.Absolute(file.Name), file.StagedName, false, file.Name);
+            PlanResult added = last ? addFile(programRelative, file.StagedName, true, file.Name)
+                                    : addFile(file.Name, file.StagedName, false, file.Name);
             if (!added.Ok) {
                 return added;
             }
@@ -145,17 +204,22 @@ PlanResult PlanInstall(const std::vector<StagedDownload>& files, const update_fi
             return Refused(QStringLiteral("无法读取更新文件：%1").arg(file.Name),
                            staging.FilePath(file.StagedName));
         }
-        platform::ZipReadResult archive = platform::ReadZipArchive(bytes->Bytes());
+        platform::ZipLimits zipLimits;
+        zipLimits.MaxTotalBytes = std::max<qint64>(limits.MaxTotalBytes - total, 0);
+        platform::ZipReadResult archive = platform::ReadZipArchive(bytes->Bytes(), zipLimits);
         if (!archive.Ok()) {
             const QString entry = QString::fromUtf8(archive.Detail);
+            if (archive.Problem == platform::ZipProblem::TooLarge) {
+                return Refused(QStringLiteral("更新文件 %1 解压后，%2").arg(file.Name, TotalTooLarge(limits)),
+                               file.Name + QStringLiteral(": unpacked beyond the total at ") + entry);
+            }
             const QString message = archive.Problem == platform::ZipProblem::UnsafeName
                                         ? QStringLiteral("更新文件 %1 中含有不安全的路径：%2")
                                         : QStringLiteral("更新文件 %1 已损坏：%2");
             return Refused(message.arg(file.Name, entry), file.Name + QStringLiteral(": ") + entry);
         }
         // The archive itself is kept beside the program, as the files it brings.
-        if (PlanResult added = addFile(paths.Absolute(file.Name), file.StagedName, false, file.Name);
-            !added.Ok) {
+        if (PlanResult added = addFile(file.Name, file.StagedName, false, file.Name); !added.Ok) {
             return added;
         }
         for (platform::ZipEntry& entry : archive.Entries) {
@@ -168,36 +232,28 @@ PlanResult PlanInstall(const std::vector<StagedDownload>& files, const update_fi
                 }
                 continue;
             }
+            const qint64 size = static_cast<qint64>(entry.Bytes.size());
+            if (size > limits.MaxFileBytes) {
+                return Refused(QStringLiteral("更新文件 %1 中的 %2 超过 %3 字节")
+                                   .arg(file.Name, name)
+                                   .arg(limits.MaxFileBytes),
+                               origin + QStringLiteral(": too large"));
+            }
+            total += size;
             const QString stagedName = QStringLiteral("entry-%1").arg(entryCount++);
             if (!staging.WriteFile(stagedName, entry.Bytes)) {
                 return Refused(QStringLiteral("无法写入更新文件：%1").arg(staging.FilePath(stagedName)),
                                staging.FilePath(stagedName));
             }
             entry.Bytes = std::string(); // on disk now
-            if (PlanResult added = addFile(paths.Absolute(name), stagedName, false, origin); !added.Ok) {
+            if (PlanResult added = addFile(name, stagedName, false, origin); !added.Ok) {
                 return added;
             }
         }
     }
 
-    // What lies on disk: a folder stays a folder, a file in a folder's place is not replaced.
-    for (const QString& folder : paths.Folders()) {
-        struct stat info {};
-        if (::stat(QFile::encodeName(folder).constData(), &info) == 0) {
-            if (!S_ISDIR(info.st_mode)) {
-                return Refused(QStringLiteral("无法替换文件：%1").arg(folder),
-                               folder + QStringLiteral(" is a file where a folder must be"));
-            }
-        } else {
-            plan.NewFolders.append(folder);
-        }
-    }
-    for (const PlannedFile& file : plan.Files) {
-        struct stat info {};
-        if (::stat(QFile::encodeName(file.Target).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            return Refused(QStringLiteral("无法替换文件：%1").arg(file.Target),
-                           file.Target + QStringLiteral(" is a folder"));
-        }
+    if (PlanResult checked = CheckOnDisk(root, plan, paths.Folders()); !checked.Ok) {
+        return checked;
     }
     PlanResult result;
     result.Ok = true;

@@ -2,16 +2,28 @@
 // What an update puts where, decided before anything of the installation changes: every
 // downloaded file and every file of its archives becomes one target, the folders they need are
 // named, and a plan whose paths collide is refused whole (two files for one target, a file where
-// a folder must be, a path into the private folder). Archive entries are unpacked into the
-// private folder here; nothing outside it is written.
+// a folder must be, a path into the private folder, a folder that is a link and so leads out of
+// the installation). Archive entries are unpacked into the private folder here, within the same
+// byte limits as the downloads; nothing outside it is written.
 
 #include "mainwindow/update/update_staging.h"
+#include "mainwindow/update/update_transaction.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <vector>
+
+// The largest update file taken (a download or an archive's entry), and the most that one update
+// may bring in all: its downloads and what their archives unpack, counted together.
+inline constexpr qint64 kMaxUpdateFileBytes = 256LL * 1024 * 1024;
+inline constexpr qint64 kMaxUpdateTotalBytes = 512LL * 1024 * 1024;
+
+struct UpdateLimits {
+    qint64 MaxFileBytes = kMaxUpdateFileBytes;
+    qint64 MaxTotalBytes = kMaxUpdateTotalBytes;
+};
 
 // A download as it lies in the private folder.
 struct StagedDownload {
@@ -26,19 +38,20 @@ struct InstallTarget {
 
     QString Folder;
     QString ProgramPath;
-    // renameat(2) by default; tests put a failing one in its place.
-    std::function<int(int fromFolder, const char* from, int toFolder, const char* to)> Rename;
+    // renameat2(2) by default; tests put a failing one in its place.
+    update_files::RenameFunction Rename;
 };
 
 struct PlannedFile {
-    QString Target;     // absolute path
+    QString Relative;   // its path inside the program's folder
+    QString Target;     // absolute path, for messages
     QString StagedName; // its bytes in the private folder
     bool Program = false;
 };
 
 struct InstallPlan {
     std::vector<PlannedFile> Files; // in the order they are put in place
-    QStringList NewFolders;         // absolute paths, each after its parent
+    QStringList NewFolders;         // paths inside the program's folder, each after its parent
 };
 
 struct PlanResult {
@@ -49,6 +62,7 @@ struct PlanResult {
 };
 
 // The plan for `files` (in the order of the reply; the last file that is no archive replaces the
-// program). Archives are read whole and checked before any of their entries is used.
+// program, which must lie in the program's folder). Archives are read whole and checked before any
+// of their entries is used.
 PlanResult PlanInstall(const std::vector<StagedDownload>& files, const update_files::UpdateStaging& staging,
-                       const InstallTarget& target);
+                       const InstallTarget& target, const UpdateLimits& limits = {});

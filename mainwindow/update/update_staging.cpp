@@ -7,12 +7,24 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace update_files {
+
+namespace {
+
+constexpr const char* kStagingPrefix = ".update-";
+
+// The lock is only ever tried: a program that waited here would wait for another one's update.
+bool Lock(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+} // namespace
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
     if (this != &other) {
@@ -68,7 +80,8 @@ MappedStagedFile::~MappedStagedFile() {
 }
 
 std::unique_ptr<UpdateStaging> UpdateStaging::Create(const QString& folder, QString* problem) {
-    QByteArray pattern = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".update-XXXXXX")));
+    QByteArray pattern =
+        QFile::encodeName(QDir(folder).filePath(QLatin1String(kStagingPrefix) + QStringLiteral("XXXXXX")));
     // mkdtemp makes the folder with mkdir, which fails where anything has the name already.
     if (::mkdtemp(pattern.data()) == nullptr) {
         if (problem != nullptr) {
@@ -77,7 +90,7 @@ std::unique_ptr<UpdateStaging> UpdateStaging::Create(const QString& folder, QStr
         return nullptr;
     }
     UniqueFd fd(::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.Valid()) {
+    if (!fd.Valid() || !Lock(fd.Get())) {
         if (problem != nullptr) {
             *problem = QString::fromLocal8Bit(std::strerror(errno));
         }
@@ -85,6 +98,23 @@ std::unique_ptr<UpdateStaging> UpdateStaging::Create(const QString& folder, QStr
         return nullptr;
     }
     return std::unique_ptr<UpdateStaging>(new UpdateStaging(QFile::decodeName(pattern), std::move(fd)));
+}
+
+std::unique_ptr<UpdateStaging> UpdateStaging::Reopen(const QString& folder, const QString& name) {
+    if (!IsStagingName(name)) {
+        return nullptr;
+    }
+    const QString path = QDir(folder).filePath(name);
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.Valid() || !Lock(fd.Get())) {
+        return nullptr;
+    }
+    return std::unique_ptr<UpdateStaging>(new UpdateStaging(path, std::move(fd)));
+}
+
+bool UpdateStaging::IsStagingName(const QString& name) {
+    return name.startsWith(QLatin1String(kStagingPrefix)) && name.size() > int(std::strlen(kStagingPrefix)) &&
+           !name.contains(QLatin1Char('/'));
 }
 
 UpdateStaging::~UpdateStaging() {
@@ -104,6 +134,8 @@ UpdateStaging::~UpdateStaging() {
         }
         ::closedir(dir);
     }
+    ::unlinkat(fd_.Get(), kJournalName, 0);
+    ::fsync(fd_.Get());
     for (const std::string& name : names) {
         ::unlinkat(fd_.Get(), name.c_str(), 0);
     }
@@ -132,6 +164,20 @@ std::unique_ptr<StagedFileWriter> UpdateStaging::CreateFile(const QString& name)
 bool UpdateStaging::WriteFile(const QString& name, std::string_view bytes) const {
     std::unique_ptr<StagedFileWriter> file = CreateFile(name);
     return file && file->Write(bytes) && file->Finish();
+}
+
+qint64 UpdateStaging::Size(const QString& name) const {
+    struct stat info {};
+    if (::fstatat(fd_.Get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return -1;
+    }
+    return info.st_size;
+}
+
+bool UpdateStaging::Exists(const QString& name) const {
+    struct stat info {};
+    return ::fstatat(fd_.Get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::unique_ptr<MappedStagedFile> UpdateStaging::Map(const QString& name) const {

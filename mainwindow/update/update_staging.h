@@ -2,9 +2,11 @@
 // The update's private folder: made inside the program's folder (so that moving a file from it
 // to its place is a rename on one file system) under an unpredictable name by mkdtemp, which
 // fails rather than reuse a folder that exists. Downloads are written into it as they arrive,
-// unpacked archive entries go there before anything is replaced, and the old files are moved
-// there while the new ones go in, so that a failed install can put every one of them back.
-// Files in it are only ever created new (O_EXCL) and never through a link (O_NOFOLLOW).
+// unpacked archive entries go there before anything is replaced, and each old file waits there
+// once its new file is in, so that a failed or interrupted install can put every one of them back.
+// Files in it are only ever created new (O_EXCL) and never through a link (O_NOFOLLOW). The
+// program that uses the folder holds a lock on it, so that another start leaves it alone; the
+// lock goes with the program, also when it is killed.
 
 #include <QString>
 
@@ -12,6 +14,9 @@
 #include <string_view>
 
 namespace update_files {
+
+// The install's journal in the private folder (see update_journal.h).
+inline constexpr const char* kJournalName = "journal";
 
 // An open file descriptor, closed when it goes.
 class UniqueFd {
@@ -70,10 +75,16 @@ class UpdateStaging {
 public:
     // A new private folder in `folder`; nullptr, with `problem` set, when none can be made.
     static std::unique_ptr<UpdateStaging> Create(const QString& folder, QString* problem = nullptr);
+    // The private folder `name` in `folder` that an earlier run left behind, locked; nullptr when
+    // it is no folder of that name, or a running program uses it.
+    static std::unique_ptr<UpdateStaging> Reopen(const QString& folder, const QString& name);
+    // Whether `name` is the name of a private folder.
+    static bool IsStagingName(const QString& name);
 
     UpdateStaging(const UpdateStaging&) = delete;
     UpdateStaging& operator=(const UpdateStaging&) = delete;
-    // Removes the folder and every file in it, unless Keep() was called.
+    // Removes the folder and every file in it, unless Keep() was called. The install's journal
+    // goes first: a folder without one holds nothing that must be put back.
     ~UpdateStaging();
 
     const QString& Path() const { return path_; }
@@ -87,6 +98,9 @@ public:
     bool WriteFile(const QString& name, std::string_view bytes) const;
     // The bytes of the staged file `name`, mapped; not Ok when it cannot be read.
     std::unique_ptr<MappedStagedFile> Map(const QString& name) const;
+    // The size of the staged file `name`; -1 when it is not there.
+    qint64 Size(const QString& name) const;
+    bool Exists(const QString& name) const;
 
     // The folder stays when this goes: it holds old files that could not be put back.
     void Keep() { keep_ = true; }

@@ -4,9 +4,7 @@
 #include "mainwindow/update/update_install.h"
 #include "mainwindow/update/update_staging.h"
 
-#include "folder_snapshot.h"
-#include "platform/files/whole_file.h"
-#include "support/test_zip.h"
+#include "install_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,64 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace {
-
 using update_files::UpdateStaging;
-
-// An installation (a.dll, c.dll and the program) and the update's private folder beside it.
-struct InstallFixture {
-    InstallFixture() {
-        EXPECT_TRUE(platform::WriteWholeFile(Folder() + QStringLiteral("/a.dll"), "old a"));
-        EXPECT_TRUE(platform::WriteWholeFile(Folder() + QStringLiteral("/c.dll"), "old c"));
-        EXPECT_TRUE(platform::WriteProgramFile(Program(), "old program"));
-        before = Snapshot(Folder());
-        staging = UpdateStaging::Create(Folder());
-        EXPECT_NE(staging, nullptr);
-    }
-
-    QString Folder() const { return dir.path(); }
-    QString Program() const { return Folder() + QStringLiteral("/designer"); }
-
-    void Download(const char* name, const std::string& bytes) {
-        const QString staged = QStringLiteral("download-%1").arg(files.size());
-        EXPECT_TRUE(staging->WriteFile(staged, bytes));
-        files.push_back({QString::fromLatin1(name), staged});
-    }
-
-    InstallResult Install() {
-        InstallTarget target(Folder(), Program());
-        target.Rename = [this](int fromFolder, const char* from, int toFolder, const char* to) {
-            ++renames;
-            if (failRename(renames, from, to)) {
-                errno = EIO;
-                return -1;
-            }
-            return ::renameat(fromFolder, from, toFolder, to);
-        };
-        return InstallUpdateFiles(files, *staging, target);
-    }
-
-    QTemporaryDir dir;
-    std::map<std::string, std::string> before;
-    std::unique_ptr<UpdateStaging> staging;
-    std::vector<StagedDownload> files;
-    int renames = 0;
-    std::function<bool(int, const char*, const char*)> failRename = [](int, const char*, const char*) {
-        return false;
-    };
-};
-
-// The update of the tests below: two replaced files, an archive bringing a new folder, a new
-// file, and the program.
-void DownloadUpdate(InstallFixture& f) {
-    f.Download("a.dll", "new a");
-    f.Download("data.zip", testzip::MakeZip({{"res/x.txt", "x"}}));
-    f.Download("b.dll", "new b");
-    f.Download("c.dll", "new c");
-    f.Download("new.bin", "new program");
-}
-
-} // namespace
 
 TEST(UpdateInstall, EveryFileLandsAndThePrivateFolderGoes) {
     InstallFixture f;
@@ -104,12 +45,12 @@ TEST(UpdateInstall, AFailureAtAnyRenamePutsEveryOldFileBack) {
         ASSERT_TRUE(f.Install().Ok);
         total = f.renames;
     }
-    ASSERT_GE(total, 8);
+    ASSERT_GE(total, 6);
     for (int failing = 1; failing <= total; ++failing) {
         SCOPED_TRACE(failing);
         InstallFixture f;
         DownloadUpdate(f);
-        f.failRename = [failing](int n, const char*, const char*) {
+        f.failRename = [failing](int n, const char*, const char*, unsigned) {
             return n == failing;
         };
         const InstallResult result = f.Install();
@@ -130,9 +71,8 @@ TEST(UpdateInstall, AFailureAtTheThirdOfFourPlainFilesUndoesTheTwoBefore) {
     f.Download("c.dll", "new c");
     f.Download("new.bin", "new program");
     // The third file's move into its place.
-    f.failRename = [](int, const char* from, const char* to) {
-        return QByteArray(from).startsWith("download-") &&
-               QFile::decodeName(to).endsWith(QStringLiteral("/c.dll"));
+    f.failRename = [](int, const char* from, const char* to, unsigned) {
+        return QByteArray(from).startsWith("download-") && QByteArray(to) == "c.dll";
     };
     const InstallResult result = f.Install();
     EXPECT_FALSE(result.Ok);
@@ -146,10 +86,9 @@ TEST(UpdateInstall, AnUndoThatFailsSaysPartlyInstalledAndKeepsTheOldFile) {
     InstallFixture f;
     DownloadUpdate(f);
     // c.dll cannot go in, and a.dll cannot go back.
-    f.failRename = [](int, const char* from, const char* to) {
-        const QString target = QFile::decodeName(to);
-        return (target.endsWith(QStringLiteral("/c.dll")) && QByteArray(from).startsWith("download-")) ||
-               (target.endsWith(QStringLiteral("/a.dll")) && QByteArray(from).startsWith("old-"));
+    f.failRename = [](int, const char*, const char* to, unsigned flags) {
+        const QByteArray target(to);
+        return (target == "c.dll" && flags != 0) || (target == "a.dll" && flags == 0);
     };
     const InstallResult result = f.Install();
     EXPECT_FALSE(result.Ok);
@@ -162,7 +101,7 @@ TEST(UpdateInstall, AnUndoThatFailsSaysPartlyInstalledAndKeepsTheOldFile) {
     f.staging.reset();
     // Everything else is back; the old a.dll waits in the kept folder.
     EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/a.dll")), "new a");
-    EXPECT_EQ(platform::ReadWholeFile(kept + QStringLiteral("/old-0")), "old a");
+    EXPECT_EQ(platform::ReadWholeFile(kept + QStringLiteral("/download-0")), "old a");
     EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/c.dll")), "old c");
     EXPECT_EQ(platform::ReadWholeFile(f.Program()), "old program");
     EXPECT_FALSE(QFileInfo::exists(f.Folder() + QStringLiteral("/b.dll")));
@@ -184,6 +123,45 @@ TEST(UpdateInstall, AFolderInAFilesPlaceIsRefusedBeforeAnythingChanges) {
     EXPECT_EQ(f.renames, 0);
     f.staging.reset();
     EXPECT_EQ(Snapshot(f.Folder()), f.before);
+}
+
+TEST(UpdateInstall, AFolderThatIsALinkIsRefusedAndNothingOutsideIsWritten) {
+    struct Case {
+        const char* name;
+        const char* link;  // a folder of the installation that is a link to the folder outside
+        const char* entry; // the archive's entry below it
+        bool outsideFileExists;
+    };
+    const Case cases[] = {
+        {"a link in the program's folder over a file outside", "sub", "sub/inner.txt", true},
+        {"a link in a real folder, nothing outside yet", "res/deep", "res/deep/inner.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir outside;
+        if (c.outsideFileExists) {
+            ASSERT_TRUE(platform::WriteWholeFile(outside.filePath(QStringLiteral("inner.txt")), "outside"));
+        }
+        const auto outsideBefore = Snapshot(outside.path());
+        InstallFixture f;
+        f.staging.reset();
+        const QString link = f.Folder() + QLatin1Char('/') + QLatin1String(c.link);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
+        ASSERT_TRUE(QFile::link(outside.path(), link));
+        f.before = Snapshot(f.Folder());
+        f.staging = UpdateStaging::Create(f.Folder());
+        f.Download("a.dll", "new a");
+        f.Download("data.zip", testzip::MakeZip({{c.entry, "from the update"}}));
+        f.Download("new.bin", "new program");
+
+        const InstallResult result = f.Install();
+        EXPECT_FALSE(result.Ok);
+        EXPECT_EQ(result.Message, QStringLiteral("更新文件的路径经由链接通向程序目录之外：") + link);
+        EXPECT_EQ(f.renames, 0);
+        f.staging.reset();
+        EXPECT_EQ(Snapshot(f.Folder()), f.before);
+        EXPECT_EQ(Snapshot(outside.path()), outsideBefore);
+    }
 }
 
 TEST(UpdateStaging, APrivateFolderOfItsOwnThatNeverWritesThroughALink) {

@@ -108,7 +108,7 @@ struct UpdateFixture {
     int timeout = 10000;
     QList<QSslCertificate> extraAuthorities;
     DownloadTaskRecord task;
-    std::function<int(int, const char*, int, const char*)> rename;
+    update_files::RenameFunction rename;
     qint64 maxFileBytes = kMaxUpdateFileBytes;
     qint64 maxTotalBytes = kMaxUpdateTotalBytes;
     bool unsaved = false;
@@ -356,6 +356,9 @@ TEST(Update, CollidingPathsRefuseTheWholeUpdate) {
          {{"designer", "not the program"}}},
         {"two archives with one entry", "1.3|data.zip,more.zip,new.bin|x|1", {{"x.txt", "x"}}},
         {"an entry named like an archive", "1.3|data.zip,more.zip,new.bin|x|1", {{"more.zip", "x"}}},
+        {"an entry in a private folder an earlier update left",
+         "1.3|a.dll,data.zip,new.bin|x|1",
+         {{".update-old/journal", "ombrix update journal 1\nend\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -491,6 +494,59 @@ TEST(Update, DownloadsAreCappedEachAndAllTogether) {
     }
 }
 
+TEST(Update, WhatArchivesUnpackCountsAgainstTheSameLimits) {
+    // Deflated, 3000 bytes of one letter are a few dozen bytes to download.
+    const std::string unpacked(3000, 'z');
+    const std::string archive = testzip::MakeZip({{"big.bin", unpacked}});
+    const std::string other = testzip::MakeZip({{"more.bin", unpacked}});
+    const qint64 downloads = static_cast<qint64>(kNewLibrary.size() + archive.size() + kNewProgram.size());
+    struct Case {
+        const char* name;
+        const char* reply;
+        qint64 maxFile;
+        qint64 maxTotal;
+        QString message;
+    };
+    const Case cases[] = {
+        {"the downloads and the archive together", "1.3|a.dll,data.zip,new.bin|x|1", kMaxUpdateFileBytes,
+         downloads + 2999,
+         QStringLiteral("更新文件 data.zip 解压后，全部更新文件合计超过 %1 字节").arg(downloads + 2999)},
+        {"two archives, each small enough", "1.3|a.dll,data.zip,more.zip,new.bin|x|1", kMaxUpdateFileBytes,
+         downloads + static_cast<qint64>(other.size()) + 5999,
+         QStringLiteral("更新文件 more.zip 解压后，全部更新文件合计超过 %1 字节")
+             .arg(downloads + static_cast<qint64>(other.size()) + 5999)},
+        {"one entry larger than one file may be", "1.3|a.dll,data.zip,new.bin|x|1", 2999,
+         kMaxUpdateTotalBytes, QStringLiteral("更新文件 data.zip 中的 big.bin 超过 2999 字节")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        f.maxFileBytes = c.maxFile;
+        if (c.maxFile < static_cast<qint64>(kNewProgram.size())) {
+            f.server.Route("/xiaz/new.bin", {200, "small program", -1}); // the download itself is taken
+        }
+        f.maxTotalBytes = c.maxTotal;
+        f.server.Route("/xiaz/data.zip", {200, archive, -1});
+        f.server.Route("/xiaz/more.zip", {200, other, -1});
+        f.Reply(c.reply);
+        const auto before = Snapshot(f.dir.path());
+        EXPECT_EQ(f.Run(), UpdateStage::Refused);
+        EXPECT_EQ(Snapshot(f.dir.path()), before);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_EQ(f.ui.messages[0].text.toStdString(),
+                  (c.message + QStringLiteral("\n本次更新已取消，程序未作任何更改。")).toStdString());
+    }
+    {
+        // At the limit exactly everything is taken.
+        UpdateFixture f;
+        f.maxTotalBytes = downloads + 3000;
+        f.server.Route("/xiaz/data.zip", {200, archive, -1});
+        f.Reply("1.3|a.dll,data.zip,new.bin|x|1");
+        EXPECT_EQ(f.Run(), UpdateStage::Restarting);
+        EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/big.bin")), unpacked);
+    }
+}
+
 TEST(Update, ADownloadGoesToItsPrivateFileAsItArrives) {
     UpdateFixture f;
     // Half of the announced body, then the server waits.
@@ -530,15 +586,16 @@ TEST(Update, AFailedInstallSaysWhetherTheOldFilesAreBack) {
         ASSERT_TRUE(platform::WriteWholeFile(f.Folder() + QStringLiteral("/c.dll"), "old c"));
         f.server.Route("/xiaz/b.dll", {200, "new b", -1});
         f.server.Route("/xiaz/c.dll", {200, "new c", -1});
-        f.rename = [undoFails = c.undoFails](int fromFolder, const char* from, int toFolder, const char* to) {
-            const QString target = QFile::decodeName(to);
-            const bool movingIn = QByteArray(from).startsWith("download-");
-            if ((movingIn && target.endsWith(QStringLiteral("/c.dll"))) ||
-                (undoFails && !movingIn && target.endsWith(QStringLiteral("/a.dll")))) {
+        // Renames go through folder descriptors (`to` is the target's own name); a file goes in
+        // with flags and goes back without.
+        f.rename = [undoFails = c.undoFails](int fromFolder, const char* from, int toFolder, const char* to,
+                                             unsigned flags) {
+            const QByteArray target(to);
+            if ((flags != 0 && target == "c.dll") || (undoFails && flags == 0 && target == "a.dll")) {
                 errno = EIO;
                 return -1;
             }
-            return ::renameat(fromFolder, from, toFolder, to);
+            return ::renameat2(fromFolder, from, toFolder, to, flags);
         };
         f.Reply("1.3|a.dll,b.dll,c.dll,new.bin|x|1");
         const auto before = Snapshot(f.dir.path());
@@ -556,5 +613,34 @@ TEST(Update, AFailedInstallSaysWhetherTheOldFilesAreBack) {
         if (!c.undoFails) {
             EXPECT_EQ(Snapshot(f.dir.path()), before);
         }
+    }
+}
+
+TEST(Update, AFailedDownloadSaysWhyInTheProgramsLanguage) {
+    struct Case {
+        const char* name;
+        loopback::Response response;
+        const char* reason;
+    };
+    loopback::Response login{200, kNewLibrary, -1};
+    login.AskLogin = true; // and the program has no login to give
+    loopback::Response stalled{200, "half", 100};
+    stalled.Hold = true;
+    const Case cases[] = {
+        {"a login is asked for", login, "服务器要求登录，登录未被接受"},
+        {"no such file", {404, "not found", -1}, "服务器上没有这个文件"},
+        {"the server fails", {500, "oops", -1}, "服务器出错（HTTP 500）"},
+        {"the server stops sending", stalled, "连接超时"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        f.timeout = 500;
+        f.server.Route("/xiaz/a.dll", c.response);
+        f.Reply("1.3|a.dll,new.bin|x|1");
+        EXPECT_EQ(f.Run(), UpdateStage::Refused);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_EQ(f.ui.messages[0].text.toStdString(), std::string("下载更新文件 a.dll 失败（") + c.reason +
+                                                           "）。\n本次更新已取消，程序未作任何更改。");
     }
 }
