@@ -7,7 +7,6 @@
 #include "support/test_pictures.h"
 #include "test_payloads.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -69,20 +68,8 @@ TEST(PlayerProgram, ShowsItsFirstFrameWithoutImagePluginsOrIconEngines) {
     const QString program = programs.filePath(QStringLiteral("anim"));
     ASSERT_TRUE(WritePlayerProgram(program, Payload(Draft(Header(120, 80, 0xFFFFFF, 5, "10"), list))));
 
-    QProcessEnvironment environment = OffscreenPlayerEnvironment();
-    environment.insert(QStringLiteral("OMBRIX_REPORT_FIRST_FRAME"), QStringLiteral("1"));
     QProcess player;
-    player.setProcessEnvironment(environment);
-    player.setReadChannel(QProcess::StandardError);
-    player.start(program, {});
-    ASSERT_TRUE(player.waitForStarted(10000));
-    QByteArray said;
-    QElapsedTimer clock;
-    clock.start();
-    while (!said.contains("first frame") && clock.elapsed() < 20000 && player.state() == QProcess::Running) {
-        player.waitForReadyRead(200);
-        said += player.readAllStandardError();
-    }
+    const QByteArray said = StartUntilFirstFrame(player, program, OffscreenPlayerEnvironment());
     ASSERT_TRUE(said.contains("first frame")) << said.toStdString();
     QFile maps(QStringLiteral("/proc/%1/maps").arg(player.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));

@@ -9,7 +9,6 @@
 #include "test_payloads.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,20 +45,8 @@ TEST(PlayerProgram, AnMp3TrackWithoutGStreamerPluginsLeavesTheAnimationPlayingAn
         QProcessEnvironment environment = OffscreenPlayerEnvironment();
         ASSERT_TRUE(test_support::LimitGStreamer(environment, gstreamer.path(), plugins));
         environment.insert(QStringLiteral("TMPDIR"), temp.path());
-        environment.insert(QStringLiteral("OMBRIX_REPORT_FIRST_FRAME"), QStringLiteral("1"));
         QProcess player;
-        player.setProcessEnvironment(environment);
-        player.setReadChannel(QProcess::StandardError);
-        player.start(program, {});
-        ASSERT_TRUE(player.waitForStarted(10000));
-        QByteArray said;
-        QElapsedTimer clock;
-        clock.start();
-        while (!said.contains("first frame") && clock.elapsed() < 20000 &&
-               player.state() == QProcess::Running) {
-            player.waitForReadyRead(100);
-            said += player.readAllStandardError();
-        }
+        QByteArray said = StartUntilFirstFrame(player, program, environment);
         EXPECT_TRUE(said.contains("first frame")) << said.toStdString();
         // Playing on for a moment.
         QTest::qWait(1000);
