@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -53,6 +55,11 @@ public:
     bool Ok() const { return ok_; }
 
 private:
+    struct FreeEvent {
+        void operator()(xcb_generic_event_t* event) const { std::free(event); }
+    };
+    using Event = std::unique_ptr<xcb_generic_event_t, FreeEvent>;
+
     struct Geometry {
         int x = 0;
         int y = 0;
@@ -138,7 +145,39 @@ private:
         return StaticGravity(client) ? Geometry{x - kLeft, y - kTop, 0, 0} : Geometry{x, y, 0, 0};
     }
 
+    // Whether the client has withdrawn the window (unmapped it, the synthetic UnmapNotify it sends
+    // the root included, or destroyed it) since asking to map it. A client that shows and hides a
+    // window quickly asks before the manager has answered; answering the stale request then would
+    // map a window the client has withdrawn, and swallow its next map, which finds it mapped. So a
+    // window manager looks at the events still queued, with the server grabbed, before it manages
+    // a window (openbox does so).
+    bool WithdrawnSince(xcb_window_t client) {
+        // After a round trip every event the server made before it has been read.
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(c_)) {
+            pending_.emplace_back(event);
+        }
+        for (const Event& event : pending_) {
+            const int type = event->response_type & 0x7F;
+            if ((type == XCB_UNMAP_NOTIFY &&
+                 reinterpret_cast<const xcb_unmap_notify_event_t*>(event.get())->window == client) ||
+                (type == XCB_DESTROY_NOTIFY &&
+                 reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window == client)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void MapRequest(xcb_window_t client) {
+        xcb_grab_server(c_); // nothing the client does can come between the look and the answer
+        if (!WithdrawnSince(client)) {
+            Manage(client);
+        }
+        xcb_ungrab_server(c_);
+    }
+
+    void Manage(xcb_window_t client) {
         if (frames_.count(client) != 0 || !Frames(client)) {
             xcb_map_window(c_, client);
             return;
@@ -214,9 +253,18 @@ private:
         frames_.erase(framed);
     }
 
+    Event NextEvent() {
+        if (pending_.empty()) {
+            return Event(xcb_poll_for_event(c_));
+        }
+        Event event = std::move(pending_.front());
+        pending_.pop_front();
+        return event;
+    }
+
     void Run() {
         while (!stop_) {
-            xcb_generic_event_t* event = xcb_poll_for_event(c_);
+            const Event event = NextEvent();
             if (event == nullptr) {
                 if (xcb_connection_has_error(c_) != 0) {
                     return;
@@ -226,21 +274,20 @@ private:
             }
             switch (event->response_type & 0x7F) {
             case XCB_MAP_REQUEST:
-                MapRequest(reinterpret_cast<xcb_map_request_event_t*>(event)->window);
+                MapRequest(reinterpret_cast<xcb_map_request_event_t*>(event.get())->window);
                 break;
             case XCB_CONFIGURE_REQUEST:
-                ConfigureRequest(*reinterpret_cast<xcb_configure_request_event_t*>(event));
+                ConfigureRequest(*reinterpret_cast<xcb_configure_request_event_t*>(event.get()));
                 break;
             case XCB_UNMAP_NOTIFY:
-                Release(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window, false);
+                Release(reinterpret_cast<xcb_unmap_notify_event_t*>(event.get())->window, false);
                 break;
             case XCB_DESTROY_NOTIFY:
-                Release(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window, true);
+                Release(reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window, true);
                 break;
             default:
                 break;
             }
-            std::free(event);
             xcb_flush(c_);
         }
     }
@@ -252,5 +299,6 @@ private:
     bool ok_ = false;
     std::atomic<bool> stop_{false};
     std::map<xcb_window_t, xcb_window_t> frames_; // client -> frame; used on the thread only
+    std::deque<Event> pending_;                   // read ahead by WithdrawnSince, not yet handled
     std::thread thread_;
 };

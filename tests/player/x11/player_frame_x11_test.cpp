@@ -50,11 +50,33 @@ QRect OuterOnServer(QWidget& window) {
     return outer;
 }
 
+// The window's own rectangle as the X server has it, on the screen.
+QRect ClientOnServer(QWidget& window) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto client = static_cast<xcb_window_t>(window.winId());
+    QRect rect;
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, client, root, 0, 0), nullptr);
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr);
+    if (at != nullptr && g != nullptr) {
+        rect = QRect(at->dst_x, at->dst_y, g->width, g->height);
+    }
+    std::free(at);
+    std::free(g);
+    xcb_disconnect(c);
+    return rect;
+}
+
+std::string Described(const QRect& r) {
+    return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at " + std::to_string(r.x()) +
+           ", " + std::to_string(r.y());
+}
+
 std::string Described(QWidget& window) {
-    const QRect outer = OuterOnServer(window);
-    return "outer " + std::to_string(outer.width()) + " x " + std::to_string(outer.height()) + " at " +
-           std::to_string(outer.x()) + ", " + std::to_string(outer.y()) + "; client " +
-           std::to_string(window.width()) + " x " + std::to_string(window.height());
+    return "outer " + Described(OuterOnServer(window)) + "; client " + Described(ClientOnServer(window)) +
+           ", " + std::to_string(window.width()) + " x " + std::to_string(window.height()) +
+           " as it sees itself";
 }
 
 } // namespace
@@ -72,9 +94,14 @@ TEST(PlayerFrame, LeavingFullScreenCountsTheFrameAfterAFullScreenStart) {
     ASSERT_TRUE(window.Start());
     ASSERT_TRUE(window.FullScreenChecked());
     QAction* fullScreen = window.Menu()->actions().front();
-    // 800 x 600 at the top left with the frame, on the server and as the window sees itself.
+    // 800 x 600 at the top left with the frame, on the server and as the window sees itself. The
+    // client's own rectangle is looked at too: an unframed client of 800 x 600 at the corner is
+    // not the window asked for, though it has the same outer rectangle.
     const auto windowed = [&] {
-        return OuterOnServer(window) == QRect(0, 0, 800, 600) && window.size() == QSize(800, 600) - frame;
+        return OuterOnServer(window) == QRect(0, 0, 800, 600) &&
+               ClientOnServer(window) == QRect(QPoint(FakeWindowManager::kLeft, FakeWindowManager::kTop),
+                                               QSize(800, 600) - frame) &&
+               window.size() == QSize(800, 600) - frame;
     };
 
     fullScreen->trigger(); // leaves full screen: the frame comes only after this
