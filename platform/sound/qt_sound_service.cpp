@@ -104,14 +104,11 @@ bool QtSoundService::PcmPlayback::Start(std::string samples, const QAudioFormat&
     if (samples.empty() || !format.isValid() || output.isNull() || !output.isFormatSupported(format)) {
         return false;
     }
-    // An output loses the first milliseconds of a stream while it starts (a device woken from
-    // its rest, the server's resampler filling its filter): what it loses is a lead-in of silence,
-    // and the sound is heard from its first sample.
-    const int leadInFrames = format.sampleRate() * kLeadInMilliseconds / 1000;
-    const char silence = format.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0';
-    std::string leadIn(static_cast<size_t>(format.bytesForFrames(leadInFrames)), silence);
+    // A sound server already playing for someone else takes a new stream in at once by rewinding
+    // what it has mixed ahead, and the start of the stream is lost in that rewind (up to 8 ms
+    // measured, whatever the client): what it loses is this lead-in of silence.
     device = std::make_unique<LoopingPcmDevice>(std::move(samples), format.bytesPerFrame(), times,
-                                                std::move(leadIn));
+                                                SilentFrames(format, kLeadInMilliseconds));
     device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     sink = std::make_unique<QAudioSink>(output, format);
     sink->start(device.get());
