@@ -104,9 +104,10 @@ bool QtSoundService::PcmPlayback::Start(std::string samples, const QAudioFormat&
     if (samples.empty() || !format.isValid() || output.isNull() || !output.isFormatSupported(format)) {
         return false;
     }
-    // A sound server already playing for someone else takes a new stream in at once by rewinding
-    // what it has mixed ahead, and the start of the stream is lost in that rewind (up to 8 ms
-    // measured, whatever the client): what it loses is this lead-in of silence.
+    // A sound server already playing another stream drops the first milliseconds of a new one,
+    // whatever the client: up to as much as it mixes ahead of what is heard, a few milliseconds on
+    // a desktop. What it drops is this lead-in of silence; a server that mixes further ahead still
+    // takes some of the sound, and a longer lead-in would delay every sound.
     device = std::make_unique<LoopingPcmDevice>(std::move(samples), format.bytesPerFrame(), times,
                                                 SilentFrames(format, kLeadInMilliseconds));
     device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
