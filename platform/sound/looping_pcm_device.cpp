@@ -51,6 +51,12 @@ qint64 LoopingPcmDevice::readData(char* data, qint64 maxSize) {
     return static_cast<qint64>(written);
 }
 
+std::string SilentFrames(const QAudioFormat& format, int milliseconds) {
+    const auto frames = static_cast<qint32>(qint64{format.sampleRate()} * std::max(milliseconds, 0) / 1000);
+    const char silence = format.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0';
+    return std::string(static_cast<size_t>(std::max(format.bytesForFrames(frames), 0)), silence);
+}
+
 qint64 LoopingPcmDevice::writeData(const char*, qint64) {
     return -1;
 }

@@ -4,6 +4,7 @@
 // in the same call, so the sink never runs dry at the seam (a media player that reopens its source at every
 // loop leaves a gap of a tenth of a second).
 
+#include <QAudioFormat>
 #include <QIODevice>
 
 #include <string>
@@ -33,5 +34,9 @@ private:
     int timesLeft_; // -1: without end
     size_t position_ = 0;
 };
+
+// `milliseconds` of silence in `format`, whole frames (unsigned 8-bit samples rest at 0x80, the
+// others at zero).
+std::string SilentFrames(const QAudioFormat& format, int milliseconds);
 
 } // namespace platform

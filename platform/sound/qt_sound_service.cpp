@@ -104,14 +104,12 @@ bool QtSoundService::PcmPlayback::Start(std::string samples, const QAudioFormat&
     if (samples.empty() || !format.isValid() || output.isNull() || !output.isFormatSupported(format)) {
         return false;
     }
-    // An output loses the first milliseconds of a stream while it starts (a device woken from
-    // its rest, the server's resampler filling its filter): what it loses is a lead-in of silence,
-    // and the sound is heard from its first sample.
-    const int leadInFrames = format.sampleRate() * kLeadInMilliseconds / 1000;
-    const char silence = format.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0';
-    std::string leadIn(static_cast<size_t>(format.bytesForFrames(leadInFrames)), silence);
+    // A sound server already playing another stream drops the first milliseconds of a new one,
+    // whatever the client: up to as much as it mixes ahead of what is heard, a few milliseconds on
+    // a desktop. What it drops is this lead-in of silence; a server that mixes further ahead still
+    // takes some of the sound, and a longer lead-in would delay every sound.
     device = std::make_unique<LoopingPcmDevice>(std::move(samples), format.bytesPerFrame(), times,
-                                                std::move(leadIn));
+                                                SilentFrames(format, kLeadInMilliseconds));
     device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     sink = std::make_unique<QAudioSink>(output, format);
     sink->start(device.get());

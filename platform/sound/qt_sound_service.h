@@ -91,7 +91,7 @@ private:
     bool soundNoticeGiven_ = false;
 };
 
-// Silence played before a sound's first pass, for the output to start on.
+// Silence played before a sound's first pass: what a busy sound server drops when the sound starts.
 inline constexpr int kLeadInMilliseconds = 10;
 
 // The notice given once when there is no audio output.

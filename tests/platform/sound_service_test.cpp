@@ -216,3 +216,27 @@ TEST(LoopingPcmDevice, ALeadInComesOnceBeforeTheFirstSample) {
     ASSERT_TRUE(none.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     EXPECT_EQ(none.read(10).size(), 0);
 }
+
+TEST(LoopingPcmDevice, TheLeadInIsSilenceInTheSoundsOwnFormat) {
+    struct Case {
+        int rate;
+        int channels;
+        QAudioFormat::SampleFormat sample;
+        size_t bytes;
+        char silence;
+    };
+    // 10 ms each; unsigned 8-bit rests at mid-scale, where zero would be a click.
+    const Case cases[] = {
+        {8000, 1, QAudioFormat::UInt8, 80, '\x80'},     {44100, 2, QAudioFormat::Int16, 441 * 4, '\0'},
+        {22050, 1, QAudioFormat::Int16, 220 * 2, '\0'}, // 220.5 frames: whole frames only
+        {48000, 2, QAudioFormat::Float, 480 * 8, '\0'}, {11025, 6, QAudioFormat::Int32, 110 * 24, '\0'},
+    };
+    for (const Case& c : cases) {
+        QAudioFormat format;
+        format.setSampleRate(c.rate);
+        format.setChannelCount(c.channels);
+        format.setSampleFormat(c.sample);
+        const std::string silence = platform::SilentFrames(format, 10);
+        EXPECT_EQ(silence, std::string(c.bytes, c.silence)) << c.rate << " Hz, " << c.channels << " channels";
+    }
+}
