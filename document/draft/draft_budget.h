@@ -49,20 +49,30 @@ private:
 
 // The pieces of what a read element costs, each charged before it is made, so that no element
 // takes more than the budget while it is being read: the record as a new slot holds it (its
-// one-entry lists included), a list of points, a text held by a record, a picture's decoded
-// pixels (from its header; one beyond what the decoder takes is refused).
+// one-entry lists included), a list of points, a text (or picture bytes) held by a record.
 std::uint64_t FreshRecordCost();
 std::uint64_t PointListCost(std::uint64_t points);
 std::uint64_t TextCost(std::uint64_t bytes);
 // Takes `bytes`; when they do not fit, `tooLarge` says (UTF-8, for the user) that `what` did not.
 bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, const std::string& what);
-bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge,
+// Takes the decoded pixels of a picture, from its header. False, with `refusal` saying why (UTF-8,
+// for the user), for bytes that are no picture this program decodes, a picture beyond what the
+// decoder takes, or pixels the budget cannot hold. Empty bytes take nothing.
+bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& refusal,
                    const std::string& what);
 
-// The background picture: its bytes and its decoded pixels.
-bool ChargeBackPicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge);
-// Its bytes alone, for a reader that never decodes it.
-bool ChargeBackPictureBytes(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge);
+// What the records, states, point lists and texts of a document may take when its text came in
+// `bytesPresent` bytes. A packed text of a few bytes can declare a million states, each costing
+// a hundred bytes once read; honest drafts, however repetitive, never need more than this for
+// the bytes they bring, so a document that does is refused before its declarations are built.
+// Pictures are not part of it: their pixels follow their own headers and the memory budget.
+inline constexpr std::uint64_t kDraftFreeStructureBytes = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kDraftStructureBytesPerByte = 4096;
+std::uint64_t DraftStructureLimit(std::uint64_t bytesPresent);
+
+// "<what>需要 N MB，超过了 K KB 的草稿数据所能含有的上限 M MB。"
+std::string BeyondPresentText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
+                              std::uint64_t bytesPresent);
 
 // The budget the designer's settings name ([设定] 解码内存上限, in MB), or the default.
 std::uint64_t DecodeBudgetSetting(const QString& iniPath);

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -91,8 +93,8 @@ void RebuildFrameTable(DesignerState& state, int frames) {
             cell.Mark = 0;
         }
     }
-    while (table.size() < static_cast<size_t>(frames))
-        AppendFrameCell(state);
+    if (table.size() < static_cast<size_t>(frames))
+        AppendFrameCells(state, frames - static_cast<int>(table.size()));
 }
 
 void ApplyHeader(DesignerState& state, const DraftDocument& document, DraftWindow* window) {
@@ -201,7 +203,10 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
     return platform::PackBlock(DraftWriter(state, window));
 }
 
-DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules) {
+DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& given) {
+    DraftReadRules rules = given;
+    if (rules.BytesPresent == 0)
+        rules.BytesPresent = fileBytes.size();
     // The unpacked text is held while the document is read from it, so its length counts
     // against the same budget: a file cannot make the reader allocate more than that.
     const std::uint64_t budget = rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget();
@@ -230,18 +235,83 @@ DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& 
     return ReadDraftText(text, rules);
 }
 
-void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindow* window) {
+namespace {
+
+std::string ElementPictureName(int element, int frame) {
+    return "第 " + std::to_string(element) + " 个元素的" +
+           (frame > 0 ? "第 " + std::to_string(frame) + " 张动画段图片" : std::string("图片"));
+}
+
+// The pictures of `elements` (numbered from 1) whose bytes did not decode.
+void AddUndecodedPictures(const std::vector<ElementRecord>& elements, std::vector<RefusedPicture>& refused) {
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const ElementRecord& e = elements[i];
+        if (!e.IsLive())
+            continue;
+        const int element = static_cast<int>(i) + 1;
+        if (e.Kind == KindPicture && !e.PictureBytes.empty() && e.Bitmap.IsEmpty())
+            refused.push_back({element, 0, ElementPictureName(element, 0) + "已损坏，无法解码。", {}});
+        if (e.Kind != KindSegment)
+            continue;
+        for (size_t k = 0; k < e.SegmentFrames.size(); ++k) {
+            const AnimationFrame& frame = e.SegmentFrames[k];
+            if (!frame.PictureBytes.empty() && frame.Bitmap.IsEmpty()) {
+                const int number = static_cast<int>(k) + 1;
+                refused.push_back(
+                    {element, number, ElementPictureName(element, number) + "已损坏，无法解码。", {}});
+            }
+        }
+    }
+}
+
+// Puts the bytes the reader set aside back where they were read from, now that nothing will
+// decode them: the document keeps its pictures for saving, and shows none of these.
+void RestoreRefusedBytes(DraftDocument& document, std::string& backPictureBytes) {
+    for (RefusedPicture& r : document.RefusedPictures) {
+        const auto element = static_cast<size_t>(r.Element);
+        if (r.Element == 0) {
+            backPictureBytes = std::move(r.Bytes);
+        } else if (r.Element < 0 || element > document.Elements.size()) {
+            // Names no element of this document: nothing to put back.
+        } else if (r.Frame == 0) {
+            document.Elements[element - 1].PictureBytes = std::move(r.Bytes);
+        } else if (r.Frame > 0 &&
+                   static_cast<size_t>(r.Frame) <= document.Elements[element - 1].SegmentFrames.size()) {
+            document.Elements[element - 1].SegmentFrames[static_cast<size_t>(r.Frame) - 1].PictureBytes =
+                std::move(r.Bytes);
+        }
+        r.Bytes.clear();
+    }
+}
+
+} // namespace
+
+std::vector<RefusedPicture> ApplyDraftDocument(DesignerState& state, DraftDocument document,
+                                               DraftWindow* window) {
     DrawingOff(state);
     ClearDocument(state);
     DrawingOff(state); // clearing switches drawing on again; it stays off until the end
 
-    if (document.HasHeader)
+    std::vector<RefusedPicture> refused;
+    if (document.HasHeader) {
         ApplyHeader(state, document, window);
+        const CanvasSettingsRecord& c = state.CanvasSettings;
+        if (c.FitMode > 0 && !c.BackPictureBytes.empty() && c.BackPicture.IsEmpty())
+            refused.push_back({0, 0, "背景图片已损坏，无法解码。", {}});
+    }
     const int frames = UsedFrameCount(state);
     const int wanted = document.HasHeader ? document.Header.CurrentFrame : state.CurrentFrame;
     const int current = std::clamp(wanted, 1, std::max(frames, 1));
 
     BuildDraftObjectsOfElements(document.Elements, current);
+    AddUndecodedPictures(document.Elements, refused);
+    RestoreRefusedBytes(document, state.CanvasSettings.BackPictureBytes);
+    refused.insert(refused.end(), std::make_move_iterator(document.RefusedPictures.begin()),
+                   std::make_move_iterator(document.RefusedPictures.end()));
+    std::stable_sort(refused.begin(), refused.end(), [](const RefusedPicture& a, const RefusedPicture& b) {
+        return std::tie(a.Element, a.Frame) < std::tie(b.Element, b.Frame);
+    });
+
     std::vector<int> released;
     AllocateElementSlots(state, std::move(document.Elements), [&](int n) {
         ElementRecord& slot = state.Element(n);
@@ -271,6 +341,18 @@ void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindo
     if (window != nullptr)
         window->LayOutStage();
     DrawingOn(state);
+    return refused;
+}
+
+QString RefusedPicturesMessage(const std::vector<RefusedPicture>& refused) {
+    if (refused.empty())
+        return QString();
+    QString text = QStringLiteral("草稿已打开，但以下图片未能读入，它们的元素（或背景）没有图片：");
+    for (size_t i = 0; i < refused.size() && i < kListedRefusedPictures; ++i)
+        text += QLatin1Char('\n') + QString::fromStdString(refused[i].Reason);
+    if (refused.size() > kListedRefusedPictures)
+        text += QStringLiteral("\n……另有 %1 张图片未能读入。").arg(refused.size() - kListedRefusedPictures);
+    return text;
 }
 
 DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
@@ -331,6 +413,13 @@ DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, Draft
                           DraftProblemReason(result, (*read)->Packed));
         return DraftFileOutcome::OpenFailed;
     }
-    ApplyDraftDocument(state, std::move(result.Document), &window);
+    const std::vector<RefusedPicture> refused =
+        ApplyDraftDocument(state, std::move(result.Document), &window);
+    // Told once, after the document is open.
+    if (!refused.empty()) {
+        qWarning("draft %s: %zu pictures left out", qUtf8Printable(file), refused.size());
+        ui.MessageBox(RefusedPicturesMessage(refused), platform::MbIconWarning,
+                      QString::fromUtf8(kRefusedPicturesTitle));
+    }
     return DraftFileOutcome::Opened;
 }
