@@ -62,12 +62,15 @@ bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& re
                    const std::string& what);
 
 // What the records, states, point lists and texts of a document may take when its text came in
-// `bytesPresent` bytes. A packed text of a few bytes can declare a million states, each costing
-// a hundred bytes once read; honest drafts, however repetitive, never need more than this for
-// the bytes they bring, so a document that does is refused before its declarations are built.
+// `bytesPresent` bytes. A packed text of a few kilobytes can declare millions of states, each
+// costing a hundred bytes once read. Drafts the designer writes take at most about 2,400 bytes
+// for each packed byte (a picture shown unchanged in every frame, its identical states packed
+// about 400 to 1); every document up to 128 MiB is taken whatever its bytes, and beyond that
+// 1,024 bytes for each byte, so that only drafts of millions of identical states would ever
+// meet the limit, while a 131 KB payload of nothing but states is refused at 262 MB.
 // Pictures are not part of it: their pixels follow their own headers and the memory budget.
-inline constexpr std::uint64_t kDraftFreeStructureBytes = std::uint64_t{64} << 20;
-inline constexpr std::uint64_t kDraftStructureBytesPerByte = 4096;
+inline constexpr std::uint64_t kDraftFreeStructureBytes = std::uint64_t{128} << 20;
+inline constexpr std::uint64_t kDraftStructureBytesPerByte = 1024;
 std::uint64_t DraftStructureLimit(std::uint64_t bytesPresent);
 
 // "<what>需要 N MB，超过了 K KB 的草稿数据所能含有的上限 M MB。"
