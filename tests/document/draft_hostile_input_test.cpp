@@ -196,16 +196,16 @@ TEST(DraftHostileInput, PicturesThatCannotBeTakenAreLeftOutBeforeDecoding) {
 }
 
 // A packed draft is held to what its bytes can describe, whatever the memory budget: a few
-// kilobytes declaring a million empty states are refused before those states are built, with
+// kilobytes declaring 1.6 million empty states are refused before those states are built, with
 // the message saying so. Drafts as the designer writes them, however repetitive, still open.
 TEST(DraftHostileInput, PackedDraftsAreHeldToWhatTheirBytesCanDescribe) {
     const std::string text =
-        Draft(kHeader, std::vector<std::string>(10, hostile::RectangleWithEmptyStates(99999)));
+        Draft(kHeader, std::vector<std::string>(16, hostile::RectangleWithEmptyStates(99999)));
     const std::string packed = platform::PackBlock(text);
     ASSERT_LT(packed.size(), std::size_t{16} << 10);
     const DraftReadResult read = ReadDraftFile(packed, PlayerLike(std::uint64_t{16} << 30));
     ASSERT_EQ(read.Problem, DraftProblem::Element);
-    EXPECT_LT(read.Document.Elements.size(), 10u);
+    EXPECT_LT(read.Document.Elements.size(), 16u);
     EXPECT_NE(read.UserMessage().find("KB 的草稿数据所能含有的上限"), std::string::npos)
         << read.UserMessage();
 
