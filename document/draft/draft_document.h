@@ -127,7 +127,8 @@ struct DraftReadRules {
     // segment's picture count within its pictures. An element with fewer states than frames in
     // its range is padded with copies of its last state (up to kDraftMaxPaddedStates a draft).
     bool CheckDisplayRange = true;
-    // The background picture has to decode, and its decoded size counts against the budget.
+    // The background picture is taken like an element's: its decoded size counts against the
+    // budget, and one that does not fit or is no picture is left out (RefusedPictures).
     // Otherwise (a program that never draws it) only its bytes count.
     bool CheckBackPicture = true;
     // Bytes the document may take once read and its pictures decoded (records, states, point

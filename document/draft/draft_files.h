@@ -71,12 +71,6 @@ DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& 
 std::vector<RefusedPicture> ApplyDraftDocument(DesignerState& state, DraftDocument document,
                                                DraftWindow* window);
 
-// The message after opening a draft with pictures left out: which ones and why, a line each
-// (the first kListedRefusedPictures of them); empty when there are none.
-inline constexpr size_t kListedRefusedPictures = 10;
-QString RefusedPicturesMessage(const std::vector<RefusedPicture>& refused);
-inline constexpr const char* kRefusedPicturesTitle = "警告：";
-
 // The folder of a chosen file: the text before its last "/" ("/" itself for a file in the root,
 // empty for a bare name).
 QString FolderOfPath(const QString& path);

@@ -1,6 +1,7 @@
 #include "document/draft/draft_budget.h"
 #include "document/draft/draft_document.h"
 #include "document/draft/draft_numbers.h"
+#include "document/draft/refused_pictures.h"
 
 #include "platform/memory/large_pages.h"
 #include "platform/text/gbk.h"
@@ -89,11 +90,7 @@ bool Take(std::uint64_t bytes, Failure& failure, const std::string& what) {
 void TakePicture(std::string_view bytes, std::string& into, int frame, Failure& failure) {
     if (bytes.empty())
         return;
-    const std::string what =
-        failure.element == 0
-            ? std::string("背景图片")
-            : "第 " + std::to_string(failure.element) + " 个元素的" +
-                  (frame > 0 ? "第 " + std::to_string(frame) + " 张动画段图片" : std::string("图片"));
+    const std::string what = RefusedPictureName(failure.element, frame);
     RefusedPicture refused{failure.element, frame, {}, {}};
     Failure held = failure;
     if (!Take(TextCost(bytes.size()), held, what)) {
