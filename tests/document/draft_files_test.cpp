@@ -1,4 +1,5 @@
 #include "document/draft/draft_files.h"
+#include "document/draft/refused_pictures.h"
 #include "document/elements/layers.h"
 #include "document/timeline/frame_table.h"
 
@@ -683,6 +684,20 @@ TEST_F(DraftFiles, ManyPicturesOpenWithTheirOwnPixelsAndADamagedOneStaysEmpty) {
         SCOPED_TRACE(k);
         expectPixels(opened.SegmentFrames[k].Image, opened.SegmentFrames[k].Bitmap, pictures[kPictures + k]);
     }
+}
+
+// A draft of many pictures that cannot be read names the first ten and counts the rest, so that
+// the message stays readable; nothing left out, no message.
+TEST(RefusedPictures, MessageNamesTheFirstTenAndCountsTheRest) {
+    EXPECT_TRUE(RefusedPicturesMessage({}).isEmpty());
+    std::vector<RefusedPicture> refused;
+    for (int n = 1; n <= 12; ++n)
+        refused.push_back({n, 0, RefusedPictureName(n, 0) + "已损坏，无法解码。", {}});
+    const QStringList lines = RefusedPicturesMessage(refused).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[1], QStringLiteral("第 1 个元素的图片已损坏，无法解码。"));
+    EXPECT_EQ(lines[10], QStringLiteral("第 10 个元素的图片已损坏，无法解码。"));
+    EXPECT_EQ(lines[11], QStringLiteral("……另有 2 张图片未能读入。"));
 }
 
 TEST(DraftFolder, IsTheTextBeforeTheLastSlash) {
