@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -34,18 +33,6 @@ struct Failure {
 struct Scratch {
     Views blocks, properties, parts, settings, states, values, points, xy, pathPoints;
 };
-
-// Where `separator` next occurs in `bytes` from `from` on; npos when it does not. A plain search
-// stops at every occurrence of the separator's first byte, and every separator begins with "|"
-// or a backslash: a text of nothing but those would cost a comparison for every byte, where
-// memmem's search keeps its pace.
-size_t FindBytes(std::string_view bytes, std::string_view separator, size_t from) {
-    if (from > bytes.size())
-        return std::string_view::npos;
-    const void* at = ::memmem(bytes.data() + from, bytes.size() - from, separator.data(), separator.size());
-    return at == nullptr ? std::string_view::npos
-                         : static_cast<size_t>(static_cast<const char*>(at) - bytes.data());
-}
 
 // True when splitting into `pieces` pieces of `perPiece` bytes each fits what is left of the
 // budgets; counted before the pieces are split, so a file cannot claim more pieces than the
@@ -74,8 +61,8 @@ bool PiecesFit(std::string_view text, char separator, size_t perPiece, Failure& 
 bool BlocksFit(std::string_view text, std::string_view separator, size_t perPiece, Failure& failure,
                const char* what) {
     std::uint64_t pieces = 1;
-    for (size_t at = FindBytes(text, separator, 0); at != std::string_view::npos;
-         at = FindBytes(text, separator, at + separator.size()))
+    for (size_t at = text.find(separator); at != std::string_view::npos;
+         at = text.find(separator, at + separator.size()))
         ++pieces;
     return CountFits(pieces, perPiece, failure, what);
 }
@@ -178,8 +165,7 @@ void SplitBytesInto(std::string_view bytes, std::string_view separator, Views& o
         return;
     }
     size_t start = 0;
-    for (size_t at = FindBytes(bytes, separator, 0); at != std::string_view::npos;
-         at = FindBytes(bytes, separator, start)) {
+    for (size_t at = bytes.find(separator); at != std::string_view::npos; at = bytes.find(separator, start)) {
         out.push_back(bytes.substr(start, at - start));
         start = at + separator.size();
     }
@@ -580,8 +566,8 @@ bool ReadHeader(std::string_view section, DraftDocument& document, std::string_v
 // separators gets nothing set aside).
 size_t CountSections(std::string_view body) {
     size_t count = 0;
-    for (size_t at = FindBytes(body, kDraftSectionSeparator, 0); at != std::string_view::npos;
-         at = FindBytes(body, kDraftSectionSeparator, at + kDraftSectionSeparator.size()))
+    for (size_t at = body.find(kDraftSectionSeparator); at != std::string_view::npos;
+         at = body.find(kDraftSectionSeparator, at + kDraftSectionSeparator.size()))
         ++count;
     return count;
 }
@@ -593,7 +579,7 @@ DraftSections::DraftSections(std::string_view body) : rest_(body) {}
 bool DraftSections::Next(std::string_view& section) {
     if (rest_.empty())
         return false;
-    const size_t at = FindBytes(rest_, kDraftSectionSeparator, 0);
+    const size_t at = rest_.find(kDraftSectionSeparator);
     section = rest_.substr(0, at);
     rest_ =
         at == std::string_view::npos ? std::string_view() : rest_.substr(at + kDraftSectionSeparator.size());
