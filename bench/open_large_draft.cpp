@@ -12,6 +12,7 @@
 #include "document/timeline/frame_table.h"
 #include "platform/memory/large_pages.h"
 #include "platform/packed/packed_block.h"
+#include "platform/sound/fake_sound_service.h"
 #include "platform/ui/fake_ui_services.h"
 #include "player/player_payload.h"
 #include "player/player_state.h"
@@ -29,16 +30,19 @@
 namespace {
 
 // The draft text: a 550 x 400 stage of one frame, then `rectangles` rectangles, each shown in
-// frame 1 on layer 0.
+// frame 1 on layer 0 and carrying its own Id, as the designer writes them.
 std::string DraftText(int rectangles) {
-    const std::string section = "r;2;50;40;0;1;0;0;0;0;1;1;35;30;0;200;2;0;1;;0;0;;0;;;;;" +
-                                std::string(kDraftBlockSeparator) + "10;10;50;40;255;65280;2;0,0 \\/1,0" +
-                                std::string(kDraftSectionSeparator);
+    const std::string rest = ";0;0;0;0;1;1;35;30;0;200;2;0;1;;0;0;;0;;;;;" +
+                             std::string(kDraftBlockSeparator) + "10;10;50;40;255;65280;2;0,0 \\/1,0" +
+                             std::string(kDraftSectionSeparator);
     std::string draft = "v1000180,250,518,422,0,0,550,400,16777215,0,0,0,0,0|1,1,25" +
                         std::string(kDraftBlockSeparator) + std::string(kDraftSectionSeparator);
-    draft.reserve(draft.size() + section.size() * static_cast<size_t>(rectangles));
-    for (int i = 0; i < rectangles; ++i)
-        draft += section;
+    draft.reserve(draft.size() + (rest.size() + 20) * static_cast<size_t>(rectangles));
+    for (int i = 1; i <= rectangles; ++i) {
+        draft += "r;2;50;40;0;";
+        draft += std::to_string(MakeElementId(1 + i / 65536, i % 65536));
+        draft += rest;
+    }
     return draft;
 }
 
@@ -90,6 +94,63 @@ void BM_PlayerOpensRectangles(benchmark::State& state) {
     state.counters["peak_MB"] = bench::PeakMegabytes();
 }
 BENCHMARK(BM_PlayerOpensRectangles)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A draft of a few bytes declaring 99,999 frames, opened in the designer: the frame table is
+// built in one pass, so this takes time in proportion to the frames.
+void BM_DesignerOpensTinyDraftOfManyFrames(benchmark::State& state) {
+    const std::string file = platform::PackBlock(
+        "v1000180,250,518,422,0,0,550,400,16777215,0,0,0,0,0|1," + std::to_string(state.range(0)) + ",25" +
+        std::string(kDraftBlockSeparator) + std::string(kDraftSectionSeparator));
+    for (auto _ : state) {
+        std::unique_ptr<DesignerState> owned = bench::OpenDraftAsDesigner(file);
+        benchmark::DoNotOptimize(owned->FrameTable.size());
+        state.PauseTiming();
+        owned.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_DesignerOpensTinyDraftOfManyFrames)->Arg(20000)->Arg(99999)->Unit(benchmark::kMillisecond);
+
+// A packed payload of about 131 KB whose elements declare 99,999 empty states each: the player
+// refuses it once its elements need more than its bytes can describe. Reports the time to the
+// refusal and the peak resident memory ("peak_MB", beside "setup_peak_MB" of making the payload;
+// run it alone for a peak of its own).
+void BM_PlayerRefusesPayloadBeyondItsBytes(benchmark::State& state) {
+    const std::string section = "r;2;0;0;0;1;0;0;0;0;1;99999;0;0;0;200;2;0;1;;0;0;;0;;;;;" +
+                                std::string(kDraftBlockSeparator) + std::string(99999, '|') + "\\/1,0" +
+                                std::string(kDraftSectionSeparator);
+    std::string text = "v10000,0,0,0,0,0,300,200,0,0,0,0,0,0|1,99999,25" + std::string(kDraftBlockSeparator) +
+                       std::string(kDraftSectionSeparator);
+    const std::size_t sections = (std::size_t{130} << 20) / section.size();
+    text.reserve(text.size() + sections * section.size());
+    for (std::size_t i = 0; i < sections; ++i)
+        text += section;
+    const std::string payload = platform::PackBlock(text);
+    text = std::string();
+    // Making the payload has a peak of its own, which the reading's peak may not pass.
+    const double setupPeak = bench::PeakMegabytes();
+    const double before = bench::ResidentMegabytes();
+    int elements = 0;
+    for (auto _ : state) {
+        auto player = std::make_unique<PlayerState>();
+        platform::FakeUiServices ui;
+        platform::FakeSoundService sound;
+        const PlayerDraftResult result = ParsePlayerPayload(payload, *player, sound, ui);
+        if (result.Problem != PlayerDraftProblem::Element)
+            std::abort();
+        elements = result.ElementsRead;
+        state.PauseTiming();
+        player.reset();
+        state.ResumeTiming();
+    }
+    state.counters["payload_KB"] = static_cast<double>(payload.size() >> 10);
+    state.counters["elements"] = static_cast<double>(elements);
+    state.counters["peak_MB"] = bench::PeakMegabytes();
+    state.counters["setup_peak_MB"] = setupPeak;
+    state.counters["resident_before_MB"] = before;
+}
+BENCHMARK(BM_PlayerRefusesPayloadBeyondItsBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The floor under both: filling as many megabytes of new memory as the document of 1,000,000
 // rectangles takes (its peak, in MB), once with small pages and once with large ones. On a

@@ -177,9 +177,12 @@ void AddUnlistedElementToLayer(PlayerState& state, int number, int layer) {
     PlaceInLayer(state, number, layer, false);
 }
 
-PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state, platform::UiServices& ui) {
+PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state, platform::UiServices& ui,
+                                  std::uint64_t bytesPresent) {
     PlayerDraftResult result;
-    DraftReadResult read = ReadDraftText(draftText, kPlayerDraftRules);
+    DraftReadRules rules = kPlayerDraftRules;
+    rules.BytesPresent = bytesPresent;
+    DraftReadResult read = ReadDraftText(draftText, rules);
     if (read.Problem == DraftProblem::Empty) {
         return result;
     }
@@ -230,7 +233,7 @@ PlayerDraftResult ParsePlayerPayload(std::string_view payload, PlayerState& stat
     if (pieces.HasSound) {
         StartSound(state, pieces, sound);
     }
-    return LoadPlayerDraft(pieces.DraftText, state, ui);
+    return LoadPlayerDraft(pieces.DraftText, state, ui, payload.size());
 }
 
 void ReleaseSoundTrack(PlayerState& state, platform::SoundService& sound) {

@@ -158,30 +158,40 @@ bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, co
 }
 
 // A picture is decoded once when an element is built (its image shares the bitmap's pixels).
-bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge,
+bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& refusal,
                    const std::string& what) {
     if (bytes.empty())
         return true;
     const DeclaredPicture declared = DeclarePicture(bytes);
+    if (!declared.Readable) {
+        refusal = what + "不是可以读取的图片。";
+        return false;
+    }
     // Beyond what the decoder takes the picture would be left out without a word: say so.
     const std::uint64_t frames = std::min<std::uint64_t>(declared.Frames, platform::kDecodeMaxFrames);
     const std::uint64_t framePixels = declared.Width * declared.Height;
     if (framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels) ||
         framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels)) {
-        tooLarge = what + "（" + std::to_string(declared.Width) + "×" + std::to_string(declared.Height) +
-                   "，" + std::to_string(declared.Frames) + " 帧）太大，无法解码。";
+        refusal = what + "（" + std::to_string(declared.Width) + "×" + std::to_string(declared.Height) +
+                  "，" + std::to_string(declared.Frames) + " 帧）太大，无法解码。";
         return false;
     }
-    return Charge(budget, declared.DecodedBytes(), tooLarge, what);
+    return Charge(budget, declared.DecodedBytes(), refusal, what);
 }
 
-bool ChargeBackPicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge) {
-    return ChargeBackPictureBytes(bytes, budget, tooLarge) &&
-           ChargePicture(bytes, budget, tooLarge, "背景图片");
+std::uint64_t DraftStructureLimit(std::uint64_t bytesPresent) {
+    std::uint64_t limit = 0;
+    if (__builtin_mul_overflow(bytesPresent, kDraftStructureBytesPerByte, &limit) ||
+        __builtin_add_overflow(limit, kDraftFreeStructureBytes, &limit))
+        return UINT64_MAX;
+    return limit;
 }
 
-bool ChargeBackPictureBytes(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge) {
-    return Charge(budget, bytes.size(), tooLarge, "背景图片");
+std::string BeyondPresentText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
+                              std::uint64_t bytesPresent) {
+    return what + "需要 " + BudgetMegabytes(bytes) + "，超过了 " +
+           std::to_string((bytesPresent + 1023) >> 10) + " KB 的草稿数据所能含有的上限 " +
+           BudgetMegabytes(limit) + "。";
 }
 
 std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,

@@ -49,20 +49,33 @@ private:
 
 // The pieces of what a read element costs, each charged before it is made, so that no element
 // takes more than the budget while it is being read: the record as a new slot holds it (its
-// one-entry lists included), a list of points, a text held by a record, a picture's decoded
-// pixels (from its header; one beyond what the decoder takes is refused).
+// one-entry lists included), a list of points, a text (or picture bytes) held by a record.
 std::uint64_t FreshRecordCost();
 std::uint64_t PointListCost(std::uint64_t points);
 std::uint64_t TextCost(std::uint64_t bytes);
 // Takes `bytes`; when they do not fit, `tooLarge` says (UTF-8, for the user) that `what` did not.
 bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, const std::string& what);
-bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge,
+// Takes the decoded pixels of a picture, from its header. False, with `refusal` saying why (UTF-8,
+// for the user), for bytes that are no picture this program decodes, a picture beyond what the
+// decoder takes, or pixels the budget cannot hold. Empty bytes take nothing.
+bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& refusal,
                    const std::string& what);
 
-// The background picture: its bytes and its decoded pixels.
-bool ChargeBackPicture(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge);
-// Its bytes alone, for a reader that never decodes it.
-bool ChargeBackPictureBytes(std::string_view bytes, DecodeBudget& budget, std::string& tooLarge);
+// What the records, states, point lists and texts of a document may take when its text came in
+// `bytesPresent` bytes. A packed text of a few kilobytes can declare millions of states, each
+// costing a hundred bytes once read. Drafts the designer writes take at most about 2,400 bytes
+// for each packed byte (a picture shown unchanged in every frame, its identical states packed
+// about 400 to 1); every document up to 128 MiB is taken whatever its bytes, and beyond that
+// 1,024 bytes for each byte, so that only drafts of millions of identical states would ever
+// meet the limit, while a 131 KB payload of nothing but states is refused at 262 MB.
+// Pictures are not part of it: their pixels follow their own headers and the memory budget.
+inline constexpr std::uint64_t kDraftFreeStructureBytes = std::uint64_t{128} << 20;
+inline constexpr std::uint64_t kDraftStructureBytesPerByte = 1024;
+std::uint64_t DraftStructureLimit(std::uint64_t bytesPresent);
+
+// "<what>需要 N MB，超过了 K KB 的草稿数据所能含有的上限 M MB。"
+std::string BeyondPresentText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
+                              std::uint64_t bytesPresent);
 
 // The budget the designer's settings name ([设定] 解码内存上限, in MB), or the default.
 std::uint64_t DecodeBudgetSetting(const QString& iniPath);

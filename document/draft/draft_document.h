@@ -51,6 +51,17 @@ struct DraftHeader {
     std::string FrameRateText; // 组合框_帧率, GBK
 };
 
+// A picture that opening leaves out, so that the element (or the background) opens without it:
+// one the budget cannot hold, one beyond what the decoder takes, or bytes that are no picture.
+struct RefusedPicture {
+    int Element = 0;    // element number; 0 for the background picture
+    int Frame = 0;      // a segment's picture, counted from 1; 0 for an element's own picture
+    std::string Reason; // UTF-8, for the user: which picture, and why
+    // Its bytes, set aside where nothing decodes them, so that saving can still write them; empty
+    // when not even they fitted the budget.
+    std::string Bytes;
+};
+
 struct DraftDocument {
     // False when the header text held no "|": the stage settings and the frame table are then
     // not part of the draft.
@@ -60,6 +71,8 @@ struct DraftDocument {
     // Element i of the draft is Elements[i - 1]. Released slots come back released (NoHitTest
     // 1, Kind 0). Records hold no drawing objects yet.
     std::vector<ElementRecord> Elements;
+    // In reading order: the background picture first, then element by element.
+    std::vector<RefusedPicture> RefusedPictures;
 };
 
 // Which of the two checks a text failed.
@@ -114,12 +127,17 @@ struct DraftReadRules {
     // segment's picture count within its pictures. An element with fewer states than frames in
     // its range is padded with copies of its last state (up to kDraftMaxPaddedStates a draft).
     bool CheckDisplayRange = true;
-    // The background picture has to decode, and its decoded size counts against the budget.
+    // The background picture is taken like an element's: its decoded size counts against the
+    // budget, and one that does not fit or is no picture is left out (RefusedPictures).
     // Otherwise (a program that never draws it) only its bytes count.
     bool CheckBackPicture = true;
     // Bytes the document may take once read and its pictures decoded (records, states, point
-    // lists, pictures); a text that needs more is refused. 0: DefaultDecodeBudget().
+    // lists, pictures); a text that needs more is refused, a picture that does not fit is left
+    // out. 0: DefaultDecodeBudget().
     std::uint64_t MemoryBudget = 0;
+    // The bytes the text came in (the packed file or payload), which bound what its records,
+    // states and point lists may take (DraftStructureLimit). 0: the text's own length.
+    std::uint64_t BytesPresent = 0;
 };
 
 // Reads a whole draft text; its first five bytes (the version) are dropped unseen.

@@ -1,5 +1,6 @@
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_budget.h"
+#include "document/draft/refused_pictures.h"
 
 #include "document/elements/element_graphics.h"
 #include "document/elements/element_slots.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -92,8 +95,8 @@ void RebuildFrameTable(DesignerState& state, int frames) {
             cell.Mark = 0;
         }
     }
-    while (table.size() < static_cast<size_t>(frames))
-        AppendFrameCell(state);
+    if (table.size() < static_cast<size_t>(frames))
+        AppendFrameCells(state, frames - static_cast<int>(table.size()));
 }
 
 void ApplyHeader(DesignerState& state, const DraftDocument& document, DraftWindow* window) {
@@ -201,7 +204,10 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
     return platform::PackBlock(DraftWriter(state, window));
 }
 
-DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules) {
+DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& given) {
+    DraftReadRules rules = given;
+    if (rules.BytesPresent == 0)
+        rules.BytesPresent = fileBytes.size();
     // The unpacked text is held while the document is read from it, so its length counts
     // against the same budget: a file cannot make the reader allocate more than that.
     const std::uint64_t budget = rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget();
@@ -230,18 +236,32 @@ DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& 
     return ReadDraftText(text, rules);
 }
 
-void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindow* window) {
+std::vector<RefusedPicture> ApplyDraftDocument(DesignerState& state, DraftDocument document,
+                                               DraftWindow* window) {
     DrawingOff(state);
     ClearDocument(state);
     DrawingOff(state); // clearing switches drawing on again; it stays off until the end
 
-    if (document.HasHeader)
+    std::vector<RefusedPicture> refused;
+    if (document.HasHeader) {
         ApplyHeader(state, document, window);
+        const CanvasSettingsRecord& c = state.CanvasSettings;
+        if (c.FitMode > 0 && !c.BackPictureBytes.empty() && c.BackPicture.IsEmpty())
+            refused.push_back({0, 0, RefusedPictureName(0, 0) + "已损坏，无法解码。", {}});
+    }
     const int frames = UsedFrameCount(state);
     const int wanted = document.HasHeader ? document.Header.CurrentFrame : state.CurrentFrame;
     const int current = std::clamp(wanted, 1, std::max(frames, 1));
 
     BuildDraftObjectsOfElements(document.Elements, current);
+    AddUndecodedPictures(document.Elements, refused);
+    RestoreRefusedBytes(document, state.CanvasSettings.BackPictureBytes);
+    refused.insert(refused.end(), std::make_move_iterator(document.RefusedPictures.begin()),
+                   std::make_move_iterator(document.RefusedPictures.end()));
+    std::stable_sort(refused.begin(), refused.end(), [](const RefusedPicture& a, const RefusedPicture& b) {
+        return std::tie(a.Element, a.Frame) < std::tie(b.Element, b.Frame);
+    });
+
     std::vector<int> released;
     AllocateElementSlots(state, std::move(document.Elements), [&](int n) {
         ElementRecord& slot = state.Element(n);
@@ -271,6 +291,7 @@ void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindo
     if (window != nullptr)
         window->LayOutStage();
     DrawingOn(state);
+    return refused;
 }
 
 DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
@@ -331,6 +352,13 @@ DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, Draft
                           DraftProblemReason(result, (*read)->Packed));
         return DraftFileOutcome::OpenFailed;
     }
-    ApplyDraftDocument(state, std::move(result.Document), &window);
+    const std::vector<RefusedPicture> refused =
+        ApplyDraftDocument(state, std::move(result.Document), &window);
+    // Told once, after the document is open.
+    if (!refused.empty()) {
+        qWarning("draft %s: %zu pictures left out", qUtf8Printable(file), refused.size());
+        ui.MessageBox(RefusedPicturesMessage(refused), platform::MbIconWarning,
+                      QString::fromUtf8(kRefusedPicturesTitle));
+    }
     return DraftFileOutcome::Opened;
 }

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The main window's side of the draft commands.
 class DraftWindow {
@@ -64,7 +65,11 @@ DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& 
 // element its slot (element numbers as in the draft), drawing objects and layer, keeps released
 // slots released (in FreeSlots, in no layer, not in the undo list), restores the current frame,
 // redraws the timeline and has the stage laid out. `window` may be null.
-void ApplyDraftDocument(DesignerState& state, DraftDocument document, DraftWindow* window);
+// Returns the pictures left out, the background's first and then element by element: those the
+// reader refused and those that did not decode. Their elements (or the background) open without
+// a picture, and keep the picture bytes, so that saving writes them back unchanged.
+std::vector<RefusedPicture> ApplyDraftDocument(DesignerState& state, DraftDocument document,
+                                               DraftWindow* window);
 
 // The folder of a chosen file: the text before its last "/" ("/" itself for a file in the root,
 // empty for a bare name).

@@ -1,6 +1,7 @@
 #include "document/draft/draft_budget.h"
 #include "document/draft/draft_document.h"
 #include "document/draft/draft_numbers.h"
+#include "document/draft/refused_pictures.h"
 
 #include "platform/memory/large_pages.h"
 #include "platform/text/gbk.h"
@@ -12,13 +13,18 @@ namespace {
 
 using Views = std::vector<std::string_view>;
 
-// Why a section could not be read; empty while all is well. Carries the document's memory
-// budget, from which everything an element holds is taken before it is made.
+// Why a section could not be read; empty while all is well. Carries the budgets from which
+// everything an element holds is taken before it is made: the memory budget, and the limit
+// the bytes present put on records, states, point lists and texts. Pictures that are left out
+// go to `refused`, named after `element`.
 struct Failure {
     std::string detail;
-    std::string tooLarge; // for the user, when the budget was the reason
+    std::string tooLarge; // for the user, when a budget was the reason
     DecodeBudget* budget = nullptr;
-    bool failed() const { return !detail.empty(); }
+    DecodeBudget* structure = nullptr;
+    std::uint64_t bytesPresent = 0;
+    std::vector<RefusedPicture>* refused = nullptr;
+    int element = 0;
 };
 
 // The lists a section is split into. They are kept from section to section, so reading a
@@ -29,14 +35,19 @@ struct Scratch {
 };
 
 // True when splitting into `pieces` pieces of `perPiece` bytes each fits what is left of the
-// budget; counted before the pieces are split, so a file cannot claim more pieces than the
+// budgets; counted before the pieces are split, so a file cannot claim more pieces than the
 // memory can hold.
 bool CountFits(std::uint64_t pieces, size_t perPiece, Failure& failure, const char* what) {
-    if (failure.budget == nullptr || failure.budget->Fits(pieces * perPiece))
+    const std::uint64_t bytes = pieces * perPiece;
+    const bool memory = failure.budget->Fits(bytes);
+    if (memory && failure.structure->Fits(bytes))
         return true;
-    failure.detail = std::string(what) + ": " + std::to_string(pieces) + " pieces exceed the memory budget";
-    failure.tooLarge = TooLargeText(std::to_string(pieces) + " 项数据", pieces * perPiece,
-                                    failure.budget->Limit(), failure.budget->Used());
+    failure.detail = std::string(what) + ": " + std::to_string(pieces) + " pieces exceed the " +
+                     (memory ? "bytes present" : "memory budget");
+    const std::string items = std::to_string(pieces) + " 项数据";
+    failure.tooLarge = memory
+                           ? BeyondPresentText(items, bytes, failure.structure->Limit(), failure.bytesPresent)
+                           : TooLargeText(items, bytes, failure.budget->Limit(), failure.budget->Used());
     return false;
 }
 
@@ -45,19 +56,55 @@ bool PiecesFit(std::string_view text, char separator, size_t perPiece, Failure& 
                      perPiece, failure, what);
 }
 
-// The same for a split at a separator of several bytes: no more pieces than it fits times.
+// The same for a split at a separator of several bytes, counted as the split will find them:
+// a guess from the length alone would charge a large picture as if it were all separators.
 bool BlocksFit(std::string_view text, std::string_view separator, size_t perPiece, Failure& failure,
                const char* what) {
-    return CountFits(text.size() / separator.size() + 1, perPiece, failure, what);
+    std::uint64_t pieces = 1;
+    for (size_t at = text.find(separator); at != std::string_view::npos;
+         at = text.find(separator, at + separator.size()))
+        ++pieces;
+    return CountFits(pieces, perPiece, failure, what);
 }
 
-// Takes `bytes` from the budget for what is about to be made; false (with the failure) when
+// Takes `bytes` from both budgets for what is about to be made; false (with the failure) when
 // they do not fit.
 bool Take(std::uint64_t bytes, Failure& failure, const std::string& what) {
-    if (Charge(*failure.budget, bytes, failure.tooLarge, what))
-        return true;
-    failure.detail = "the element exceeds the memory budget";
-    return false;
+    if (!failure.budget->Fits(bytes)) {
+        Charge(*failure.budget, bytes, failure.tooLarge, what);
+        failure.detail = "the element exceeds the memory budget";
+        return false;
+    }
+    if (!failure.structure->Take(bytes)) {
+        failure.detail = "the element needs more than its bytes present can hold";
+        failure.tooLarge = BeyondPresentText(what, bytes, failure.structure->Limit(), failure.bytesPresent);
+        return false;
+    }
+    failure.budget->Take(bytes);
+    return true;
+}
+
+// Keeps a picture's bytes in `into` when the budgets hold them and their decoded pixels and the
+// picture is one this program decodes. Otherwise the picture is left out: its bytes are set
+// aside in the refused pictures with the reason, and the element opens without it.
+void TakePicture(std::string_view bytes, std::string& into, int frame, Failure& failure) {
+    if (bytes.empty())
+        return;
+    const std::string what = RefusedPictureName(failure.element, frame);
+    RefusedPicture refused{failure.element, frame, {}, {}};
+    Failure held = failure;
+    if (!Take(TextCost(bytes.size()), held, what)) {
+        // Not even the bytes fit: the picture is left out with them.
+        refused.Reason = held.tooLarge;
+        failure.refused->push_back(std::move(refused));
+        return;
+    }
+    if (ChargePicture(bytes, *failure.budget, refused.Reason, what)) {
+        into.assign(bytes);
+        return;
+    }
+    refused.Bytes.assign(bytes);
+    failure.refused->push_back(std::move(refused));
 }
 
 // Value i, or the empty text when the list is shorter (it then reads as 0).
@@ -289,16 +336,9 @@ bool ReadSegmentFrames(std::string_view block, ElementRecord& e, const DraftRead
         SplitTextInto(parts.size() >= 2 ? BlockText(parts[1]) : std::string_view(), ",", scratch.values);
         if (!Enough(scratch.values, 3, rules, failure, "a segment picture with too few properties"))
             return false;
-        if (!parts.empty()) {
-            const std::string what = "第 " + std::to_string(k + 1) + " 张动画段图片";
-            // The bytes are kept and their pixels decoded when the element is built.
-            if (!Take(TextCost(parts[0].size()), failure, what) ||
-                !ChargePicture(parts[0], *failure.budget, failure.tooLarge, what)) {
-                failure.detail = "the element exceeds the memory budget";
-                return false;
-            }
-            frames[k].PictureBytes.assign(parts[0]);
-        }
+        // The bytes are kept and their pixels decoded when the element is built.
+        if (!parts.empty())
+            TakePicture(parts[0], frames[k].PictureBytes, static_cast<int>(k) + 1, failure);
         frames[k].OffsetX = ReadDraftWhole(At(scratch.values, 0));
         frames[k].OffsetY = ReadDraftWhole(At(scratch.values, 1));
         frames[k].Delay = ReadDraftWhole(At(scratch.values, 2));
@@ -393,12 +433,7 @@ bool ReadElementSection(std::string_view section, ElementRecord& e, const DraftR
         const std::string_view data = blocks.size() >= 3 ? blocks[2] : std::string_view();
         if (kind == KindPicture) {
             // The bytes are kept and their pixels decoded when the element is built.
-            if (!Take(TextCost(data.size()), failure, "图片") ||
-                !ChargePicture(data, *failure.budget, failure.tooLarge, "图片")) {
-                failure.detail = "the element exceeds the memory budget";
-                return false;
-            }
-            e.PictureBytes.assign(data);
+            TakePicture(data, e.PictureBytes, 0, failure);
         } else if (!ReadSegmentFrames(data, e, rules, scratch, failure)) {
             return false;
         }
@@ -421,11 +456,12 @@ bool ReadElementSection(std::string_view section, ElementRecord& e, const DraftR
     return !rules.CheckDisplayRange || CheckLiveElement(e, failure);
 }
 
-// A live element whose display range has more frames than states (documents the original
-// program wrote hold these) gets copies of its last state for the missing frames, as lengthening
-// a display range makes them; an element without any state first gets a fresh one. `padding` is
-// what the draft may still add, so a small text cannot make an endless list; the copies, with
-// their point lists, are taken from the budget before they are made.
+// The format does not tie an element's states to its display range, and drafts in use hold
+// elements with fewer states than frames, while editing and drawing expect one state for every
+// frame shown. Such an element gets copies of its last state for the missing frames, as
+// lengthening a display range makes them; an element without any state first gets a fresh one.
+// `padding` is what the draft may still add, so a small text cannot make an endless list; the
+// copies, with their point lists, are taken from the budgets before they are made.
 bool PadStatesToDisplayRange(ElementRecord& e, long long& padding, Failure& failure) {
     if (!e.IsLive())
         return true;
@@ -455,9 +491,10 @@ bool InRange(int value, int low, int high) {
     return value >= low && value <= high;
 }
 
-// The header section. Returns false (with the failure) when the header check fails.
-bool ReadHeader(std::string_view section, DraftDocument& document, const DraftReadRules& rules,
-                Scratch& scratch, Failure& failure) {
+// The header section; `backPicture` is set to the bytes of its picture. Returns false (with the
+// failure) when the header check fails.
+bool ReadHeader(std::string_view section, DraftDocument& document, std::string_view& backPicture,
+                const DraftReadRules& rules, Scratch& scratch, Failure& failure) {
     if (!BlocksFit(section, kDraftBlockSeparator, sizeof(std::string_view), failure, "the header blocks"))
         return false;
     const auto blocks = SplitDraftBytes(section, kDraftBlockSeparator);
@@ -520,7 +557,7 @@ bool ReadHeader(std::string_view section, DraftDocument& document, const DraftRe
     }
     document.HasHeader = true;
     // A draft without a background picture has none, whatever was open before.
-    document.BackPictureBytes = blocks.size() >= 2 ? std::string(blocks[1]) : std::string();
+    backPicture = blocks.size() >= 2 ? blocks[1] : std::string_view();
     return true;
 }
 
@@ -580,8 +617,15 @@ DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules
 DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules) {
     DraftReadResult result;
     DecodeBudget budget(rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget());
+    const std::uint64_t bytesPresent =
+        rules.BytesPresent > 0 ? rules.BytesPresent : kDraftVersion.size() + body.size();
+    DecodeBudget structure(std::min(budget.Limit(), DraftStructureLimit(bytesPresent)));
+    std::vector<RefusedPicture>& refused = result.Document.RefusedPictures;
     Failure failure;
     failure.budget = &budget;
+    failure.structure = &structure;
+    failure.bytesPresent = bytesPresent;
+    failure.refused = &refused;
     // Sections are taken one at a time.
     DraftSections sections(body);
     std::string_view section;
@@ -591,19 +635,8 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
         return result;
     }
     Scratch scratch;
-    bool headerRead = ReadHeader(section, result.Document, rules, scratch, failure);
-    // A background picture has to be one: bytes no decoder knows are refused, not kept.
-    const std::string& back = result.Document.BackPictureBytes;
-    if (headerRead && rules.CheckBackPicture && !back.empty() && !DeclarePicture(back).Readable) {
-        failure.detail = "the background picture is not a picture";
-        headerRead = false;
-    } else if (headerRead &&
-               !(rules.CheckBackPicture ? ChargeBackPicture(back, budget, failure.tooLarge)
-                                        : ChargeBackPictureBytes(back, budget, failure.tooLarge))) {
-        failure.detail = "the background picture exceeds the memory budget";
-        headerRead = false;
-    }
-    if (!headerRead) {
+    std::string_view back;
+    if (!ReadHeader(section, result.Document, back, rules, scratch, failure)) {
         result.Problem = DraftProblem::Header;
         result.FailedSection = 1;
         result.Detail = failure.detail;
@@ -611,14 +644,27 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
         result.Document = DraftDocument{};
         return result;
     }
+    // The background picture, when this program draws it, is checked like an element's; one that
+    // a program never draws costs only its bytes.
+    if (rules.CheckBackPicture) {
+        TakePicture(back, result.Document.BackPictureBytes, 0, failure);
+    } else if (!back.empty()) {
+        Failure held = failure;
+        if (Take(TextCost(back.size()), held, "背景图片"))
+            result.Document.BackPictureBytes.assign(back);
+        else
+            refused.push_back(RefusedPicture{0, 0, held.tooLarge, {}});
+    }
     std::vector<ElementRecord>& elements = result.Document.Elements;
     const size_t count = CountSections(body);
-    if (budget.Fits(static_cast<std::uint64_t>(count) * FreshRecordCost())) {
+    if (structure.Fits(static_cast<std::uint64_t>(count) * FreshRecordCost())) {
         elements.reserve(count);
         platform::PreferLargePages(elements.data(), elements.capacity() * sizeof(ElementRecord));
     }
     long long padding = kDraftMaxPaddedStates;
     for (int i = 1; sections.Next(section); ++i) {
+        failure.element = i;
+        const size_t refusedBefore = refused.size();
         // The record is taken from the budget before it is made, and everything read into it
         // before that is made; it is read where it stays.
         bool read = Take(FreshRecordCost(), failure, "记录");
@@ -628,6 +674,9 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
         }
         if (read && rules.CheckDisplayRange)
             read = PadStatesToDisplayRange(elements.back(), padding, failure);
+        // Nothing is opened of a released slot (nor of a section that failed) to tell about.
+        if (!read || !elements.back().IsLive())
+            refused.resize(refusedBefore);
         if (!read) {
             if (elements.size() == static_cast<size_t>(i))
                 elements.pop_back();

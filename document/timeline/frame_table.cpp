@@ -36,23 +36,43 @@ int UsedFrameCount(const DesignerState& state) {
 }
 
 int AppendFrameCell(DesignerState& state) {
+    return AppendFrameCells(state, 1);
+}
+
+int AppendFrameCells(DesignerState& state, int count) {
     auto& table = state.FrameTable;
-    for (size_t i = 0; i < table.size(); ++i) {
-        if (table[i].HasContent == 0) {
-            table[i].HasContent = 1;
-            return static_cast<int>(i) + 1;
+    // Each frame takes the first empty cell; the cells before it are never empty again, so the
+    // search goes on from there rather than from the first cell.
+    size_t cell = 0;
+    int last = 0;
+    for (; count > 0; --count) {
+        while (cell < table.size() && table[cell].HasContent != 0) {
+            ++cell;
+        }
+        if (cell == table.size()) {
+            break;
+        }
+        table[cell].HasContent = 1;
+        last = static_cast<int>(++cell);
+    }
+    if (count <= 0) {
+        return last;
+    }
+    const int widthBefore = state.TimelineWidth;
+    table.reserve(table.size() + static_cast<size_t>(count));
+    for (; count > 0; --count) {
+        const int left =
+            table.empty() ? 0 : static_cast<int>(table.back().Rect.left) + state.TimelineCellWidth - 1;
+        FrameCell added = MakeCell(left, state);
+        added.HasContent = 1;
+        table.push_back(added);
+        // A cell past the right edge widens the canvas to 50 pixels beyond it.
+        if (added.Rect.right > state.TimelineWidth) {
+            state.TimelineWidth = added.Rect.right + 50;
         }
     }
-    const int left =
-        table.empty() ? 0 : static_cast<int>(table.back().Rect.left) + state.TimelineCellWidth - 1;
-    FrameCell cell = MakeCell(left, state);
-    cell.HasContent = 1;
-    table.push_back(cell);
-    if (cell.Rect.right > state.TimelineWidth) {
-        state.TimelineWidth = cell.Rect.right + 50;
-        if (state.View != nullptr) {
-            state.View->TimelineWidthChanged(state.TimelineWidth);
-        }
+    if (state.TimelineWidth != widthBefore && state.View != nullptr) {
+        state.View->TimelineWidthChanged(state.TimelineWidth);
     }
     return static_cast<int>(table.size());
 }

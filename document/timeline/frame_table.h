@@ -22,6 +22,11 @@ int UsedFrameCount(const DesignerState& state);
 // its number. Widens the timeline canvas when a new cell passes its right edge. Draws nothing.
 int AppendFrameCell(DesignerState& state);
 
+// Adds `count` frames exactly as `count` calls of AppendFrameCell do, in one pass over the table,
+// and tells the view of the canvas width once, at the end. Returns the number of the last frame
+// added (0 when `count` is 0 or below).
+int AppendFrameCells(DesignerState& state, int count);
+
 // AppendFrameCell, then DrawFrameCells unless `noRedraw`.
 int RefreshTimeline(DesignerState& state, bool noRedraw = false);
 

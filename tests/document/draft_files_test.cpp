@@ -1,4 +1,5 @@
 #include "document/draft/draft_files.h"
+#include "document/draft/refused_pictures.h"
 #include "document/elements/layers.h"
 #include "document/timeline/frame_table.h"
 
@@ -257,24 +258,33 @@ TEST_F(DraftFiles, DiskFullDuringSaveSaysSoAndKeepsTheOldDraft) {
     EXPECT_EQ(reopened.Element(1).Name, oldName);
 }
 
-// The memory budget comes from the settings; a draft that needs more is refused with the
-// element message and a line saying what is too large, and the open document stays.
-TEST_F(DraftFiles, DraftBeyondTheSettingsMemoryBudgetIsRefusedAndSaysWhatIsTooLarge) {
+// The memory budget comes from the settings; a picture that needs more is left out: the draft
+// opens, its element without the picture, and one message after the open says which and why.
+// The picture's bytes stay in the document, so that saving writes them back.
+TEST_F(DraftFiles, PictureBeyondTheSettingsMemoryBudgetIsLeftOutAndTold) {
     LoadGolden(state);
-    const Snapshot before = Take(state);
     ASSERT_TRUE(platform::WriteIniValue(state.IniPath, platform::Utf8ToGbk("设定"),
                                         platform::Utf8ToGbk("解码内存上限"), "1024"));
-    const std::string picture =
-        hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31, hostile::CoverBytesFor(4096)));
+    const std::string gif = hostile::TinyGifOnHugeScreen(4096, 31, hostile::CoverBytesFor(4096));
     ASSERT_TRUE(platform::WriteWholeFile(
-        Path("bomb.dcg"), platform::PackBlock(draft_test::Draft(draft_test::kHeader, {picture}))));
+        Path("bomb.dcg"),
+        platform::PackBlock(draft_test::Draft(draft_test::kHeader, {hostile::PictureSection(gif)}))));
     ui.fileDialogAnswers = {Path("bomb.dcg")};
-    EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
+    EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::Opened);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, QString::fromUtf8("读取动画信息错误！\n第 1 个元素的图片需要 1984 MB，"
-                                                     "超过了可用的内存上限 1024 MB。"));
-    EXPECT_EQ(ui.messages[0].flags, 16);
-    EXPECT_EQ(Take(state), before);
+    EXPECT_EQ(ui.messages[0].text,
+              QString::fromUtf8("草稿已打开，但以下图片未能读入，它们的元素（或背景）没有图片：\n"
+                                "第 1 个元素的图片需要 1984 MB，超过了可用的内存上限 1024 MB。"));
+    EXPECT_EQ(ui.messages[0].flags, 48);
+    EXPECT_EQ(ui.messages[0].title, QString::fromUtf8("警告："));
+    ASSERT_EQ(state.ElementList.size(), 1u);
+    ElementRecord& e = state.Element(1);
+    EXPECT_TRUE(e.IsLive());
+    EXPECT_TRUE(InSomeLayer(state, 1));
+    EXPECT_TRUE(e.Image.IsEmpty());
+    EXPECT_TRUE(e.Bitmap.IsEmpty());
+    EXPECT_TRUE(e.PictureBytes == gif);
+    EXPECT_NE(DraftWriter(state, window.values).find(gif), std::string::npos);
 }
 
 // The packed block with one byte of its stream changed.
@@ -467,6 +477,28 @@ TEST_F(DraftFiles, FrameTableEndsWithExactlyTheDraftsFrameCount) {
     EXPECT_EQ(small.CurrentFrame, 1);
 }
 
+// A draft of a few bytes may declare 99,999 frames: the table is built in one pass over it, and
+// the view hears of the new timeline width once, not once for every few cells.
+TEST_F(DraftFiles, FrameTableOfManyFramesIsBuiltInOnePass) {
+    struct WidthView : DocumentView {
+        void TimelineWidthChanged(int width) override { widths.push_back(width); }
+        std::vector<int> widths;
+    } view;
+    state.View = &view;
+    const std::string draft = platform::PackBlock(HeaderOnly(1, 99999));
+    ASSERT_LT(draft.size(), 200u);
+    ASSERT_TRUE(platform::WriteWholeFile(Path("frames.dcg"), draft));
+    ui.fileDialogAnswers = {Path("frames.dcg")};
+    ASSERT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::Opened);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(UsedFrameCount(state), 99999);
+    ASSERT_EQ(state.FrameTable.size(), 99999u);
+    EXPECT_EQ(state.FrameTable.back().Rect.left, 99998 * 9);
+    EXPECT_EQ(view.widths, std::vector<int>{state.TimelineWidth});
+    EXPECT_GE(state.TimelineWidth, state.FrameTable.back().Rect.right);
+    state.View = nullptr;
+}
+
 TEST_F(DraftFiles, CurrentFrameIsRestoredWithinTheFrames) {
     ApplyDraftDocument(state, Parse(HeaderOnly(99, 3)), nullptr);
     EXPECT_EQ(state.CurrentFrame, 3);
@@ -620,7 +652,11 @@ TEST_F(DraftFiles, ManyPicturesOpenWithTheirOwnPixelsAndADamagedOneStaysEmpty) {
 
     ui.fileDialogAnswers = {Path("pictures.dcg")};
     ASSERT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::Opened);
-    EXPECT_TRUE(ui.messages.empty());
+    // The damaged picture is named once the draft is open.
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              QString::fromUtf8("草稿已打开，但以下图片未能读入，它们的元素（或背景）没有图片：\n"
+                                "第 14 个元素的图片已损坏，无法解码。"));
     ASSERT_EQ(state.ElementList.size(), static_cast<size_t>(kPictures));
     const auto expectPixels = [](GdiplusImage& image, GdiplusBitmap& bitmap, const Picture& p) {
         ASSERT_FALSE(image.IsEmpty());
@@ -648,6 +684,20 @@ TEST_F(DraftFiles, ManyPicturesOpenWithTheirOwnPixelsAndADamagedOneStaysEmpty) {
         SCOPED_TRACE(k);
         expectPixels(opened.SegmentFrames[k].Image, opened.SegmentFrames[k].Bitmap, pictures[kPictures + k]);
     }
+}
+
+// A draft of many pictures that cannot be read names the first ten and counts the rest, so that
+// the message stays readable; nothing left out, no message.
+TEST(RefusedPictures, MessageNamesTheFirstTenAndCountsTheRest) {
+    EXPECT_TRUE(RefusedPicturesMessage({}).isEmpty());
+    std::vector<RefusedPicture> refused;
+    for (int n = 1; n <= 12; ++n)
+        refused.push_back({n, 0, RefusedPictureName(n, 0) + "已损坏，无法解码。", {}});
+    const QStringList lines = RefusedPicturesMessage(refused).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[1], QStringLiteral("第 1 个元素的图片已损坏，无法解码。"));
+    EXPECT_EQ(lines[10], QStringLiteral("第 10 个元素的图片已损坏，无法解码。"));
+    EXPECT_EQ(lines[11], QStringLiteral("……另有 2 张图片未能读入。"));
 }
 
 TEST(DraftFolder, IsTheTextBeforeTheLastSlash) {

@@ -3,8 +3,12 @@
 
 #include "document/draft/draft_budget.h"
 #include "document/draft/draft_document.h"
+#include "document/draft/draft_files.h"
+#include "document/draft/draft_writer.h"
 #include "draft_sections.h"
 #include "hostile_drafts.h"
+#include "platform/packed/packed_block.h"
+#include "support/test_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -109,42 +113,133 @@ TEST(DraftHostileInput, PictureHeadersDeclareTheirDecodedSize) {
     EXPECT_EQ(DeclarePicture(tiny).DecodedBytes(), 0u);
 }
 
-// A GIF that decodes to 2 GB: two such pictures are refused under a 3 GB budget before anything
-// is decoded, with the picture named; one fits. A picture beyond what the decoder takes is
-// refused with a message, not dropped.
-TEST(DraftHostileInput, PicturesBeyondTheBudgetAreRefusedBeforeDecoding) {
-    const std::string picture =
-        hostile::PictureSection(hostile::TinyGifOnHugeScreen(4096, 31, hostile::CoverBytesFor(4096)));
+// A picture the budget cannot hold, one beyond what the decoder takes and bytes that are no
+// picture are left out before anything is decoded: the draft still reads, every element with
+// it, and the picture's bytes are set aside with the reason. A GIF that decodes to 2 GB fits a
+// 3 GB budget once, not twice.
+TEST(DraftHostileInput, PicturesThatCannotBeTakenAreLeftOutBeforeDecoding) {
+    const std::string gif = hostile::TinyGifOnHugeScreen(4096, 31, hostile::CoverBytesFor(4096));
+    const std::string beyond = hostile::TinyGifOnHugeScreen(16384, 3, hostile::CoverBytesFor(16384));
+    const std::string junk = "not a picture at all";
+    const std::string png = SolidPngBytes(Qt::red, 4, 3);
+    const auto segment = [](const std::vector<std::string>& pictures) {
+        std::string frames;
+        for (const std::string& picture : pictures)
+            frames += picture + std::string(kDraftPicturePropertySeparator) + "0,0,100" +
+                      std::string(kDraftSegmentFrameTerminator);
+        std::vector<std::string> properties = Properties("13");
+        properties[6] = std::to_string(pictures.size());
+        return Section(properties, "0;0;10;10;100|0;0;10;10;100|\\/-1,0,0,10,10" +
+                                       std::string(kDraftBlockSeparator) + frames);
+    };
+    std::vector<std::string> released = Properties("12");
+    released[25] = "\xD5\xE6"; // 真 in GBK: a released slot
+    const std::string releasedJunk =
+        Section(released, "0;0;10;10;100|\\/-1,0,0,10,10" + std::string(kDraftBlockSeparator) + junk);
+    const std::string withBackground = "v1000" + std::string(kHeader) + std::string(kDraftBlockSeparator) +
+                                       junk + std::string(kDraftSectionSeparator) +
+                                       hostile::PictureSection(png) + std::string(kDraftSectionSeparator);
+    const struct {
+        const char* name;
+        std::string text;
+        int element, frame; // the picture left out
+        const char* reason; // how the reason begins
+        std::string bytes;  // set aside
+    } cases[] = {
+        {"beyond the budget", Draft(kHeader, {hostile::PictureSection(gif), hostile::PictureSection(gif)}), 2,
+         0, "第 2 个元素的图片需要 1984 MB，", gif},
+        {"beyond the decoder", Draft(kHeader, {hostile::PictureSection(beyond)}), 1, 0,
+         "第 1 个元素的图片（16384×16384，3 帧）太大，无法解码。", beyond},
+        {"no picture", Draft(kHeader, {releasedJunk, hostile::PictureSection(junk)}), 2, 0,
+         "第 2 个元素的图片不是可以读取的图片。", junk},
+        {"a segment's picture", Draft(kHeader, {segment({png, junk, png})}), 1, 2,
+         "第 1 个元素的第 2 张动画段图片不是可以读取的图片。", junk},
+        {"the background", withBackground, 0, 0, "背景图片不是可以读取的图片。", junk},
+    };
     DraftReadRules rules;
     rules.MemoryBudget = std::uint64_t{3} << 30;
-    const DraftReadResult one = ReadDraftText(Draft(kHeader, {picture}), rules);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DraftReadResult read = ReadDraftText(c.text, rules);
+        ASSERT_TRUE(read.Ok()) << read.Detail;
+        const DraftDocument& d = read.Document;
+        ASSERT_EQ(d.RefusedPictures.size(), 1u);
+        const RefusedPicture& refused = d.RefusedPictures[0];
+        EXPECT_EQ(refused.Element, c.element);
+        EXPECT_EQ(refused.Frame, c.frame);
+        EXPECT_EQ(refused.Reason.rfind(c.reason, 0), 0u) << refused.Reason;
+        EXPECT_TRUE(refused.Bytes == c.bytes);
+        // Nothing of it is left where it would be decoded; everything else is read.
+        if (c.element == 0) {
+            EXPECT_TRUE(d.BackPictureBytes.empty());
+            ASSERT_EQ(d.Elements.size(), 1u);
+            EXPECT_TRUE(d.Elements[0].PictureBytes == png);
+            continue;
+        }
+        ASSERT_EQ(d.Elements.size(), static_cast<size_t>(c.element));
+        const ElementRecord& e = d.Elements.back();
+        EXPECT_TRUE(e.IsLive());
+        if (c.frame == 0) {
+            EXPECT_TRUE(e.PictureBytes.empty());
+        } else {
+            ASSERT_EQ(e.SegmentFrames.size(), 3u);
+            EXPECT_TRUE(e.SegmentFrames[0].PictureBytes == png);
+            EXPECT_TRUE(e.SegmentFrames[1].PictureBytes.empty());
+            EXPECT_TRUE(e.SegmentFrames[2].PictureBytes == png);
+        }
+    }
+    // One such GIF fits.
+    const DraftReadResult one = ReadDraftText(Draft(kHeader, {hostile::PictureSection(gif)}), rules);
     ASSERT_TRUE(one.Ok()) << one.Detail;
-    const DraftReadResult two = ReadDraftText(Draft(kHeader, {picture, picture}), rules);
-    ASSERT_EQ(two.Problem, DraftProblem::Element);
-    EXPECT_EQ(two.FailedSection, 3);
-    EXPECT_NE(two.UserMessage().find("第 2 个元素的图片需要 1984 MB"), std::string::npos)
-        << two.UserMessage();
-
-    const std::string beyond =
-        hostile::PictureSection(hostile::TinyGifOnHugeScreen(16384, 3, hostile::CoverBytesFor(16384)));
-    const DraftReadResult huge = ReadDraftText(Draft(kHeader, {beyond}), rules);
-    ASSERT_EQ(huge.Problem, DraftProblem::Element);
-    EXPECT_NE(huge.UserMessage().find("第 1 个元素的图片（16384×16384，3 帧）太大"), std::string::npos)
-        << huge.UserMessage();
+    EXPECT_TRUE(one.Document.RefusedPictures.empty());
+    EXPECT_TRUE(one.Document.Elements[0].PictureBytes == gif);
 }
 
-// Bytes that are no picture where the background picture belongs are refused, not kept.
-TEST(DraftHostileInput, JunkInPlaceOfTheBackgroundPictureIsRefused) {
-    std::string junk(1 << 20, '\0');
-    for (size_t i = 0; i < junk.size(); ++i)
-        junk[i] = static_cast<char>("junk"[i % 4]);
-    const std::string text = "v1000" + std::string(kHeader) + std::string(kDraftBlockSeparator) + junk +
-                             std::string(kDraftSectionSeparator);
-    for (const DraftReadRules& rules : {DraftReadRules{}, PlayerLike(0)}) {
-        const DraftReadResult read = ReadDraftText(text, rules);
-        EXPECT_EQ(read.Problem, DraftProblem::Header);
-        EXPECT_TRUE(read.Document.BackPictureBytes.empty());
+// A packed draft is held to what its bytes can describe, whatever the memory budget: a few
+// kilobytes declaring 1.6 million empty states are refused before those states are built, with
+// the message saying so. Drafts as the designer writes them, however repetitive, still open.
+TEST(DraftHostileInput, PackedDraftsAreHeldToWhatTheirBytesCanDescribe) {
+    const std::string text =
+        Draft(kHeader, std::vector<std::string>(16, hostile::RectangleWithEmptyStates(99999)));
+    const std::string packed = platform::PackBlock(text);
+    ASSERT_LT(packed.size(), std::size_t{16} << 10);
+    const DraftReadResult read = ReadDraftFile(packed, PlayerLike(std::uint64_t{16} << 30));
+    ASSERT_EQ(read.Problem, DraftProblem::Element);
+    EXPECT_LT(read.Document.Elements.size(), 16u);
+    EXPECT_NE(read.UserMessage().find("KB 的草稿数据所能含有的上限"), std::string::npos)
+        << read.UserMessage();
+
+    // Pictures, shapes and texts shown in 99,999 frames, one state repeated: the most states
+    // for their bytes that the designer writes.
+    std::vector<ElementRecord> elements(3);
+    const short kinds[] = {KindPicture, KindRectangle, KindText};
+    for (size_t i = 0; i < elements.size(); ++i) {
+        ElementRecord& e = elements[i];
+        e.Kind = kinds[i];
+        e.FirstFrame = 1;
+        e.LastFrame = 99999;
+        e.TransparentColour = -1;
+        e.Text.FontName = "Arial";
+        e.Text.Text = "abc";
+        FrameState state;
+        state.Width = 100;
+        state.Height = 50;
+        state.Transparency = 100;
+        state.PenWidth = 1;
+        e.States.assign(99999, state);
+        if (e.Kind == KindPicture)
+            e.PictureBytes = SolidPngBytes(Qt::red, 4, 3);
     }
+    DraftHeader header;
+    header.Width = 550;
+    header.Height = 400;
+    header.FrameCount = 99999;
+    header.CurrentFrame = 1;
+    header.FrameRateText = "12";
+    const std::string honest = platform::PackBlock(WriteDraftText(header, "", elements));
+    const DraftReadResult opened = ReadDraftFile(honest);
+    ASSERT_TRUE(opened.Ok()) << opened.Detail << " " << opened.TooLarge;
+    EXPECT_EQ(opened.Document.Elements.size(), 3u);
 }
 
 TEST(DraftHostileInput, DefaultBudgetIsAQuarterOfTheMemory) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -125,11 +126,14 @@ TEST(DraftReadRules, MissingPiecesReadAsZeroOrEmptyWhenNotRequired) {
     EXPECT_EQ(e[5].Text.TypingFrames, 0);
     EXPECT_TRUE(e[5].Text.Text.empty());
 
-    // Segment pictures without their properties or with two of three.
+    // Segment pictures without their properties or with two of three. Their bytes are no
+    // pictures: they are set aside, each with its place.
     ASSERT_EQ(e[6].SegmentFrames.size(), 2u);
-    EXPECT_EQ(e[6].SegmentFrames[0].PictureBytes, "BM");
+    const auto& refused = read.Document.RefusedPictures;
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(std::tie(refused[0].Element, refused[0].Frame, refused[0].Bytes), std::make_tuple(7, 1, "BM"));
+    EXPECT_EQ(std::tie(refused[1].Element, refused[1].Frame, refused[1].Bytes), std::make_tuple(7, 2, "PN"));
     EXPECT_EQ(e[6].SegmentFrames[0].Delay, 0);
-    EXPECT_EQ(e[6].SegmentFrames[1].PictureBytes, "PN");
     EXPECT_EQ(e[6].SegmentFrames[1].OffsetX, 4);
     EXPECT_EQ(e[6].SegmentFrames[1].OffsetY, 5);
     EXPECT_EQ(e[6].SegmentFrames[1].Delay, 0);

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +54,59 @@ TEST(FrameTable, AppendingPastTheLastCellGrowsTheTableAndWidensTheCanvas) {
     // The next cell still lies inside the widened canvas.
     AppendFrameCell(f.state);
     EXPECT_EQ(view.widths.size(), 1u);
+}
+
+// Adding many frames at once gives the table, the canvas width and the result that adding them
+// one by one gives, and tells the view of the width once.
+TEST(FrameTable, AppendingManyFramesMatchesAppendingThemOneByOne) {
+    const struct {
+        const char* name;
+        int used;                   // frames before
+        int canvas;                 // timeline width; 0: no cells at all
+        int count;                  // frames added
+        std::vector<short> pattern; // HasContent of the first cells, overriding `used`
+    } cases[] = {
+        {"into empty cells", 3, 956, 5, {}},
+        {"past the last cell", 100, 956, 300, {}},
+        {"into a table without cells", 0, 0, 12, {}},
+        {"over cells that are neither used nor empty", 0, 956, 4, {1, 1, 0, 2, 0, -1, 0}},
+        {"nothing", 3, 956, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto start = [&c](DocFixture& f) {
+            if (c.canvas == 0) {
+                f.state.FrameTable.clear();
+                f.state.TimelineWidth = 30;
+            }
+            for (size_t i = 0; i < c.pattern.size(); ++i)
+                f.state.FrameTable[i].HasContent = c.pattern[i];
+        };
+        DocFixture one(c.used), many(c.used);
+        start(one);
+        start(many);
+        RecordingView oneView, manyView;
+        one.state.View = &oneView;
+        many.state.View = &manyView;
+        int last = 0;
+        for (int i = 0; i < c.count; ++i)
+            last = AppendFrameCell(one.state);
+        EXPECT_EQ(AppendFrameCells(many.state, c.count), last);
+        ASSERT_EQ(many.state.FrameTable.size(), one.state.FrameTable.size());
+        for (size_t i = 0; i < one.state.FrameTable.size(); ++i) {
+            const FrameCell& a = one.state.FrameTable[i];
+            const FrameCell& b = many.state.FrameTable[i];
+            ASSERT_EQ(std::tie(a.Rect.left, a.Rect.top, a.Rect.right, a.Rect.bottom, a.HasContent),
+                      std::tie(b.Rect.left, b.Rect.top, b.Rect.right, b.Rect.bottom, b.HasContent))
+                << "cell " << i + 1;
+        }
+        EXPECT_EQ(many.state.TimelineWidth, one.state.TimelineWidth);
+        if (oneView.widths.empty()) {
+            EXPECT_TRUE(manyView.widths.empty());
+        } else {
+            EXPECT_EQ(manyView.widths, std::vector<int>{oneView.widths.back()});
+        }
+    }
 }
 
 TEST(FrameTable, SetFrameCountMovesTheUsedMarksBack) {

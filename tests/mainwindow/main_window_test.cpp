@@ -649,6 +649,66 @@ TEST(MainWindowDrafts, OpenFromTheMenuAndSaveGivesTheSameBytes) {
     }
 }
 
+// Pictures that cannot be read do not keep a draft from opening: the background and the
+// element stay without them, the rest opens as usual, and one message after the open names
+// them and says why. Saved again, the draft still holds their bytes.
+TEST(MainWindowDrafts, PicturesThatCannotBeReadAreNamedOnceAfterTheOpen) {
+    WindowFixture f;
+    const std::string fixture =
+        platform::ReadWholeFile(QStringLiteral(OMBRIX_TEST_DATA "/mainwindow/two_rectangles.txt"));
+    ASSERT_FALSE(fixture.empty());
+    const std::string block = "\\*&|*/";
+    const std::string section = "|*&$!#*|";
+    const auto picture = [&](const std::string& bytes) {
+        return "p;12;4;3;0;1;0;0;0;0;1;3;2;1;0;200;2;0;1;;0;0;;0;;;;;" + block +
+               "300;200;40;30;100|300;200;40;30;100|300;200;40;30;100|\\/-1,0,0,40,30" + block + bytes +
+               section;
+    };
+    const std::string good = SolidPngBytes(Qt::green, 4, 3);
+    std::string damaged = SolidPngBytes(Qt::yellow, 40, 30);
+    damaged.resize(damaged.size() - 7); // its end cut off: the header reads, the pixels do not
+    const std::string junk = "no picture here";
+    std::string text = fixture + picture(good) + picture(damaged);
+    text.insert(text.find(block) + block.size(), junk); // the background picture
+    const QString draft = f.Path(QStringLiteral("pictures.dcg"));
+    ASSERT_TRUE(platform::WriteWholeFile(draft, platform::PackBlock(text)));
+
+    MainWindow& w = f.Open();
+    f.ui.fileDialogAnswers = {draft};
+    w.MenuAction(MainCommand::OpenDraft)->trigger();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text.toStdString(),
+              "草稿已打开，但以下图片未能读入，它们的元素（或背景）没有图片：\n"
+              "背景图片不是可以读取的图片。\n"
+              "第 4 个元素的图片已损坏，无法解码。");
+    EXPECT_EQ(f.ui.messages[0].flags, 48);
+
+    DesignerState& s = w.State();
+    EXPECT_EQ(UsedFrameCount(s), 3);
+    EXPECT_EQ(s.CurrentFrame, 1);
+    ASSERT_EQ(s.ElementList.size(), 4u);
+    EXPECT_TRUE(s.CanvasSettings.BackPicture.IsEmpty());
+    EXPECT_FALSE(s.Element(3).Image.IsEmpty());
+    EXPECT_TRUE(s.IsLiveElement(4));
+    EXPECT_TRUE(s.Element(4).Image.IsEmpty());
+    ASSERT_TRUE(f.drawTimer.Fire());
+    const QImage& shown = w.Stage()->ShownFrame();
+    const auto pixel = [&](int x, int y) {
+        return QColor(shown.pixel(s.CanvasSettings.OriginX + x, s.CanvasSettings.OriginY + y));
+    };
+    EXPECT_EQ(pixel(70, 55), QColor(Qt::red));
+    EXPECT_EQ(pixel(320, 215), QColor(Qt::green));
+
+    const QString copy = f.Path(QStringLiteral("copy.dcg"));
+    f.ui.fileDialogAnswers = {copy};
+    w.ToolbarAction(MainCommand::SaveDraft)->trigger();
+    const std::string saved = platform::UnpackBlock(platform::ReadWholeFile(copy));
+    EXPECT_EQ(saved.substr(saved.find(block) + block.size(), junk.size()), junk);
+    EXPECT_NE(saved.find(damaged), std::string::npos);
+    ASSERT_EQ(f.ui.messages.size(), 2u);
+    EXPECT_EQ(f.ui.messages[1].text, QStringLiteral("保存成功！"));
+}
+
 TEST(MainWindowDrafts, BrokenDraftLeavesTheDocument) {
     WindowFixture f;
     const QString draft = f.Path(QStringLiteral("broken.dcg"));

@@ -110,11 +110,13 @@ TEST(PlayerDraftRules, HeaderIsReadFromItsOwnBlockOnly) {
     EXPECT_EQ(state.FrameCount, 0);
 }
 
-// The player never draws the background picture: bytes no decoder knows do not stop it, but
-// their size still counts against the memory budget.
+// The player never draws the background picture: bytes no decoder knows are kept as they are,
+// and their size still counts against the memory budget.
 TEST(PlayerDraftRules, AnUndecodableBackgroundPictureStillPlays) {
     const std::string text = Draft(std::string(kHeader) + "not a picture at all", {Properties("2")});
-    ASSERT_EQ(ReadDraftText(text).Problem, DraftProblem::Header); // the designer refuses it
+    // The designer, which draws it, leaves it out.
+    ASSERT_EQ(ReadDraftText(text).Document.RefusedPictures.size(), 1u);
+    EXPECT_EQ(ReadDraftText(text, kPlayerDraftRules).Document.BackPictureBytes, "not a picture at all");
 
     PlayerState state;
     FakeUiServices ui;
@@ -128,8 +130,13 @@ TEST(PlayerDraftRules, AnUndecodableBackgroundPictureStillPlays) {
     DraftReadRules small = kPlayerDraftRules;
     small.MemoryBudget = 64 << 10;
     const std::string large = Draft(std::string(kHeader) + std::string(100 << 10, 'x'), {});
-    EXPECT_EQ(ReadDraftText(large, small).Problem, DraftProblem::Header);
-    EXPECT_TRUE(ReadDraftText(large, kPlayerDraftRules).Ok());
+    const DraftReadResult tight = ReadDraftText(large, small);
+    ASSERT_TRUE(tight.Ok()) << tight.Detail;
+    EXPECT_TRUE(tight.Document.BackPictureBytes.empty());
+    ASSERT_EQ(tight.Document.RefusedPictures.size(), 1u);
+    EXPECT_TRUE(tight.Document.RefusedPictures[0].Bytes.empty()); // not even they were held
+    EXPECT_EQ(ReadDraftText(large, kPlayerDraftRules).Document.BackPictureBytes.size(),
+              std::size_t{100} << 10);
 }
 
 TEST(PlayerDraftRules, MotionSettingsKeepTheirNames) {

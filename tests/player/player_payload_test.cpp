@@ -1,5 +1,6 @@
 // Reading the payload: unpacking, the sound track, the stage header and the element sections.
 
+#include "platform/packed/packed_block.h"
 #include "platform/sound/fake_sound_service.h"
 #include "platform/ui/fake_ui_services.h"
 #include "player/player_payload.h"
@@ -201,6 +202,26 @@ TEST(PlayerPayload, PayloadsThatDoNotUnpackDoNothing) {
         EXPECT_TRUE(state.ElementList.empty());
         EXPECT_EQ(state.LayerCount, 1);
     }
+}
+
+// A payload is held to what its bytes can describe: a few packed kilobytes declaring 1.6 million
+// states are refused as damage before those states are built, and what was read before plays.
+TEST(PlayerPayload, PayloadDeclaringMoreThanItsBytesCanDescribeIsRefused) {
+    const std::string states = "r;2;0;0;0;1;0;0;0;0;1;99999;0;0;0;200;2;0;1;;0;0;;0;;;;;\\*&|*/" +
+                               std::string(99999, '|') + "\\/1,0";
+    const std::string payload = platform::PackBlock(
+        HandDraft("0,0,0,0,0,0,300,200,0,0,0,0,0,0|1,99999,25", std::vector<std::string>(16, states)));
+    ASSERT_LT(payload.size(), std::size_t{16} << 10);
+    PlayerState state;
+    FakeSoundService sound;
+    FakeUiServices ui;
+    const PlayerDraftResult result = ParsePlayerPayload(payload, state, sound, ui);
+    EXPECT_EQ(result.Problem, PlayerDraftProblem::Element);
+    EXPECT_LT(result.ElementsRead, 16);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("读取动画信息错误！")));
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("KB 的草稿数据所能含有的上限")))
+        << ui.messages[0].text.toStdString();
 }
 
 TEST(PlayerPayload, StageHeader) {

@@ -1,0 +1,58 @@
+#include "document/draft/refused_pictures.h"
+
+std::string RefusedPictureName(int element, int frame) {
+    if (element == 0)
+        return "背景图片";
+    return "第 " + std::to_string(element) + " 个元素的" +
+           (frame > 0 ? "第 " + std::to_string(frame) + " 张动画段图片" : std::string("图片"));
+}
+
+void AddUndecodedPictures(const std::vector<ElementRecord>& elements, std::vector<RefusedPicture>& refused) {
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const ElementRecord& e = elements[i];
+        if (!e.IsLive())
+            continue;
+        const int element = static_cast<int>(i) + 1;
+        if (e.Kind == KindPicture && !e.PictureBytes.empty() && e.Bitmap.IsEmpty())
+            refused.push_back({element, 0, RefusedPictureName(element, 0) + "已损坏，无法解码。", {}});
+        if (e.Kind != KindSegment)
+            continue;
+        for (size_t k = 0; k < e.SegmentFrames.size(); ++k) {
+            const AnimationFrame& frame = e.SegmentFrames[k];
+            if (!frame.PictureBytes.empty() && frame.Bitmap.IsEmpty()) {
+                const int number = static_cast<int>(k) + 1;
+                refused.push_back(
+                    {element, number, RefusedPictureName(element, number) + "已损坏，无法解码。", {}});
+            }
+        }
+    }
+}
+
+void RestoreRefusedBytes(DraftDocument& document, std::string& backPictureBytes) {
+    for (RefusedPicture& r : document.RefusedPictures) {
+        const auto element = static_cast<size_t>(r.Element);
+        if (r.Element == 0) {
+            backPictureBytes = std::move(r.Bytes);
+        } else if (r.Element < 0 || element > document.Elements.size()) {
+            // Names no element of this document: nothing to put back.
+        } else if (r.Frame == 0) {
+            document.Elements[element - 1].PictureBytes = std::move(r.Bytes);
+        } else if (r.Frame > 0 &&
+                   static_cast<size_t>(r.Frame) <= document.Elements[element - 1].SegmentFrames.size()) {
+            document.Elements[element - 1].SegmentFrames[static_cast<size_t>(r.Frame) - 1].PictureBytes =
+                std::move(r.Bytes);
+        }
+        r.Bytes.clear();
+    }
+}
+
+QString RefusedPicturesMessage(const std::vector<RefusedPicture>& refused) {
+    if (refused.empty())
+        return QString();
+    QString text = QStringLiteral("草稿已打开，但以下图片未能读入，它们的元素（或背景）没有图片：");
+    for (size_t i = 0; i < refused.size() && i < kListedRefusedPictures; ++i)
+        text += QLatin1Char('\n') + QString::fromStdString(refused[i].Reason);
+    if (refused.size() > kListedRefusedPictures)
+        text += QStringLiteral("\n……另有 %1 张图片未能读入。").arg(refused.size() - kListedRefusedPictures);
+    return text;
+}
