@@ -310,9 +310,7 @@ int AddFramesPrompt(DesignerState& state, platform::UiServices& ui) {
     bool ok = false;
     const int n = std::min(answer.trimmed().toInt(&ok), kMaxFramesPerPrompt);
     const int count = ok ? n : 0;
-    for (int i = 0; i < count; ++i) {
-        RefreshTimeline(state, true);
-    }
+    AppendFrameCells(state, count);
     DrawFrameCells(state);
     state.SelectionList = {0};
     return std::max(count, 0);

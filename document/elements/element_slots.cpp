@@ -265,7 +265,7 @@ void CreateElement(DesignerState& state, const std::vector<std::string>& picture
     int start = o.appendAtEnd == 1 ? UsedFrameCount(state) + 1 : state.CurrentFrame;
     for (size_t i = 0; i < pictures.size(); ++i) {
         if (UsedFrameCount(state) < start) {
-            RefreshTimeline(state, true);
+            AppendFrameCell(state);
         }
         const int n = AllocateElementSlot(state);
         ElementRecord& record = state.Element(n);
@@ -282,9 +282,7 @@ void CreateElement(DesignerState& state, const std::vector<std::string>& picture
             const FrameState first = record.States.front();
             record.States.assign(static_cast<size_t>(span), first);
         }
-        while (UsedFrameCount(state) < record.LastFrame) {
-            RefreshTimeline(state, true);
-        }
+        AppendFrameCells(state, record.LastFrame - UsedFrameCount(state));
         record.Kind = KindPicture;
         record.Name = ElementKindName(KindPicture);
         AddElementToLayer(state, n, state.NewElementLayer);

@@ -52,9 +52,7 @@ void MainWindowCreated(DesignerState& state, MainWindowHooks& hooks, int screenW
                                                     platform::Utf8ToGbk("默认帧数"), "1");
     // A hand-edited settings file must not keep the window from opening.
     const int frames = std::clamp(platform::IniTextToInt(text), 0, kMaxDefaultFrames);
-    for (int i = 0; i < frames; ++i) {
-        RefreshTimeline(state, true);
-    }
+    AppendFrameCells(state, frames);
     state.CurrentFrame = 1;
 
     hooks.TogglePropertyPane();

@@ -305,6 +305,25 @@ TEST(TimelineFrames, AddFramesPromptAddsTheTypedNumber) {
     }
 }
 
+// The most frames one prompt adds go in one pass over the table: the view hears of the wider
+// timeline once, not once for every few cells.
+TEST(TimelineFrames, AddFramesPromptWidensTheTimelineOnce) {
+    struct WidthView : DocumentView {
+        void TimelineWidthChanged(int width) override { widths.push_back(width); }
+        std::vector<int> widths;
+    } view;
+    DocFixture doc(2);
+    doc.state.View = &view;
+    platform::FakeUiServices ui;
+    ui.inputAnswers = {QString::number(kMaxFramesPerPrompt)};
+    ui.inputAccepted = {true};
+    EXPECT_EQ(AddFramesPrompt(doc.state, ui), kMaxFramesPerPrompt);
+    EXPECT_EQ(UsedFrameCount(doc.state), 2 + kMaxFramesPerPrompt);
+    EXPECT_EQ(view.widths, std::vector<int>{doc.state.TimelineWidth});
+    EXPECT_GE(doc.state.TimelineWidth, doc.state.FrameTable.back().Rect.right);
+    doc.state.View = nullptr;
+}
+
 TEST(TimelineFrames, MarkFrameRangeMarksOnlyUsedFrames) {
     DocFixture doc(5);
     MarkFrameRange(doc.state, 4, 9);

@@ -101,9 +101,7 @@ void BuildPictures(DesignerState& state, const NewElementList& list, const NewEl
         const int span = NewElementFrameSpan(ToInt(row.Delay), state.FrameRate);
         record.FirstFrame = f;
         record.LastFrame = f + span - 1;
-        while (UsedFrameCount(state) < record.LastFrame) {
-            RefreshTimeline(state, true);
-        }
+        AppendFrameCells(state, record.LastFrame - UsedFrameCount(state));
         const FrameState copy = record.States.front();
         record.States.assign(static_cast<size_t>(span), copy);
         AddElementToLayer(state, n, state.NewElementLayer);
