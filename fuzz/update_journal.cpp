@@ -7,22 +7,6 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace {
-
-bool Inside(const QString& path) {
-    if (path.isEmpty()) {
-        return false;
-    }
-    for (const QString& part : path.split(QLatin1Char('/'))) {
-        if (part.isEmpty() || part == QStringLiteral(".") || part == QStringLiteral("..")) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const update_files::JournalRead read =
         update_files::ParseJournal(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -30,12 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (const QString& folder : read.Journal.NewFolders) {
-        if (!Inside(folder)) {
+        if (!update_files::IsInsidePath(folder)) {
             std::abort();
         }
     }
     for (const update_files::JournalFile& file : read.Journal.Files) {
-        if (!Inside(file.Relative) || !Inside(file.StagedName) ||
+        if (!update_files::IsInsidePath(file.Relative) || !update_files::IsInsidePath(file.StagedName) ||
             file.StagedName.contains(QLatin1Char('/'))) {
             std::abort();
         }

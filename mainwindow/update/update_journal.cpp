@@ -22,7 +22,8 @@ QString Decoded(const QByteArray& field) {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(field));
 }
 
-// A path that stays inside the program's folder: relative, no empty, "." or ".." part.
+} // namespace
+
 bool IsInsidePath(const QString& path) {
     if (path.isEmpty()) {
         return false;
@@ -34,8 +35,6 @@ bool IsInsidePath(const QString& path) {
     }
     return true;
 }
-
-} // namespace
 
 QString KeptOldName(size_t file) {
     return QStringLiteral("old-%1").arg(file);

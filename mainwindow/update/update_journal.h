@@ -28,6 +28,9 @@ struct UpdateJournal {
     std::vector<JournalFile> Files;
 };
 
+// A path that stays inside the folder it is taken from: relative, no empty, "." or ".." part.
+bool IsInsidePath(const QString& path);
+
 // Where the old file of `file` waits when the file system cannot exchange two names.
 QString KeptOldName(size_t file);
 
