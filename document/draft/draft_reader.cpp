@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -561,13 +562,26 @@ bool ReadHeader(std::string_view section, DraftDocument& document, std::string_v
     return true;
 }
 
+// Where the next section separator starts in `text` at or after `from`. A search for its first
+// byte stops at every byte of a run of '|' (a few packed bytes can unpack to a hundred megabytes
+// of them); Horspool's search looks at the byte under the separator's end and moves on by the
+// separator's length, so such a run costs a step per eight bytes.
+size_t FindSectionSeparator(std::string_view text, size_t from) {
+    static const std::boyer_moore_horspool_searcher searcher(kDraftSectionSeparator.begin(),
+                                                             kDraftSectionSeparator.end());
+    if (from > text.size())
+        return std::string_view::npos;
+    const auto found = searcher(text.begin() + static_cast<std::ptrdiff_t>(from), text.end()).first;
+    return found == text.end() ? std::string_view::npos : static_cast<size_t>(found - text.begin());
+}
+
 // The element sections after the header: counted, so that their records can be made in one
 // list without moving them as it grows, when that list fits the budget (a text of nothing but
 // separators gets nothing set aside).
 size_t CountSections(std::string_view body) {
     size_t count = 0;
-    for (size_t at = body.find(kDraftSectionSeparator); at != std::string_view::npos;
-         at = body.find(kDraftSectionSeparator, at + kDraftSectionSeparator.size()))
+    for (size_t at = FindSectionSeparator(body, 0); at != std::string_view::npos;
+         at = FindSectionSeparator(body, at + kDraftSectionSeparator.size()))
         ++count;
     return count;
 }
@@ -579,7 +593,7 @@ DraftSections::DraftSections(std::string_view body) : rest_(body) {}
 bool DraftSections::Next(std::string_view& section) {
     if (rest_.empty())
         return false;
-    const size_t at = rest_.find(kDraftSectionSeparator);
+    const size_t at = FindSectionSeparator(rest_, 0);
     section = rest_.substr(0, at);
     rest_ =
         at == std::string_view::npos ? std::string_view() : rest_.substr(at + kDraftSectionSeparator.size());
