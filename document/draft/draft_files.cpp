@@ -247,7 +247,7 @@ std::vector<RefusedPicture> ApplyDraftDocument(DesignerState& state, DraftDocume
         ApplyHeader(state, document, window);
         const CanvasSettingsRecord& c = state.CanvasSettings;
         if (c.FitMode > 0 && !c.BackPictureBytes.empty() && c.BackPicture.IsEmpty())
-            refused.push_back({0, 0, RefusedPictureName(0, 0) + "已损坏，无法解码。", {}});
+            refused.push_back({0, 0, UndecodedPictureReason(0, 0), {}});
     }
     const int frames = UsedFrameCount(state);
     const int wanted = document.HasHeader ? document.Header.CurrentFrame : state.CurrentFrame;

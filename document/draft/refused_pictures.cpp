@@ -7,6 +7,10 @@ std::string RefusedPictureName(int element, int frame) {
            (frame > 0 ? "第 " + std::to_string(frame) + " 张动画段图片" : std::string("图片"));
 }
 
+std::string UndecodedPictureReason(int element, int frame) {
+    return RefusedPictureName(element, frame) + "已损坏，无法解码。";
+}
+
 void AddUndecodedPictures(const std::vector<ElementRecord>& elements, std::vector<RefusedPicture>& refused) {
     for (size_t i = 0; i < elements.size(); ++i) {
         const ElementRecord& e = elements[i];
@@ -14,15 +18,14 @@ void AddUndecodedPictures(const std::vector<ElementRecord>& elements, std::vecto
             continue;
         const int element = static_cast<int>(i) + 1;
         if (e.Kind == KindPicture && !e.PictureBytes.empty() && e.Bitmap.IsEmpty())
-            refused.push_back({element, 0, RefusedPictureName(element, 0) + "已损坏，无法解码。", {}});
+            refused.push_back({element, 0, UndecodedPictureReason(element, 0), {}});
         if (e.Kind != KindSegment)
             continue;
         for (size_t k = 0; k < e.SegmentFrames.size(); ++k) {
             const AnimationFrame& frame = e.SegmentFrames[k];
             if (!frame.PictureBytes.empty() && frame.Bitmap.IsEmpty()) {
                 const int number = static_cast<int>(k) + 1;
-                refused.push_back(
-                    {element, number, RefusedPictureName(element, number) + "已损坏，无法解码。", {}});
+                refused.push_back({element, number, UndecodedPictureReason(element, number), {}});
             }
         }
     }

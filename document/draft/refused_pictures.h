@@ -12,6 +12,9 @@
 // "第 3 个元素的图片", "第 3 个元素的第 2 张动画段图片", or for element 0 "背景图片".
 std::string RefusedPictureName(int element, int frame);
 
+// "<name>已损坏，无法解码。": the reason for a picture whose header read but whose data did not.
+std::string UndecodedPictureReason(int element, int frame);
+
 // Adds the pictures of `elements` (numbered from 1) whose bytes did not decode, after their
 // drawing objects were built.
 void AddUndecodedPictures(const std::vector<ElementRecord>& elements, std::vector<RefusedPicture>& refused);
