@@ -15,6 +15,16 @@ QRect PlaceWindowInside(const QRect& frame, const QRect& area) {
     return QRect(x, y, width, height);
 }
 
+QMargins FrameMarginsAround(const QWidget* owner) {
+    if (owner == nullptr || !owner->isVisible()) {
+        return {};
+    }
+    const QRect frame = owner->frameGeometry();
+    const QRect inner = owner->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
 namespace {
 
 void Place(QWidget& window) {
@@ -33,15 +43,7 @@ void Place(QWidget& window) {
     if (screen == nullptr) {
         return;
     }
-    // The frame the window system adds, as the owner shows it (none known before the first
-    // window is mapped).
-    QMargins margins;
-    if (owner != nullptr && owner->isVisible()) {
-        const QRect frame = owner->frameGeometry();
-        const QRect inner = owner->geometry();
-        margins = QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    }
+    const QMargins margins = FrameMarginsAround(owner);
     // A window's position is its frame's; its size is without the frame.
     const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
     QRect frame(window.pos(), window.size() + extra);

@@ -8,6 +8,7 @@
 #include "support/layout_check.h"
 #include "tools/background_remover/background_remover_window.h"
 #include "tools/draw_animation/draw_animation_window.h"
+#include "tools/draw_animation/draw_window_place.h"
 #include "tools/effect_text/effect_text_window.h"
 #include "tools/export/frame_cache.h"
 #include "tools/export/generate_window.h"
@@ -20,11 +21,13 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -129,10 +132,11 @@ TEST(WindowPlacement, ToolWindowsOpenInsideTheScreenOverTheirOwner) {
     EXPECT_GE(board->height(), 400);
 }
 
-// The draw-animation window as the designer opens it (given no place of its own): over the
-// designer, at its own size, with its bottom row clear of the window's edge (the frames show
-// their bottom borders, 创建 and 预览 do not touch the edge), and so again when enlarged.
-TEST(WindowPlacement, TheDrawAnimationWindowOpensOverTheDesignerWithItsBottomRowWhole) {
+// The draw-animation window as the designer opens it: at its own place, 50 pixels in from the
+// area's corner whatever the designer's place, at its own size, with its bottom row clear of the
+// window's edge (the frames show their bottom borders, 创建 and 预览 do not touch the edge), and
+// so again when enlarged.
+TEST(WindowPlacement, TheDrawAnimationWindowOpensAtItsOwnPlaceWithItsBottomRowWhole) {
     const WindowPlacement placement(*qApp);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget designer;
@@ -146,9 +150,8 @@ TEST(WindowPlacement, TheDrawAnimationWindowOpensOverTheDesignerWithItsBottomRow
     DrawAnimationWindow window(state, ui, &designer);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QPoint offset = window.frameGeometry().center() - designer.frameGeometry().center();
-    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
-    EXPECT_GE(window.height(), 661);
+    EXPECT_EQ(window.frameGeometry().topLeft(), area.topLeft() + QPoint(50, 50));
+    EXPECT_EQ(window.size(), QSize(814, 661));
 
     LayoutCheckOptions options;
     options.EdgeMargin = 4;
@@ -157,5 +160,58 @@ TEST(WindowPlacement, TheDrawAnimationWindowOpensOverTheDesignerWithItsBottomRow
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         const QStringList faults = LayoutFaults(window, options);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Its place in areas of every kind: moved in only as far as it must, shrunk to an area smaller
+// than itself (never below one pixel).
+TEST(WindowPlacement, TheDrawAnimationWindowTakesItsPlaceInAnyArea) {
+    const QMargins none;
+    const QMargins frame(4, 24, 4, 4);
+    const struct {
+        const char* name;
+        QRect area;
+        QMargins frame;
+        QPoint position;
+        QSize client;
+    } cases[] = {
+        {"whole screen", QRect(0, 0, 1600, 1200), none, QPoint(50, 50), QSize(814, 661)},
+        {"panel along the top", QRect(0, 32, 1600, 1168), frame, QPoint(50, 82), QSize(814, 661)},
+        {"second screen", QRect(1600, 0, 1280, 1024), frame, QPoint(1650, 50), QSize(814, 661)},
+        {"just too low", QRect(0, 0, 1024, 700), none, QPoint(50, 39), QSize(814, 661)},
+        {"too low with a frame", QRect(0, 0, 1024, 700), frame, QPoint(50, 11), QSize(814, 661)},
+        {"smaller than the window", QRect(0, 24, 800, 576), frame, QPoint(0, 24), QSize(792, 548)},
+        {"empty", QRect(0, 0, 0, 0), none, QPoint(0, 0), QSize(1, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DrawWindowPlace place = PlaceDrawWindow(c.area, c.frame);
+        EXPECT_EQ(place.FramePosition, c.position);
+        EXPECT_EQ(place.ClientSize, c.client);
+        EXPECT_EQ(place.MinimumHeight, std::min(661, c.client.height()));
+    }
+}
+
+// On a small screen (1024 x 600 with a panel) the real window takes the area's height, and its
+// bottom row lies inside it, whole.
+TEST(WindowPlacement, OnASmallScreenTheDrawAnimationWindowKeepsItsBottomRowOnTheScreen) {
+    QWidget designer; // shows the frame the window system adds
+    designer.setGeometry(100, 100, 300, 200);
+    designer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
+    DesignerState state;
+    platform::FakeUiServices ui;
+    DrawAnimationWindow window(state, ui, &designer);
+    const QRect area(0, 24, 1024, 576);
+    window.PlaceIn(area, FrameMarginsAround(&designer));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString fault = WindowPlacementFault(window, area);
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_EQ(window.frameGeometry().bottom(), area.bottom());
+    for (const QPushButton* button : {window.CreateButton(), window.PreviewButton()}) {
+        const QRect inWindow(button->mapTo(&window, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(window.rect().contains(inWindow))
+            << button->text().toStdString() << " at " << inWindow.y() << ", window " << window.height();
     }
 }

@@ -1,12 +1,15 @@
 #include "tools/draw_animation/draw_animation_window.h"
 
+#include "platform/ui/window_placement.h"
 #include "tools/draw_animation/colour_swatch.h"
+#include "tools/draw_animation/draw_window_place.h"
 #include "tools/draw_animation/hatch_brushes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
@@ -104,9 +108,10 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     : QWidget(parent, Qt::Window), document_(document) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("绘制动画");
-    // Only the size: a window given no place opens over the designer.
-    resize(814, kMinimumHeight);
-    setMinimumHeight(kMinimumHeight);
+    const QWidget* owner = parent != nullptr ? parent->window() : nullptr;
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    PlaceIn(screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), kDrawWindowSize),
+            FrameMarginsAround(owner));
     PaintHost& host = *this;
     session_ = std::make_unique<PaintSession>(host, ui);
 
@@ -226,6 +231,13 @@ DrawAnimationWindow::~DrawAnimationWindow() {
     // the way out): they go while the session is still there.
     previewTimer_->stop();
     delete body_;
+}
+
+void DrawAnimationWindow::PlaceIn(const QRect& area, const QMargins& frame) {
+    const DrawWindowPlace place = PlaceDrawWindow(area, frame);
+    setMinimumHeight(place.MinimumHeight);
+    resize(place.ClientSize);
+    move(place.FramePosition);
 }
 
 QMenuBar* DrawAnimationWindow::BuildMenus() {

@@ -64,6 +64,12 @@ public:
     QComboBox* TransparentBox() const { return transparent_; }
     QCheckBox* AsObjectBox() const { return asObject_; }
     QPushButton* CreateButton() const { return create_; }
+    QPushButton* PreviewButton() const { return preview_; }
+
+    // Takes its own place and size in `area` (the screen's available area; `frame` is what the
+    // window system adds around a window), shrunk to the area when that is smaller. The window
+    // places itself on its owner's screen when it is made.
+    void PlaceIn(const QRect& area, const QMargins& frame);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -93,7 +99,6 @@ private:
     void BuildSettings();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    static constexpr int kMinimumHeight = 661;
     static constexpr int kBottomMargin = 6;
 
     DesignerState& document_;
