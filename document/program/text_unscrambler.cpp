@@ -21,7 +21,8 @@ constexpr auto kAboutContact = ScrambleLiteral("问题与建议：请在主页�
 constexpr auto kAboutHomepage = ScrambleLiteral("主页：ombrix.example.org");
 constexpr auto kHomepageUrl = ScrambleLiteral("https://ombrix.example.org/");
 constexpr auto kContactUrl = ScrambleLiteral("https://ombrix.example.org/contact/");
-constexpr auto kExportQuestion = ScrambleLiteral("导出完成。是否打开输出文件所在的文件夹？");
+constexpr auto kExportOpenQuestion = ScrambleLiteral("导出完成。是否打开导出的文件？");
+constexpr auto kExportRunQuestion = ScrambleLiteral("导出完成。是否运行生成的程序？");
 constexpr auto kExportTitle = ScrambleLiteral("导出完成");
 
 template <size_t N> std::string_view View(const std::array<char, N>& bytes) {
@@ -64,8 +65,10 @@ std::string_view StoredTextBytes(StoredText which) {
         return View(kHomepageUrl);
     case StoredText::ContactUrl:
         return View(kContactUrl);
-    case StoredText::ExportQuestion:
-        return View(kExportQuestion);
+    case StoredText::ExportOpenQuestion:
+        return View(kExportOpenQuestion);
+    case StoredText::ExportRunQuestion:
+        return View(kExportRunQuestion);
     case StoredText::ExportTitle:
         return View(kExportTitle);
     }

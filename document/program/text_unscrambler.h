@@ -36,14 +36,15 @@ template <size_t N> constexpr std::array<char, N - 1> ScrambleLiteral(const char
 
 // The stored texts (GBK after unscrambling).
 enum class StoredText {
-    Instructions,   // the instructions window's text
-    AboutAuthor,    // the about window: author caption
-    AboutContact,   // the about window: contact caption
-    AboutHomepage,  // the about window: homepage caption
-    HomepageUrl,    // the address the homepage caption opens
-    ContactUrl,     // the address the contact caption opens
-    ExportQuestion, // asked after an export
-    ExportTitle,    // its title
+    Instructions,       // the instructions window's text
+    AboutAuthor,        // the about window: author caption
+    AboutContact,       // the about window: contact caption
+    AboutHomepage,      // the about window: homepage caption
+    HomepageUrl,        // the address the homepage caption opens
+    ContactUrl,         // the address the contact caption opens
+    ExportOpenQuestion, // asked after a file was exported: yes opens it
+    ExportRunQuestion,  // asked after a program was exported: yes runs it
+    ExportTitle,        // the title of both
 };
 
 // The text in reading order, as GBK.

@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 class FakeEditor : public EditorHost {
@@ -66,8 +68,9 @@ struct WindowFixture : ExportFixture {
         context.WindowValues = [] {
             return DraftWindowValues{180, 250, 100, 60, "10"};
         };
-        context.OpenFile = [this](const QString& path) {
+        context.OpenFile = [this](const QString& path, bool run) {
             opened << path;
+            ran << run;
         };
         window = std::make_unique<GenerateWindow>(std::move(context));
     }
@@ -89,6 +92,7 @@ struct WindowFixture : ExportFixture {
     platform::FakeUiServices ui;
     FakeEditor editor;
     QStringList opened;
+    QList<bool> ran; // per opened file: run as a program, not opened
     std::unique_ptr<GenerateWindow> window;
 };
 
@@ -152,7 +156,7 @@ TEST(GenerateWindow, SavesAGifOfTheMergedFramesAndOffersToOpenIt) {
     EXPECT_EQ(f.ui.fileDialogs[0].filter, QStringLiteral("GIF动画(*.gif)|*.gif"));
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].flags, 36);
-    EXPECT_EQ(f.ui.messages[0].text, platform::GbkToQString(StoredTextValue(StoredText::ExportQuestion)));
+    EXPECT_EQ(f.ui.messages[0].text, QStringLiteral("导出完成。是否打开导出的文件？"));
     EXPECT_EQ(f.opened, QStringList{path});
     EXPECT_EQ(f.window->Progress()->value(), 0);
 
@@ -160,6 +164,45 @@ TEST(GenerateWindow, SavesAGifOfTheMergedFramesAndOffersToOpenIt) {
     f.Save(QString());
     EXPECT_EQ(f.ui.messages.size(), 1u);
     EXPECT_TRUE(f.window->SaveButton()->isEnabled());
+}
+
+// The question after each format says what yes does, and yes does it: a file is opened, a
+// program runs; picture files and picture groups ask nothing.
+TEST(GenerateWindow, TheClosingQuestionSaysWhatYesDoes) {
+    const QString open = QStringLiteral("导出完成。是否打开导出的文件？");
+    const QString run = QStringLiteral("导出完成。是否运行生成的程序？");
+    const struct {
+        const char* radio;
+        const char* file;
+        QString question; // empty: none is asked
+        bool runs;
+    } cases[] = {
+        {"单选框_GIF", "a.gif", open, false},       {"单选框_avi", "a.avi", open, false},
+        {"单选框_SWF", "a.swf", open, false},       {"单选框_exe", "a.exe", run, true},
+        {"单选框_文件", "a.bmp", QString(), false}, {"单选框_图片组", "a.tpz", QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radio);
+        WindowFixture f;
+        f.Choose(c.radio);
+        f.ui.messageAnswers.push_back(platform::IdYes);
+        const QString path = f.Path(c.file);
+        f.Save(path);
+        // Written (picture files carry their number and delay in their names).
+        ASSERT_FALSE(QDir(f.dir.path()).entryList({QStringLiteral("a*")}, QDir::Files).isEmpty());
+        const auto asked = std::find_if(f.ui.messages.begin(), f.ui.messages.end(),
+                                        [](const auto& m) { return m.flags == 36; });
+        if (c.question.isEmpty()) {
+            EXPECT_EQ(asked, f.ui.messages.end());
+            EXPECT_TRUE(f.opened.isEmpty());
+            continue;
+        }
+        ASSERT_NE(asked, f.ui.messages.end());
+        EXPECT_EQ(asked->text, c.question);
+        EXPECT_EQ(asked->title, QStringLiteral("导出完成"));
+        EXPECT_EQ(f.opened, QStringList{path});
+        EXPECT_EQ(f.ran, QList<bool>{c.runs});
+    }
 }
 
 TEST(GenerateWindow, AFailedWriteSaysSoAndAsksNothing) {

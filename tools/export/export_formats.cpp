@@ -17,7 +17,7 @@ std::vector<ExportFormat> MakeFormats() {
     gif.Caption = QStringLiteral("GIF格式");
     gif.LayoutSlot = 0;
     gif.GifOptions = true;
-    gif.AsksToOpen = true;
+    gif.Offer = OpenOffer::OpenFile;
     gif.Make = [](const ExportJob&) {
         return std::make_unique<GifAnimationWriter>();
     };
@@ -29,7 +29,7 @@ std::vector<ExportFormat> MakeFormats() {
     avi.LayoutSlot = 2;
     avi.MergeRepeats = false;
     avi.OffersSound = true;
-    avi.AsksToOpen = true;
+    avi.Offer = OpenOffer::OpenFile;
     avi.Make = [](const ExportJob& job) {
         return std::make_unique<AviVideoWriter>(AviFrameRate(job.Window.FrameRateText, job.State.FrameRate),
                                                 job.WorkFolder, job.NewSoundTicked, job.RecordedSound);
@@ -41,7 +41,7 @@ std::vector<ExportFormat> MakeFormats() {
     swf.Caption = QStringLiteral("SWF格式");
     swf.LayoutSlot = 1;
     swf.OffersSound = true;
-    swf.AsksToOpen = true;
+    swf.Offer = OpenOffer::OpenFile;
     swf.Make = [](const ExportJob& job) {
         return std::make_unique<SwfMovieWriter>(SwfMovieRate(job.Window.FrameRateText, job.State.FrameRate),
                                                 job.WorkFolder, job.NewSoundTicked, job.RecordedSound);
@@ -54,7 +54,7 @@ std::vector<ExportFormat> MakeFormats() {
     exe.LayoutSlot = 3;
     exe.UsesFrames = false;
     exe.OffersSound = true;
-    exe.AsksToOpen = true;
+    exe.Offer = OpenOffer::RunProgram;
     exe.Make = [](const ExportJob& job) {
         return std::make_unique<PlayerProgramWriter>(DraftWriter(job.State, job.Window), job.NewSoundTicked,
                                                      job.RecordedSound);

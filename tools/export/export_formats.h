@@ -25,6 +25,10 @@ struct ExportJob {
     QString WorkFolder; // ExportWorkFolder: the run folder's "lsml", for intermediate files
 };
 
+// What the question after a written file offers: nothing, opening the file with the desktop's
+// default action, or running the written program.
+enum class OpenOffer { None, OpenFile, RunProgram };
+
 struct ExportFormat {
     QString RadioName;        // 单选框_GIF, ...
     QString Caption;          // "GIF格式", ...
@@ -33,7 +37,7 @@ struct ExportFormat {
     bool MergeRepeats = true; // identical neighbours share one entry (not for video)
     bool GifOptions = false;  // choosing it enables the GIF settings and disables the sound
     bool OffersSound = false; // choosing it enables 新配音_选框
-    bool AsksToOpen = false;  // a written file is offered to be opened
+    OpenOffer Offer = OpenOffer::None;
     // Makes the writer; null while the format has no writer in this build (its radio is off).
     std::function<std::unique_ptr<ExportWriter>(const ExportJob&)> Make;
 };

@@ -42,12 +42,12 @@ public:
     }
 };
 
-void OpenWithDesktop(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isExecutable()) {
-        QProcess::startDetached(info.absoluteFilePath(), {});
+void OpenWithDesktop(const QString& path, bool run) {
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (run) {
+        QProcess::startDetached(file, {});
     } else {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
     }
 }
 
@@ -397,16 +397,19 @@ void GenerateWindow::FinishSave(const ExportResult& result, const ExportFormat* 
     progress_->setValue(0);
     ShowExportMessage(result, context_.Ui, path);
     // The question follows only a file that was really written.
-    if (result.status == ExportResult::Status::Saved && format->AsksToOpen && !result.path.isEmpty() &&
-        QFileInfo(result.path).isFile()) {
-        const QString question = platform::GbkToQString(StoredTextValue(StoredText::ExportQuestion));
+    if (result.status == ExportResult::Status::Saved && format->Offer != OpenOffer::None &&
+        !result.path.isEmpty() && QFileInfo(result.path).isFile()) {
+        // The question says what yes does.
+        const bool run = format->Offer == OpenOffer::RunProgram;
+        const QString question = platform::GbkToQString(
+            StoredTextValue(run ? StoredText::ExportRunQuestion : StoredText::ExportOpenQuestion));
         const QString title = platform::GbkToQString(StoredTextValue(StoredText::ExportTitle));
         if (context_.Ui.MessageBox(question, platform::MbYesNo | platform::MbIconQuestion, title) ==
             platform::IdYes) {
             if (context_.OpenFile) {
-                context_.OpenFile(result.path);
+                context_.OpenFile(result.path, run);
             } else {
-                OpenWithDesktop(result.path);
+                OpenWithDesktop(result.path, run);
             }
         }
     }
