@@ -1,12 +1,13 @@
 // The designer on a real X server: the main window starts as the program starts it, draws its
 // first frames with its own timers and is captured from the screen. The capture is kept as
-// designer_window.png beside the test for a look by eye.
+// designer_window.png beside the test program for a look by eye.
 
 #include "document/program/start_up.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/ui/qt_ui_services.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
@@ -52,7 +53,9 @@ TEST(DesignerOnX11, DrawsItsFirstFramesAndIsCapturedFromTheScreen) {
 
     const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
     ASSERT_FALSE(shot.isNull());
-    const QString artefact = QDir::current().filePath(QStringLiteral("designer_window.png"));
+    // Beside the test program: its working folder is the run's own and goes with the run.
+    const QString artefact =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("designer_window.png"));
     EXPECT_TRUE(shot.save(artefact)) << artefact.toStdString();
 
     const DesignerState& s = window.State();
