@@ -358,6 +358,77 @@ TEST(WindowLayout, ALayerTypedInTheToolPaneIsWhereTheNextShapeGoes) {
     EXPECT_EQ(layer->text(), QString::number(kMaxLayerNumber));
 }
 
+// True when `edit` shows all of `text`: nothing of it scrolled out of the box.
+bool ShowsWhole(QLineEdit* edit, const QString& text) {
+    const auto cursorX = [edit] {
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    edit->setText(text);
+    edit->end(false);
+    const int right = cursorX();
+    edit->home(false);
+    const int left = cursorX();
+    return edit->fontMetrics().horizontalAdvance(text) <= edit->contentsRect().width() &&
+           right - left == edit->fontMetrics().horizontalAdvance(text) &&
+           right <= edit->contentsRect().right();
+}
+
+// Both layer boxes, typed into and entered: the element takes the layer (any the table can hold,
+// the layers growing to it) and the box shows the layer taken, four digits whole.
+TEST(WindowLayout, TheLayerBoxesShowTheLayerTaken) {
+    LayoutWindow g;
+    g.OpenDocument();
+    DesignerState& s = g.W().State();
+    g.W().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.W()));
+    QComboBox* tool = g.W().Tools()->List(ToolControl::NewElementLayer);
+    QComboBox* property = g.W().Properties()->List(PropertyControl::Layer);
+    g.Pick(3); // the property box shows
+    for (QComboBox* box : {tool, property}) {
+        EXPECT_TRUE(ShowsWhole(box->lineEdit(), QStringLiteral("9999")));
+        EXPECT_TRUE(ShowsWhole(box->lineEdit(), QStringLiteral("8888")));
+    }
+    EXPECT_TRUE(g.Faults().empty()) << Lines(g.Faults());
+
+    const auto enter = [](QComboBox* box, const char* text) {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        box->lineEdit()->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    struct Case {
+        const char* typed;
+        int layer;
+    };
+    const std::vector<Case> cases = {{"10000", 9999}, {"abc", 0}, {"7", 7}, {"", 0}, {"-3", 0}};
+    QWidget* stage = g.W().Stage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        g.ChooseTool(KindRectangle);
+        enter(tool, c.typed);
+        EXPECT_EQ(tool->currentText(), QString::number(c.layer));
+        // The next shape goes there.
+        const QPoint from = stage->rect().center();
+        QTest::mousePress(stage, Qt::LeftButton, {}, from);
+        QTest::mouseMove(stage, from + QPoint(10, 5));
+        QTest::mouseMove(stage, from + QPoint(20, 10));
+        QTest::mouseRelease(stage, Qt::LeftButton, {}, from + QPoint(20, 10));
+        const int n = static_cast<int>(s.ElementList.size());
+        ASSERT_EQ(s.Element(n).Kind, KindRectangle);
+        EXPECT_EQ(s.Element(n).Layer, c.layer);
+    }
+    EXPECT_EQ(s.LayerCount, 10000);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        g.Pick(3);
+        enter(property, c.typed);
+        EXPECT_EQ(s.Element(3).Layer, c.layer);
+        EXPECT_EQ(property->currentText(), QString::number(c.layer));
+    }
+}
+
 TEST(WindowLayout, ThePatternGroupsListsTakeAChoiceMadeWithTheMouse) {
     LayoutWindow g;
     g.ChooseTool(kPatternTool);
