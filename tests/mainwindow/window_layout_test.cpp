@@ -10,6 +10,7 @@
 #include "mainwindow/dialogs/background_picture_window.h"
 #include "mainwindow/dialogs/instructions_window.h"
 #include "mainwindow/dialogs/settings_window.h"
+#include "mainwindow/panels/font_names.h"
 #include "mainwindow/panels/property_panel.h"
 #include "mainwindow/panels/tool_panel.h"
 #include "mainwindow/stage/board_stage_host.h"
@@ -20,6 +21,7 @@
 #include "panel_fixture.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
+#include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 #include "platform/ui/window_placement.h"
 #include "support/layout_check.h"
@@ -32,6 +34,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -426,6 +429,33 @@ TEST(WindowLayout, TheLayerBoxesShowTheLayerTaken) {
         enter(property, c.typed);
         EXPECT_EQ(s.Element(3).Layer, c.layer);
         EXPECT_EQ(property->currentText(), QString::number(c.layer));
+    }
+}
+
+// The tool pane's face list offers the installed faces only: a name typed into it and entered,
+// whole or half-typed, draws the text tool's text but never joins the list.
+TEST(WindowLayout, NamesTypedIntoTheFaceBoxStayOutOfItsList) {
+    LayoutWindow g;
+    g.ChooseTool(KindText);
+    g.W().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.W()));
+    QComboBox* faces = g.W().FontBox();
+    const auto installed = ListFontNames().size();
+    ASSERT_GT(installed, 0);
+    ASSERT_EQ(faces->count(), installed);
+    for (const char* typed : {"宋", "NoSuchFace"}) {
+        SCOPED_TRACE(typed);
+        QTest::mouseClick(faces->lineEdit(), Qt::LeftButton);
+        faces->lineEdit()->selectAll();
+        // Chinese comes as an input method commits it.
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(typed));
+        QApplication::sendEvent(faces->lineEdit(), &commit);
+        QTest::keyClick(faces->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(g.W().State().TextInProgress.FontName, platform::Utf8ToGbk(typed));
+        EXPECT_EQ(faces->currentText(), QString::fromUtf8(typed));
+        EXPECT_EQ(faces->findText(QString::fromUtf8(typed)), -1);
+        EXPECT_EQ(faces->count(), installed);
     }
 }
 
