@@ -146,9 +146,8 @@ const std::vector<Handler>& Handlers() {
              if (e == nullptr) {
                  return {};
              }
-             // A typed layer is one of the layers there are: a layer number past them would
-             // leave empty layers behind, a negative one names no layer.
-             const int to = std::clamp(d.Int(), 0, std::max(d.state.LayerCount - 1, 0));
+             // Any layer the table can hold, as for new elements: the layers grow to it.
+             const int to = ClampLayer(d.Int());
              MoveElementToLayer(d.state, d.state.SelectedElement, e->Layer, to);
              return Applied(change::Layers | change::Redraw, QString::number(e->Layer));
          }},

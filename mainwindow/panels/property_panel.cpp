@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -26,6 +27,13 @@ static_assert(PropertyPanel::kKindFramesTop >= kPathTop + kFieldHeight + 4,
 
 QStringList YesNo() {
     return {QStringLiteral("否"), QStringLiteral("是")};
+}
+
+// A list that cannot be typed into shows `text` by its item, or, when it has none (the face of
+// a text that this machine lacks), in place of one, so that the element's own value shows.
+void ShowListText(QComboBox* list, const QString& text) {
+    list->setCurrentIndex(list->findText(text));
+    list->setPlaceholderText(text);
 }
 
 void AddLabel(QWidget* parent, int x, int y, const char* caption) {
@@ -115,7 +123,11 @@ PropertyPanel::PropertyPanel(DesignerState& state, platform::UiServices& ui, con
     AddPicker(frames.TextBox, kFieldLeft, 4, P::TextColour);
     AddLabel(frames.TextBox, 2, 4 + kRow, "字大小：");
     AddSpin(frames.TextBox, kFieldLeft, 4 + kRow, 60, P::FontSize, 0, true);
-    AddList(frames.TextBox, 4 + 2 * kRow, "字体：", P::FontName, {}, false);
+    QComboBox* face = AddList(frames.TextBox, 4 + 2 * kRow, "字体：", P::FontName, {}, false);
+    // A face not in the list shows like one that is: it is the element's, not a hint.
+    QPalette palette = face->palette();
+    palette.setBrush(QPalette::PlaceholderText, palette.brush(QPalette::ButtonText));
+    face->setPalette(palette);
     AddList(frames.TextBox, 4 + 3 * kRow, "风格：", P::FontStyle,
             {QStringLiteral("普通"), QStringLiteral("加粗"), QStringLiteral("倾斜"),
              QStringLiteral("加粗倾斜"), QStringLiteral("下划线"), QStringLiteral("删除线")},
@@ -269,7 +281,7 @@ void PropertyPanel::Refresh() {
         if (QLineEdit* edit = Box(control)) {
             edit->setText(text);
         } else if (QComboBox* list = List(control)) {
-            list->setCurrentText(text);
+            ShowListText(list, text);
         }
     }
     for (const auto& [control, index] : view->Indexes) {

@@ -1,11 +1,14 @@
 #include "mainwindow/panels/tool_panel.h"
 
+#include "document/elements/layers.h"
 #include "mainwindow/panels/tool_page_rows.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -16,6 +19,23 @@ void AddLabel(QWidget* parent, int x, int y, int width, const char* caption) {
     label->setGeometry(x, y, width, 20);
 }
 
+// The width at which the editable `box` shows `text` whole in its own font: what the style's frame
+// and arrow take beside the edit field, and the line edit's own margins around the text.
+int WidthShowing(const QComboBox* box, const QString& text) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.frame = box->hasFrame();
+    const QRect field =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const QLineEdit* edit = box->lineEdit();
+    const QMargins margins = edit->textMargins() + edit->contentsMargins();
+    // A line edit keeps 2 pixels either side of its text, and 1 for the cursor after it.
+    const int needed =
+        edit->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + margins.left() + margins.right();
+    return box->width() - field.width() + needed;
+}
+
 } // namespace
 
 ToolPanel::ToolPanel(DesignerState& state, const Frames& frames, QObject* parent)
@@ -23,9 +43,10 @@ ToolPanel::ToolPanel(DesignerState& state, const Frames& frames, QObject* parent
     // 组合框1 "层次：": rebuilt from the layers each time it drops down.
     AddLabel(frames.Page, 8, kToolLayerRowTop, 40, "层次：");
     auto* layers = new DropDownCombo(frames.Page);
-    layers->setGeometry(48, kToolLayerRowTop, 50, 22);
     layers->setEditable(true);
     layers->setInsertPolicy(QComboBox::NoInsert);
+    layers->setGeometry(48, kToolLayerRowTop, 50, 22);
+    layers->resize(WidthShowing(layers, QString::number(kMaxLayerNumber)), layers->height());
     layers->setEditText(QStringLiteral("0"));
     lists_[T::NewElementLayer] = layers;
     edits_[T::NewElementLayer] = layers->lineEdit();
@@ -41,9 +62,13 @@ ToolPanel::ToolPanel(DesignerState& state, const Frames& frames, QObject* parent
     connect(layers->lineEdit(), &QLineEdit::textEdited, this, [this, layers] {
         Apply(T::NewElementLayer, PropertyEvent::TextChanged, PropertyInput{layers->currentText()});
     });
+    // Enter or leaving the box: it shows the layer taken.
+    connect(layers->lineEdit(), &QLineEdit::editingFinished, this, [this, layers] {
+        Apply(T::NewElementLayer, PropertyEvent::Enter, PropertyInput{layers->currentText()});
+    });
 
     clear_ = new QPushButton(QStringLiteral("清除"), frames.Page);
-    clear_->setGeometry(106, kToolLayerRowTop, 60, 22);
+    clear_->setGeometry(layers->geometry().right() + 9, kToolLayerRowTop, 60, 22);
     connect(clear_, &QPushButton::clicked, this, [this] {
         const ChangeNotice notice = ClearCurrentFrame(state_);
         if (Changed) {

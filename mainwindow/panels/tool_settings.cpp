@@ -49,17 +49,19 @@ ToolEditResult ApplyToolSetting(DesignerState& state, ToolControl control, Prope
     const bool colour = event == PropertyEvent::ColourChosen;
     switch (control) {
     case T::NewElementLayer: {
-        if (event != PropertyEvent::Selected && !Typed(event)) {
+        const bool finished = event == PropertyEvent::Enter || event == PropertyEvent::FocusLost;
+        if (event != PropertyEvent::Selected && !Typed(event) && !finished) {
             return {};
         }
         // Any layer the table can hold: layers above the top one are made when the first
-        // element goes there. Only a number no layer has (negative, past the last) is brought
-        // back, and the box shows what was taken.
+        // element goes there. While typing, only a number no layer has (negative, past the last)
+        // is brought back, so that typing goes on undisturbed; once the entry ends the box shows
+        // the layer taken ("abc" is 0).
         const int typed = BoxInt(input.Text);
         state.NewElementLayer = ClampLayer(typed);
-        return Done(state.NewElementLayer != typed
-                        ? std::optional<QString>(QString::number(state.NewElementLayer))
-                        : std::nullopt);
+        const QString taken = QString::number(state.NewElementLayer);
+        const bool rewrite = finished ? input.Text != taken : state.NewElementLayer != typed;
+        return Done(rewrite ? std::optional<QString>(taken) : std::nullopt);
     }
     case T::PointType:
         if (event != PropertyEvent::Selected) {

@@ -207,11 +207,17 @@ void DrawingToolsPanel::BrowsePatternPicture() {
 }
 
 void DrawingToolsPanel::SetFontBox(QComboBox* box) {
-    QObject::connect(box, &QComboBox::activated, box, [this, box] {
+    const auto choose = [this, box] {
         ChooseTextFont(state_, platform::QStringToGbk(box->currentText()));
         host_.SetTextBoxFont(box->currentText());
         host_.FocusTextBox();
-    });
+    };
+    QObject::connect(box, &QComboBox::activated, box, choose);
+    // A typed name is taken on Enter but never joins the list, which offers installed faces only.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    if (QLineEdit* edit = box->lineEdit()) {
+        QObject::connect(edit, &QLineEdit::returnPressed, box, choose);
+    }
 }
 
 void DrawingToolsPanel::ToolClicked(int tool) {

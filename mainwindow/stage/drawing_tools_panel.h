@@ -27,7 +27,8 @@ public:
     // controls and the pattern group the pattern's (its picture is chosen through `ui`).
     void SetOptionGroups(QWidget* text, QGroupBox* path, QGroupBox* pattern, platform::UiServices& ui);
 
-    // 组合框_字体 of the text group: its choice is the text tool's font.
+    // 组合框_字体 of the text group: its choice, or a name typed into it and entered, is the text
+    // tool's font.
     void SetFontBox(QComboBox* box);
 
     // The tool box of `tool` was clicked (also what a click on it runs).

@@ -83,13 +83,14 @@ inline std::string RectSection(int first, int last, const std::vector<StateText>
     return text + "\\/1,0";
 }
 
-// A text (kind 15) shown in first..last, font "Arial" 12 pixels in `style`.
-inline std::string TextSection(int first, int last, int style, const std::string& shown) {
+// A text (kind 15) shown in first..last, in the face `font` (GBK) 12 pixels in `style`.
+inline std::string TextSection(int first, int last, int style, const std::string& shown,
+                               const std::string& font = "Arial") {
     std::string text = Properties("t", KindText, 0, first, last) + std::string(kDraftBlockSeparator);
     for (int f = first; f <= last; ++f) {
         text += "5;5;60;20;255;12;0|";
     }
-    return text + "\\/Arial,12,," + std::to_string(style) + ",255,5,5,60,20,0,0\\/" + shown;
+    return text + "\\/" + font + ",12,," + std::to_string(style) + ",255,5,5,60,20,0,0\\/" + shown;
 }
 
 struct PanelFixture {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -220,24 +221,31 @@ TEST(PropertyFields, DisplayRangeChecksRestoreTheOldFrameWithTheirMessage) {
     EXPECT_EQ(f.ui.messages.size(), 2u);
 }
 
-TEST(PropertyFields, TypedLayerIsClampedToTheLayersThatExist) {
+// A typed layer is taken as the tool pane takes one for new elements: any layer the table can
+// hold, the layers growing to it; the box shows the layer taken.
+TEST(PropertyFields, TypedLayerIsTakenAndTheLayersGrowToIt) {
     ThreeKinds f;
-    f.state.LayerCount = 3;
-    f.state.LayerTable.resize(3);
+    ASSERT_EQ(f.state.LayerCount, 1);
     f.Show(kRect);
     struct Case {
         const char* typed;
         int layer;
+        int layerCount; // afterwards
     };
-    for (const Case& c : {Case{"2", 2}, Case{"99", 2}, Case{"-4", 0}, Case{"1", 1}, Case{"2147483647", 2}}) {
+    for (const Case& c : {Case{"2", 2, 3}, Case{"99", 99, 100}, Case{"-4", 0, 100}, Case{"abc", 0, 100},
+                          Case{"10000", 9999, 10000}, Case{"2147483647", 9999, 10000}, Case{"1", 1, 10000}}) {
+        SCOPED_TRACE(c.typed);
         const PropertyEditResult r = f.Edit(P::Layer, E::Enter, QString::fromUtf8(c.typed));
-        EXPECT_EQ(f.Element(kRect).Layer, c.layer) << c.typed;
-        EXPECT_EQ(r.Show, QString::number(c.layer)) << c.typed;
+        EXPECT_EQ(f.Element(kRect).Layer, c.layer);
+        EXPECT_EQ(r.Show, QString::number(c.layer));
+        EXPECT_EQ(f.state.LayerCount, c.layerCount);
+        // Listed in its layer only.
+        for (size_t l = 0; l < f.state.LayerTable.size(); ++l) {
+            const auto& listed = f.state.LayerTable[l].Elements;
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), kRect), static_cast<int>(l) == c.layer ? 1 : 0)
+                << "layer " << l;
+        }
     }
-    EXPECT_EQ(f.state.LayerCount, 3);
-    EXPECT_EQ(f.state.LayerTable.size(), 3u);
-    const auto& top = f.state.LayerTable[2].Elements;
-    EXPECT_NE(std::find(top.begin(), top.end(), kRect), top.end());
 }
 
 TEST(PropertyFields, TransparentColourMinusOneClearsTheKey) {

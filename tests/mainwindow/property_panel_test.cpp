@@ -19,9 +19,11 @@ using P = PropertyControl;
 
 // The pane's frames as the window makes them, and the panel built into them.
 struct PaneFixture : PanelFixture {
-    PaneFixture()
-        : PanelFixture({RectSection(1, 3, {{1, 2, 30, 20, 0xFF, 0xFF00, 0}, {3, 4, 30, 20}, {5, 6, 30, 20}}),
-                        TextSection(1, 2, 0, "hello")}) {
+    explicit PaneFixture(const std::vector<std::string>& sections =
+                             {RectSection(1, 3,
+                                          {{1, 2, 30, 20, 0xFF, 0xFF00, 0}, {3, 4, 30, 20}, {5, 6, 30, 20}}),
+                              TextSection(1, 2, 0, "hello")})
+        : PanelFixture(sections) {
         pane.resize(220, 700);
         container = new QFrame(&pane);
         container->setGeometry(6, 60, 207, 540);
@@ -164,6 +166,52 @@ TEST(PropertyPanelWidgets, PickerDropsDownWithTheElementsAndSelectsOne) {
     last->hidePopup();
     ASSERT_EQ(last->count(), 1);
     EXPECT_EQ(last->itemText(0), QStringLiteral("5"));
+}
+
+// What a list that cannot be typed into draws: its item, or the text in place of one.
+QString Drawn(const QComboBox* list) {
+    return list->currentIndex() >= 0 ? list->currentText() : list->placeholderText();
+}
+
+// The face list shows the text's own face, also one this machine lacks and the list so does not
+// offer; editing the text's other properties through their controls leaves its face alone.
+TEST(PropertyPanelWidgets, TheFaceListShowsTheTextsOwnFace) {
+    PaneFixture f({TextSection(1, 2, 0, "lacking", "NoSuchFace"), TextSection(1, 2, 0, "listed", "Beta")});
+    QComboBox* faces = f.panel->List(P::FontName);
+    faces->addItems({QStringLiteral("Alpha"), QStringLiteral("Beta")}); // the installed faces
+    struct Case {
+        int element;
+        const char* face;
+    };
+    for (const Case& c : {Case{1, "NoSuchFace"}, Case{2, "Beta"}, Case{1, "NoSuchFace"}}) {
+        SCOPED_TRACE(c.face);
+        f.Select({c.element});
+        f.panel->Refresh();
+        EXPECT_EQ(Drawn(faces), QString::fromUtf8(c.face));
+        EXPECT_EQ(faces->currentIndex(), faces->findText(QString::fromUtf8(c.face)));
+    }
+
+    QComboBox* style = f.panel->List(P::FontStyle);
+    style->setCurrentIndex(1);
+    emit style->activated(1);
+    f.Enter(P::FontSize, QStringLiteral("20"));
+    f.Enter(P::Text, QStringLiteral("changed"));
+    f.panel->Picker(P::TextColour)->Choose(0x0000FF);
+    f.Enter(P::Name, QStringLiteral("renamed"));
+    const ElementRecord& e = f.state.Element(1);
+    EXPECT_EQ(e.Text.FontStyle, 1);
+    EXPECT_EQ(e.States[0].FontSize, 20);
+    EXPECT_EQ(e.Text.Text, "changed");
+    EXPECT_EQ(e.Text.FontName, "NoSuchFace");
+    f.panel->Refresh();
+    EXPECT_EQ(Drawn(faces), QStringLiteral("NoSuchFace"));
+
+    // Choosing a listed face takes it.
+    faces->setCurrentIndex(0);
+    emit faces->activated(0);
+    EXPECT_EQ(f.state.Element(1).Text.FontName, "Alpha");
+    f.panel->Refresh();
+    EXPECT_EQ(Drawn(faces), QStringLiteral("Alpha"));
 }
 
 TEST(PropertyPanelWidgets, ScrollBarMovesThePanelInsideItsFrame) {

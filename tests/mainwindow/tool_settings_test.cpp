@@ -22,16 +22,26 @@ TEST(ToolSettings, LayerListOffersTheLayersAndATypedLayerIsTakenUpToTheLast) {
     ASSERT_EQ(f.state.LayerCount, 3);
     EXPECT_EQ(LayerListItems(f.state.LayerCount), (QStringList{"0", "1", "2"}));
     EXPECT_TRUE(LayerListItems(0).isEmpty());
+    // While typing only a number no layer can have is rewritten; once the entry ends the box
+    // shows the layer taken, whatever was typed.
     struct Case {
         const char* typed;
+        E event;
         int layer;
-        bool rewritten;
+        const char* shown; // null: the box keeps the typed text
     };
-    for (const Case& c : {Case{"1", 1, false}, Case{"5", 5, false}, Case{"9999", 9999, false},
-                          Case{"10000", 9999, true}, Case{"-1", 0, true}, Case{"x", 0, false}}) {
-        const ToolEditResult r = Apply(f, T::NewElementLayer, E::TextChanged, QString::fromUtf8(c.typed));
+    for (const Case& c :
+         {Case{"1", E::TextChanged, 1, nullptr}, Case{"5", E::TextChanged, 5, nullptr},
+          Case{"9999", E::TextChanged, 9999, nullptr}, Case{"10000", E::TextChanged, 9999, "9999"},
+          Case{"-1", E::TextChanged, 0, "0"}, Case{"x", E::TextChanged, 0, nullptr},
+          Case{"", E::TextChanged, 0, nullptr}, Case{"5", E::Enter, 5, nullptr},
+          Case{"10000", E::Enter, 9999, "9999"}, Case{"abc", E::Enter, 0, "0"},
+          Case{"", E::FocusLost, 0, "0"}, Case{"007", E::Enter, 7, "7"}}) {
+        const ToolEditResult r = Apply(f, T::NewElementLayer, c.event, QString::fromUtf8(c.typed));
         EXPECT_EQ(f.state.NewElementLayer, c.layer) << c.typed;
-        EXPECT_EQ(r.Show.has_value(), c.rewritten) << c.typed;
+        EXPECT_EQ(r.Show,
+                  c.shown != nullptr ? std::optional<QString>(QString::fromUtf8(c.shown)) : std::nullopt)
+            << c.typed;
     }
     Apply(f, T::NewElementLayer, E::Selected, QStringLiteral("2"), 2);
     EXPECT_EQ(f.state.NewElementLayer, 2);

@@ -10,6 +10,7 @@
 #include "mainwindow/dialogs/background_picture_window.h"
 #include "mainwindow/dialogs/instructions_window.h"
 #include "mainwindow/dialogs/settings_window.h"
+#include "mainwindow/panels/font_names.h"
 #include "mainwindow/panels/property_panel.h"
 #include "mainwindow/panels/tool_panel.h"
 #include "mainwindow/stage/board_stage_host.h"
@@ -20,6 +21,7 @@
 #include "panel_fixture.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
+#include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 #include "platform/ui/window_placement.h"
 #include "support/layout_check.h"
@@ -32,6 +34,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -356,6 +359,104 @@ TEST(WindowLayout, ALayerTypedInTheToolPaneIsWhereTheNextShapeGoes) {
     type("12000");
     EXPECT_EQ(s.NewElementLayer, kMaxLayerNumber);
     EXPECT_EQ(layer->text(), QString::number(kMaxLayerNumber));
+}
+
+// True when `edit` shows all of `text`: nothing of it scrolled out of the box.
+bool ShowsWhole(QLineEdit* edit, const QString& text) {
+    const auto cursorX = [edit] {
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    edit->setText(text);
+    edit->end(false);
+    const int right = cursorX();
+    edit->home(false);
+    const int left = cursorX();
+    return edit->fontMetrics().horizontalAdvance(text) <= edit->contentsRect().width() &&
+           right - left == edit->fontMetrics().horizontalAdvance(text) &&
+           right <= edit->contentsRect().right();
+}
+
+// Both layer boxes, typed into and entered: the element takes the layer (any the table can hold,
+// the layers growing to it) and the box shows the layer taken, four digits whole.
+TEST(WindowLayout, TheLayerBoxesShowTheLayerTaken) {
+    LayoutWindow g;
+    g.OpenDocument();
+    DesignerState& s = g.W().State();
+    g.W().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.W()));
+    QComboBox* tool = g.W().Tools()->List(ToolControl::NewElementLayer);
+    QComboBox* property = g.W().Properties()->List(PropertyControl::Layer);
+    g.Pick(3); // the property box shows
+    for (QComboBox* box : {tool, property}) {
+        EXPECT_TRUE(ShowsWhole(box->lineEdit(), QStringLiteral("9999")));
+        EXPECT_TRUE(ShowsWhole(box->lineEdit(), QStringLiteral("8888")));
+    }
+    EXPECT_TRUE(g.Faults().empty()) << Lines(g.Faults());
+
+    const auto enter = [](QComboBox* box, const char* text) {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        box->lineEdit()->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    struct Case {
+        const char* typed;
+        int layer;
+    };
+    const std::vector<Case> cases = {{"10000", 9999}, {"abc", 0}, {"7", 7}, {"", 0}, {"-3", 0}};
+    QWidget* stage = g.W().Stage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        g.ChooseTool(KindRectangle);
+        enter(tool, c.typed);
+        EXPECT_EQ(tool->currentText(), QString::number(c.layer));
+        // The next shape goes there.
+        const QPoint from = stage->rect().center();
+        QTest::mousePress(stage, Qt::LeftButton, {}, from);
+        QTest::mouseMove(stage, from + QPoint(10, 5));
+        QTest::mouseMove(stage, from + QPoint(20, 10));
+        QTest::mouseRelease(stage, Qt::LeftButton, {}, from + QPoint(20, 10));
+        const int n = static_cast<int>(s.ElementList.size());
+        ASSERT_EQ(s.Element(n).Kind, KindRectangle);
+        EXPECT_EQ(s.Element(n).Layer, c.layer);
+    }
+    EXPECT_EQ(s.LayerCount, 10000);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        g.Pick(3);
+        enter(property, c.typed);
+        EXPECT_EQ(s.Element(3).Layer, c.layer);
+        EXPECT_EQ(property->currentText(), QString::number(c.layer));
+    }
+}
+
+// The tool pane's face list offers the installed faces only: a name typed into it and entered,
+// whole or half-typed, draws the text tool's text but never joins the list.
+TEST(WindowLayout, NamesTypedIntoTheFaceBoxStayOutOfItsList) {
+    LayoutWindow g;
+    g.ChooseTool(KindText);
+    g.W().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.W()));
+    QComboBox* faces = g.W().FontBox();
+    const auto installed = ListFontNames().size();
+    ASSERT_GT(installed, 0);
+    ASSERT_EQ(faces->count(), installed);
+    for (const char* typed : {"宋", "NoSuchFace"}) {
+        SCOPED_TRACE(typed);
+        QTest::mouseClick(faces->lineEdit(), Qt::LeftButton);
+        faces->lineEdit()->selectAll();
+        // Chinese comes as an input method commits it.
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(typed));
+        QApplication::sendEvent(faces->lineEdit(), &commit);
+        QTest::keyClick(faces->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(g.W().State().TextInProgress.FontName, platform::Utf8ToGbk(typed));
+        EXPECT_EQ(faces->currentText(), QString::fromUtf8(typed));
+        EXPECT_EQ(faces->findText(QString::fromUtf8(typed)), -1);
+        EXPECT_EQ(faces->count(), installed);
+    }
 }
 
 TEST(WindowLayout, ThePatternGroupsListsTakeAChoiceMadeWithTheMouse) {
