@@ -317,7 +317,7 @@ TEST(Fonts, BoldOfAFamilyWithoutABoldFaceIsItsOwnFaceWidenedSideways) {
             };
             const BoldInk ink =
                 CompareBoldInk(draw(FontStyleRegular), draw(FontStyleBold), int(size / 24) + 1);
-            ASSERT_GT(ink.regular, 0);
+            ASSERT_GT(ink.regular, 0.0);
             EXPECT_GT(ink.bold, ink.regular + ink.regular / 20);
             if (FamilyHasBoldFace(*family)) {
                 continue; // its own bold face draws

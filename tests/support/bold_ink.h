@@ -19,13 +19,13 @@ inline bool FamilyHasBoldFace(const QString& family) {
 }
 
 struct BoldInk {
-    int regular = 0;          // inked pixels of the regular text
-    int bold = 0;             // and of the bold text
+    double regular = 0;       // the regular text's ink, in whole pixels' worth (grey counts in part)
+    double bold = 0;          // and the bold text's
     int regularUncovered = 0; // regular ink the bold text leaves blank (a row up or down allowed)
     int beyondSideways = 0;   // bold ink farther from the regular ink than `reach` to its left
 };
 
-// Ink is a pixel darker than mid-grey; the regular ink a bold pixel may come from is any touched
+// An inked pixel is one darker than mid-grey; the regular ink a bold pixel may come from is any touched
 // pixel from 0 to `reach` pixels to its left, one row up or down allowed for grid fitting.
 inline BoldInk CompareBoldInk(const QImage& regularImage, const QImage& boldImage, int reach) {
     const QImage regular = regularImage.convertToFormat(QImage::Format_RGB32);
@@ -39,8 +39,8 @@ inline BoldInk CompareBoldInk(const QImage& regularImage, const QImage& boldImag
         for (int x = 0; x < bold.width(); ++x) {
             const bool r = inked(regular, x, y, 128);
             const bool b = inked(bold, x, y, 128);
-            ink.regular += r ? 1 : 0;
-            ink.bold += b ? 1 : 0;
+            ink.regular += (255 - qGray(regular.pixel(x, y))) / 255.0;
+            ink.bold += (255 - qGray(bold.pixel(x, y))) / 255.0;
             ink.regularUncovered +=
                 (r && !inked(bold, x, y - 1, 192) && !inked(bold, x, y, 192) && !inked(bold, x, y + 1, 192))
                     ? 1
