@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QRawFont>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -92,19 +93,19 @@ QPainterPath Decorations(const QRawFont& raw, const QGlyphRun& run, const QPoint
     return bars;
 }
 
-// The plain outlines laid side by side across the bold's extra width: filled together (winding)
-// they are the face's strokes widened to the right, the heights of its strokes kept.
-QPainterPath Widened(const QRawFont& plain, const QGlyphRun& run, const QPointF& origin, bool withBars) {
-    const QPainterPath glyphs = Glyphs(plain, run, origin);
-    const double extra = plain.pixelSize() / 24.0;
+// The bold's extra width: Qt's strength, an em/24, but sideways only.
+double ExtraWidth(const QRawFont& plain) {
+    return plain.pixelSize() / 24.0;
+}
+
+// Copies of `outline` laid side by side across the extra width: filled together (winding) they
+// are the face's strokes widened to the right, the heights of its strokes kept.
+QPainterPath Widened(const QPainterPath& outline, double extra) {
     const int steps = std::clamp(static_cast<int>(std::ceil(extra / 0.25)), 1, 64);
     QPainterPath wide;
     wide.setFillRule(Qt::WindingFill);
     for (int i = 0; i <= steps; ++i) {
-        wide.addPath(glyphs.translated(extra * i / steps, 0));
-    }
-    if (withBars) {
-        wide.addPath(Decorations(plain, run, origin));
+        wide.addPath(outline.translated(extra * i / steps, 0));
     }
     return wide;
 }
@@ -123,7 +124,9 @@ void DrawGlyphRun(QPainter& painter, const QGlyphRun& run, const QPointF& origin
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::TextAntialiasing));
-    painter.fillPath(Widened(*plain, run, origin, true), painter.pen().brush());
+    QPainterPath ink = Widened(Glyphs(*plain, run, origin), ExtraWidth(*plain));
+    ink.addPath(Decorations(*plain, run, origin));
+    painter.fillPath(ink, painter.pen().brush());
     painter.restore();
 }
 
@@ -132,7 +135,18 @@ QPainterPath GlyphRunOutline(const QGlyphRun& run) {
     if (!plain) {
         return Glyphs(run.rawFont(), run, QPointF());
     }
-    return Widened(*plain, run, QPointF(), false).simplified();
+    // One outline per glyph: merging the copies glyph by glyph keeps long texts cheap.
+    QPainterPath outline;
+    const double extra = ExtraWidth(*plain);
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
+        // Merged at 16 times the size, so that flattening the curves moves no edge visibly.
+        const QTransform up = QTransform::fromScale(16, 16);
+        const QPainterPath merged = Widened(up.map(plain->pathForGlyph(glyphs[g])), 16 * extra).simplified();
+        outline.addPath(up.inverted().map(merged).translated(positions[g]));
+    }
+    return outline;
 }
 
 } // namespace platform

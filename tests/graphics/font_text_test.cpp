@@ -1,5 +1,6 @@
 // Font families through the alias table, and text drawn and measured on a surface.
 #include "platform/gdiplus/flat_font.h"
+#include "platform/gdiplus/flat_graphics.h"
 #include "platform/gdiplus/flat_image.h"
 #include "platform/gdiplus/flat_path.h"
 #include "platform/gdiplus/flat_text.h"
@@ -303,27 +304,40 @@ TEST(Fonts, BoldOfAFamilyWithoutABoldFaceIsItsOwnFaceWidenedSideways) {
         if (!family) {
             continue; // no font at all stands in for it on this machine
         }
-        // Small text, text of the size Qt thickens in every direction, and text past that size.
+        // Small text, text of the size Qt thickens in every direction, and text past that size;
+        // drawn, and filled from the outlines AddPathString makes.
         for (const REAL size : {20.0F, 48.0F, 96.0F}) {
-            SCOPED_TRACE(face.toStdString() + " at " + std::to_string(size));
-            const auto draw = [&](int style) {
-                TextSurface s(280, 140, c.face, size);
-                GdipDeleteFont(s.font);
-                s.font = nullptr;
-                EXPECT_EQ(GdipCreateFont(s.family, size, style, UnitPixel, &s.font), Ok);
-                const GpRectF layout{10, 10, 260, 120};
-                EXPECT_EQ(GdipDrawString(s.graphics, c.text, -1, s.font, &layout, nullptr, s.brush), Ok);
-                return s.Pixels();
-            };
-            const BoldInk ink =
-                CompareBoldInk(draw(FontStyleRegular), draw(FontStyleBold), int(size / 24) + 1);
-            ASSERT_GT(ink.regular, 0.0);
-            EXPECT_GT(ink.bold, ink.regular + ink.regular / 20);
-            if (FamilyHasBoldFace(*family)) {
-                continue; // its own bold face draws
+            for (const bool outlines : {false, true}) {
+                SCOPED_TRACE(face.toStdString() + " at " + std::to_string(size) +
+                             (outlines ? " outlined" : ""));
+                const auto draw = [&](int style) {
+                    TextSurface s(280, 140, c.face, size);
+                    const GpRectF layout{10, 10, 260, 120};
+                    if (outlines) {
+                        GpPath* path = nullptr;
+                        EXPECT_EQ(GdipCreatePath(FillModeWinding, &path), Ok);
+                        EXPECT_EQ(
+                            GdipAddPathString(path, c.text, -1, s.family, style, size, &layout, nullptr), Ok);
+                        EXPECT_EQ(GdipFillPath(s.graphics, s.brush, path), Ok);
+                        GdipDeletePath(path);
+                        return s.Pixels();
+                    }
+                    GdipDeleteFont(s.font);
+                    s.font = nullptr;
+                    EXPECT_EQ(GdipCreateFont(s.family, size, style, UnitPixel, &s.font), Ok);
+                    EXPECT_EQ(GdipDrawString(s.graphics, c.text, -1, s.font, &layout, nullptr, s.brush), Ok);
+                    return s.Pixels();
+                };
+                const BoldInk ink =
+                    CompareBoldInk(draw(FontStyleRegular), draw(FontStyleBold), int(size / 24) + 1);
+                ASSERT_GT(ink.regular, 0.0);
+                EXPECT_GT(ink.bold, ink.regular + ink.regular / 20);
+                if (FamilyHasBoldFace(*family)) {
+                    continue; // its own bold face draws
+                }
+                EXPECT_EQ(ink.regularUncovered, 0);
+                EXPECT_EQ(ink.beyondSideways, 0) << "bold ink that is not the regular face widened sideways";
             }
-            EXPECT_EQ(ink.regularUncovered, 0);
-            EXPECT_EQ(ink.beyondSideways, 0) << "bold ink that is not the regular face widened sideways";
         }
     }
 }

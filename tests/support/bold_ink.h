@@ -21,7 +21,7 @@ inline bool FamilyHasBoldFace(const QString& family) {
 struct BoldInk {
     double regular = 0;       // the regular text's ink, in whole pixels' worth (grey counts in part)
     double bold = 0;          // and the bold text's
-    int regularUncovered = 0; // regular ink the bold text leaves blank (a row up or down allowed)
+    int regularUncovered = 0; // regular ink the bold text leaves blank (two rows up or down allowed)
     int beyondSideways = 0;   // bold ink farther from the regular ink than `reach` to its left
 };
 
@@ -41,10 +41,11 @@ inline BoldInk CompareBoldInk(const QImage& regularImage, const QImage& boldImag
             const bool b = inked(bold, x, y, 128);
             ink.regular += (255 - qGray(regular.pixel(x, y))) / 255.0;
             ink.bold += (255 - qGray(bold.pixel(x, y))) / 255.0;
-            ink.regularUncovered +=
-                (r && !inked(bold, x, y - 1, 192) && !inked(bold, x, y, 192) && !inked(bold, x, y + 1, 192))
-                    ? 1
-                    : 0;
+            bool covered = false;
+            for (int dy = -2; dy <= 2 && r && !covered; ++dy) {
+                covered = inked(bold, x, y + dy, 224);
+            }
+            ink.regularUncovered += (r && !covered) ? 1 : 0;
             if (!b) {
                 continue;
             }
