@@ -5,6 +5,7 @@
 #include "platform/gdiplus/font_objects.h"
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/gdiplus/surface_painter.h"
+#include "platform/gdiplus/synthetic_bold.h"
 #include "platform/gdiplus/text_layout.h"
 
 #include <QFontMetricsF>
@@ -236,7 +237,7 @@ GpStatus GdipDrawDriverString(GpGraphics* graphics, const std::uint16_t* text, i
     }
     run.setGlyphIndexes(glyphs);
     run.setPositions(at);
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    platform::DrawGlyphRun(painter, run, QPointF(0, 0));
     return Ok;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/text_layout.h"
 
+#include "platform/gdiplus/synthetic_bold.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -230,6 +232,19 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
     return laid;
 }
 
+// Draws a line as QTextLine::draw does, but runs of a face that has no bold of its own widened
+// here (see synthetic_bold.h).
+void DrawLine(QPainter& painter, const QTextLine& line, const QPointF& at) {
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    if (std::none_of(runs.begin(), runs.end(), NeedsSyntheticBold)) {
+        line.draw(&painter, at);
+        return;
+    }
+    for (const QGlyphRun& run : runs) {
+        DrawGlyphRun(painter, run, at);
+    }
+}
+
 bool Clips(const QRectF& rect, const TextFormatOptions& format) {
     return (format.flags & kFormatNoClip) == 0 && rect.width() > 0 && rect.height() > 0;
 }
@@ -285,9 +300,9 @@ void DrawLaidOutText(QPainter& painter, const QString& text, const QFont& font, 
     }
     for (int i = 0; i < laid.visible; ++i) {
         if (laid.elided && i == laid.visible - 1) {
-            laid.elided->lineAt(0).draw(&painter, QPointF(0, 0));
+            DrawLine(painter, laid.elided->lineAt(0), QPointF(0, 0));
         } else {
-            laid.layout->lineAt(i).draw(&painter, QPointF(0, 0));
+            DrawLine(painter, laid.layout->lineAt(i), QPointF(0, 0));
         }
     }
     painter.restore();
@@ -337,12 +352,7 @@ QPainterPath TextOutline(const QString& text, const QFont& font, const QRectF& l
     QPainterPath outline;
     auto addRuns = [&](const QList<QGlyphRun>& runs) {
         for (const QGlyphRun& run : runs) {
-            const QRawFont raw = run.rawFont();
-            const QList<quint32> glyphs = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
-                outline.addPath(raw.pathForGlyph(glyphs[g]).translated(positions[g]));
-            }
+            outline.addPath(GlyphRunOutline(run));
         }
     };
     for (int i = 0; i < laid.visible; ++i) {
@@ -367,7 +377,7 @@ void DrawCharactersAt(QPainter& painter, const QString& text, const QFont& font,
             continue;
         }
         const QTextLine line = layout->lineAt(0);
-        line.draw(&painter, QPointF(origins[glyph].x(), origins[glyph].y() - line.ascent()));
+        DrawLine(painter, line, QPointF(origins[glyph].x(), origins[glyph].y() - line.ascent()));
     }
 }
 

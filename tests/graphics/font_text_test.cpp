@@ -1,11 +1,13 @@
 // Font families through the alias table, and text drawn and measured on a surface.
 #include "platform/gdiplus/flat_font.h"
+#include "platform/gdiplus/flat_graphics.h"
 #include "platform/gdiplus/flat_image.h"
 #include "platform/gdiplus/flat_path.h"
 #include "platform/gdiplus/flat_text.h"
 #include "platform/gdiplus/font_aliases.h"
 #include "platform/gdiplus/font_objects.h"
 #include "platform/gdiplus/handle_registry.h"
+#include "support/bold_ink.h"
 #include "support/test_fonts.h"
 
 #include <QGlyphRun>
@@ -15,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -284,6 +287,59 @@ TEST(Fonts, AFamilyWithoutBoldOrItalicFacesDrawsThemEmboldenedAndSlanted) {
     EXPECT_LE(std::abs(plain.topLeft - plain.bottomLeft), 1);
     EXPECT_GE(bold.ink.width(), plain.ink.width() + 1);
     EXPECT_GE(italic.topLeft - italic.bottomLeft, 3);
+}
+
+// A family without a bold face draws bold in its own face widened sideways, as Windows emboldens:
+// the thin horizontal strokes of a Song face stay thin, so it does not read as another family.
+// The faces: a test family with an upright face only, and whatever 宋体 resolves to here.
+TEST(Fonts, BoldOfAFamilyWithoutABoldFaceIsItsOwnFaceWidenedSideways) {
+    TestFonts installed;
+    struct Case {
+        const char16_t* face;
+        const char16_t* text;
+    };
+    for (const Case& c : {Case{u"Ombrix Twin", u"IH"}, Case{u"宋体", u"A宋"}}) {
+        const QString face = QString::fromStdU16String(c.face);
+        const std::optional<QString> family = platform::ResolveFontFamily(face);
+        if (!family) {
+            continue; // no font at all stands in for it on this machine
+        }
+        // Small text, text of the size Qt thickens in every direction, and text past that size;
+        // drawn, and filled from the outlines AddPathString makes.
+        for (const REAL size : {20.0F, 48.0F, 96.0F}) {
+            for (const bool outlines : {false, true}) {
+                SCOPED_TRACE(face.toStdString() + " at " + std::to_string(size) +
+                             (outlines ? " outlined" : ""));
+                const auto draw = [&](int style) {
+                    TextSurface s(280, 140, c.face, size);
+                    const GpRectF layout{10, 10, 260, 120};
+                    if (outlines) {
+                        GpPath* path = nullptr;
+                        EXPECT_EQ(GdipCreatePath(FillModeWinding, &path), Ok);
+                        EXPECT_EQ(
+                            GdipAddPathString(path, c.text, -1, s.family, style, size, &layout, nullptr), Ok);
+                        EXPECT_EQ(GdipFillPath(s.graphics, s.brush, path), Ok);
+                        GdipDeletePath(path);
+                        return s.Pixels();
+                    }
+                    GdipDeleteFont(s.font);
+                    s.font = nullptr;
+                    EXPECT_EQ(GdipCreateFont(s.family, size, style, UnitPixel, &s.font), Ok);
+                    EXPECT_EQ(GdipDrawString(s.graphics, c.text, -1, s.font, &layout, nullptr, s.brush), Ok);
+                    return s.Pixels();
+                };
+                const BoldInk ink =
+                    CompareBoldInk(draw(FontStyleRegular), draw(FontStyleBold), int(size / 24) + 1);
+                ASSERT_GT(ink.regular, 0.0);
+                EXPECT_GT(ink.bold, ink.regular + ink.regular / 20);
+                if (FamilyHasBoldFace(*family)) {
+                    continue; // its own bold face draws
+                }
+                EXPECT_EQ(ink.regularUncovered, 0);
+                EXPECT_EQ(ink.beyondSideways, 0) << "bold ink that is not the regular face widened sideways";
+            }
+        }
+    }
 }
 
 // The Windows faces' own line metrics (design units), which documents size text boxes by.
