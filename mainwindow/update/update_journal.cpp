@@ -35,6 +35,11 @@ bool IsReservedName(const QString& name) {
            name.startsWith(QLatin1String("new-"));
 }
 
+// Inside the program's folder, and in no update's private folder.
+bool IsTargetPath(const QString& path) {
+    return IsInsidePath(path) && !UpdateStaging::IsStagingName(path.section(QLatin1Char('/'), 0, 0));
+}
+
 } // namespace
 
 bool IsInsidePath(const QString& path) {
@@ -127,7 +132,7 @@ JournalRead ParseJournal(std::string_view text) {
         }
         if (fields.size() == 2 && fields[0] == "folder") {
             read.Journal.NewFolders.append(Decoded(fields[1]));
-            if (!IsInsidePath(read.Journal.NewFolders.back())) {
+            if (!IsTargetPath(read.Journal.NewFolders.back())) {
                 return read;
             }
             continue;
@@ -141,7 +146,7 @@ JournalRead ParseJournal(std::string_view text) {
         file.Device = static_cast<dev_t>(fields[3].toULongLong(&deviceOk));
         file.Inode = static_cast<ino_t>(fields[4].toULongLong(&inodeOk));
         file.HadOld = fields[5] == "1";
-        if (!deviceOk || !inodeOk || !IsInsidePath(file.Relative) || !IsInsidePath(file.StagedName) ||
+        if (!deviceOk || !inodeOk || !IsTargetPath(file.Relative) || !IsInsidePath(file.StagedName) ||
             file.StagedName.contains(QLatin1Char('/')) || IsReservedName(file.StagedName)) {
             return read;
         }

@@ -58,8 +58,8 @@ struct JournalRead {
 JournalRead ReadJournal(const UpdateStaging& staging);
 
 // The journal's text; not Ok unless it is whole and every path in it stays inside the program's
-// folder (and every staged name is a plain name in the private folder that is none of the
-// journal's, the witnesses' or the kept old files' own names).
+// folder and out of every update's private folder (and every staged name is a plain name in the
+// private folder that is none of the journal's, the witnesses' or the kept old files' own names).
 JournalRead ParseJournal(std::string_view text);
 
 } // namespace update_files

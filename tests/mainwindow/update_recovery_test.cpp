@@ -217,6 +217,8 @@ TEST(UpdateRecovery, AJournalIsUsedOnlyWholeAndInsideTheProgramsFolder) {
         {"a control byte", header + "file\tres%2Fx%01\tentry-0\t1\t2\t0\nend\n", false},
         {"a line break", header + "file\tres%2Fx%0A\tentry-0\t1\t2\t0\nend\n", false},
         {"a delete character", header + "folder\tres%7F\n" + file + "end\n", false},
+        {"a target in a private folder", header + "file\t.update-x%2Fy\tentry-0\t1\t2\t0\nend\n", false},
+        {"a new folder that is a private folder", header + "folder\t.update-x\n" + file + "end\n", false},
         {"a staged name that is the journal", header + "file\tx\tjournal\t1\t2\t0\nend\n", false},
         {"a staged name that is a witness", header + "file\tx\tnew-0\t1\t2\t0\nend\n", false},
         {"a staged name that is a kept old file", header + "file\tx\told-0\t1\t2\t0\nend\n", false},
