@@ -55,8 +55,8 @@ struct stat Identity(const QString& path) {
     return info;
 }
 
-// A journal left in a private folder of `folder` as a crash would leave it, written by the
-// install's own writer: every file is staged under download-<n> with the identity given.
+// A journal planted in a new private folder of `folder`, written by the install's own writer (so
+// with its witnesses): file <n> is staged as download-<n>, under the identity given.
 struct PlantedFile {
     QString relative;
     QString stagedFrom; // the staged file is a second name of this file
