@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QStandardPaths>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
         return designer->SaveDraftCommand() == DraftFileOutcome::Saved;
     };
     update.Restart = RestartProgram;
+    update.NoticeRecord = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                          QStringLiteral("/ombrix/update-notices");
     UpdateController updates(update);
     updates.RecoverInterruptedUpdate();
 

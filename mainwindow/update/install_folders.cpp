@@ -18,7 +18,7 @@ QString LeafOf(const QString& relative) {
     return relative.mid(relative.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-InstallFolders::InstallFolders(UniqueFd root) {
+InstallFolders::InstallFolders(UniqueFd root, dev_t device, ino_t inode) : device_(device), inode_(inode) {
     open_.emplace(QString(), std::move(root));
 }
 
@@ -26,10 +26,11 @@ std::unique_ptr<InstallFolders> InstallFolders::Open(const QString& folder) {
     // The installation folder itself may be reached through a link; only what lies inside it is
     // walked without following one.
     UniqueFd root(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root.Valid()) {
+    struct stat info {};
+    if (!root.Valid() || ::fstat(root.Get(), &info) != 0) {
         return nullptr;
     }
-    return std::unique_ptr<InstallFolders>(new InstallFolders(std::move(root)));
+    return std::unique_ptr<InstallFolders>(new InstallFolders(std::move(root), info.st_dev, info.st_ino));
 }
 
 FolderLook InstallFolders::Open(const QString& relative, int* fd) {
@@ -68,6 +69,11 @@ int InstallFolders::Fd(const QString& relative) {
 FolderLook InstallFolders::Look(const QString& relative) {
     int fd = -1;
     return Open(relative, &fd);
+}
+
+bool InstallFolders::Writable(const QString& relative) {
+    const int fd = Fd(relative);
+    return fd >= 0 && ::faccessat(fd, ".", W_OK, AT_EACCESS) == 0;
 }
 
 bool InstallFolders::Make(const QString& relative) {

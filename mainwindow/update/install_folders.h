@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <sys/types.h>
 
 namespace update_files {
 
@@ -26,6 +27,13 @@ public:
     // The installation folder `folder`; nullptr when it cannot be opened.
     static std::unique_ptr<InstallFolders> Open(const QString& folder);
 
+    // The installation folder's identity, which stays when the folder is renamed and differs for
+    // any other folder (a copy of it included).
+    dev_t Device() const { return device_; }
+    ino_t Inode() const { return inode_; }
+    // Whether this user may change the entries of the folder at `relative`.
+    bool Writable(const QString& relative);
+
     // The descriptor of the folder at `relative` ("" is the installation folder itself); -1 when
     // it is missing, is no folder or is a link.
     int Fd(const QString& relative);
@@ -37,8 +45,11 @@ public:
     bool Remove(const QString& relative);
 
 private:
-    explicit InstallFolders(UniqueFd root);
+    InstallFolders(UniqueFd root, dev_t device, ino_t inode);
     FolderLook Open(const QString& relative, int* fd);
+
+    dev_t device_;
+    ino_t inode_;
 
     std::map<QString, UniqueFd> open_; // by relative path; "" is the installation folder
 };

@@ -38,8 +38,9 @@ void UpdateController::SetDownloadTask(const DownloadTaskRecord& task) {
 }
 
 void UpdateController::RecoverInterruptedUpdate() {
-    RecoverInterruptedUpdates(services_.Target.Folder, *services_.Ui, services_.Caption,
-                              services_.Target.Rename);
+    RecoverInterruptedUpdates(
+        services_.Target.Folder,
+        RecoveryServices{services_.Ui, services_.Caption, services_.Target.Rename, services_.NoticeRecord});
 }
 
 bool UpdateController::StartUpdateCheck() {

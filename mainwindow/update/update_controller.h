@@ -29,6 +29,8 @@ struct UpdateServices {
     QStringList Arguments; // the program's arguments, given again on the restart
     QString OwnVersion = QString::fromLatin1(kOwnVersion);
     QString Caption = QStringLiteral("Ombrix动画设计——自动更新");
+    // The user's own record of interrupted updates already reported (update_recovery.h).
+    QString NoticeRecord;
     UpdateNetwork Network;
     // Each file, and all downloads with what their archives unpack.
     qint64 MaxFileBytes = kMaxUpdateFileBytes;

@@ -20,8 +20,6 @@ using update_files::InstallFolders;
 using update_files::UniqueFd;
 using update_files::UpdateStaging;
 
-constexpr const char* kReportedName = "reported";
-
 InstallResult Failed(const QString& message, const QString& detail) {
     return InstallResult{false, false, message, detail};
 }
@@ -71,11 +69,11 @@ QString NotRestoredMessage(const QStringList& notRestored, const QString& kept) 
 }
 
 void MarkReported(const UpdateStaging& staging) {
-    staging.WriteFile(QLatin1String(kReportedName), {});
+    staging.WriteFile(QLatin1String(update_files::kReportedName), {});
 }
 
 bool WasReported(const UpdateStaging& staging) {
-    return staging.Exists(QLatin1String(kReportedName));
+    return staging.Exists(QLatin1String(update_files::kReportedName));
 }
 
 InstallResult InstallUpdateFiles(const std::vector<StagedDownload>& files, UpdateStaging& staging,
@@ -91,6 +89,8 @@ InstallResult InstallUpdateFiles(const std::vector<StagedDownload>& files, Updat
         return Failed(QStringLiteral("无法打开程序目录：%1").arg(root), root);
     }
     update_files::UpdateJournal journal;
+    journal.InstallDevice = folders->Device();
+    journal.InstallInode = folders->Inode();
     journal.NewFolders = plan.NewFolders;
     for (const PlannedFile& file : plan.Files) {
         journal.Files.emplace_back();

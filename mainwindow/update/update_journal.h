@@ -1,8 +1,11 @@
 #pragma once
 // The install's journal: written into the private folder, and put on disk, before the first file
-// of the installation is replaced. It names every target with the file that replaces it (by its
-// inode, which a rename keeps), so that after a crash the next start can tell which targets hold
-// their new file and finish or take back the install.
+// of the installation is replaced. It names the installation folder and every target with the
+// file that replaces it (by device and inode, which a rename keeps), so that after a crash the
+// next start can tell which targets hold their new file and finish or take back the install.
+// Each new file also keeps a second name in the private folder (its witness) until the folder
+// goes: a target is taken for one this install made only when its witness is the same file, so
+// a journal that names some other file (a stale one, a planted one) changes nothing.
 
 #include "mainwindow/update/update_staging.h"
 
@@ -15,6 +18,9 @@
 
 namespace update_files {
 
+// In the private folder: it was reported to the user that the folder stays.
+inline constexpr const char* kReportedName = "reported";
+
 struct JournalFile {
     QString Relative;   // the target, inside the program's folder
     QString StagedName; // the new file in the private folder until it goes in
@@ -24,17 +30,24 @@ struct JournalFile {
 };
 
 struct UpdateJournal {
+    dev_t InstallDevice = 0; // the installation folder's identity
+    ino_t InstallInode = 0;
     QStringList NewFolders; // inside the program's folder, each after its parent
     std::vector<JournalFile> Files;
 };
 
-// A path that stays inside the folder it is taken from: relative, no empty, "." or ".." part.
+// A path that stays inside the folder it is taken from, judged on the bytes the system calls
+// receive: relative, no empty, "." or ".." part, and no NUL or other control character (a NUL
+// would end the name early, so that "..%00" reaches the system as "..").
 bool IsInsidePath(const QString& path);
 
 // Where the old file of `file` waits when the file system cannot exchange two names.
 QString KeptOldName(size_t file);
+// The second name of `file`'s new file in the private folder.
+QString WitnessName(size_t file);
 
-// Writes the journal whole (a new file renamed into place) and puts it on disk.
+// Gives every new file its witness, then writes the journal whole (a new file renamed into
+// place) and puts it on disk.
 bool WriteJournal(const UpdateStaging& staging, const UpdateJournal& journal);
 
 struct JournalRead {
@@ -45,7 +58,8 @@ struct JournalRead {
 JournalRead ReadJournal(const UpdateStaging& staging);
 
 // The journal's text; not Ok unless it is whole and every path in it stays inside the program's
-// folder (and every staged name inside the private folder).
+// folder and out of every update's private folder (and every staged name is a plain name in the
+// private folder that is none of the journal's, the witnesses' or the kept old files' own names).
 JournalRead ParseJournal(std::string_view text);
 
 } // namespace update_files

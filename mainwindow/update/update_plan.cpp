@@ -120,7 +120,7 @@ PlanResult CheckOnDisk(const QString& root, InstallPlan& plan, const QStringList
     const auto refusedAt = [&root](const QString& relative, update_files::FolderLook look) {
         const QString path = root + QLatin1Char('/') + relative;
         if (look == update_files::FolderLook::Link) {
-            return Refused(QStringLiteral("更新文件的路径经由链接通向程序目录之外：%1").arg(path),
+            return Refused(QStringLiteral("更新文件的路径经过一个链接，更新不经由链接写入文件：%1").arg(path),
                            path + QStringLiteral(" is a link"));
         }
         return look == update_files::FolderLook::NotFolder

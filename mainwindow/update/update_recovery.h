@@ -3,14 +3,24 @@
 // journal, or, where its new files are no longer all there, taken back to the old files, so that
 // the installation is one whole version again; then its private folder goes. Private folders
 // without a journal (an update that ended before installing anything) simply go. A folder that
-// another running designer uses is left alone. One that cannot be put right is kept and reported
-// once, naming where the old files are.
+// another running designer uses is left alone. Nothing is changed for a journal that cannot show
+// that it belongs to this installation folder and that its files are the ones the install made,
+// nor for a user who may not write the installation (a start by one who may finishes it). What is
+// left is reported once to each user, naming where the files are.
 
 #include "mainwindow/update/update_transaction.h"
 #include "platform/ui/dialog_services.h"
 
 #include <QString>
 
+struct RecoveryServices {
+    platform::UiServices* Ui = nullptr;
+    QString Caption;
+    update_files::RenameFunction Rename; // renameat2(2) when empty
+    // A file of the user's own that remembers the folders reported to this user which the
+    // user cannot mark in the installation; empty: none (each such start reports again).
+    QString NoticeRecord;
+};
+
 // Recovers every private folder an earlier run left in the program's folder `folder`.
-void RecoverInterruptedUpdates(const QString& folder, platform::UiServices& ui, const QString& caption,
-                               const update_files::RenameFunction& rename = {});
+void RecoverInterruptedUpdates(const QString& folder, const RecoveryServices& services);

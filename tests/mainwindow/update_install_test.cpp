@@ -131,10 +131,12 @@ TEST(UpdateInstall, AFolderThatIsALinkIsRefusedAndNothingOutsideIsWritten) {
         const char* link;  // a folder of the installation that is a link to the folder outside
         const char* entry; // the archive's entry below it
         bool outsideFileExists;
+        bool pointsInside = false; // the link leads to a folder of the installation instead
     };
     const Case cases[] = {
         {"a link in the program's folder over a file outside", "sub", "sub/inner.txt", true},
         {"a link in a real folder, nothing outside yet", "res/deep", "res/deep/inner.txt", false},
+        {"a link to a folder inside the installation", "sub", "sub/inner.txt", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +149,11 @@ TEST(UpdateInstall, AFolderThatIsALinkIsRefusedAndNothingOutsideIsWritten) {
         f.staging.reset();
         const QString link = f.Folder() + QLatin1Char('/') + QLatin1String(c.link);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
-        ASSERT_TRUE(QFile::link(outside.path(), link));
+        if (c.pointsInside) {
+            ASSERT_TRUE(QDir().mkpath(f.Folder() + QStringLiteral("/inside")));
+        }
+        ASSERT_TRUE(
+            QFile::link(c.pointsInside ? f.Folder() + QStringLiteral("/inside") : outside.path(), link));
         f.before = Snapshot(f.Folder());
         f.staging = UpdateStaging::Create(f.Folder());
         f.Download("a.dll", "new a");
@@ -156,7 +162,8 @@ TEST(UpdateInstall, AFolderThatIsALinkIsRefusedAndNothingOutsideIsWritten) {
 
         const InstallResult result = f.Install();
         EXPECT_FALSE(result.Ok);
-        EXPECT_EQ(result.Message, QStringLiteral("更新文件的路径经由链接通向程序目录之外：") + link);
+        EXPECT_EQ(result.Message,
+                  QStringLiteral("更新文件的路径经过一个链接，更新不经由链接写入文件：") + link);
         EXPECT_EQ(f.renames, 0);
         f.staging.reset();
         EXPECT_EQ(Snapshot(f.Folder()), f.before);
