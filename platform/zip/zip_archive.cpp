@@ -3,7 +3,10 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -83,6 +86,48 @@ ZipReadResult UnpackEntry(zip_t* archive, zip_uint64_t index, const std::string&
     return {};
 }
 
+// Reads `size` bytes at `offset` of the archive; false when they are not all there.
+using ArchiveBytes = std::function<bool(std::uint64_t offset, size_t size, unsigned char* out)>;
+
+std::uint64_t Little(const unsigned char* bytes, int size) {
+    std::uint64_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = (value << 8) | bytes[i];
+    }
+    return value;
+}
+
+// The most entries that any ZIP64 end record of the archive declares. libzip allocates its entry
+// table for that count when it opens the archive, before any count can be checked; the plain end
+// record's count has 16 bits and costs little. Every end record in the archive's tail that has a
+// ZIP64 locator before it is looked at, as libzip may take any of them.
+std::uint64_t DeclaredZip64Entries(std::uint64_t archiveSize, const ArchiveBytes& read) {
+    constexpr std::uint64_t kEndSize = 22;
+    constexpr std::uint64_t kLocatorSize = 20;
+    constexpr std::uint64_t kEnd64Size = 56;
+    const std::uint64_t tailSize = std::min<std::uint64_t>(archiveSize, kEndSize + 0xFFFF);
+    std::vector<unsigned char> tail(static_cast<size_t>(tailSize));
+    const std::uint64_t tailAt = archiveSize - tailSize;
+    if (tailSize < kEndSize + kLocatorSize || !read(tailAt, tail.size(), tail.data())) {
+        return 0;
+    }
+    std::uint64_t most = 0;
+    for (std::uint64_t at = kLocatorSize; at + kEndSize <= tailSize; ++at) {
+        const unsigned char* end = tail.data() + at;
+        const unsigned char* locator = end - kLocatorSize;
+        if (Little(end, 4) != 0x06054b50 || Little(locator, 4) != 0x07064b50) {
+            continue;
+        }
+        unsigned char end64[kEnd64Size];
+        const std::uint64_t end64At = Little(locator + 8, 8);
+        if (end64At <= archiveSize - kEnd64Size && read(end64At, sizeof end64, end64) &&
+            Little(end64, 4) == 0x06064b50) {
+            most = std::max({most, Little(end64 + 24, 8), Little(end64 + 32, 8)});
+        }
+    }
+    return most;
+}
+
 ZipReadResult Unpack(zip_t* archive, ZipEntrySink& sink, const ZipLimits& limits) {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0) {
@@ -132,6 +177,10 @@ ZipReadResult Unpack(zip_t* archive, ZipEntrySink& sink, const ZipLimits& limits
     return {};
 }
 
+ZipReadResult TooManyDeclared(std::uint64_t declared) {
+    return Refused(ZipProblem::TooManyEntries, {}, std::to_string(declared) + " entries declared");
+}
+
 ZipReadResult OpenFailed(zip_error_t* error) {
     ZipReadResult result = Refused(ZipProblem::NotAnArchive, {}, zip_error_strerror(error));
     zip_error_fini(error);
@@ -164,6 +213,17 @@ ZipReadResult UnpackZipArchive(std::string_view bytes, ZipEntrySink& sink, const
     if (bytes.empty()) {
         return Refused(ZipProblem::NotAnArchive, {}, "no bytes");
     }
+    const std::uint64_t declared =
+        DeclaredZip64Entries(bytes.size(), [bytes](std::uint64_t offset, size_t size, unsigned char* out) {
+            if (offset > bytes.size() || size > bytes.size() - offset) {
+                return false;
+            }
+            std::memcpy(out, bytes.data() + offset, size);
+            return true;
+        });
+    if (declared > static_cast<std::uint64_t>(limits.MaxEntries)) {
+        return TooManyDeclared(declared);
+    }
     zip_error_t error;
     zip_error_init(&error);
     // The source reads the caller's bytes in place (freep 0) for as long as the archive is open.
@@ -181,6 +241,26 @@ ZipReadResult UnpackZipArchive(std::string_view bytes, ZipEntrySink& sink, const
 }
 
 ZipReadResult UnpackZipFile(int fd, ZipEntrySink& sink, const ZipLimits& limits) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return Refused(ZipProblem::NotAnArchive, {}, "not a file");
+    }
+    const std::uint64_t declared =
+        DeclaredZip64Entries(static_cast<std::uint64_t>(info.st_size), [fd](std::uint64_t offset, size_t size,
+                                                                            unsigned char* out) {
+            size_t got = 0;
+            while (got < size) {
+                const ssize_t n = ::pread(fd, out + got, size - got, static_cast<off_t>(offset + got));
+                if (n <= 0) {
+                    return false;
+                }
+                got += static_cast<size_t>(n);
+            }
+            return true;
+        });
+    if (declared > static_cast<std::uint64_t>(limits.MaxEntries)) {
+        return TooManyDeclared(declared);
+    }
     // libzip closes the descriptor it is given along with the archive.
     const int own = ::dup(fd);
     if (own < 0) {

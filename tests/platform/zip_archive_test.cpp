@@ -178,6 +178,21 @@ TEST(ZipArchive, EachLimitRefusesWithItsOwnCauseBeforeTheEntryIsUnpacked) {
     }
 }
 
+TEST(ZipArchive, AnArchiveDeclaringTooManyEntriesIsRefusedBeforeItIsOpened) {
+    // The directory holds two entries; the ZIP64 end record says millions, which an opened archive
+    // would take room for.
+    std::string bytes = testzip::MakeZip({{"a.txt", "a"}, {"b.txt", "b"}});
+    testzip::DeclareZip64Entries(bytes, 50'000'000);
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+    ASSERT_TRUE(file.flush());
+    CollectingSink fromFile;
+    EXPECT_EQ(platform::UnpackZipFile(file.handle(), fromFile, {}).Problem, ZipProblem::TooManyEntries);
+    EXPECT_EQ(Unpack(bytes).Problem, ZipProblem::TooManyEntries);
+    EXPECT_TRUE(fromFile.entries.empty());
+}
+
 TEST(ZipArchive, AReceiverThatSaysNoStopsTheUnpacking) {
     struct Refusing : CollectingSink {
         bool Piece(std::string_view bytes) override {

@@ -149,4 +149,37 @@ inline std::string MakeRepeatedZip(const std::vector<RepeatedEntry>& entries) {
     return archive;
 }
 
+// Puts a ZIP64 end record and its locator before the archive's end record, declaring `count`
+// entries for the central directory that is there.
+inline void DeclareZip64Entries(std::string& bytes, uint64_t count) {
+    const auto get = [&bytes](size_t at, int size) {
+        uint64_t value = 0;
+        for (int i = size - 1; i >= 0; --i) {
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    };
+    const auto put = [](std::string& out, uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            out += static_cast<char>((value >> (8 * i)) & 0xff);
+        }
+    };
+    const size_t end = bytes.rfind("PK\x05\x06");
+    std::string records;
+    put(records, 0x06064b50, 4);
+    put(records, 44, 8); // the rest of the record
+    put(records, 45, 2);
+    put(records, 45, 2);
+    put(records, 0, 4 + 4);
+    put(records, count, 8);
+    put(records, count, 8);
+    put(records, get(end + 12, 4), 8); // the directory's size and offset
+    put(records, get(end + 16, 4), 8);
+    put(records, 0x07064b50, 4);
+    put(records, 0, 4);
+    put(records, end, 8);
+    put(records, 1, 4);
+    bytes.insert(end, records);
+}
+
 } // namespace testzip
