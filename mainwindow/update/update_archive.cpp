@@ -2,6 +2,7 @@
 
 #include "platform/zip/zip_archive.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
