@@ -33,8 +33,8 @@ bool OldFile(InstallFolders& folders, const PlannedFile& file, struct stat* old)
 }
 
 // The new file takes the mode of the file it replaces (an executable stays so); the program is
-// executable in any case; a file that is new keeps the mode the umask gave it. Also notes the
-// new file in the journal.
+// executable in any case; a file that is new gets the mode the umask gives a new file (it was
+// staged private). Also notes the new file in the journal.
 bool PrepareFile(const UpdateStaging& staging, InstallFolders& folders, const PlannedFile& file,
                  update_files::JournalFile* noted) {
     const UniqueFd fd(::openat(staging.Fd(), QFile::encodeName(file.StagedName).constData(),
@@ -46,7 +46,7 @@ bool PrepareFile(const UpdateStaging& staging, InstallFolders& folders, const Pl
     struct stat old {};
     noted->HadOld = OldFile(folders, file, &old);
     const bool replacesFile = noted->HadOld && S_ISREG(old.st_mode);
-    mode_t mode = (replacesFile ? old.st_mode : staged.st_mode) & 07777;
+    mode_t mode = (replacesFile ? old.st_mode : platform::NewFileMode()) & 07777;
     if (file.Program) {
         mode = platform::ProgramMode(mode);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Putting downloaded update files in place, all or nothing. The plan is made and checked first
-// (archives read whole, names, collisions and links checked); then a journal of the install is
+// (archives unpacked, names, collisions and links checked); then a journal of the install is
 // put on disk in the update's private folder, the folders the plan needs are made, and each
 // target is replaced in one step, its old file waiting in the private folder. Any failure puts
 // every old file back and removes what was added, so a failed update leaves the installation as

@@ -1,8 +1,8 @@
 #include "mainwindow/update/update_plan.h"
 
 #include "mainwindow/update/install_folders.h"
+#include "mainwindow/update/update_archive.h"
 #include "mainwindow/update/update_reply.h"
-#include "platform/zip/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,7 +87,9 @@ private:
         // Its own private folder, or one an earlier update left (whose journal the next start reads).
         const QString first = relative.section(QLatin1Char('/'), 0, 0);
         if (first == stagingName_ || update_files::UpdateStaging::IsStagingName(first)) {
-            return Collision(relative, QStringLiteral("an update's private folder"), origin);
+            return Refused(QStringLiteral("更新文件的路径使用了程序保留的名称：%1").arg(relative),
+                           relative + QStringLiteral(" from ") + origin +
+                               QStringLiteral(" is reserved for an update's private folder"));
         }
         return Fine();
     }
@@ -150,10 +152,6 @@ PlanResult CheckOnDisk(const QString& root, InstallPlan& plan, const QStringList
     return Fine();
 }
 
-QString TotalTooLarge(const UpdateLimits& limits) {
-    return QStringLiteral("全部更新文件合计超过 %1 字节").arg(limits.MaxTotalBytes);
-}
-
 } // namespace
 
 PlanResult PlanInstall(const std::vector<StagedDownload>& files, const update_files::UpdateStaging& staging,
@@ -199,57 +197,27 @@ PlanResult PlanInstall(const std::vector<StagedDownload>& files, const update_fi
             }
             continue;
         }
-        const std::unique_ptr<update_files::MappedStagedFile> bytes = staging.Map(file.StagedName);
-        if (!bytes->Ok()) {
-            return Refused(QStringLiteral("无法读取更新文件：%1").arg(file.Name),
-                           staging.FilePath(file.StagedName));
-        }
-        platform::ZipLimits zipLimits;
-        zipLimits.MaxTotalBytes = std::max<qint64>(limits.MaxTotalBytes - total, 0);
-        platform::ZipReadResult archive = platform::ReadZipArchive(bytes->Bytes(), zipLimits);
-        if (!archive.Ok()) {
-            const QString entry = QString::fromUtf8(archive.Detail);
-            if (archive.Problem == platform::ZipProblem::TooLarge) {
-                return Refused(QStringLiteral("更新文件 %1 解压后，%2").arg(file.Name, TotalTooLarge(limits)),
-                               file.Name + QStringLiteral(": unpacked beyond the total at ") + entry);
-            }
-            const QString message = archive.Problem == platform::ZipProblem::UnsafeName
-                                        ? QStringLiteral("更新文件 %1 中含有不安全的路径：%2")
-                                        : QStringLiteral("更新文件 %1 已损坏：%2");
-            return Refused(message.arg(file.Name, entry), file.Name + QStringLiteral(": ") + entry);
-        }
         // The archive itself is kept beside the program, as the files it brings.
         if (PlanResult added = addFile(file.Name, file.StagedName, false, file.Name); !added.Ok) {
             return added;
         }
-        for (platform::ZipEntry& entry : archive.Entries) {
-            QString name = QString::fromUtf8(entry.Name);
-            const QString origin = file.Name + QStringLiteral(": ") + name;
-            if (entry.IsFolder) {
-                name.chop(1);
-                if (PlanResult added = paths.AddFolder(name, origin); !added.Ok) {
-                    return added;
-                }
-                continue;
-            }
-            const qint64 size = static_cast<qint64>(entry.Bytes.size());
-            if (size > limits.MaxFileBytes) {
-                return Refused(QStringLiteral("更新文件 %1 中的 %2 超过 %3 字节")
-                                   .arg(file.Name, name)
-                                   .arg(limits.MaxFileBytes),
-                               origin + QStringLiteral(": too large"));
-            }
-            total += size;
-            const QString stagedName = QStringLiteral("entry-%1").arg(entryCount++);
-            if (!staging.WriteFile(stagedName, entry.Bytes)) {
-                return Refused(QStringLiteral("无法写入更新文件：%1").arg(staging.FilePath(stagedName)),
-                               staging.FilePath(stagedName));
-            }
-            entry.Bytes = std::string(); // on disk now
-            if (PlanResult added = addFile(name, stagedName, false, origin); !added.Ok) {
-                return added;
-            }
+        ArchiveLimits archiveLimits;
+        archiveLimits.MaxFileBytes = limits.MaxFileBytes;
+        archiveLimits.MaxTotalBytes = limits.MaxTotalBytes;
+        archiveLimits.Counted = total;
+        // Each entry's path is checked before any of its bytes are unpacked.
+        const auto check = [&](const QString& relative, bool isFolder, const QString& stagedName) {
+            const QString origin = file.Name + QStringLiteral(": ") + relative;
+            const PlanResult added =
+                isFolder ? paths.AddFolder(relative, origin) : addFile(relative, stagedName, false, origin);
+            return ArchiveEntryRefusal{added.Message, added.Detail};
+        };
+        const ArchiveResult unpacked =
+            UnpackUpdateArchive(staging, file.Name, file.StagedName, archiveLimits, entryCount, check);
+        if (!unpacked.Ok) {
+            return Refused(unpacked.Message, unpacked.Detail);
         }
+        total += unpacked.Unpacked;
     }
 
     if (PlanResult checked = CheckOnDisk(root, plan, paths.Folders()); !checked.Ok) {

@@ -2,9 +2,10 @@
 // What an update puts where, decided before anything of the installation changes: every
 // downloaded file and every file of its archives becomes one target, the folders they need are
 // named, and a plan whose paths collide is refused whole (two files for one target, a file where
-// a folder must be, a path into the private folder, a folder that is a link and so leads out of
-// the installation). Archive entries are unpacked into the private folder here, within the same
-// byte limits as the downloads; nothing outside it is written.
+// a folder must be, a name reserved for the update's private folders, a folder that is a link
+// and so leads out of the installation). Archive entries are unpacked into the private folder
+// here, piece by piece within the same byte limits as the downloads; nothing outside it is
+// written.
 
 #include "mainwindow/update/update_staging.h"
 #include "mainwindow/update/update_transaction.h"
@@ -62,7 +63,7 @@ struct PlanResult {
 };
 
 // The plan for `files` (in the order of the reply; the last file that is no archive replaces the
-// program, which must lie in the program's folder). Archives are read whole and checked before any
-// of their entries is used.
+// program, which must lie in the program's folder). Each archive entry's path is checked before
+// its bytes are unpacked, and its bytes are counted as they are.
 PlanResult PlanInstall(const std::vector<StagedDownload>& files, const update_files::UpdateStaging& staging,
                        const InstallTarget& target, const UpdateLimits& limits = {});

@@ -152,13 +152,22 @@ QString UpdateStaging::FilePath(const QString& name) const {
 }
 
 std::unique_ptr<StagedFileWriter> UpdateStaging::CreateFile(const QString& name) const {
-    // 0666: the umask applies as to any new file; the folder itself is the owner's alone.
+    // 0600: no one else opens it while its bytes arrive; installing gives it its final rights.
     UniqueFd fd(::openat(fd_.Get(), QFile::encodeName(name).constData(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.Valid()) {
         return nullptr;
     }
     return std::make_unique<StagedFileWriter>(std::move(fd));
+}
+
+UniqueFd UpdateStaging::OpenToRead(const QString& name) const {
+    return UniqueFd(
+        ::openat(fd_.Get(), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool UpdateStaging::Remove(const QString& name) const {
+    return ::unlinkat(fd_.Get(), QFile::encodeName(name).constData(), 0) == 0;
 }
 
 bool UpdateStaging::WriteFile(const QString& name, std::string_view bytes) const {

@@ -92,8 +92,13 @@ public:
     QString FilePath(const QString& name) const;
     int Fd() const { return fd_.Get(); }
 
-    // A new file `name` (a plain name) in the folder; nullptr when it exists or cannot be made.
+    // A new file `name` (a plain name) in the folder, readable and writable by the owner alone
+    // until it is installed; nullptr when it exists or cannot be made.
     std::unique_ptr<StagedFileWriter> CreateFile(const QString& name) const;
+    // The staged file `name` opened for reading, never through a link; not Valid when it cannot be.
+    UniqueFd OpenToRead(const QString& name) const;
+    // Removes the staged file `name`; false when it could not.
+    bool Remove(const QString& name) const;
     // CreateFile, Write and Finish in one.
     bool WriteFile(const QString& name, std::string_view bytes) const;
     // The bytes of the staged file `name`, mapped; not Ok when it cannot be read.
