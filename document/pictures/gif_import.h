@@ -29,14 +29,15 @@ struct GifImport {
 enum class GifImportOutcome {
     Ready,
     Unreadable, // no readable GIF, or no frame
-    TooLarge,   // its frames, decoded, would exceed the memory budget; nothing was decoded
+    TooLarge,   // its frames, decoded, would exceed the memory budget, or it passes a limit of the
+                // reader (screen, frames, pixels); nothing was decoded
     Cancelled,
 };
 
 struct GifImportResult {
     GifImportOutcome Outcome = GifImportOutcome::Unreadable;
     GifImport Import;    // when Ready
-    std::string Message; // when TooLarge: what is too large (UTF-8, for the user)
+    std::string Message; // when TooLarge: what is too large and the limit (UTF-8, for the user)
 };
 
 // Composes every frame as it is shown and encodes it. The decoded size the file declares (screen
