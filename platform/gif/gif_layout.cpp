@@ -147,6 +147,9 @@ GifDecodePlan PlanGifDecode(const GifLayout& layout, const GifReadLimits& limits
     };
     if (!layout.isGif)
         return refuse(GifRefusal::kNotGif, 0, 0);
+    // Bytes with no frame at all are cut or broken, whatever their header declares.
+    if (layout.frames.empty())
+        return refuse(GifRefusal::kNoFrame, 0, 0);
     const uint64_t screen = ScreenPixels(layout);
     if (screen == 0)
         return refuse(GifRefusal::kEmptyScreen, 0, 0);
