@@ -55,9 +55,9 @@ void CreateGifElements(DesignerState& state, const GifImport& gif, bool asSegmen
 
 // Asks for a GIF file ("打开", "GIF动画(*.gif)|*.gif") and creates one picture element per frame
 // at (0, 0) from the current frame. A file that cannot be read gives "打开失败！" and creates
-// nothing; one whose frames would not fit the memory budget ([设定] 解码内存上限) says so and
-// creates nothing; a cancelled dialog or a cancelled import does nothing. The document is only
-// changed once every frame is ready.
+// nothing; one whose frames would not fit the memory budget ([设定] 解码内存上限), or that passes
+// a limit of the reader (screen size, frame count), says which and creates nothing; a cancelled dialog or a
+// cancelled import does nothing. The document is only changed once every frame is ready.
 void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
                         const platform::WorkProgress& progress = {});
 
