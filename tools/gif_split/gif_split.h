@@ -20,8 +20,7 @@ inline constexpr const char* kGifSplitFailed = "分解GIF动画失败！请确�
 // the one of the GIF's own transparent index; a GIF without one keeps every colour. Anything but
 // Ready leaves the document unchanged: bytes that are no readable GIF or hold no frame, frames
 // that would not fit the memory budget ([设定] 解码内存上限) or pass a limit of the reader
-// (`tooLarge` then says what and which limit), or a
-// split the user cancelled through `progress`.
+// (`tooLarge` then says what and which limit), or a split the user cancelled through `progress`.
 GifImportOutcome SplitGifIntoElements(DesignerState& state, std::string_view gifBytes, bool asSegment,
                                       const platform::WorkProgress& progress = {},
                                       std::string* tooLarge = nullptr);
