@@ -458,4 +458,41 @@ TEST(GifReader, TinyFilesDeclaringHugeSizesAreRefusedBeforeDecoding) {
     }
 }
 
+// A picture keeps what picture elements always kept: its first kDecodeMaxFrames frames (those
+// after them left out, not refused), each frame's delay and the loop count (0 for endless or none).
+TEST(GifReader, PictureKeepsItsFirstFramesTheirDelaysAndTheLoopCount) {
+    const auto gif = [](int frames, const std::string& loop) {
+        std::string b = "GIF89a" + Le16(1) + Le16(1) + std::string("\x80\0\0\0\0\0\xFF\xFF\xFF", 9) + loop;
+        for (int k = 0; k < frames; ++k)
+            b += ControlBlock(1, k % 7, -1) + char(0x2C) + Le16(0) + Le16(0) + Le16(1) + Le16(1) + char(0) +
+                 std::string(k % 2 ? "\x02\x02\x4C\x01\x00" : "\x02\x02\x44\x01\x00", 5); // white, black
+        return b + ";";
+    };
+    const struct {
+        const char* name;
+        int frames;
+        std::string loop;
+        size_t kept;
+        int loopCount;
+    } cases[] = {
+        {"past the cap, looping 3 times", platform::kDecodeMaxFrames + 2, LoopBlock(3),
+         size_t(platform::kDecodeMaxFrames), 3},
+        {"endless", 3, LoopBlock(0), 3, 0},
+        {"no loop block", 2, "", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DecodedPicture picture;
+        ASSERT_TRUE(platform::DecodePicture(gif(c.frames, c.loop), picture));
+        ASSERT_EQ(picture.frames.size(), c.kept);
+        ASSERT_EQ(picture.delays.size(), c.kept);
+        EXPECT_EQ(picture.loopCount, c.loopCount);
+        EXPECT_EQ(picture.pixelFormat, platform::kPixelFormat8bppIndexed);
+        for (size_t k = 0; k < c.kept; k += 997) {
+            EXPECT_EQ(picture.delays[k], int(k % 7)) << k;
+            EXPECT_EQ(picture.frames[k].pixel(0, 0), k % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << k;
+        }
+    }
+}
+
 } // namespace
