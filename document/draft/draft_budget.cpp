@@ -1,7 +1,9 @@
 #include "document/draft/draft_budget.h"
 
 #include "platform/gdiplus/image_decode.h"
+#include "platform/gdiplus/image_gif.h"
 #include "platform/gif/gif_layout.h"
+#include "platform/gif/gif_refusal_text.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
@@ -22,20 +24,23 @@ namespace {
 constexpr std::uint64_t kBlockOverhead = 16;
 
 // Every frame of a GIF is decoded onto the whole logical screen. The screen size is in the
-// header; the frames are those a decoder takes, counted by walking the blocks, skipping their
-// data undecoded: the whole ones, and one cut short after them, which the animation reader keeps
-// as far as its data goes. A GIF whose data cannot fill its first frame, or a large screen,
-// decodes to nothing and costs nothing.
+// header; the frames are those the picture decoder keeps, counted by walking the blocks, skipping
+// their data undecoded. A GIF refused for its sizes or its data decodes to nothing and costs
+// nothing.
+platform::GifDecodePlan PlanPictureGif(std::string_view b) {
+    return platform::PlanGifDecode(platform::ReadGifLayout(b), platform::PictureGifLimits());
+}
+
 DeclaredPicture DeclareGif(std::string_view b) {
     DeclaredPicture declared;
-    const platform::GifLayout layout = platform::ReadGifLayout(b);
-    const int whole = platform::CoverableGifFrames(layout);
-    if (!layout.isGif || whole == 0)
+    const platform::GifDecodePlan plan = PlanPictureGif(b);
+    // Too many pixels composed is a size the charge itself names.
+    if (plan.refusal != platform::GifRefusal::kNone && plan.refusal != platform::GifRefusal::kTooManyComposed)
         return declared;
     declared.Readable = true;
-    declared.Width = static_cast<std::uint64_t>(layout.screenWidth);
-    declared.Height = static_cast<std::uint64_t>(layout.screenHeight);
-    declared.Frames = std::min<std::uint64_t>(layout.frames.size(), static_cast<std::uint64_t>(whole) + 1);
+    declared.Width = static_cast<std::uint64_t>(plan.screenWidth);
+    declared.Height = static_cast<std::uint64_t>(plan.screenHeight);
+    declared.Frames = static_cast<std::uint64_t>(plan.frames);
     return declared;
 }
 
@@ -164,7 +169,10 @@ bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& re
         return true;
     const DeclaredPicture declared = DeclarePicture(bytes);
     if (!declared.Readable) {
-        refusal = what + "不是可以读取的图片。";
+        // A GIF beyond a limit is no damaged picture: say which limit.
+        refusal = platform::GifRefusalText(PlanPictureGif(bytes), what);
+        if (refusal.empty())
+            refusal = what + "不是可以读取的图片。";
         return false;
     }
     // Beyond what the decoder takes the picture would be left out without a word: say so.

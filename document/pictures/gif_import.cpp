@@ -6,6 +6,7 @@
 #include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"
 #include "platform/gif/gif_reader.h"
+#include "platform/gif/gif_refusal_text.h"
 #include "platform/ui/dialog_services.h"
 
 #include <QBuffer>
@@ -41,15 +42,27 @@ constexpr double kReadShare = 0.05;
 GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
                                  const platform::WorkProgress& progress) {
     GifImportResult result;
-    // Every frame becomes a whole screen: refuse what cannot fit before decoding any of it.
-    const DeclaredPicture declared = DeclarePicture(bytes);
-    if (declared.Readable && declared.DecodedBytes() > budget) {
+    // Every frame becomes a whole screen: refuse what cannot fit before decoding any of it, and
+    // say what is beyond a limit rather than calling a valid file damaged.
+    const platform::GifDecodePlan plan = platform::PlanGifDecode(platform::ReadGifLayout(bytes), {});
+    const std::string refusal = platform::GifRefusalText(plan, "GIF动画");
+    if (!refusal.empty()) {
         result.Outcome = GifImportOutcome::TooLarge;
-        result.Message = TooLargeText("GIF动画（" + std::to_string(declared.Width) + "×" +
-                                          std::to_string(declared.Height) + "，" +
-                                          std::to_string(declared.Frames) + " 帧）",
-                                      declared.DecodedBytes(), budget);
+        result.Message = refusal;
         return result;
+    }
+    if (plan.refusal == platform::GifRefusal::kNone) {
+        const std::uint64_t decoded = std::uint64_t{4} * static_cast<std::uint64_t>(plan.screenWidth) *
+                                      static_cast<std::uint64_t>(plan.screenHeight) *
+                                      static_cast<std::uint64_t>(plan.frames);
+        if (decoded > budget) {
+            result.Outcome = GifImportOutcome::TooLarge;
+            result.Message = TooLargeText("GIF动画（" + std::to_string(plan.screenWidth) + "×" +
+                                              std::to_string(plan.screenHeight) + "，" +
+                                              std::to_string(plan.frames) + " 帧）",
+                                          decoded, budget);
+            return result;
+        }
     }
     if (!platform::ReportWork(progress, 0.0)) {
         result.Outcome = GifImportOutcome::Cancelled;
@@ -65,12 +78,10 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
     out.Height = gif.height;
     // The transparent colour is the colour of a frame's transparent index: the background
     // index says which colour fills the screen, not which one is see-through.
-    QRgb key = 0; // what see-through pixels hold: that colour, alpha 0
     for (const platform::GifFrame& f : gif.frames) {
         if (f.transparentIndex >= 0) {
             const QRgb c = platform::GifPaletteColour(f.palette, f.transparentIndex);
             out.TransparentColour = qRed(c) | qGreen(c) << 8 | qBlue(c) << 16;
-            key = qRgba(qRed(c), qGreen(c), qBlue(c), 0);
             break;
         }
     }
@@ -81,9 +92,8 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
     }
     out.Pictures.reserve(count);
     out.Delays.reserve(count);
-    // Where nothing shows, the transparent colour (still see-through): a picture drawn through
-    // its colour key and one drawn with its alpha look the same.
-    platform::GifCompositor compositor(gif, key);
+    // Where nothing shows, the transparent colour (still see-through), as a picture shows it.
+    platform::GifCompositor compositor(gif, platform::GifClearColour(gif));
     for (size_t i = 0; i < count; ++i) {
         std::string picture;
         {

@@ -29,14 +29,15 @@ struct GifImport {
 enum class GifImportOutcome {
     Ready,
     Unreadable, // no readable GIF, or no frame
-    TooLarge,   // its frames, decoded, would exceed the memory budget; nothing was decoded
+    TooLarge,   // its frames, decoded, would exceed the memory budget, or it passes a limit of the
+                // reader (screen, frames, pixels); nothing was decoded
     Cancelled,
 };
 
 struct GifImportResult {
     GifImportOutcome Outcome = GifImportOutcome::Unreadable;
     GifImport Import;    // when Ready
-    std::string Message; // when TooLarge: what is too large (UTF-8, for the user)
+    std::string Message; // when TooLarge: what is too large and the limit (UTF-8, for the user)
 };
 
 // Composes every frame as it is shown and encodes it. The decoded size the file declares (screen
@@ -54,9 +55,9 @@ void CreateGifElements(DesignerState& state, const GifImport& gif, bool asSegmen
 
 // Asks for a GIF file ("打开", "GIF动画(*.gif)|*.gif") and creates one picture element per frame
 // at (0, 0) from the current frame. A file that cannot be read gives "打开失败！" and creates
-// nothing; one whose frames would not fit the memory budget ([设定] 解码内存上限) says so and
-// creates nothing; a cancelled dialog or a cancelled import does nothing. The document is only
-// changed once every frame is ready.
+// nothing; one whose frames would not fit the memory budget ([设定] 解码内存上限), or that passes
+// a limit of the reader (screen size, frame count), says which and creates nothing; a cancelled dialog or a
+// cancelled import does nothing. The document is only changed once every frame is ready.
 void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
                         const platform::WorkProgress& progress = {});
 

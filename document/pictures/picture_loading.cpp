@@ -3,6 +3,7 @@
 #include "platform/bytes/little_endian.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/image_decode.h"
+#include "platform/gdiplus/image_gif.h"
 #include "platform/gif/gif_writer.h"
 
 #include <QBuffer>
@@ -66,13 +67,23 @@ QImage PictureBytesToImage(std::string_view bytes, int width, int height) {
     if (bytes.empty()) {
         return {};
     }
-    BytesReader reader(bytes);
-    QImage image = reader->read();
-    if (image.isNull()) {
-        return {};
+    QImage image;
+    if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Gif) {
+        // The first frame as every picture shows it, from the program's own GIF reader.
+        platform::DecodedPicture gif;
+        if (!platform::DecodePicture(bytes, gif)) {
+            return {};
+        }
+        image = std::move(gif.frames.front());
+    } else {
+        BytesReader reader(bytes);
+        image = reader->read();
+        if (image.isNull()) {
+            return {};
+        }
+        // Detach from the wrapped bytes before they go out of scope.
+        image = image.copy();
     }
-    // Detach from the wrapped bytes before they go out of scope.
-    image = image.copy();
     if (width > 0 || height > 0) {
         const int w = width > 0 ? width : image.width();
         const int h = height > 0 ? height : image.height();
@@ -85,6 +96,16 @@ void LoadPictureFromBytes(std::string_view bytes, int& width, int& height) {
     width = 0;
     height = 0;
     if (bytes.empty()) {
+        return;
+    }
+    if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Gif) {
+        // The screen a picture decodes the GIF onto, from its blocks alone; 0 x 0 when refused.
+        const platform::GifDecodePlan plan =
+            platform::PlanGifDecode(platform::ReadGifLayout(bytes), platform::PictureGifLimits());
+        if (plan.refusal == platform::GifRefusal::kNone) {
+            width = plan.screenWidth;
+            height = plan.screenHeight;
+        }
         return;
     }
     BytesReader reader(bytes);

@@ -1,7 +1,7 @@
 #include "platform/gdiplus/image_decode.h"
 
 #include "platform/gdiplus/image_bmp.h"
-#include "platform/gif/gif_layout.h"
+#include "platform/gdiplus/image_gif.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -222,15 +222,10 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
         return true;
     }
 
-    // A GIF's frames are refused before they are allocated when their data could not fill them.
-    int frameLimit = kMaxFrames;
     if (format == PictureFormat::Gif) {
-        frameLimit = std::min(frameLimit, CoverableGifFrames(ReadGifLayout(bytes)));
-        if (frameLimit == 0) {
-            SetWhy(why, "picture data too short for its size");
-            return false;
-        }
+        return DecodeGifPicture(bytes, picture, why);
     }
+    const int frameLimit = kMaxFrames;
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

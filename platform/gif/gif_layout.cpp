@@ -25,11 +25,16 @@ GifLayout ReadGifLayout(std::string_view b) {
     if (byte(10) & 0x80)
         at += size_t{3} << ((byte(10) & 7) + 1);
     // Sub-blocks up to their terminator (or the end of the bytes); returns the data bytes present.
-    const auto skipSubBlocks = [&b, &byte](size_t& at) {
+    const auto skipSubBlocks = [&b, &byte, &layout](size_t& at, bool pictureData) {
         uint64_t present = 0;
         while (at < b.size() && byte(at) != 0) {
             const size_t length = byte(at);
-            present += std::min(length, b.size() - at - 1);
+            const size_t here = std::min(length, b.size() - at - 1);
+            if (pictureData && here < length) {
+                layout.cutBlockAt = at;
+                layout.cutBlockPresent = static_cast<int>(here);
+            }
+            present += here;
             at += length + 1;
         }
         ++at;
@@ -39,7 +44,7 @@ GifLayout ReadGifLayout(std::string_view b) {
         const unsigned kind = byte(at);
         if (kind == 0x21) {
             at += 2;
-            skipSubBlocks(at);
+            skipSubBlocks(at, false);
         } else if (kind == 0x2C) {
             if (at + 10 > b.size())
                 break;
@@ -54,7 +59,7 @@ GifLayout ReadGifLayout(std::string_view b) {
                 at += size_t{3} << ((flags & 7) + 1);
             frame.minCodeSize = static_cast<int>(byte(at));
             at += 1;
-            frame.dataBytes = at <= b.size() ? skipSubBlocks(at) : 0;
+            frame.dataBytes = at <= b.size() ? skipSubBlocks(at, true) : 0;
             layout.frames.push_back(frame);
         } else {
             break; // the trailer, or bytes no decoder reads further
@@ -93,23 +98,29 @@ bool Fillable(const GifFrameLayout& frame, uint64_t most) {
     return static_cast<uint64_t>(frame.width) * static_cast<uint64_t>(frame.height) <= most;
 }
 
-} // namespace
+uint64_t ScreenPixels(const GifLayout& layout) {
+    return static_cast<uint64_t>(layout.screenWidth) * static_cast<uint64_t>(layout.screenHeight);
+}
 
-bool GifScreenAllowed(const GifLayout& layout) {
-    const uint64_t screen =
-        static_cast<uint64_t>(layout.screenWidth) * static_cast<uint64_t>(layout.screenHeight);
-    if (screen <= kGifFreeScreenPixels)
-        return true;
+// The most pixels the data of the frames a decoder reads could fill, counted until `enough`.
+uint64_t FillablePixels(const GifLayout& layout, uint64_t enough) {
     uint64_t coverable = 0;
     for (const GifFrameLayout& frame : layout.frames) {
         const uint64_t most = MostLzwPixels(frame.dataBytes, frame.minCodeSize);
         coverable += most;
-        if (screen <= coverable)
-            return true;
+        if (coverable >= enough)
+            break;
         if (!Fillable(frame, most))
             break; // decoders read no further than the first frame cut short
     }
-    return false;
+    return coverable;
+}
+
+} // namespace
+
+bool GifScreenAllowed(const GifLayout& layout) {
+    const uint64_t screen = ScreenPixels(layout);
+    return screen <= kGifFreeScreenPixels || FillablePixels(layout, screen) >= screen;
 }
 
 int CoverableGifFrames(const GifLayout& layout) {
@@ -122,6 +133,65 @@ int CoverableGifFrames(const GifLayout& layout) {
         ++frames;
     }
     return frames;
+}
+
+GifDecodePlan PlanGifDecode(const GifLayout& layout, const GifReadLimits& limits) {
+    GifDecodePlan plan;
+    plan.screenWidth = layout.screenWidth;
+    plan.screenHeight = layout.screenHeight;
+    const auto refuse = [&plan](GifRefusal why, uint64_t figure, uint64_t limit) {
+        plan.refusal = why;
+        plan.figure = figure;
+        plan.limit = limit;
+        return plan;
+    };
+    if (!layout.isGif)
+        return refuse(GifRefusal::kNotGif, 0, 0);
+    // Bytes with no frame at all are cut or broken, whatever their header declares.
+    if (layout.frames.empty())
+        return refuse(GifRefusal::kNoFrame, 0, 0);
+    const uint64_t screen = ScreenPixels(layout);
+    if (screen == 0)
+        return refuse(GifRefusal::kEmptyScreen, 0, 0);
+    if (screen > static_cast<uint64_t>(limits.maxScreenPixels))
+        return refuse(GifRefusal::kScreenTooLarge, screen, static_cast<uint64_t>(limits.maxScreenPixels));
+    if (!GifScreenAllowed(layout)) {
+        plan.fillablePixels = FillablePixels(layout, screen);
+        return refuse(GifRefusal::kScreenBeyondData, screen, kGifFreeScreenPixels);
+    }
+    uint64_t framePixels = 0;
+    int withPixels = 0; // frames with pixels up to the first cut short, kept or not
+    for (const GifFrameLayout& frame : layout.frames) {
+        if (frame.width == 0 || frame.height == 0)
+            continue;
+        const bool fillable = Fillable(frame, MostLzwPixels(frame.dataBytes, frame.minCodeSize));
+        if (withPixels == 0 && !fillable)
+            return refuse(GifRefusal::kNoWholeFrame, 0, 0);
+        ++withPixels;
+        if (plan.frames < limits.maxFrames) {
+            if (frame.left + frame.width > layout.screenWidth ||
+                frame.top + frame.height > layout.screenHeight)
+                return refuse(GifRefusal::kFrameOutsideScreen, static_cast<uint64_t>(plan.frames) + 1, 0);
+            ++plan.frames;
+            plan.wholeFrames += fillable ? 1 : 0;
+            framePixels += static_cast<uint64_t>(frame.width) * static_cast<uint64_t>(frame.height);
+        }
+        if (!fillable)
+            break; // a reader takes this one as far as its data goes, and none after it
+    }
+    if (plan.frames == 0)
+        return refuse(GifRefusal::kNoFrame, 0, 0);
+    if (withPixels > limits.maxFrames && !limits.leaveOutFramesPastMax)
+        return refuse(GifRefusal::kTooManyFrames, static_cast<uint64_t>(withPixels),
+                      static_cast<uint64_t>(limits.maxFrames));
+    if (framePixels > static_cast<uint64_t>(limits.maxTotalPixels))
+        return refuse(GifRefusal::kTooManyPixels, framePixels, static_cast<uint64_t>(limits.maxTotalPixels));
+    // At most 65535 x 65535 x INT_MAX: no overflow.
+    const uint64_t composed = screen * static_cast<uint64_t>(plan.frames);
+    if (composed > static_cast<uint64_t>(limits.maxComposedPixels))
+        return refuse(GifRefusal::kTooManyComposed, composed,
+                      static_cast<uint64_t>(limits.maxComposedPixels));
+    return plan;
 }
 
 } // namespace platform

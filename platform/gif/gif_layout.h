@@ -7,6 +7,8 @@
 // cannot fill is no whole frame: the cost of a picture follows the bytes it brings, not the
 // sizes it claims.
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,10 @@ struct GifLayout {
     int screenWidth = 0;
     int screenHeight = 0;
     std::vector<GifFrameLayout> frames; // every image descriptor met, in order
+    // Where the file ends inside a frame's data sub-block: the offset of that block's length byte
+    // and the data bytes present after it (0 and 0 when no block is cut).
+    size_t cutBlockAt = 0;
+    int cutBlockPresent = 0;
 };
 
 GifLayout ReadGifLayout(std::string_view bytes);
@@ -53,5 +59,47 @@ bool GifScreenAllowed(const GifLayout& layout);
 // was cut short, or its data is damaged: a decoder may take as many of its rows as its data
 // holds, and none after it.
 int CoverableGifFrames(const GifLayout& layout);
+
+// What a reader of a GIF may take. Frames past maxFrames are refused, or left unread when
+// leaveOutFramesPastMax (a picture keeps its first frames, as a viewer would show them).
+struct GifReadLimits {
+    int64_t maxScreenPixels = int64_t(1) << 26; // 64 M pixels: 8192 x 8192
+    int64_t maxTotalPixels = int64_t(1) << 28;  // over all frames' own rectangles
+    int64_t maxComposedPixels = INT64_MAX;      // screen x frames: every frame composed whole
+    int maxFrames = 100000;
+    bool leaveOutFramesPastMax = false;
+};
+
+// Why a GIF is refused before anything is decoded; kNone when it may be read.
+enum class GifRefusal {
+    kNone,
+    kNotGif,
+    kEmptyScreen,      // the screen has no pixels
+    kScreenTooLarge,   // beyond maxScreenPixels
+    kScreenBeyondData, // beyond kGifFreeScreenPixels, and its data could not fill it
+    kNoWholeFrame,     // the first frame with pixels cannot be filled by its data
+    kNoFrame,          // no frame with pixels
+    kFrameOutsideScreen,
+    kTooManyFrames,
+    kTooManyPixels,   // the frames' own rectangles, beyond maxTotalPixels
+    kTooManyComposed, // screen x frames, beyond maxComposedPixels
+};
+
+// What reading a GIF will take, from its layout alone. Frames without pixels are skipped (other
+// decoders do the same; their delay goes to a frame that is shown). `frames` counts those a
+// reader keeps: the whole ones and one cut short after them, within the limits.
+struct GifDecodePlan {
+    GifRefusal refusal = GifRefusal::kNone;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int frames = 0;
+    int wholeFrames = 0; // of those, the ones their data can fill
+    // For a refusal, the figure that was too large and the limit it passed: pixels, or frames.
+    uint64_t figure = 0;
+    uint64_t limit = 0;
+    uint64_t fillablePixels = 0; // kScreenBeyondData: the most the data could fill
+};
+
+GifDecodePlan PlanGifDecode(const GifLayout& layout, const GifReadLimits& limits);
 
 } // namespace platform

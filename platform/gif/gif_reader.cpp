@@ -83,6 +83,47 @@ std::vector<int> RowsInDataOrder(int height, bool interlaced) {
     return rows;
 }
 
+// Reads past a frame's picture data undecoded.
+bool SkipPictureData(GifFileType* file) {
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(file, &codeSize, &block) == GIF_ERROR)
+        return false;
+    while (block) {
+        if (DGifGetCodeNext(file, &block) == GIF_ERROR)
+            return false;
+    }
+    return true;
+}
+
+const char* RefusalDetail(GifRefusal refusal) {
+    switch (refusal) {
+    case GifRefusal::kNone:
+        return "";
+    case GifRefusal::kNotGif:
+        return "not a GIF file";
+    case GifRefusal::kEmptyScreen:
+        return "the logical screen has zero size";
+    case GifRefusal::kScreenTooLarge:
+        return "the logical screen is too large";
+    case GifRefusal::kScreenBeyondData:
+        return "the picture data is too short for the screen it declares";
+    case GifRefusal::kNoWholeFrame:
+        return "the first frame's picture data is too short for its size";
+    case GifRefusal::kNoFrame:
+        return "the file holds no frame with pixels";
+    case GifRefusal::kFrameOutsideScreen:
+        return "a frame lies outside the logical screen";
+    case GifRefusal::kTooManyFrames:
+        return "too many frames";
+    case GifRefusal::kTooManyPixels:
+        return "the frames hold too many pixels";
+    case GifRefusal::kTooManyComposed:
+        return "the frames, composed, hold too many pixels";
+    }
+    return "";
+}
+
 struct PendingControl {
     int delay = 0;
     int disposal = 0;
@@ -92,6 +133,22 @@ struct PendingControl {
 } // namespace
 
 GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits) {
+    // Sizes, frames and their data are checked from the layout before anything is allocated.
+    const GifLayout layout = ReadGifLayout(bytes);
+    const GifDecodePlan plan = PlanGifDecode(layout, limits);
+    if (plan.refusal != GifRefusal::kNone) {
+        GifReadResult refused = Fail(RefusalDetail(plan.refusal));
+        refused.plan = plan;
+        return refused;
+    }
+    // A sub-block cut short loses none of the data it holds: its length is made what is present,
+    // so the decoder reads it (and, past the end, a made-up terminator) instead of failing on it.
+    std::string repaired;
+    if (layout.cutBlockAt > 0) {
+        repaired.assign(bytes);
+        repaired[layout.cutBlockAt] = static_cast<char>(layout.cutBlockPresent);
+        bytes = repaired;
+    }
     Source source{bytes, 0};
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> file(DGifOpen(&source, ReadFromSource, &error));
@@ -101,18 +158,8 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
     GifAnimation animation;
     animation.width = file->SWidth;
     animation.height = file->SHeight;
-    if (animation.width <= 0 || animation.height <= 0)
-        return Fail("the logical screen has zero size");
-    if (int64_t(animation.width) * animation.height > limits.maxScreenPixels)
-        return Fail("the logical screen is too large");
-    // A screen its data could not fill (beyond a modest size) is refused before anything is
-    // allocated for it, as is a file whose first frame could not be filled.
-    const GifLayout layout = ReadGifLayout(bytes);
-    if (!GifScreenAllowed(layout))
-        return Fail("the picture data is too short for the screen it declares");
-    const int wholeFrames = CoverableGifFrames(layout);
-    if (wholeFrames == 0)
-        return Fail("the first frame's picture data is too short for its size");
+    if (animation.width != plan.screenWidth || animation.height != plan.screenHeight)
+        return Fail("the logical screen is not what the layout read");
     animation.globalPalette = ToPalette(file->SColorMap);
     animation.backgroundIndex = file->SBackGroundColor;
 
@@ -124,6 +171,7 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
     };
     PendingControl control; // from the last graphic control block, for the next frame
     bool haveControl = false;
+    int delayBeforeFirst = 0; // of frames without pixels before the first shown
     int64_t totalPixels = 0;
     while (damage.empty()) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -172,21 +220,36 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
             break;
         }
 
-        if (static_cast<int>(animation.frames.size()) >= limits.maxFrames)
-            return Fail("too many frames");
         if (DGifGetImageDesc(file.get()) == GIF_ERROR) {
             damaged("broken image descriptor");
             break;
         }
         const GifImageDesc& desc = file->Image;
+        const PendingControl frameControl = haveControl ? control : PendingControl{};
+        haveControl = false;
+        if (desc.Width <= 0 || desc.Height <= 0) {
+            // Nothing to show: its time is spent on the frame shown before it.
+            if (!SkipPictureData(file.get())) {
+                damaged("broken picture data");
+                break;
+            }
+            if (animation.frames.empty())
+                delayBeforeFirst += frameControl.delay;
+            else
+                animation.frames.back().delay += frameControl.delay;
+            GifFreeSavedImages(file.get());
+            file->ImageCount = 0;
+            continue;
+        }
+        // Frames past those the layout allowed are left out (as a picture keeps its first ones).
+        if (static_cast<int>(animation.frames.size()) >= plan.frames)
+            break;
         GifFrame frame;
         frame.left = desc.Left;
         frame.top = desc.Top;
         frame.width = desc.Width;
         frame.height = desc.Height;
         frame.interlaced = desc.Interlace;
-        if (frame.width <= 0 || frame.height <= 0)
-            return Fail("a frame has zero size");
         if (frame.left < 0 || frame.top < 0 || frame.left + frame.width > animation.width ||
             frame.top + frame.height > animation.height)
             return Fail("a frame lies outside the logical screen");
@@ -198,12 +261,9 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         frame.palette = frame.localPalette ? ToPalette(desc.ColorMap) : animation.globalPalette;
         if (frame.palette.empty())
             return Fail("a frame has no colour table");
-        if (haveControl) {
-            frame.delay = control.delay;
-            frame.disposal = control.disposal;
-            frame.transparentIndex = control.transparentIndex;
-            haveControl = false;
-        }
+        frame.delay = frameControl.delay;
+        frame.disposal = frameControl.disposal;
+        frame.transparentIndex = frameControl.transparentIndex;
 
         // A frame its data cannot fill is cut short: its rows are read until the data fails.
         // The frame lies within the screen, which has been allowed, so it costs no more.
@@ -218,12 +278,15 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
             }
             ++decoded;
         }
-        if (static_cast<int>(animation.frames.size()) >= wholeFrames && damage.empty())
+        if (static_cast<int>(animation.frames.size()) >= plan.wholeFrames && damage.empty())
             damage = "a frame's picture data is too short for its size";
         frame.missingRows = frame.height - decoded;
         // Rows of a damaged frame show only after a whole frame.
-        if (decoded > 0 && (frame.missingRows == 0 || !animation.frames.empty()))
+        if (decoded > 0 && (frame.missingRows == 0 || !animation.frames.empty())) {
+            if (animation.frames.empty())
+                frame.delay += delayBeforeFirst;
             animation.frames.push_back(std::move(frame));
+        }
         // giflib keeps a copy of every descriptor it reads; they are not needed here.
         GifFreeSavedImages(file.get());
         file->ImageCount = 0;
@@ -234,6 +297,7 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
 
     GifReadResult result;
     result.ok = true;
+    result.plan = plan;
     result.animation = std::move(animation);
     return result;
 }
@@ -243,6 +307,16 @@ GifReadResult ReadGifAnimationFile(const QString& path, const GifReadLimits& lim
     if (!bytes)
         return Fail("the file cannot be read");
     return ReadGifAnimation(*bytes, limits);
+}
+
+QRgb GifClearColour(const GifAnimation& animation) {
+    for (const GifFrame& f : animation.frames) {
+        if (f.transparentIndex >= 0) {
+            const QRgb c = GifPaletteColour(f.palette, f.transparentIndex);
+            return qRgba(qRed(c), qGreen(c), qBlue(c), 0);
+        }
+    }
+    return 0;
 }
 
 QRgb GifPaletteColour(const std::vector<PaletteColour>& palette, int index) {

@@ -5,11 +5,13 @@
 //
 // Outside bytes are checked before anything is allocated for them: a zero or oversized screen,
 // a frame outside the screen, more pixels than the limits allow and a missing colour table give
-// an error and no animation. Data that is cut short or broken ends the animation at the last
-// whole frame, with the rows of the damaged frame that were decoded before the damage (as an
-// interrupted download shows); a file without one whole frame gives an error.
+// an error and no animation. A frame without pixels is skipped, its delay added to the frame
+// shown before it (or, before the first, to the first). Data that is cut short or broken ends
+// the animation at the last whole frame, with every row of the damaged frame that its data holds
+// (as an interrupted download shows); a file without one whole frame gives an error.
 
 #include "platform/gif/colour_quantiser.h"
+#include "platform/gif/gif_layout.h"
 
 #include <QImage>
 #include <QRect>
@@ -49,15 +51,11 @@ struct GifAnimation {
     std::vector<GifFrame> frames;
 };
 
-struct GifReadLimits {
-    int64_t maxScreenPixels = int64_t(1) << 26; // 64 M pixels: 8192 x 8192
-    int64_t maxTotalPixels = int64_t(1) << 28;  // over all frames
-    int maxFrames = 100000;
-};
-
 struct GifReadResult {
     bool ok = false;
     std::string error; // what was wrong, for the log; empty on success
+    // What the file's layout allowed; when it refused the file, why (for the user's message).
+    GifDecodePlan plan;
     GifAnimation animation;
 };
 
@@ -93,6 +91,11 @@ private:
     QRect pending_; // the last frame's rectangle, undone as its disposal says before the next
     int pendingDisposal_ = 0;
 };
+
+// What see-through pixels hold when an animation is shown: the colour of the first transparent
+// index a frame names, with alpha 0 (so a picture drawn through that colour key and one drawn
+// with its alpha look the same); 0 when no frame has one.
+QRgb GifClearColour(const GifAnimation& animation);
 
 // Every frame composed (see GifCompositor). Holds frame count x screen pixels in memory.
 std::vector<QImage> ComposeGifFrames(const GifAnimation& animation);

@@ -133,7 +133,7 @@ TEST(GifLayout, DeclaredSizesBeyondTheDataAreRefused) {
         QString why;
         DecodedPicture decoded;
         EXPECT_FALSE(DecodePicture(*gif, decoded, &why));
-        EXPECT_EQ(why, QStringLiteral("picture data too short for its size"));
+        EXPECT_TRUE(why.contains(QStringLiteral("too short"))) << why.toStdString();
         EXPECT_FALSE(ReadGifAnimation(*gif).ok);
     }
 

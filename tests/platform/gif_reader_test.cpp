@@ -2,6 +2,8 @@
 
 #include "platform/gif/gif_reader.h"
 
+#include "platform/gdiplus/image_decode.h"
+
 #include "support/gif_maker.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +304,195 @@ TEST(GifReader, ComposesDisposalMethods) {
     // Frame 2 cleared its pixel.
     EXPECT_EQ(qAlpha(f[2].pixel(0, 0)), 0);
     EXPECT_EQ(f[2].pixel(1, 0), qRgb(255, 255, 255));
+}
+
+// A frame without pixels is skipped, as other decoders skip it; its time goes to the frame shown
+// before it, or to the first frame when none was shown yet.
+TEST(GifReader, FramesWithoutPixelsAreSkippedAndTheirTimeKept) {
+    const auto frame = [](int w, int h, int delay, int index) {
+        MadeGifFrame f;
+        f.width = w;
+        f.height = h;
+        f.delay = delay;
+        f.pixel = [index](int, int) {
+            return static_cast<std::uint8_t>(index);
+        };
+        return f;
+    };
+    const struct {
+        const char* name;
+        std::vector<MadeGifFrame> frames;
+        std::vector<int> delays;  // of the frames read
+        std::vector<int> colours; // the index each shows at (0, 0)
+    } cases[] = {
+        {"zero width between", {frame(2, 2, 10, 1), frame(0, 2, 7, 2), frame(2, 2, 20, 3)}, {17, 20}, {1, 3}},
+        {"zero height last", {frame(2, 2, 10, 1), frame(2, 2, 20, 3), frame(2, 0, 5, 2)}, {10, 25}, {1, 3}},
+        {"zero size first", {frame(0, 0, 4, 2), frame(0, 1, 6, 2), frame(2, 2, 10, 1)}, {20}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::GifReadResult r = platform::ReadGifAnimation(MakeGif(2, 2, c.frames));
+        ASSERT_TRUE(r.ok) << r.error;
+        std::vector<int> delays;
+        std::vector<int> colours;
+        for (const QImage& shown : platform::ComposeGifFrames(r.animation)) {
+            colours.push_back(shown.pixel(0, 0) == MadeColour(1)   ? 1
+                              : shown.pixel(0, 0) == MadeColour(3) ? 3
+                                                                   : -1);
+        }
+        for (const platform::GifFrame& f : r.animation.frames)
+            delays.push_back(f.delay);
+        EXPECT_EQ(delays, c.delays);
+        EXPECT_EQ(colours, c.colours);
+    }
+    // Nothing but frames without pixels is no animation.
+    EXPECT_FALSE(platform::ReadGifAnimation(MakeGif(2, 2, {frame(0, 2, 1, 1), frame(2, 0, 1, 1)})).ok);
+}
+
+// The LZW bytes of a GIF's last frame and where the first of its sub-blocks begins.
+struct LastFrameData {
+    size_t firstBlock = 0;
+    std::string lzw;
+};
+
+LastFrameData LastFrameDataOf(const std::string& gif) {
+    LastFrameData last;
+    size_t at = 13 + 3 * (size_t{2} << (static_cast<unsigned char>(gif[10]) & 7));
+    while (at < gif.size() && gif[at] != ';') {
+        const bool image = gif[at] == ',';
+        at += image ? 11 : 2; // descriptor (no local table here) and code size, or the label
+        if (image) {
+            last.firstBlock = at;
+            last.lzw.clear();
+        }
+        while (static_cast<unsigned char>(gif[at]) != 0) {
+            const size_t length = static_cast<unsigned char>(gif[at]);
+            if (image)
+                last.lzw += gif.substr(at + 1, length);
+            at += length + 1;
+        }
+        ++at;
+    }
+    return last;
+}
+
+// A file cut inside a sub-block of its last frame keeps every row the data before the cut holds:
+// the same as the same data in sub-blocks of one byte, cut after the same byte, where no block is
+// cut short.
+TEST(GifReader, CutSubBlockKeepsEveryRowItsDataHolds) {
+    MadeGifFrame noisy;
+    noisy.width = 40;
+    noisy.height = 25;
+    noisy.interlaced = false;
+    noisy.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>((x * 31 + y * 17 + x * y) & 0xFF);
+    };
+    MadeGifFrame first = noisy;
+    first.pixel = [](int, int) {
+        return std::uint8_t(9);
+    };
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced);
+        noisy.interlaced = interlaced;
+        const std::string whole = MakeGif(40, 25, {first, noisy});
+        const LastFrameData last = LastFrameDataOf(whole);
+        ASSERT_GT(last.lzw.size(), 600u); // three sub-blocks at least
+        for (const size_t kept :
+             {last.lzw.size() - 1, last.lzw.size() - 100, size_t{300}, size_t{254}, size_t{60}}) {
+            SCOPED_TRACE(kept);
+            // Cut in the file as written: blocks of 255 bytes, the last one cut short.
+            const std::string cut = whole.substr(0, last.firstBlock + kept + kept / 255 + 1);
+            std::string bytewise = whole.substr(0, last.firstBlock);
+            for (size_t i = 0; i < kept; ++i)
+                bytewise += '\x01' + last.lzw.substr(i, 1);
+            const platform::GifReadResult a = platform::ReadGifAnimation(cut);
+            const platform::GifReadResult b = platform::ReadGifAnimation(bytewise);
+            ASSERT_TRUE(a.ok) << a.error;
+            ASSERT_TRUE(b.ok) << b.error;
+            ASSERT_EQ(a.animation.frames.size(), 2u);
+            ASSERT_EQ(b.animation.frames.size(), 2u);
+            EXPECT_EQ(a.animation.frames[1].missingRows, b.animation.frames[1].missingRows);
+            EXPECT_LT(b.animation.frames[1].missingRows, 25);
+            EXPECT_TRUE(platform::ComposeGifFrames(a.animation)[1] ==
+                        platform::ComposeGifFrames(b.animation)[1]);
+        }
+        // Missing only its last data byte, the frame loses at most the row its last codes finish.
+        const platform::GifReadResult r = platform::ReadGifAnimation(whole.substr(0, whole.size() - 3));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_LE(r.animation.frames[1].missingRows, 1);
+    }
+}
+
+// 38 bytes declaring a screen 0 wide and a frame 0 wide far to its right: nothing to show, and
+// nothing allocated for it. The same with other sizes a few bytes can declare.
+TEST(GifReader, TinyFilesDeclaringHugeSizesAreRefusedBeforeDecoding) {
+    const auto file = [](int sw, int sh, int left, int w, int h) {
+        return std::string("GIF89a") + Le16(sw) + Le16(sh) + std::string("\x80\0\0\0\0\0\xFF\xFF\xFF", 9) +
+               char(0x2C) + Le16(left) + Le16(0) + Le16(w) + Le16(h) + char(0) +
+               std::string("\x02\x02\x44\x01\x00;", 6);
+    };
+    const struct {
+        const char* name;
+        std::string gif;
+        platform::GifRefusal why;
+    } cases[] = {
+        {"screen 0 x 4096, frame 0 wide at 19778", file(0, 4096, 19778, 0, 4096),
+         platform::GifRefusal::kEmptyScreen},
+        {"screen 65535 x 65535", file(65535, 65535, 0, 1, 1), platform::GifRefusal::kScreenTooLarge},
+        {"screen 8192 x 4096, frame 1 x 1", file(8192, 4096, 0, 1, 1),
+         platform::GifRefusal::kScreenBeyondData},
+        {"frame 65535 wide on a 4 x 4 screen", file(4, 4, 0, 65535, 1), platform::GifRefusal::kNoWholeFrame},
+        {"frame 1 x 1 at 19778 on a 4 x 4 screen", file(4, 4, 19778, 1, 1),
+         platform::GifRefusal::kFrameOutsideScreen},
+        {"only a frame without pixels", file(4, 4, 19778, 0, 4096), platform::GifRefusal::kNoFrame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LE(c.gif.size(), 40u);
+        const platform::GifReadResult r = platform::ReadGifAnimation(c.gif);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.plan.refusal, c.why);
+        platform::DecodedPicture picture;
+        EXPECT_FALSE(platform::DecodePicture(c.gif, picture));
+        EXPECT_TRUE(picture.frames.empty());
+    }
+}
+
+// A picture keeps what picture elements always kept: its first kDecodeMaxFrames frames (those
+// after them left out, not refused), each frame's delay and the loop count (0 for endless or none).
+TEST(GifReader, PictureKeepsItsFirstFramesTheirDelaysAndTheLoopCount) {
+    const auto gif = [](int frames, const std::string& loop) {
+        std::string b = "GIF89a" + Le16(1) + Le16(1) + std::string("\x80\0\0\0\0\0\xFF\xFF\xFF", 9) + loop;
+        for (int k = 0; k < frames; ++k)
+            b += ControlBlock(1, k % 7, -1) + char(0x2C) + Le16(0) + Le16(0) + Le16(1) + Le16(1) + char(0) +
+                 std::string(k % 2 ? "\x02\x02\x4C\x01\x00" : "\x02\x02\x44\x01\x00", 5); // white, black
+        return b + ";";
+    };
+    const struct {
+        const char* name;
+        int frames;
+        std::string loop;
+        size_t kept;
+        int loopCount;
+    } cases[] = {
+        {"past the cap, looping 3 times", platform::kDecodeMaxFrames + 2, LoopBlock(3),
+         size_t(platform::kDecodeMaxFrames), 3},
+        {"endless", 3, LoopBlock(0), 3, 0},
+        {"no loop block", 2, "", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DecodedPicture picture;
+        ASSERT_TRUE(platform::DecodePicture(gif(c.frames, c.loop), picture));
+        ASSERT_EQ(picture.frames.size(), c.kept);
+        ASSERT_EQ(picture.delays.size(), c.kept);
+        EXPECT_EQ(picture.loopCount, c.loopCount);
+        EXPECT_EQ(picture.pixelFormat, platform::kPixelFormat8bppIndexed);
+        for (size_t k = 0; k < c.kept; k += 997) {
+            EXPECT_EQ(picture.delays[k], int(k % 7)) << k;
+            EXPECT_EQ(picture.frames[k].pixel(0, 0), k % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << k;
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // GIF animations written with giflib at test time: a logical screen with a 256-colour global
-// table and frames of any rectangle, disposal, transparent index and delay.
+// table and frames of any rectangle (none without pixels too), disposal, transparent index, delay
+// and interlacing.
 
 #include <gif_lib.h>
 
@@ -17,6 +18,7 @@ struct MadeGifFrame {
     int disposal = 0;     // 0 to 3
     int transparent = -1; // index, or -1 for none
     int delay = 0;        // hundredths of a second
+    bool interlaced = false;
     // The index of each pixel of the frame's rectangle, (x, y) from its top left corner.
     std::function<std::uint8_t(int x, int y)> pixel = [](int, int) {
         return std::uint8_t(1);
@@ -57,9 +59,32 @@ inline std::string MakeGif(int screenWidth, int screenHeight, const std::vector<
         GifByteType ext[4];
         const size_t n = EGifGCBToExtension(&gcb, ext);
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext);
-        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr);
+        if (f.width == 0 || f.height == 0) {
+            // giflib writes no frame without pixels: its descriptor and an empty code stream
+            // (clear, end) go straight into the output, which giflib does not buffer.
+            const auto le16 = [&out](int v) {
+                out += static_cast<char>(v & 0xFF);
+                out += static_cast<char>((v >> 8) & 0xFF);
+            };
+            out += ',';
+            le16(f.left);
+            le16(f.top);
+            le16(f.width);
+            le16(f.height);
+            out += std::string("\0\x02\x01\x2C\0", 5);
+            continue;
+        }
+        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, nullptr);
         row.resize(static_cast<size_t>(f.width));
-        for (int y = 0; y < f.height; ++y) {
+        // giflib writes rows in the order given: an interlaced frame's four passes.
+        static constexpr int kStart[4] = {0, 4, 2, 1};
+        static constexpr int kStep[4] = {8, 8, 4, 2};
+        std::vector<int> order;
+        for (int pass = 0; pass < (f.interlaced ? 4 : 1); ++pass) {
+            for (int y = f.interlaced ? kStart[pass] : 0; y < f.height; y += f.interlaced ? kStep[pass] : 1)
+                order.push_back(y);
+        }
+        for (const int y : order) {
             for (int x = 0; x < f.width; ++x)
                 row[static_cast<size_t>(x)] = f.pixel(x, y);
             EGifPutLine(gif, row.data(), f.width);

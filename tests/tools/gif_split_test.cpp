@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -163,4 +165,70 @@ TEST(GifSplitWindow, MessagesAndCaption) {
     EXPECT_EQ(ui.messages[2].flags, 64);
     ASSERT_EQ(doc.state.ElementList.size(), 1u);
     EXPECT_EQ(doc.state.Element(1).SegmentFrameCount, 4);
+}
+
+// A valid GIF beyond a limit is refused with the limit named, not as a wrong picture; one with a
+// frame without pixels splits, the frame skipped and its time given to the frame before it.
+TEST(GifSplit, LimitsAreNamedAndFramesWithoutPixelsSkipped) {
+    MadeGifFrame tiny;
+    tiny.delay = 10;
+    std::string tooLarge;
+    DocFixture doc;
+    EXPECT_EQ(SplitGifIntoElements(doc.state, MakeGif(9000, 9000, {tiny}), false, {}, &tooLarge),
+              GifImportOutcome::TooLarge);
+    EXPECT_EQ(tooLarge, "GIF动画（9000×9000）的画面有 81000000 像素，超过了上限 67108864 像素。");
+    EXPECT_TRUE(doc.state.ElementList.empty());
+
+    MadeGifFrame empty = tiny;
+    empty.width = 0;
+    empty.delay = 20;
+    ASSERT_EQ(SplitGifIntoElements(doc.state, MakeGif(1, 1, {tiny, empty, tiny}), false),
+              GifImportOutcome::Ready);
+    ASSERT_EQ(doc.state.ElementList.size(), 2u);
+    // 300 ms, then 100 ms, in frames of 100 ms.
+    EXPECT_EQ(doc.state.Element(1).FirstFrame, 1);
+    EXPECT_EQ(doc.state.Element(1).LastFrame, 3);
+    EXPECT_EQ(doc.state.Element(2).FirstFrame, 4);
+    EXPECT_EQ(doc.state.Element(2).LastFrame, 4);
+}
+
+// The window plays the animation as the split will make it: an interlaced frame's rows in their
+// places, a cleared area see-through, and from the first frame again after the last.
+TEST(GifSplitWindow, PlaysTheFramesTheSplitMakes) {
+    MadeGifFrame rows;
+    rows.width = 2;
+    rows.height = 3;
+    rows.interlaced = true;
+    rows.disposal = 2;
+    rows.pixel = [](int, int y) {
+        return static_cast<std::uint8_t>(10 + y);
+    };
+    MadeGifFrame dot;
+    dot.left = 1;
+    dot.top = 2;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.gif");
+    ASSERT_TRUE(platform::WriteWholeFile(path, MakeGif(2, 3, {rows, dot})));
+    DocFixture doc;
+    platform::FakeUiServices ui;
+    GifSplitWindow window(doc.state, &ui);
+    ui.fileDialogAnswers.push_back(path);
+    window.OpenGifClicked();
+    const auto shown = [&window] {
+        return window.AnimationBox()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    for (int round = 0; round < 2; ++round) {
+        const QImage first = shown();
+        ASSERT_EQ(first.size(), QSize(2, 3));
+        for (int y = 0; y < 3; ++y) {
+            const GifColorType c = MadeGifColour(10 + y);
+            EXPECT_EQ(first.pixel(0, y), qRgb(c.Red, c.Green, c.Blue)) << y;
+        }
+        window.ShowNextFrame();
+        const QImage second = shown();
+        EXPECT_EQ(qAlpha(second.pixel(0, 0)), 0);
+        EXPECT_EQ(second.pixel(1, 2),
+                  qRgb(MadeGifColour(1).Red, MadeGifColour(1).Green, MadeGifColour(1).Blue));
+        window.ShowNextFrame();
+    }
 }

@@ -5,14 +5,14 @@
 #include "platform/ui/qt_ui_services.h"
 #include "tools/gif_split/gif_split.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMovie>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 GifSplitWindow::GifSplitWindow(DesignerState& state, platform::UiServices* ui, QWidget* parent)
@@ -29,6 +29,9 @@ GifSplitWindow::GifSplitWindow(DesignerState& state, platform::UiServices* ui, Q
     box_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     frame->setWidget(box_);
     frame->setWidgetResizable(false);
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, &GifSplitWindow::ShowNextFrame);
 
     auto* open = new QPushButton(QStringLiteral("打开GIF动画"), this);
     split_ = new QPushButton(QStringLiteral("开始分解"), this);
@@ -58,16 +61,31 @@ void GifSplitWindow::OpenGifClicked() {
     }
     file_ = dialog.fileName;
     // The box only shows the animation; the split reads the file again.
-    delete movie_;
-    delete buffer_;
+    timer_->stop();
+    compositor_.reset();
+    box_->clear();
     const std::optional<std::string> bytes = platform::TryReadWholeFile(file_);
-    bytes_ = bytes ? QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())) : QByteArray();
-    buffer_ = new QBuffer(&bytes_, this);
-    buffer_->open(QIODevice::ReadOnly);
-    movie_ = new QMovie(buffer_, QByteArray(), this);
-    box_->setMovie(movie_);
-    movie_->start();
+    platform::GifReadResult read = bytes ? platform::ReadGifAnimation(*bytes) : platform::GifReadResult{};
+    shown_ = read.ok ? std::move(read.animation) : platform::GifAnimation{};
+    next_ = 0;
+    ShowNextFrame();
     box_->adjustSize();
+}
+
+void GifSplitWindow::ShowNextFrame() {
+    if (shown_.frames.empty()) {
+        return;
+    }
+    if (!compositor_ || compositor_->AtEnd()) {
+        compositor_ = std::make_unique<platform::GifCompositor>(shown_, platform::GifClearColour(shown_));
+        next_ = 0;
+    }
+    box_->setPixmap(QPixmap::fromImage(compositor_->Next()));
+    // Delays below 2 hundredths are shown as 10, as browsers do, so that no animation spins.
+    const int delay = shown_.frames[next_++].delay;
+    if (shown_.frames.size() > 1) {
+        timer_->start(delay < 2 ? 100 : delay * 10);
+    }
 }
 
 void GifSplitWindow::SplitClicked() {

@@ -1,21 +1,21 @@
 #pragma once
-// "GIF动画分解": opens a GIF animation, plays it, and splits it into document content (one
+// "GIF动画分解": opens a GIF animation, plays it (composed by the program's own reader, as the
+// split makes it), and splits it into document content (one
 // animation segment or picture elements on consecutive frames). The split itself is
 // SplitGifIntoElements.
 
 #include "document/designer_state.h"
+#include "platform/gif/gif_reader.h"
 #include "platform/ui/dialog_services.h"
 
-#include <QByteArray>
 #include <QDialog>
 
 #include <memory>
 
-class QBuffer;
 class QCheckBox;
 class QLabel;
-class QMovie;
 class QPushButton;
+class QTimer;
 
 class GifSplitWindow : public QDialog {
     Q_OBJECT
@@ -31,15 +31,20 @@ public:
     QPushButton* SplitButton() const { return split_; }
     QCheckBox* SegmentBox() const { return segment_; }
     QLabel* AnimationBox() const { return box_; }
+    // Shows the next frame of the opened animation (the timer's work; from the first after the last).
+    void ShowNextFrame();
 
 private:
     DesignerState& state_;
     std::unique_ptr<platform::UiServices> ownUi_;
     platform::UiServices* ui_ = nullptr;
     QString file_;
-    QByteArray bytes_;
-    QBuffer* buffer_ = nullptr;
-    QMovie* movie_ = nullptr;
+    // The opened animation, shown frame by frame as the split will compose it; nothing when it
+    // cannot be read.
+    platform::GifAnimation shown_;
+    std::unique_ptr<platform::GifCompositor> compositor_;
+    size_t next_ = 0;
+    QTimer* timer_ = nullptr;
     QLabel* box_ = nullptr;
     QPushButton* split_ = nullptr;
     QCheckBox* segment_ = nullptr;
