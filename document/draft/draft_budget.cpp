@@ -1,6 +1,7 @@
 #include "document/draft/draft_budget.h"
 
 #include "platform/gdiplus/image_decode.h"
+#include "platform/gdiplus/png_chunks.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
@@ -87,6 +88,12 @@ DeclaredPicture DeclarePicture(std::string_view bytes) {
         return declared;
     if (format == platform::PictureFormat::Gif)
         return DeclareGif(bytes);
+    // The PNG library believes the chunks' lengths even to read the header.
+    if (format == platform::PictureFormat::Png) {
+        declared.Problem = platform::PngChunkProblem(bytes);
+        if (!declared.Problem.empty())
+            return declared;
+    }
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -164,7 +171,7 @@ bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& re
         return true;
     const DeclaredPicture declared = DeclarePicture(bytes);
     if (!declared.Readable) {
-        refusal = what + "不是可以读取的图片。";
+        refusal = what + (declared.Problem.empty() ? std::string("不是可以读取的图片。") : declared.Problem);
         return false;
     }
     // Beyond what the decoder takes the picture would be left out without a word: say so.

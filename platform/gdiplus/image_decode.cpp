@@ -1,6 +1,7 @@
 #include "platform/gdiplus/image_decode.h"
 
 #include "platform/gdiplus/image_bmp.h"
+#include "platform/gdiplus/png_chunks.h"
 #include "platform/gif/gif_layout.h"
 
 #include <QBuffer>
@@ -222,6 +223,16 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
         return true;
     }
 
+    // The PNG library believes chunk lengths and header sizes: refuse what the bytes cannot hold
+    // before it sees them.
+    if (format == PictureFormat::Png) {
+        const std::string problem = PngChunkProblem(bytes);
+        if (!problem.empty()) {
+            if (why != nullptr)
+                *why = QString::fromStdString(problem);
+            return false;
+        }
+    }
     // A GIF's frames are refused before they are allocated when their data could not fill them.
     int frameLimit = kMaxFrames;
     if (format == PictureFormat::Gif) {
