@@ -4,7 +4,7 @@
 // claims a huge image over a few bytes of data, and a GIF whose one frame lies far outside an
 // empty screen.
 
-#include "support/test_pictures.h"
+#include "test_pictures.h"
 
 #include <zlib.h>
 
