@@ -44,9 +44,13 @@ uint64_t MostInflatedBytes(uint64_t compressed) {
 }
 
 uint64_t LeastPngPixelBytes(const PngLayout& layout) {
-    const uint64_t bits = static_cast<uint64_t>(layout.width) * layout.height *
-                          static_cast<uint64_t>(layout.bitDepth * Channels(layout.colourType));
-    return bits / 8;
+    // Sizes up to 2^32 - 1 and 64 bits a pixel can pass 2^64 bits: count whole bytes, saturating.
+    const uint64_t pixels = static_cast<uint64_t>(layout.width) * layout.height;
+    const auto bits = static_cast<uint64_t>(layout.bitDepth * Channels(layout.colourType));
+    uint64_t bytes = 0;
+    if (__builtin_mul_overflow(pixels / 8, bits, &bytes))
+        return UINT64_MAX;
+    return bytes + (pixels % 8) * bits / 8;
 }
 
 std::string PngChunkProblem(std::string_view bytes, PngLayout* layout) {
@@ -89,7 +93,7 @@ std::string PngChunkProblem(std::string_view bytes, PngLayout* layout) {
     if (needed > most)
         return "（" + std::to_string(read.width) + "×" + std::to_string(read.height) + "）的图像数据只有 " +
                std::to_string(read.imageDataBytes) + " 字节，解压后至多 " + std::to_string(most) +
-               " 字节，填不满图片所需的 " + std::to_string(needed) + " 字节。";
+               " 字节，而图片至少需要 " + std::to_string(needed) + " 字节。";
     return {};
 }
 

@@ -56,7 +56,13 @@ TEST(PngChunks, DeclaredLengthsAndSizesBeyondTheBytesAreRefusedBeforeDecoding) {
         {"a huge header over a few bytes",
          hostile::PngOfHugeHeader(16384),
          {},
-         "（16384×16384）的图像数据只有 10 字节，解压后至多 11344 字节，填不满图片所需的 805306368 字节。"},
+         "（16384×16384）的图像数据只有 10 字节，解压后至多 11344 字节，而图片至少需要 805306368 字节。"},
+        {"a header whose size passes 2^64 bits",
+         hostile::PngHeader(0xFFFFFFFFu, 0xFFFFFFFFu, 16, 6) +
+             hostile::PngChunk("IDAT", std::string(8, '\0')),
+         {},
+         "（4294967295×4294967295）的图像数据只有 8 字节，解压后至多 9280 字节，而图片至少需要 "
+         "18446744073709551615 字节。"},
         {"no header",
          std::string("\x89PNG\r\n\x1A\n", 8) + hostile::PngChunk("IEND", ""),
          {},

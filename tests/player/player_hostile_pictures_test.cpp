@@ -39,10 +39,9 @@ TEST(PlayerHostilePictures, PicturesTheirBytesCannotHoldAreLeftOutBeforeDecoding
     ASSERT_EQ(read.Document.RefusedPictures.size(), 2u);
     EXPECT_EQ(read.Document.RefusedPictures[0].Reason,
               "第 1 个元素的图片已损坏：其中的数据块 tEXt 声明有 1900000000 字节，而文件只余下 200 字节。");
-    EXPECT_EQ(
-        read.Document.RefusedPictures[1].Reason,
-        "第 2 个元素的图片（16384×16384）的图像数据只有 10 字节，解压后至多 11344 字节，填不满图片所需的 "
-        "805306368 字节。");
+    EXPECT_EQ(read.Document.RefusedPictures[1].Reason,
+              "第 2 个元素的图片（16384×16384）的图像数据只有 10 字节，解压后至多 11344 字节，而图片至少需要 "
+              "805306368 字节。");
 
     PlayerState state;
     platform::FakeSoundService sound;
