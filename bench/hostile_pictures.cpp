@@ -2,19 +2,34 @@
 // 32 bytes declaring one 65535 x 4096 frame with no picture data, read by both GIF decoders; a
 // draft of a few hundred bytes holding such GIFs and GIFs of 31 tiny frames on a 4096 x 4096
 // screen, opened as the designer opens a file (default budget, pictures decoded); and, for
-// comparison, an honest 4096 x 4096 GIF of one colour. Counters: "file_bytes", "peak_MB" (the
+// comparison, an honest 4096 x 4096 GIF of one colour. Then PNGs of a few hundred bytes whose
+// text chunk declares 1.9 GB, or whose header declares 16384 x 16384 over ten bytes of data, and a
+// 38-byte GIF whose one frame lies 19,778 pixels right of a 0 x 4096 screen, on each way outside
+// pictures come in: decoded, in a draft (elements and background), pasted, in a player's payload.
+// Counters: "file_bytes", "peak_MB" (the
 // process's peak resident memory) and "growth_MB" (that peak less what the process held before;
 // run one benchmark per process, with --benchmark_filter, for a peak that belongs to it alone).
+#include "tests/support/hostile_pictures.h"
 #include "bench/support/open_draft.h"
 #include "bench/support/process_memory.h"
+#include "document/designer_state.h"
 #include "document/draft/draft_files.h"
+#include "document/draft/draft_writer.h"
+#include "document/pictures/gif_import.h"
 #include "document/timeline/frame_table.h"
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gif/gif_reader.h"
 #include "platform/packed/packed_block.h"
+#include "platform/sound/fake_sound_service.h"
+#include "platform/ui/fake_ui_services.h"
+#include "player/player_payload.h"
+#include "player/player_stage.h"
 #include "tests/document/hostile_drafts.h"
 #include "tests/support/gif_maker.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -102,5 +117,134 @@ void BM_DecodeFlat4096Gif(benchmark::State& state) {
     Report(state, gif.size(), before);
 }
 BENCHMARK(BM_DecodeFlat4096Gif)->Unit(benchmark::kMillisecond);
+
+// The small hostile pictures, by name.
+std::string Hostile(int kind) {
+    switch (kind) {
+    case 0:
+        return hostile::PngWithHugeTextChunk();
+    case 1:
+        return hostile::PngWithHugeTextChunk(1900000000u, true);
+    case 2:
+        return hostile::PngOfHugeHeader(16384);
+    default:
+        return hostile::GifFrameOffEmptyScreen();
+    }
+}
+constexpr const char* kHostileNames[] = {"png_text_after_data", "png_text_before_data", "png_huge_header",
+                                         "gif_frame_off_empty_screen"};
+
+void NameKinds(benchmark::internal::Benchmark* b) {
+    for (int kind = 0; kind < 4; ++kind)
+        b->Arg(kind);
+}
+
+void BM_DecodeHostilePicture(benchmark::State& state) {
+    const std::string bytes = Hostile(static_cast<int>(state.range(0)));
+    state.SetLabel(kHostileNames[state.range(0)]);
+    const double before = bench::ResidentMegabytes();
+    for (auto _ : state) {
+        platform::DecodedPicture picture;
+        benchmark::DoNotOptimize(platform::DecodePicture(bytes, picture));
+    }
+    Report(state, bytes.size(), before);
+}
+BENCHMARK(BM_DecodeHostilePicture)->Apply(NameKinds)->Unit(benchmark::kMillisecond);
+
+ElementRecord PictureElement(const std::string& bytes) {
+    ElementRecord e;
+    e.Kind = KindPicture;
+    e.FirstFrame = e.LastFrame = 1;
+    e.States[0].Width = 10;
+    e.States[0].Height = 10;
+    e.States[0].Transparency = 100;
+    e.TransparentColour = -1;
+    e.PictureBytes = bytes;
+    return e;
+}
+
+// Four pictures of one kind, and the same as the background, written by the draft writer.
+std::string DraftOfFour(const std::string& picture) {
+    DraftHeader header;
+    header.Width = 550;
+    header.Height = 400;
+    header.FitMode = 1;
+    header.FrameCount = 1;
+    header.CurrentFrame = 1;
+    header.FrameRateText = "12";
+    std::vector<ElementRecord> elements;
+    for (int i = 0; i < 4; ++i)
+        elements.push_back(PictureElement(picture));
+    return WriteDraftText(header, picture, elements);
+}
+
+void BM_OpenDraftOfFourHostilePictures(benchmark::State& state) {
+    const std::string file = platform::PackBlock(DraftOfFour(Hostile(static_cast<int>(state.range(0)))));
+    state.SetLabel(kHostileNames[state.range(0)]);
+    const double before = bench::ResidentMegabytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::OpenDraftAsDesigner(file));
+    Report(state, file.size(), before);
+}
+BENCHMARK(BM_OpenDraftOfFourHostilePictures)->Apply(NameKinds)->Unit(benchmark::kMillisecond);
+
+// Offered as another program offers a picture file on the X11 clipboard.
+class OfferedPictureFile : public QMimeData {
+public:
+    explicit OfferedPictureFile(std::string bytes) : bytes_(std::move(bytes)) {}
+    QStringList formats() const override {
+        return {QStringLiteral("image/png"), QStringLiteral("image/gif"),
+                QStringLiteral("application/x-qt-image")};
+    }
+    bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        const bool png = bytes_.rfind("\x89PNG", 0) == 0;
+        if (format == (png ? QLatin1String("image/png") : QLatin1String("image/gif")))
+            return QByteArray(bytes_.data(), static_cast<qsizetype>(bytes_.size()));
+        if (format == QLatin1String("application/x-qt-image")) // the clipboard's own conversion
+            return QImage::fromData(QByteArray(bytes_.data(), static_cast<qsizetype>(bytes_.size())));
+        return {};
+    }
+
+private:
+    std::string bytes_;
+};
+
+void BM_PasteHostilePicture(benchmark::State& state) {
+    const std::string bytes = Hostile(static_cast<int>(state.range(0)));
+    state.SetLabel(kHostileNames[state.range(0)]);
+    QGuiApplication::clipboard()->setMimeData(new OfferedPictureFile(bytes));
+    const double before = bench::ResidentMegabytes();
+    for (auto _ : state) {
+        DesignerState document;
+        document.CurrentFrame = 1;
+        document.ElementSerial = 1;
+        document.LayerCount = 1;
+        PasteClipboardPicture(document);
+        benchmark::DoNotOptimize(document.ElementList.size());
+    }
+    Report(state, bytes.size(), before);
+    QGuiApplication::clipboard()->clear();
+}
+BENCHMARK(BM_PasteHostilePicture)->Apply(NameKinds)->Unit(benchmark::kMillisecond);
+
+void BM_PlayerPayloadOfFourHostilePictures(benchmark::State& state) {
+    std::string text = DraftOfFour(Hostile(static_cast<int>(state.range(0))));
+    text += "$#@*&$";
+    const std::string payload = platform::PackBlock(text);
+    state.SetLabel(kHostileNames[state.range(0)]);
+    const double before = bench::ResidentMegabytes();
+    for (auto _ : state) {
+        PlayerState player;
+        platform::FakeSoundService sound;
+        platform::FakeUiServices ui;
+        const PlayerDraftResult result = ParsePlayerPayload(payload, player, sound, ui);
+        PlayerStage stage(player, result.SavedCurrentFrame); // decodes what was kept
+    }
+    Report(state, payload.size(), before);
+}
+BENCHMARK(BM_PlayerPayloadOfFourHostilePictures)->Apply(NameKinds)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,15 +1,16 @@
 // Pasting the clipboard's picture: whatever picture another program put there, in whatever pixel
-// format, becomes one picture element. The clipboard hands over decoded pictures, so the bytes
-// are decoded first (or, when they are no picture, taken as raw pixels) and offered as an image.
+// format, becomes one picture element. A decoded picture is offered as an image: the bytes are
+// decoded first (or, when they are no picture, taken as raw pixels). With the first byte's top
+// bit set the bytes are offered instead as a picture file, as another program offers one on X11,
+// and become at most one element, decoded under the checks every outside picture meets.
 #include "document/designer_state.h"
 #include "document/pictures/gif_import.h"
 #include "document/timeline/frame_table.h"
+#include "platform/gdiplus/image_decode.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QMimeData>
 
 #include <algorithm>
@@ -31,15 +32,22 @@ constexpr QImage::Format kFormats[] = {
 
 // The bytes as a picture file, within a size a clipboard could hold.
 QImage DecodedPicture(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(16);
-    const QSize size = reader.size();
-    if (!size.isValid() || static_cast<int64_t>(size.width()) * size.height() > 1 << 20)
+    platform::DecodedPicture picture;
+    if (!platform::DecodePicture(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                                 picture))
         return {};
-    return reader.read();
+    const QImage& first = picture.frames.front();
+    if (static_cast<int64_t>(first.width()) * first.height() > 1 << 20)
+        return {};
+    return first;
+}
+
+// Picture file bytes under a type another program names for them.
+QMimeData* OfferedFile(const QByteArray& bytes) {
+    static const char* const kTypes[] = {"image/png", "image/bmp", "image/jpeg", "image/gif", "image/tiff"};
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(kTypes[static_cast<size_t>(bytes.size()) % std::size(kTypes)]), bytes);
+    return mime;
 }
 
 // The bytes as raw pixels: the first two give the width and height (1 to 256), the rest the
@@ -70,6 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte picks the pixel format the picture is offered in.
     const QImage::Format format = kFormats[data[0] % std::size(kFormats)];
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    if (data[0] & 0x80) {
+        QGuiApplication::clipboard()->setMimeData(OfferedFile(bytes)); // the clipboard owns it now
+        DesignerState state;
+        state.CurrentFrame = 1;
+        state.ElementSerial = 1;
+        state.LayerCount = 1;
+        PasteClipboardPicture(state);
+        if (state.ElementList.size() > 1)
+            __builtin_trap();
+        return 0;
+    }
     QImage picture = DecodedPicture(bytes);
     if (picture.isNull())
         picture = RawPixels(data + 1, size - 1);

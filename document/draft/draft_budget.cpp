@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
+#include "platform/gdiplus/png_chunks.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/gif_refusal_text.h"
 #include "platform/settings/ini_file.h"
@@ -92,6 +93,12 @@ DeclaredPicture DeclarePicture(std::string_view bytes) {
         return declared;
     if (format == platform::PictureFormat::Gif)
         return DeclareGif(bytes);
+    // The PNG library believes the chunks' lengths even to read the header.
+    if (format == platform::PictureFormat::Png) {
+        declared.Problem = platform::PngChunkProblem(bytes);
+        if (!declared.Problem.empty())
+            return declared;
+    }
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -172,7 +179,7 @@ bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& re
         // A GIF beyond a limit is no damaged picture: say which limit.
         refusal = platform::GifRefusalText(PlanPictureGif(bytes), what);
         if (refusal.empty())
-            refusal = what + "不是可以读取的图片。";
+            refusal = what + (declared.Problem.empty() ? std::string("不是可以读取的图片。") : declared.Problem);
         return false;
     }
     // Beyond what the decoder takes the picture would be left out without a word: say so.

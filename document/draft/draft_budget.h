@@ -27,6 +27,9 @@ struct DeclaredPicture {
     std::uint64_t Width = 0;
     std::uint64_t Height = 0;
     std::uint64_t Frames = 0; // 1 for a still picture
+    // Why a picture of a format this program decodes cannot be taken, read after its name (UTF-8,
+    // for the user); empty otherwise.
+    std::string Problem;
     // Bytes its decoded pixels take (32 bits a pixel, every frame); saturates rather than wraps.
     std::uint64_t DecodedBytes() const;
 };

@@ -2,6 +2,7 @@
 
 #include "document/draft/draft_budget.h"
 #include "document/elements/element_slots.h"
+#include "document/pictures/clipboard_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"
@@ -173,10 +174,11 @@ std::string ClipboardBitmapBytes() {
         return {};
     }
     const QMimeData* data = clipboard->mimeData();
-    if (data == nullptr || !data->hasImage()) {
+    if (data == nullptr) {
         return {};
     }
-    return ImageToBmpBytes(clipboard->image());
+    const QImage picture = ClipboardPicture(*data);
+    return picture.isNull() ? std::string() : ImageToBmpBytes(picture);
 }
 
 void PasteClipboardPicture(DesignerState& state) {

@@ -4,6 +4,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
+#include "platform/gdiplus/png_chunks.h"
 #include "platform/gif/gif_writer.h"
 
 #include <QBuffer>
@@ -40,6 +41,13 @@ private:
     QImageReader reader_;
 };
 
+// Bytes the image readers must not see: the PNG library believes a chunk's length and the
+// header's size, so a few hundred bytes can make it reserve or skip gigabytes.
+bool BeyondTheirBytes(std::string_view bytes) {
+    return platform::DetectPictureFormat(bytes) == platform::PictureFormat::Png &&
+           !platform::PngChunkProblem(bytes).empty();
+}
+
 // Little-endian reads that refuse to go past the end of the bytes.
 bool ReadU16(std::string_view b, uint64_t at, uint32_t& out) {
     if (at + 2 > b.size()) {
@@ -64,7 +72,7 @@ int32_t Gdi(uint32_t red, uint32_t green, uint32_t blue) {
 } // namespace
 
 QImage PictureBytesToImage(std::string_view bytes, int width, int height) {
-    if (bytes.empty()) {
+    if (bytes.empty() || BeyondTheirBytes(bytes)) {
         return {};
     }
     QImage image;
@@ -95,7 +103,7 @@ QImage PictureBytesToImage(std::string_view bytes, int width, int height) {
 void LoadPictureFromBytes(std::string_view bytes, int& width, int& height) {
     width = 0;
     height = 0;
-    if (bytes.empty()) {
+    if (bytes.empty() || BeyondTheirBytes(bytes)) {
         return;
     }
     if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Gif) {

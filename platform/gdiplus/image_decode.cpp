@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/image_bmp.h"
 #include "platform/gdiplus/image_gif.h"
+#include "platform/gdiplus/png_chunks.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -222,6 +223,16 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
         return true;
     }
 
+    // The PNG library believes chunk lengths and header sizes: refuse what the bytes cannot hold
+    // before it sees them.
+    if (format == PictureFormat::Png) {
+        const std::string problem = PngChunkProblem(bytes);
+        if (!problem.empty()) {
+            if (why != nullptr)
+                *why = QString::fromStdString(problem);
+            return false;
+        }
+    }
     if (format == PictureFormat::Gif) {
         return DecodeGifPicture(bytes, picture, why);
     }

@@ -1,0 +1,209 @@
+// Tiny pictures that declare far more than their bytes hold, on every way outside pictures come
+// in: a draft's elements, segments and background, and a picture another program offers on the
+// clipboard. Each is refused before it is decoded, and says why; honest ones beside them open.
+
+#include "document/draft/draft_budget.h"
+#include "document/draft/draft_files.h"
+#include "document/draft/draft_writer.h"
+#include "document/pictures/clipboard_picture.h"
+#include "document/pictures/gif_import.h"
+#include "document/pictures/picture_loading.h"
+#include "platform/files/whole_file.h"
+#include "platform/packed/packed_block.h"
+#include "platform/ui/fake_ui_services.h"
+
+#include "doc_fixture.h"
+#include "support/hostile_pictures.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoWindow : public DraftWindow {
+public:
+    DraftWindowValues WindowValues() const override { return {180, 250, 518, 422, "12"}; }
+    void ApplyDraftHeader(const DraftHeader&) override {}
+    void LayOutStage() override {}
+};
+
+ElementRecord PictureElement(const std::string& bytes) {
+    ElementRecord e;
+    e.Kind = KindPicture;
+    e.FirstFrame = e.LastFrame = 1;
+    e.States[0].Width = 10;
+    e.States[0].Height = 10;
+    e.States[0].Transparency = 100;
+    e.TransparentColour = -1;
+    e.PictureBytes = bytes;
+    return e;
+}
+
+// A draft the designer wrote and packed, opened as the user opens one: the hostile pictures are
+// named with what is wrong with them, their elements open without them, the honest pictures
+// beside them decode, and the refused bytes stay in the document for saving.
+TEST(HostilePicturePaths, DraftOpensWithoutThePicturesItsBytesCannotHoldAndSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string honest = SolidPngBytes(Qt::green, 6, 5);
+    const std::string textAfter = hostile::PngWithHugeTextChunk();
+    const std::string textBefore = hostile::PngWithHugeTextChunk(1900000000u, true);
+    const std::string hugeHeader = hostile::PngOfHugeHeader(16384);
+    std::vector<ElementRecord> records;
+    records.push_back(PictureElement(textAfter));
+    records.push_back(PictureElement(hugeHeader));
+    ElementRecord segment = PictureElement({});
+    segment.Kind = KindSegment;
+    for (const std::string* picture : {&honest, &textBefore, &honest}) {
+        segment.SegmentFrames.emplace_back();
+        segment.SegmentFrames.back().PictureBytes = *picture;
+        segment.SegmentFrames.back().Delay = 100;
+    }
+    segment.SegmentFrameCount = 3;
+    segment.SegmentDuration = 300;
+    records.push_back(std::move(segment));
+    records.push_back(PictureElement(honest));
+    DraftHeader header;
+    header.Width = 550;
+    header.Height = 400;
+    header.FitMode = 1;
+    header.PictureWidth = header.ShownWidth = 8;
+    header.PictureHeight = header.ShownHeight = 8;
+    header.FrameCount = 1;
+    header.CurrentFrame = 1;
+    header.FrameRateText = "12";
+    const QString path = dir.filePath("hostile.dcg");
+    ASSERT_TRUE(
+        platform::WriteWholeFile(path, platform::PackBlock(WriteDraftText(header, textAfter, records))));
+
+    DocFixture doc;
+    doc.state.IniPath = dir.filePath("dravel.ini");
+    platform::FakeUiServices ui;
+    ui.fileDialogAnswers = {path};
+    NoWindow window;
+    ASSERT_EQ(OpenDraft(doc.state, ui, window), DraftFileOutcome::Opened);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(
+        ui.messages[0].text.toStdString(),
+        "草稿已打开，但以下图片未能读入，它们的元素（或背景）没有图片：\n"
+        "背景图片已损坏：其中的数据块 tEXt 声明有 1900000000 字节，而文件只余下 200 字节。\n"
+        "第 1 个元素的图片已损坏：其中的数据块 tEXt 声明有 1900000000 字节，而文件只余下 200 字节。\n"
+        "第 2 个元素的图片（16384×16384）的图像数据只有 10 字节，解压后至多 11344 字节，而图片至少需要 "
+        "805306368 字节。\n"
+        "第 3 个元素的第 2 张动画段图片已损坏：其中的数据块 tEXt 声明有 1900000000 字节，而文件只余下 200 "
+        "字节。");
+    ASSERT_EQ(doc.state.ElementList.size(), 4u);
+    EXPECT_TRUE(doc.state.CanvasSettings.BackPicture.IsEmpty());
+    EXPECT_TRUE(doc.state.Element(1).Bitmap.IsEmpty());
+    EXPECT_TRUE(doc.state.Element(2).Bitmap.IsEmpty());
+    const ElementRecord& opened = doc.state.Element(3);
+    ASSERT_EQ(opened.SegmentFrames.size(), 3u);
+    EXPECT_FALSE(opened.SegmentFrames[0].Bitmap.IsEmpty());
+    EXPECT_TRUE(opened.SegmentFrames[1].Bitmap.IsEmpty());
+    EXPECT_FALSE(opened.SegmentFrames[2].Bitmap.IsEmpty());
+    EXPECT_FALSE(doc.state.Element(4).Bitmap.IsEmpty());
+    const std::string saved = DraftWriter(doc.state, window.WindowValues());
+    for (const std::string* kept : {&textAfter, &textBefore, &hugeHeader})
+        EXPECT_NE(saved.find(*kept), std::string::npos);
+}
+
+// The charge of a picture is what its header declares, read without handing the bytes to a
+// decoder that believes their chunks.
+TEST(HostilePicturePaths, ChargeOfAPngComesFromItsChunksBeforeDecoding) {
+    DecodeBudget budget(std::uint64_t{1} << 30);
+    std::string refusal;
+    EXPECT_FALSE(ChargePicture(hostile::PngWithHugeTextChunk(1900000000u, true), budget, refusal, "图"));
+    EXPECT_EQ(refusal, "图已损坏：其中的数据块 tEXt 声明有 1900000000 字节，而文件只余下 200 字节。");
+    EXPECT_EQ(budget.Used(), 0u);
+    EXPECT_TRUE(ChargePicture(SolidPngBytes(Qt::red, 6, 5), budget, refusal, "图"));
+    EXPECT_EQ(budget.Used(), 6u * 5 * 4);
+}
+
+// A picture file another program offers, as the X11 clipboard offers it: the file's bytes under
+// their type, and a decoded image that the clipboard's own conversion would make from them.
+class OfferedPictureFile : public QMimeData {
+public:
+    OfferedPictureFile(QString type, std::string bytes) : type_(std::move(type)), bytes_(std::move(bytes)) {}
+    QStringList formats() const override { return {type_, QStringLiteral("application/x-qt-image")}; }
+    bool hasFormat(const QString& format) const override { return formats().contains(format); }
+    mutable bool converted = false;
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        if (format == type_)
+            return QByteArray(bytes_.data(), static_cast<qsizetype>(bytes_.size()));
+        converted = true; // the conversion that believes what the file declares
+        return {};
+    }
+
+private:
+    QString type_;
+    std::string bytes_;
+};
+
+TEST(HostilePicturePaths, PastedPictureFilesAreDecodedUnderTheSameChecks) {
+    const struct {
+        const char* name;
+        const char* type;
+        std::string bytes;
+        QSize pasted; // invalid: nothing pasted
+    } cases[] = {
+        {"an honest PNG", "image/png", SolidPngBytes(Qt::red, 6, 5), QSize(6, 5)},
+        {"an honest BMP", "image/bmp", PictureFileBytes(QImage(3, 7, QImage::Format_RGB32), "BMP"),
+         QSize(3, 7)},
+        {"a text chunk of 1.9 GB", "image/png", hostile::PngWithHugeTextChunk(), {}},
+        {"a header of 16384 x 16384", "image/png", hostile::PngOfHugeHeader(16384), {}},
+        {"a picture file of a kind not decoded here", "image/webp", "RIFF\x10\0\0\0WEBPVP8 ", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* offered = new OfferedPictureFile(QString::fromLatin1(c.type), c.bytes);
+        QGuiApplication::clipboard()->setMimeData(offered); // the clipboard owns it now
+        DocFixture doc;
+        PasteClipboardPicture(doc.state);
+        EXPECT_FALSE(offered->converted);
+        if (!c.pasted.isValid()) {
+            EXPECT_TRUE(doc.state.ElementList.empty());
+            continue;
+        }
+        ASSERT_EQ(doc.state.ElementList.size(), 1u);
+        int width = 0;
+        int height = 0;
+        LoadPictureFromBytes(doc.state.Element(1).PictureBytes, width, height);
+        EXPECT_EQ(QSize(width, height), c.pasted);
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+// What the PNG library said while a test ran: it warns of a chunk it will not keep and fails on
+// image data that runs out, so a word from it means it was handed the bytes.
+std::vector<std::string> pngLibraryWords;
+
+void HearPngLibrary(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.contains(QLatin1String("libpng")))
+        pngLibraryWords.push_back(message.toStdString());
+}
+
+// The picture routines that hand bytes to the image readers refuse these bytes first.
+TEST(HostilePicturePaths, PictureRoutinesRefuseWhatTheBytesCannotHold) {
+    pngLibraryWords.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(HearPngLibrary);
+    for (const std::string& bytes :
+         {hostile::PngWithHugeTextChunk(), hostile::PngWithHugeTextChunk(1900000000u, true),
+          hostile::PngOfHugeHeader(16384)}) {
+        int width = -1;
+        int height = -1;
+        LoadPictureFromBytes(bytes, width, height);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        EXPECT_TRUE(PictureBytesToImage(bytes).isNull());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(pngLibraryWords.empty()) << pngLibraryWords.front();
+}
+
+} // namespace
