@@ -179,7 +179,8 @@ bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& re
         // A GIF beyond a limit is no damaged picture: say which limit.
         refusal = platform::GifRefusalText(PlanPictureGif(bytes), what);
         if (refusal.empty())
-            refusal = what + (declared.Problem.empty() ? std::string("不是可以读取的图片。") : declared.Problem);
+            refusal =
+                what + (declared.Problem.empty() ? std::string("不是可以读取的图片。") : declared.Problem);
         return false;
     }
     // Beyond what the decoder takes the picture would be left out without a word: say so.
