@@ -7,11 +7,17 @@
 #include "mainwindow/stage/text_box_font.h"
 #include "mainwindow/stage/text_tool.h"
 #include "mainwindow/stage_widget.h"
+#include "platform/gdiplus/synthetic_bold.h"
 #include "platform/text/gbk.h"
 
 #include <QCheckBox>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -22,6 +28,42 @@ bool Checked(const QCheckBox* box) {
 } // namespace
 
 BoardStageHost::BoardStageHost(PropertyBoxHooks property) : property_(std::move(property)) {}
+
+TextEntryBox::TextEntryBox(QWidget* parent) : QPlainTextEdit(parent) {
+    SetInk(palette().color(QPalette::Text));
+}
+
+void TextEntryBox::SetInk(const QColor& ink) {
+    ink_ = ink;
+    // Qt lays out, selects and places the cursor; the text it would draw stays see-through.
+    QPalette see = palette();
+    see.setColor(QPalette::Text, Qt::transparent);
+    see.setColor(QPalette::HighlightedText, Qt::transparent);
+    setPalette(see);
+    viewport()->update();
+}
+
+void TextEntryBox::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    painter.setPen(ink_);
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF area = blockBoundingGeometry(block).translated(offset);
+        if (area.top() > event->rect().bottom()) {
+            break;
+        }
+        const QTextLayout* layout = block.layout();
+        if (!block.isVisible() || layout == nullptr) {
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            for (const QGlyphRun& run : layout->lineAt(i).glyphRuns()) {
+                platform::DrawGlyphRun(painter, run, area.topLeft());
+            }
+        }
+    }
+}
 
 void TextEntryBox::keyPressEvent(QKeyEvent* event) {
     if (KeyFilter && !KeyFilter(event->key(), event->modifiers())) {
@@ -75,9 +117,7 @@ void BoardStageHost::ShowTypingLook(const TypingBoxLook& look) {
     }
     if (look.TextColour) {
         const int c = *look.TextColour; // window form 0x00BBGGRR
-        QPalette palette = textBox_->palette();
-        palette.setColor(QPalette::Text, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-        textBox_->setPalette(palette);
+        textBox_->SetInk(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
     }
     if (look.Bold) {
         boxBold_ = *look.Bold;

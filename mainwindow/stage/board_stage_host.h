@@ -12,15 +12,25 @@ class DrawingToolsPanel;
 class QMenu;
 struct TypingBoxLook;
 
-// The in-place text box 编辑框_输入: a key filter decides which keys it takes.
+// The in-place text box 编辑框_输入: a key filter decides which keys it takes. It draws the typed
+// text itself, as the renderer draws it: Qt thickens a face that has no bold of its own all round,
+// the renderer widens its strokes sideways.
 class TextEntryBox : public QPlainTextEdit {
 public:
-    explicit TextEntryBox(QWidget* parent) : QPlainTextEdit(parent) {}
+    explicit TextEntryBox(QWidget* parent);
     // False swallows the key.
     std::function<bool(int key, Qt::KeyboardModifiers modifiers)> KeyFilter;
 
+    // The colour the typed text is drawn in.
+    QColor Ink() const { return ink_; }
+    void SetInk(const QColor& ink);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor ink_;
 };
 
 struct PropertyBoxHooks {

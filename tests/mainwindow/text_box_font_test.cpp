@@ -3,13 +3,21 @@
 #include "mainwindow/stage/text_box_font.h"
 
 #include "document/elements/text_font.h"
+#include "mainwindow/stage/board_stage_host.h"
+#include "platform/gdiplus/font_aliases.h"
 #include "platform/gdiplus/font_objects.h"
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/text/gbk.h"
+#include "support/bold_ink.h"
 #include "support/drawn_face.h"
 #include "support/test_fonts.h"
 
 #include <QFontInfo>
+#include <QPlainTextEdit>
+
+#include <cstdlib>
+#include <optional>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +55,65 @@ TEST(TextBoxFont, ShowsTheFaceWeightAndSlantTheRendererDraws) {
             EXPECT_EQ(shownInfo.italic(), (style & 2) != 0);
             EXPECT_EQ(drawnInfo.italic(), (style & 2) != 0);
             EXPECT_EQ(shownInfo.pointSize(), 12);
+        }
+    }
+}
+
+namespace {
+
+// What a box of `Box` type shows for `text` typed in `font`, black on white.
+template <typename Box> QImage BoxShowing(const QFont& font, const QString& text) {
+    QWidget stage;
+    stage.resize(400, 120);
+    auto* box = new Box(&stage);
+    box->setFrameShape(QFrame::NoFrame);
+    box->setGeometry(0, 0, 400, 120);
+    QPalette colours = box->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    box->setPalette(colours);
+    if constexpr (std::is_same_v<Box, TextEntryBox>) {
+        box->SetInk(Qt::black);
+    }
+    box->setFont(font);
+    box->setPlainText(text);
+    stage.show();
+    return box->viewport()->grab().toImage();
+}
+
+} // namespace
+
+TEST(TextBoxFont, TheRealBoxDrawsBoldAsTheRendererDoes) {
+    TestFonts installed;
+    constexpr int kPoints = 30;
+    for (const auto& [face, text] : {std::pair{QStringLiteral("宋体"), QStringLiteral("A宋")},
+                                     std::pair{TestFonts::Twin(), QStringLiteral("IH")}}) {
+        SCOPED_TRACE(face.toStdString());
+        const std::optional<QString> family = platform::ResolveFontFamily(face);
+        if (!family) {
+            continue; // no font at all stands in for it on this machine
+        }
+        // Plain text lies where Qt's own box puts it, so the cursor and the selection fit it.
+        const QFont regular = TextBoxFont(face, false, false, kPoints);
+        const QImage ours = BoxShowing<TextEntryBox>(regular, text);
+        const QImage qts = BoxShowing<QPlainTextEdit>(regular, text);
+        ASSERT_EQ(ours.size(), qts.size());
+        int differing = 0;
+        for (int y = 0; y < ours.height(); ++y) {
+            for (int x = 0; x < ours.width(); ++x) {
+                differing += std::abs(qGray(ours.pixel(x, y)) - qGray(qts.pixel(x, y))) > 32 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        // Bold is the same face widened sideways, as the renderer draws it.
+        const QImage bold = BoxShowing<TextEntryBox>(TextBoxFont(face, true, false, kPoints), text);
+        const int pixels = QFontInfo(regular).pixelSize();
+        const BoldInk ink = CompareBoldInk(ours, bold, pixels / 24 + 1);
+        ASSERT_GT(ink.regular, 0.0);
+        EXPECT_GT(ink.bold, ink.regular + ink.regular / 20);
+        if (!FamilyHasBoldFace(*family)) {
+            EXPECT_EQ(ink.regularUncovered, 0);
+            EXPECT_EQ(ink.beyondSideways, 0) << "bold ink that is not the regular face widened sideways";
         }
     }
 }

@@ -312,7 +312,7 @@ TEST(WindowLayout, TheTextStyleOfTheToolPaneReachesTheTextBeingTyped) {
 
     AnswerColourDialog(0xFF0000);
     QTest::mouseClick(t.Picker(ToolControl::TextColour), Qt::LeftButton);
-    EXPECT_EQ(box->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(box->Ink(), QColor(Qt::red));
 
     QComboBox* style = t.List(ToolControl::FontStyle);
     style->showPopup();
