@@ -133,7 +133,10 @@ inline std::string MakeRepeatedZip(const std::vector<RepeatedEntry>& entries) {
         put(directory, 0x02014b50, 4);
         put(directory, 20, 2);
         directory += common;
-        put(directory, 0, 2 + 2 + 2 + 4); // comment, disk, internal and external attributes
+        put(directory, 0, 2); // no comment
+        put(directory, 0, 2); // disk
+        put(directory, 0, 2); // internal attributes
+        put(directory, 0, 4); // external attributes
         put(directory, offset, 4);
         directory += entry.Name;
     }
