@@ -1,6 +1,6 @@
-// Unpacking update archives into the private folder: piece by piece, so that memory stays small
-// whatever the archive holds; each entry staged private, checked before its bytes come, refused
-// the moment it passes a limit, and every refusal saying its own cause.
+// Unpacking update archives into the private folder: piece by piece (what that holds in memory is
+// measured in bench/update_archive.cpp); each entry staged private, checked before its bytes
+// come, refused the moment it passes a limit, and every refusal saying its own cause.
 #include "mainwindow/update/update_install.h"
 #include "mainwindow/update/update_plan.h"
 #include "platform/files/file_rights.h"
@@ -11,55 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace {
-
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when it is not there.
-long StatusKib(const char* field) {
-    long value = -1;
-    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        const std::string prefix = std::string(field) + ":";
-        while (std::fgets(line, sizeof line, status) != nullptr) {
-            if (std::string_view(line).substr(0, prefix.size()) == prefix) {
-                std::sscanf(line + prefix.size(), "%ld", &value);
-            }
-        }
-        std::fclose(status);
-    }
-    return value;
-}
-
-constexpr int kWorkFailed = 255;
-
-// Runs `work` in a child process and returns how many MiB its resident memory grew at its
-// highest while it ran (at most 200), or kWorkFailed when `work` said it failed.
-int PeakGrowthMib(const std::function<bool()>& work) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // A new process's peak starts at what it holds; clearing it makes sure.
-        if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "we")) {
-            std::fputs("5", clear);
-            std::fclose(clear);
-        }
-        const long before = StatusKib("VmRSS");
-        const bool ok = work();
-        const long grown = (StatusKib("VmHWM") - before) / 1024;
-        ::_exit(ok ? static_cast<int>(std::clamp<long>(grown, 0, 200)) : kWorkFailed);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return kWorkFailed;
-    }
-    return WEXITSTATUS(status);
-}
-
-} // namespace
 
 TEST(UpdateArchive, RefusalsNameTheirOwnCauseAndChangeNothing) {
     std::vector<testzip::Entry> empties;
@@ -127,7 +79,9 @@ TEST(UpdateArchive, EntriesAreStagedPrivateAndInstalledWithTheRightsOfANewFile) 
     EXPECT_EQ(info.st_mode & 07777, platform::NewFileMode());
 }
 
-TEST(UpdateArchive, MemoryStaysSmallWhateverTheEntriesUnpackTo) {
+// What the install holds in memory as it unpacks is measured in bench/update_archive.cpp; here the
+// large entries themselves: refused at the cap, or installed whole.
+TEST(UpdateArchive, LargeEntriesAreRefusedAtTheCapOrInstalledWhole) {
     // Deflated zeros just past the limit of one file: a small archive of a large entry.
     std::string tooLarge =
         testzip::MakeRepeatedZip({{"zeros.bin", std::string(1 << 20, '\0'), 256, std::string(1, '\0')}});
@@ -150,8 +104,7 @@ TEST(UpdateArchive, MemoryStaysSmallWhateverTheEntriesUnpackTo) {
         tooLarge = std::string();
         const QString expected =
             QStringLiteral("更新文件 data.zip 中的 zeros.bin 超过 %1 字节").arg(kMaxUpdateFileBytes);
-        const int grown = PeakGrowthMib([&] { return f.Install().Message == expected; });
-        EXPECT_LT(grown, 64) << "255: the refusal's message differs";
+        EXPECT_EQ(f.Install().Message.toStdString(), expected.toStdString());
         f.staging.reset();
         EXPECT_EQ(Snapshot(f.Folder()), f.before);
     }
@@ -159,8 +112,7 @@ TEST(UpdateArchive, MemoryStaysSmallWhateverTheEntriesUnpackTo) {
         InstallFixture f;
         f.Download("data.zip", valid);
         f.Download("new.bin", "new program");
-        const int grown = PeakGrowthMib([&] { return f.Install().Ok; });
-        EXPECT_LT(grown, 64) << "255: the install failed";
+        ASSERT_TRUE(f.Install().Ok);
         for (const testzip::RepeatedEntry& entry : entries) {
             const std::string installed =
                 platform::ReadWholeFile(f.Folder() + QLatin1Char('/') + QString::fromStdString(entry.Name));
