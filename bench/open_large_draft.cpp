@@ -7,6 +7,7 @@
 #include "bench/support/open_draft.h"
 #include "bench/support/process_memory.h"
 #include "document/draft/draft_files.h"
+#include "document/draft/draft_writer.h"
 #include "document/render/render_frame.h"
 #include "document/stage/stage_view.h"
 #include "document/timeline/frame_table.h"
@@ -112,11 +113,53 @@ void BM_DesignerOpensTinyDraftOfManyFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_DesignerOpensTinyDraftOfManyFrames)->Arg(20000)->Arg(99999)->Unit(benchmark::kMillisecond);
 
-// A packed payload of about 131 KB whose elements declare 99,999 empty states each: the player
-// refuses it once its elements need more than its bytes can describe. Reports the time to the
+// What the designer writes at its most repetitive: 500 rectangles shown unchanged over 10,000
+// frames, written by the draft writer and packed (about 356 KB; identical states pack at
+// deflate's best ratio), opened as the designer opens a file. Counters `file_KB` and `peak_MB`.
+void BM_DesignerOpensUnchangedRectanglesOverManyFrames(benchmark::State& state) {
+    constexpr int kFrames = 10000;
+    std::string file;
+    {
+        std::vector<ElementRecord> elements(500);
+        for (ElementRecord& e : elements) {
+            e.Kind = KindRectangle;
+            e.FirstFrame = 1;
+            e.LastFrame = kFrames;
+            FrameState unchanged;
+            unchanged.Left = 10;
+            unchanged.Top = 10;
+            unchanged.Width = 50;
+            unchanged.Height = 40;
+            unchanged.PenWidth = 2;
+            e.States.assign(kFrames, unchanged);
+        }
+        DraftHeader header;
+        header.Width = 550;
+        header.Height = 400;
+        header.FrameCount = kFrames;
+        header.CurrentFrame = 1;
+        header.FrameRateText = "25";
+        file = platform::PackBlock(WriteDraftText(header, "", elements));
+    }
+    for (auto _ : state) {
+        std::unique_ptr<DesignerState> owned = bench::OpenDraftAsDesigner(file);
+        if (owned->FrameTable.size() < kFrames)
+            std::abort();
+        state.PauseTiming();
+        owned.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_KB"] = static_cast<double>(file.size() >> 10);
+    state.counters["peak_MB"] = bench::PeakMegabytes();
+}
+BENCHMARK(BM_DesignerOpensUnchangedRectanglesOverManyFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A packed payload of about 180 KB whose 1,300 elements declare 99,999 empty states each (13 GB
+// once made, beyond the budget of any machine of less than 52 GB): the player refuses it before
+// making any of them. Reports the time to the
 // refusal and the peak resident memory ("peak_MB", beside "setup_peak_MB" of making the payload;
 // run it alone for a peak of its own).
-void BM_PlayerRefusesPayloadBeyondItsBytes(benchmark::State& state) {
+void BM_PlayerRefusesPayloadBeyondTheBudget(benchmark::State& state) {
     const std::string section = "r;2;0;0;0;1;0;0;0;0;1;99999;0;0;0;200;2;0;1;;0;0;;0;;;;;" +
                                 std::string(kDraftBlockSeparator) + std::string(99999, '|') + "\\/1,0" +
                                 std::string(kDraftSectionSeparator);
@@ -150,7 +193,7 @@ void BM_PlayerRefusesPayloadBeyondItsBytes(benchmark::State& state) {
     state.counters["setup_peak_MB"] = setupPeak;
     state.counters["resident_before_MB"] = before;
 }
-BENCHMARK(BM_PlayerRefusesPayloadBeyondItsBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlayerRefusesPayloadBeyondTheBudget)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The floor under both: filling as many megabytes of new memory as the document of 1,000,000
 // rectangles takes (its peak, in MB), once with small pages and once with large ones. On a

@@ -177,12 +177,9 @@ void AddUnlistedElementToLayer(PlayerState& state, int number, int layer) {
     PlaceInLayer(state, number, layer, false);
 }
 
-PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state, platform::UiServices& ui,
-                                  std::uint64_t bytesPresent) {
+PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state, platform::UiServices& ui) {
     PlayerDraftResult result;
-    DraftReadRules rules = kPlayerDraftRules;
-    rules.BytesPresent = bytesPresent;
-    DraftReadResult read = ReadDraftText(draftText, rules);
+    DraftReadResult read = ReadDraftText(draftText, kPlayerDraftRules);
     if (read.Problem == DraftProblem::Empty) {
         return result;
     }
@@ -233,7 +230,7 @@ PlayerDraftResult ParsePlayerPayload(std::string_view payload, PlayerState& stat
     if (pieces.HasSound) {
         StartSound(state, pieces, sound);
     }
-    return LoadPlayerDraft(pieces.DraftText, state, ui, payload.size());
+    return LoadPlayerDraft(pieces.DraftText, state, ui);
 }
 
 void ReleaseSoundTrack(PlayerState& state, platform::SoundService& sound) {

@@ -71,12 +71,9 @@ struct PlayerDraftResult {
 // Reads the stage header and the element sections of a draft text into `state`, with
 // kPlayerDraftRules. Shows "草稿文件读入错误" or "读取动画信息错误！" (title "错误：", error
 // icon) through `ui` when a section is damaged; what was read before it stays, and the slot
-// taken for a damaged element section stays as an empty record in no layer.
-// `bytesPresent` is what the text came in (the packed payload), which bounds what its elements
-// may take; 0: the text's own length. Pictures the reader leaves out stay empty, as pictures
-// that do not decode do.
-PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state, platform::UiServices& ui,
-                                  std::uint64_t bytesPresent = 0);
+// taken for a damaged element section stays as an empty record in no layer. Pictures the reader
+// leaves out stay empty, as pictures that do not decode do.
+PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state, platform::UiServices& ui);
 
 // The player's first reading step: unpacks the payload, starts the sound track in a loop (an
 // MP3 track from a file in a private temporary folder, any other track from memory), then

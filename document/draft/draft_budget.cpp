@@ -195,31 +195,15 @@ bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& re
     return Charge(budget, declared.DecodedBytes(), refusal, what);
 }
 
-std::uint64_t DraftStructureLimit(std::uint64_t bytesPresent) {
-    std::uint64_t limit = 0;
-    if (__builtin_mul_overflow(bytesPresent, kDraftStructureBytesPerByte, &limit) ||
-        __builtin_add_overflow(limit, kDraftFreeStructureBytes, &limit))
-        return UINT64_MAX;
-    return limit;
-}
-
-std::string BeyondPresentText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
-                              std::uint64_t bytesPresent) {
-    return what + "需要 " + BudgetMegabytes(bytes) + "，超过了 " +
-           std::to_string((bytesPresent + 1023) >> 10) + " KB 的草稿数据所能含有的上限 " +
-           BudgetMegabytes(limit) + "。";
-}
-
 std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
                          std::uint64_t used) {
     // What alone fits is refused for what came before it: the message names the whole.
     if (bytes <= limit && used > 0) {
         const std::uint64_t total = bytes > UINT64_MAX - used ? UINT64_MAX : bytes + used;
-        return what + "需要 " + BudgetMegabytes(bytes) + "，加上此前已用的 " + BudgetMegabytes(used) +
-               "，共 " + BudgetMegabytes(total) + "，超过了可用的内存上限 " + BudgetMegabytes(limit) + "。";
+        return what + "需要 " + SizeText(bytes) + "，加上此前已用的 " + SizeText(used) + "，共 " +
+               SizeText(total) + "，超过了可用的内存上限 " + BudgetMegabytes(limit) + "。";
     }
-    return what + "需要 " + BudgetMegabytes(bytes) + "，超过了可用的内存上限 " + BudgetMegabytes(limit) +
-           "。";
+    return what + "需要 " + SizeText(bytes) + "，超过了可用的内存上限 " + BudgetMegabytes(limit) + "。";
 }
 
 std::string BeyondFormatText(const std::string& what, std::uint64_t bytes, std::uint64_t formatLimit) {
@@ -229,4 +213,12 @@ std::string BeyondFormatText(const std::string& what, std::uint64_t bytes, std::
 
 std::string BudgetMegabytes(std::uint64_t bytes) {
     return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
+std::string SizeText(std::uint64_t bytes) {
+    if (bytes < 1024)
+        return std::to_string(bytes) + " 字节";
+    if (bytes < (1u << 20))
+        return std::to_string((bytes + 1023) >> 10) + " KB";
+    return BudgetMegabytes(bytes);
 }

@@ -64,27 +64,12 @@ bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, co
 bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& refusal,
                    const std::string& what);
 
-// What the records, states, point lists and texts of a document may take when its text came in
-// `bytesPresent` bytes. A packed text of a few kilobytes can declare millions of states, each
-// costing a hundred bytes once read. Drafts the designer writes take at most about 2,400 bytes
-// for each packed byte (a picture shown unchanged in every frame, its identical states packed
-// about 400 to 1); every document up to 128 MiB is taken whatever its bytes, and beyond that
-// 1,024 bytes for each byte, so that only drafts of millions of identical states would ever
-// meet the limit, while a 131 KB payload of nothing but states is refused at 262 MB.
-// Pictures are not part of it: their pixels follow their own headers and the memory budget.
-inline constexpr std::uint64_t kDraftFreeStructureBytes = std::uint64_t{128} << 20;
-inline constexpr std::uint64_t kDraftStructureBytesPerByte = 1024;
-std::uint64_t DraftStructureLimit(std::uint64_t bytesPresent);
-
-// "<what>需要 N MB，超过了 K KB 的草稿数据所能含有的上限 M MB。"
-std::string BeyondPresentText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
-                              std::uint64_t bytesPresent);
-
 // The budget the designer's settings name ([设定] 解码内存上限, in MB), or the default.
 std::uint64_t DecodeBudgetSetting(const QString& iniPath);
 
 // "<what>需要 N MB，超过了可用的内存上限 M MB。" When `what` alone would fit and `used` bytes were
-// taken before it, the message names them and the total instead, as they are the cause.
+// taken before it, the message names them and the total instead, as they are the cause. What is
+// needed is named in the unit that shows it truly (字节, KB or MB).
 std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
                          std::uint64_t used = 0);
 
@@ -93,3 +78,7 @@ std::string BeyondFormatText(const std::string& what, std::uint64_t bytes, std::
 
 // The budget, in MiB, as a message names it.
 std::string BudgetMegabytes(std::uint64_t bytes);
+
+// A size as a message names it: bytes below 1 KB, KB below 1 MB, MB beyond (rounded up), so
+// that a record of 1.3 KB is not said to need 1 MB.
+std::string SizeText(std::uint64_t bytes);

@@ -135,9 +135,6 @@ struct DraftReadRules {
     // lists, pictures); a text that needs more is refused, a picture that does not fit is left
     // out. 0: DefaultDecodeBudget().
     std::uint64_t MemoryBudget = 0;
-    // The bytes the text came in (the packed file or payload), which bound what its records,
-    // states and point lists may take (DraftStructureLimit). 0: the text's own length.
-    std::uint64_t BytesPresent = 0;
 };
 
 // Reads a whole draft text; its first five bytes (the version) are dropped unseen.

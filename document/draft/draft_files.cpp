@@ -204,10 +204,7 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
     return platform::PackBlock(DraftWriter(state, window));
 }
 
-DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& given) {
-    DraftReadRules rules = given;
-    if (rules.BytesPresent == 0)
-        rules.BytesPresent = fileBytes.size();
+DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules) {
     // The unpacked text is held while the document is read from it, so its length counts
     // against the same budget: a file cannot make the reader allocate more than that.
     const std::uint64_t budget = rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget();

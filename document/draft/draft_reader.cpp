@@ -8,22 +8,19 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 
 namespace {
 
 using Views = std::vector<std::string_view>;
 
-// Why a section could not be read; empty while all is well. Carries the budgets from which
-// everything an element holds is taken before it is made: the memory budget, and the limit
-// the bytes present put on records, states, point lists and texts. Pictures that are left out
-// go to `refused`, named after `element`.
+// Why a section could not be read; empty while all is well. Carries the memory budget from which
+// everything an element holds is taken before it is made. Pictures that are left out go to
+// `refused`, named after `element`.
 struct Failure {
     std::string detail;
-    std::string tooLarge; // for the user, when a budget was the reason
+    std::string tooLarge; // for the user, when the budget was the reason
     DecodeBudget* budget = nullptr;
-    DecodeBudget* structure = nullptr;
-    std::uint64_t bytesPresent = 0;
     std::vector<RefusedPicture>* refused = nullptr;
     int element = 0;
 };
@@ -36,19 +33,15 @@ struct Scratch {
 };
 
 // True when splitting into `pieces` pieces of `perPiece` bytes each fits what is left of the
-// budgets; counted before the pieces are split, so a file cannot claim more pieces than the
+// budget; counted before the pieces are split, so a file cannot claim more pieces than the
 // memory can hold.
 bool CountFits(std::uint64_t pieces, size_t perPiece, Failure& failure, const char* what) {
     const std::uint64_t bytes = pieces * perPiece;
-    const bool memory = failure.budget->Fits(bytes);
-    if (memory && failure.structure->Fits(bytes))
+    if (failure.budget->Fits(bytes))
         return true;
-    failure.detail = std::string(what) + ": " + std::to_string(pieces) + " pieces exceed the " +
-                     (memory ? "bytes present" : "memory budget");
-    const std::string items = std::to_string(pieces) + " 项数据";
-    failure.tooLarge = memory
-                           ? BeyondPresentText(items, bytes, failure.structure->Limit(), failure.bytesPresent)
-                           : TooLargeText(items, bytes, failure.budget->Limit(), failure.budget->Used());
+    failure.detail = std::string(what) + ": " + std::to_string(pieces) + " pieces exceed the memory budget";
+    failure.tooLarge = TooLargeText(std::to_string(pieces) + " 项数据", bytes, failure.budget->Limit(),
+                                    failure.budget->Used());
     return false;
 }
 
@@ -57,32 +50,13 @@ bool PiecesFit(std::string_view text, char separator, size_t perPiece, Failure& 
                      perPiece, failure, what);
 }
 
-// The same for a split at a separator of several bytes, counted as the split will find them:
-// a guess from the length alone would charge a large picture as if it were all separators.
-bool BlocksFit(std::string_view text, std::string_view separator, size_t perPiece, Failure& failure,
-               const char* what) {
-    std::uint64_t pieces = 1;
-    for (size_t at = text.find(separator); at != std::string_view::npos;
-         at = text.find(separator, at + separator.size()))
-        ++pieces;
-    return CountFits(pieces, perPiece, failure, what);
-}
-
-// Takes `bytes` from both budgets for what is about to be made; false (with the failure) when
+// Takes `bytes` from the budget for what is about to be made; false (with the failure) when
 // they do not fit.
 bool Take(std::uint64_t bytes, Failure& failure, const std::string& what) {
-    if (!failure.budget->Fits(bytes)) {
-        Charge(*failure.budget, bytes, failure.tooLarge, what);
-        failure.detail = "the element exceeds the memory budget";
-        return false;
-    }
-    if (!failure.structure->Take(bytes)) {
-        failure.detail = "the element needs more than its bytes present can hold";
-        failure.tooLarge = BeyondPresentText(what, bytes, failure.structure->Limit(), failure.bytesPresent);
-        return false;
-    }
-    failure.budget->Take(bytes);
-    return true;
+    if (Charge(*failure.budget, bytes, failure.tooLarge, what))
+        return true;
+    failure.detail = "the element exceeds the memory budget";
+    return false;
 }
 
 // Keeps a picture's bytes in `into` when the budgets hold them and their decoded pixels and the
@@ -156,10 +130,12 @@ void SplitTextInto(std::string_view text, std::string_view separator, Views& out
         out.push_back(text.substr(start));
 }
 
-// SplitDraftBytes into a list kept from call to call.
-void SplitBytesInto(std::string_view bytes, std::string_view separator, Views& out) {
+// The first `most` pieces SplitDraftBytes makes, into a list kept from call to call. A reader
+// that uses only the first few blocks of a section stops searching after them, so a picture's
+// bytes are not searched for separators it never looks for.
+void SplitBytesInto(std::string_view bytes, std::string_view separator, Views& out, size_t most = SIZE_MAX) {
     out.clear();
-    if (bytes.empty())
+    if (bytes.empty() || most == 0)
         return;
     if (separator.empty()) {
         out.push_back(bytes);
@@ -169,9 +145,34 @@ void SplitBytesInto(std::string_view bytes, std::string_view separator, Views& o
     for (size_t at = bytes.find(separator); at != std::string_view::npos; at = bytes.find(separator, start)) {
         out.push_back(bytes.substr(start, at - start));
         start = at + separator.size();
+        if (out.size() == most)
+            return;
     }
     if (start < bytes.size())
         out.push_back(bytes.substr(start));
+}
+
+// SplitBytesInto for a list as long as the bytes make it: the list's room is checked against the
+// budget before it grows, so a text of nothing but separators is refused without being searched
+// twice.
+bool SplitBytesWithin(std::string_view bytes, std::string_view separator, Views& out, size_t perPiece,
+                      Failure& failure, const char* what) {
+    out.clear();
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t at = bytes.find(separator, start);
+        if (out.size() == out.capacity() &&
+            !CountFits(std::max<std::uint64_t>(16, 2 * std::uint64_t{out.capacity()}), perPiece, failure,
+                       what))
+            return false;
+        if (at == std::string_view::npos) {
+            out.push_back(bytes.substr(start));
+            break;
+        }
+        out.push_back(bytes.substr(start, at - start));
+        start = at + separator.size();
+    }
+    return true;
 }
 
 // A block read as text ends at its first zero byte.
@@ -256,11 +257,13 @@ std::uint64_t FreshStatesCost(std::uint64_t count) {
 bool ReadStates(std::string_view list, ElementRecord& e, const DraftReadRules& rules, Scratch& scratch,
                 Failure& failure) {
     // Counted before splitting: a list of nothing but separators must not be split first.
-    if (std::count(list.begin(), list.end(), '|') >= kDraftMaxFrames) {
+    const auto separators = std::count(list.begin(), list.end(), '|');
+    if (separators >= kDraftMaxFrames) {
         failure.detail = "more states than frames can exist";
         return false;
     }
-    if (!PiecesFit(list, '|', sizeof(std::string_view), failure, "the states"))
+    if (!CountFits(static_cast<std::uint64_t>(separators) + 1, sizeof(std::string_view), failure,
+                   "the states"))
         return false;
     SplitTextInto(list, "|", scratch.states);
     const size_t count = scratch.states.size();
@@ -320,10 +323,10 @@ bool ReadTextStyle(const Views& settings, const Views& parts, ElementRecord& e, 
 
 bool ReadSegmentFrames(std::string_view block, ElementRecord& e, const DraftReadRules& rules,
                        Scratch& scratch, Failure& failure) {
-    if (!BlocksFit(block, kDraftSegmentFrameTerminator, sizeof(std::string_view) + sizeof(AnimationFrame),
-                   failure, "the segment pictures"))
+    Views entries;
+    if (!SplitBytesWithin(block, kDraftSegmentFrameTerminator, entries,
+                          sizeof(std::string_view) + sizeof(AnimationFrame), failure, "the segment pictures"))
         return false;
-    const auto entries = SplitDraftBytes(block, kDraftSegmentFrameTerminator);
     if (!Take(entries.size() * sizeof(AnimationFrame) + 16, failure,
               std::to_string(entries.size()) + " 张动画段图片"))
         return false;
@@ -395,10 +398,9 @@ bool CheckLiveElement(const ElementRecord& e, Failure& failure) {
 
 bool ReadElementSection(std::string_view section, ElementRecord& e, const DraftReadRules& rules,
                         Scratch& scratch, Failure& failure) {
-    if (!BlocksFit(section, kDraftBlockSeparator, sizeof(std::string_view), failure, "the blocks"))
-        return false;
+    // Properties, geometry and picture data: whatever follows is never read.
     Views& blocks = scratch.blocks;
-    SplitBytesInto(section, kDraftBlockSeparator, blocks);
+    SplitBytesInto(section, kDraftBlockSeparator, blocks, 3);
     if (!blocks.empty() && !PiecesFit(blocks[0], ';', sizeof(std::string_view), failure, "the properties"))
         return false;
     SplitTextInto(blocks.empty() ? std::string_view() : BlockText(blocks[0]), ";", scratch.properties);
@@ -496,9 +498,9 @@ bool InRange(int value, int low, int high) {
 // failure) when the header check fails.
 bool ReadHeader(std::string_view section, DraftDocument& document, std::string_view& backPicture,
                 const DraftReadRules& rules, Scratch& scratch, Failure& failure) {
-    if (!BlocksFit(section, kDraftBlockSeparator, sizeof(std::string_view), failure, "the header blocks"))
-        return false;
-    const auto blocks = SplitDraftBytes(section, kDraftBlockSeparator);
+    // The settings and the background picture: whatever follows is never read.
+    Views& blocks = scratch.blocks;
+    SplitBytesInto(section, kDraftBlockSeparator, blocks, 2);
     if (!blocks.empty() && (!PiecesFit(blocks[0], '|', sizeof(std::string_view), failure, "the header") ||
                             !PiecesFit(blocks[0], ',', sizeof(std::string_view), failure, "the header")))
         return false;
@@ -562,28 +564,81 @@ bool ReadHeader(std::string_view section, DraftDocument& document, std::string_v
     return true;
 }
 
-// Where the next section separator starts in `text` at or after `from`. A search for its first
-// byte stops at every byte of a run of '|' (a few packed bytes can unpack to a hundred megabytes
-// of them); Horspool's search looks at the byte under the separator's end and moves on by the
-// separator's length, so such a run costs a step per eight bytes.
+// Where the next section separator starts in `text` at or after `from`. The search runs over
+// the byte "$" of the separator, which ordinary drafts hardly hold (numbers, ";", "|" and "," fill
+// their states), so memchr keeps its full pace over them and over runs of "|" (a few packed bytes
+// can unpack to a hundred megabytes of them); a run of "$" costs one comparison a byte.
 size_t FindSectionSeparator(std::string_view text, size_t from) {
-    static const std::boyer_moore_horspool_searcher searcher(kDraftSectionSeparator.begin(),
-                                                             kDraftSectionSeparator.end());
-    if (from > text.size())
+    constexpr size_t kKey = 3;
+    static_assert(kDraftSectionSeparator[kKey] == '$' &&
+                  kDraftSectionSeparator.find('$', kKey + 1) == std::string_view::npos);
+    const size_t length = kDraftSectionSeparator.size();
+    if (from > text.size() || text.size() - from < length)
         return std::string_view::npos;
-    const auto found = searcher(text.begin() + static_cast<std::ptrdiff_t>(from), text.end()).first;
-    return found == text.end() ? std::string_view::npos : static_cast<size_t>(found - text.begin());
+    const char* const begin = text.data();
+    const char* const last = begin + (text.size() - length + kKey); // the last place of a key
+    for (const char* at = begin + from + kKey; at <= last;) {
+        const void* key = std::memchr(at, '$', static_cast<size_t>(last - at) + 1);
+        if (key == nullptr)
+            return std::string_view::npos;
+        const char* const start = static_cast<const char*>(key) - kKey;
+        if (std::memcmp(start, kDraftSectionSeparator.data(), length) == 0)
+            return static_cast<size_t>(start - begin);
+        at = static_cast<const char*>(key) + 1;
+    }
+    return std::string_view::npos;
 }
 
-// The element sections after the header: counted, so that their records can be made in one
-// list without moving them as it grows, when that list fits the budget (a text of nothing but
-// separators gets nothing set aside).
-size_t CountSections(std::string_view body) {
-    size_t count = 0;
-    for (size_t at = FindSectionSeparator(body, 0); at != std::string_view::npos;
-         at = FindSectionSeparator(body, at + kDraftSectionSeparator.size()))
-        ++count;
-    return count;
+// The states a section's geometry block lists, counted without reading them: its separators
+// before the first part separator. Found by a plain search, which may stop earlier than the
+// reader's character-wise one, the count is never more than the reader makes; a list the reader
+// refuses outright counts none.
+std::uint64_t DeclaredStates(std::string_view section) {
+    const size_t geometry = section.find(kDraftBlockSeparator);
+    if (geometry == std::string_view::npos)
+        return 0;
+    std::string_view list = section.substr(geometry + kDraftBlockSeparator.size());
+    list = list.substr(0, list.find(kDraftBlockSeparator));
+    list = list.substr(0, list.find('\0'));
+    list = list.substr(0, list.find(kDraftPartSeparator));
+    const auto separators = std::count(list.begin(), list.end(), '|');
+    return separators >= kDraftMaxFrames ? 0 : static_cast<std::uint64_t>(separators);
+}
+
+// The element sections after the header, found once, and what their records and states will
+// take at least. A draft whose elements need more than the budget holds is refused before any
+// is read, and the list of records is made at its full length before it is filled, so it never
+// grows while the budget is charged.
+struct ElementSections {
+    Views sections;
+    std::uint64_t states = 0;
+    std::uint64_t bytes = 0; // what the records and their states take at least
+    bool fits = true;
+};
+
+ElementSections FindElementSections(std::string_view body, const DecodeBudget& budget) {
+    ElementSections found;
+    const std::uint64_t perState = sizeof(FrameState) + PointListCost(1);
+    const std::uint64_t perSection = FreshRecordCost() + sizeof(std::string_view);
+    size_t at = FindSectionSeparator(body, 0);
+    while (at != std::string_view::npos) {
+        const size_t start = at + kDraftSectionSeparator.size();
+        at = FindSectionSeparator(body, start);
+        // The last section ends with the text; an empty one there is none.
+        const std::string_view section =
+            body.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+        if (section.empty() && at == std::string_view::npos)
+            break;
+        const std::uint64_t states = DeclaredStates(section);
+        found.states += states;
+        found.bytes += perSection + states * perState;
+        if (!budget.Fits(found.bytes)) {
+            found.fits = false;
+            return found;
+        }
+        found.sections.push_back(section);
+    }
+    return found;
 }
 
 } // namespace
@@ -631,16 +686,10 @@ DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules
 DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules) {
     DraftReadResult result;
     DecodeBudget budget(rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget());
-    const std::uint64_t bytesPresent =
-        rules.BytesPresent > 0 ? rules.BytesPresent : kDraftVersion.size() + body.size();
-    DecodeBudget structure(std::min(budget.Limit(), DraftStructureLimit(bytesPresent)));
     std::vector<RefusedPicture>& refused = result.Document.RefusedPictures;
     Failure failure;
     failure.budget = &budget;
-    failure.structure = &structure;
-    failure.bytesPresent = bytesPresent;
     failure.refused = &refused;
-    // Sections are taken one at a time.
     DraftSections sections(body);
     std::string_view section;
     if (!sections.Next(section)) {
@@ -669,14 +718,25 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
         else
             refused.push_back(RefusedPicture{0, 0, held.tooLarge, {}});
     }
-    std::vector<ElementRecord>& elements = result.Document.Elements;
-    const size_t count = CountSections(body);
-    if (structure.Fits(static_cast<std::uint64_t>(count) * FreshRecordCost())) {
-        elements.reserve(count);
-        platform::PreferLargePages(elements.data(), elements.capacity() * sizeof(ElementRecord));
+    const ElementSections found = FindElementSections(body, budget);
+    if (!found.fits) {
+        const std::string elements = std::to_string(found.sections.size() + 1);
+        result.Problem = DraftProblem::Element;
+        result.FailedSection = 2;
+        result.Detail = "the first " + elements + " elements declare " + std::to_string(found.states) +
+                        " states, beyond the memory budget";
+        result.TooLarge =
+            TooLargeText("草稿的前 " + elements + " 个元素及其 " + std::to_string(found.states) + " 个状态",
+                         found.bytes, budget.Limit(), budget.Used());
+        result.Document.Elements.clear();
+        refused.clear();
+        return result;
     }
+    std::vector<ElementRecord>& elements = result.Document.Elements;
+    elements.reserve(found.sections.size());
+    platform::PreferLargePages(elements.data(), elements.capacity() * sizeof(ElementRecord));
     long long padding = kDraftMaxPaddedStates;
-    for (int i = 1; sections.Next(section); ++i) {
+    for (int i = 1; static_cast<size_t>(i) <= found.sections.size(); ++i) {
         failure.element = i;
         const size_t refusedBefore = refused.size();
         // The record is taken from the budget before it is made, and everything read into it
@@ -684,7 +744,8 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
         bool read = Take(FreshRecordCost(), failure, "记录");
         if (read) {
             elements.emplace_back();
-            read = ReadElementSection(section, elements.back(), rules, scratch, failure);
+            read = ReadElementSection(found.sections[static_cast<size_t>(i) - 1], elements.back(), rules,
+                                      scratch, failure);
         }
         if (read && rules.CheckDisplayRange)
             read = PadStatesToDisplayRange(elements.back(), padding, failure);

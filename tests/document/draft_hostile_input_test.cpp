@@ -51,27 +51,58 @@ TEST(DraftHostileInput, MillionsOfSectionSeparatorsAreNotReservedFor) {
     }
 }
 
-// Elements of 99,999 empty states each: refused once their states pass the budget, with the
-// element and its states named; what was read before stays for a player to show.
-TEST(DraftHostileInput, StatesBeyondTheBudgetAreRefusedAndNamed) {
+// Elements whose records and states need more than the budget: refused before any of them is
+// made (a text of millions of states would otherwise be built up to the budget first), with a
+// message naming them and what they need.
+TEST(DraftHostileInput, ElementsBeyondTheBudgetAreRefusedBeforeAnyIsMade) {
     const std::string bomb = hostile::RectangleWithEmptyStates(99999);
-    std::vector<std::string> sections(20, bomb);
-    const std::string text = Draft(kHeader, sections);
-    const DraftReadResult read = ReadDraftText(text, PlayerLike(64 * kMiB));
-    ASSERT_EQ(read.Problem, DraftProblem::Element);
-    EXPECT_GT(read.FailedSection, 2);
-    EXPECT_LT(read.Document.Elements.size(), 10u);
-    const std::string message = read.UserMessage();
-    EXPECT_EQ(message.rfind(kDraftElementMessage, 0), 0u) << message;
-    EXPECT_NE(message.find("个元素的"), std::string::npos) << message;
-    EXPECT_NE(message.find("超过了可用的内存上限 64 MB"), std::string::npos) << message;
-    // Each element fits the budget alone; the message names what the ones before it took.
-    EXPECT_NE(message.find("加上此前已用的"), std::string::npos) << message;
+    const std::string small = Section(Properties("2"), "1;2;3;4;5;6;7|\\/1,0");
+    const struct {
+        const char* name;
+        std::vector<std::string> sections;
+        std::uint64_t budget;
+    } cases[] = {
+        {"states", std::vector<std::string>(20, bomb), 64 * kMiB},
+        {"records", std::vector<std::string>(50000, small), 32 * kMiB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DraftReadResult read = ReadDraftText(Draft(kHeader, c.sections), PlayerLike(c.budget));
+        ASSERT_EQ(read.Problem, DraftProblem::Element);
+        EXPECT_EQ(read.FailedSection, 2);
+        EXPECT_TRUE(read.Document.Elements.empty());
+        const std::string message = read.UserMessage();
+        EXPECT_EQ(message.rfind(kDraftElementMessage, 0), 0u) << message;
+        EXPECT_NE(message.find("个元素及其"), std::string::npos) << message;
+        EXPECT_NE(message.find("超过了可用的内存上限 " + std::to_string(c.budget / kMiB) + " MB"),
+                  std::string::npos)
+            << message;
+    }
 
-    // The same draft with room for it reads whole.
+    // The same elements with room for them read whole.
     const DraftReadResult roomy = ReadDraftText(Draft(kHeader, {bomb, bomb}), PlayerLike(0));
     ASSERT_TRUE(roomy.Ok()) << roomy.Detail;
     EXPECT_EQ(roomy.Document.Elements[1].States.size(), 99999u);
+}
+
+// What a message says something needs is named in a unit that shows it: a record of a kilobyte
+// or so is not said to need a megabyte.
+TEST(DraftHostileInput, MessagesNameTrueSizes) {
+    const struct {
+        std::uint64_t bytes;
+        const char* named;
+    } cases[] = {
+        {100, "记录需要 100 字节，"},
+        {1300, "记录需要 2 KB，"},
+        {1024 * 1024 - 1, "记录需要 1024 KB，"},
+        {5 * kMiB, "记录需要 5 MB，"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(TooLargeText("记录", c.bytes, 64 * kMiB, 64 * kMiB - 10).rfind(c.named, 0), 0u)
+            << TooLargeText("记录", c.bytes, 64 * kMiB, 64 * kMiB - 10);
+        EXPECT_EQ(TooLargeText("记录", c.bytes, 10).rfind(c.named, 0), 0u);
+    }
 }
 
 // A list of nothing but separators inside one element is refused before it is split.
@@ -195,29 +226,18 @@ TEST(DraftHostileInput, PicturesThatCannotBeTakenAreLeftOutBeforeDecoding) {
     EXPECT_TRUE(one.Document.Elements[0].PictureBytes == gif);
 }
 
-// A packed draft is held to what its bytes can describe, whatever the memory budget: a few
-// kilobytes declaring 1.6 million empty states are refused before those states are built, with
-// the message saying so. Drafts as the designer writes them, however repetitive, still open.
-TEST(DraftHostileInput, PackedDraftsAreHeldToWhatTheirBytesCanDescribe) {
-    const std::string text =
-        Draft(kHeader, std::vector<std::string>(16, hostile::RectangleWithEmptyStates(99999)));
-    const std::string packed = platform::PackBlock(text);
-    ASSERT_LT(packed.size(), std::size_t{16} << 10);
-    const DraftReadResult read = ReadDraftFile(packed, PlayerLike(std::uint64_t{16} << 30));
-    ASSERT_EQ(read.Problem, DraftProblem::Element);
-    EXPECT_LT(read.Document.Elements.size(), 16u);
-    EXPECT_NE(read.UserMessage().find("KB 的草稿数据所能含有的上限"), std::string::npos)
-        << read.UserMessage();
-
-    // Pictures, shapes and texts shown in 99,999 frames, one state repeated: the most states
-    // for their bytes that the designer writes.
-    std::vector<ElementRecord> elements(3);
+// Every draft the designer writes opens again, however well it packs: elements shown unchanged
+// in the most frames a draft may have, their identical states packing at deflate's best ratio,
+// need far more than a kilobyte for each packed byte; only the memory budget bounds them.
+TEST(DraftHostileInput, DraftsTheWriterMakesOpenAgain) {
+    constexpr int kFrames = kDraftMaxFrames - 1;
     const short kinds[] = {KindPicture, KindRectangle, KindText};
+    std::vector<ElementRecord> elements(32);
     for (size_t i = 0; i < elements.size(); ++i) {
         ElementRecord& e = elements[i];
-        e.Kind = kinds[i];
+        e.Kind = kinds[i % 3];
         e.FirstFrame = 1;
-        e.LastFrame = 99999;
+        e.LastFrame = kFrames;
         e.TransparentColour = -1;
         e.Text.FontName = "Arial";
         e.Text.Text = "abc";
@@ -226,20 +246,30 @@ TEST(DraftHostileInput, PackedDraftsAreHeldToWhatTheirBytesCanDescribe) {
         state.Height = 50;
         state.Transparency = 100;
         state.PenWidth = 1;
-        e.States.assign(99999, state);
+        e.States.assign(kFrames, state);
         if (e.Kind == KindPicture)
             e.PictureBytes = SolidPngBytes(Qt::red, 4, 3);
     }
     DraftHeader header;
     header.Width = 550;
     header.Height = 400;
-    header.FrameCount = 99999;
+    header.FrameCount = kFrames;
     header.CurrentFrame = 1;
     header.FrameRateText = "12";
-    const std::string honest = platform::PackBlock(WriteDraftText(header, "", elements));
-    const DraftReadResult opened = ReadDraftFile(honest);
+    const std::string packed = platform::PackBlock(WriteDraftText(header, "", elements));
+    // Beyond 128 MiB and a kilobyte for each packed byte, as a bound on the packed size once held.
+    const std::uint64_t stateBytes = sizeof(FrameState) + PointListCost(1);
+    ASSERT_GT(elements.size() * kFrames * stateBytes, (128 * kMiB) + 1024 * packed.size());
+    DraftReadRules rules;
+    rules.MemoryBudget = std::uint64_t{2} << 30;
+    const DraftReadResult opened = ReadDraftFile(packed, rules);
     ASSERT_TRUE(opened.Ok()) << opened.Detail << " " << opened.TooLarge;
-    EXPECT_EQ(opened.Document.Elements.size(), 3u);
+    ASSERT_EQ(opened.Document.Elements.size(), elements.size());
+    for (const ElementRecord& e : opened.Document.Elements) {
+        ASSERT_EQ(e.States.size(), static_cast<size_t>(kFrames));
+        EXPECT_EQ(e.States.back().Width, 100);
+        EXPECT_EQ(e.States.back().Height, 50);
+    }
 }
 
 TEST(DraftHostileInput, DefaultBudgetIsAQuarterOfTheMemory) {

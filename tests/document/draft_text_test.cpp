@@ -586,3 +586,36 @@ TEST(DraftText, ElementWithFewerStatesThanItsRangeIsPaddedWithItsLastState) {
     ASSERT_TRUE(released.Ok()) << released.Detail;
     EXPECT_EQ(released.Document.Elements.at(0).States.size(), 1u);
 }
+
+// Sections are found wherever their separator stands: next to runs of its own bytes, overlapping
+// a false start, at either end, in a text shorter than itself; the same as a plain search finds.
+TEST(DraftText, SectionsAreFoundWhereverTheirSeparatorStands) {
+    const std::string sep(kDraftSectionSeparator);
+    const std::string bodies[] = {
+        "",
+        "$",
+        "|*&$!#*",
+        sep,
+        "a" + sep,
+        sep + "b",
+        "$$$$" + sep + "$$$" + sep + sep + "$",
+        "|*&$|*&$!#*|*&$!#*|",
+        std::string(1000, '|') + sep + std::string(1000, '$') + sep.substr(0, 7),
+        std::string(3, '\0') + "$!#*|" + sep + "x",
+    };
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        std::vector<std::string_view> found;
+        DraftSections sections(body);
+        for (std::string_view section; sections.Next(section);)
+            found.push_back(section);
+        std::vector<std::string_view> expected;
+        for (size_t start = 0; start < body.size();) {
+            const size_t at = std::string_view(body).find(sep, start);
+            expected.push_back(
+                std::string_view(body).substr(start, at == std::string::npos ? at : at - start));
+            start = at == std::string::npos ? body.size() : at + sep.size();
+        }
+        EXPECT_EQ(found, expected);
+    }
+}

@@ -204,9 +204,10 @@ TEST(PlayerPayload, PayloadsThatDoNotUnpackDoNothing) {
     }
 }
 
-// A payload is held to what its bytes can describe: a few packed kilobytes declaring 1.6 million
-// states are refused as damage before those states are built, and what was read before plays.
-TEST(PlayerPayload, PayloadDeclaringMoreThanItsBytesCanDescribeIsRefused) {
+// A payload plays whatever its packed size when what it declares fits the memory: a few packed
+// kilobytes holding 1.6 million states, as the designer writes elements unchanged over many
+// frames, play whole.
+TEST(PlayerPayload, PayloadOfManyStatesPlaysWhateverItsPackedSize) {
     const std::string states = "r;2;0;0;0;1;0;0;0;0;1;99999;0;0;0;200;2;0;1;;0;0;;0;;;;;\\*&|*/" +
                                std::string(99999, '|') + "\\/1,0";
     const std::string payload = platform::PackBlock(
@@ -216,12 +217,11 @@ TEST(PlayerPayload, PayloadDeclaringMoreThanItsBytesCanDescribeIsRefused) {
     FakeSoundService sound;
     FakeUiServices ui;
     const PlayerDraftResult result = ParsePlayerPayload(payload, state, sound, ui);
-    EXPECT_EQ(result.Problem, PlayerDraftProblem::Element);
-    EXPECT_LT(result.ElementsRead, 16);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("读取动画信息错误！")));
-    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("KB 的草稿数据所能含有的上限")))
-        << ui.messages[0].text.toStdString();
+    EXPECT_EQ(result.Problem, PlayerDraftProblem::None);
+    EXPECT_EQ(result.ElementsRead, 16);
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(state.ElementList.size(), 16u);
+    EXPECT_EQ(state.ElementList.back().States.size(), 99999u);
 }
 
 TEST(PlayerPayload, StageHeader) {
