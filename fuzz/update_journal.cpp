@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstdarg>
@@ -178,11 +179,15 @@ namespace {
 
 struct Sandbox {
     Sandbox() {
-        char pattern[] = "/tmp/fuzz-update-journal-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
+        // In memory where there is a place for it: the recovery puts every step on disk.
+        char inMemory[] = "/dev/shm/fuzz-update-journal-XXXXXX";
+        char onDisk[] = "/tmp/fuzz-update-journal-XXXXXX";
+        const char* made = ::mkdtemp(inMemory);
+        made = made != nullptr ? made : ::mkdtemp(onDisk);
+        if (made == nullptr) {
             std::abort();
         }
-        parent = QString::fromLocal8Bit(pattern);
+        parent = QString::fromLocal8Bit(made);
         folder = parent + QStringLiteral("/install");
         inside = QFile::encodeName(folder).toStdString();
         victim = parent + QStringLiteral("/victim");
@@ -245,6 +250,7 @@ struct Sandbox {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Sandbox sandbox;
+    QLoggingCategory::setFilterRules(QStringLiteral("ombrix.update=false"));
     sandbox.Fill();
     const std::string before = sandbox.Outside();
     const QByteArray journal =
