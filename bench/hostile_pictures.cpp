@@ -151,18 +151,6 @@ void BM_DecodeHostilePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeHostilePicture)->Apply(NameKinds)->Unit(benchmark::kMillisecond);
 
-ElementRecord PictureElement(const std::string& bytes) {
-    ElementRecord e;
-    e.Kind = KindPicture;
-    e.FirstFrame = e.LastFrame = 1;
-    e.States[0].Width = 10;
-    e.States[0].Height = 10;
-    e.States[0].Transparency = 100;
-    e.TransparentColour = -1;
-    e.PictureBytes = bytes;
-    return e;
-}
-
 // Four pictures of one kind, and the same as the background, written by the draft writer.
 std::string DraftOfFour(const std::string& picture) {
     DraftHeader header;
@@ -174,7 +162,7 @@ std::string DraftOfFour(const std::string& picture) {
     header.FrameRateText = "12";
     std::vector<ElementRecord> elements;
     for (int i = 0; i < 4; ++i)
-        elements.push_back(PictureElement(picture));
+        elements.push_back(hostile::PictureElement(picture));
     return WriteDraftText(header, picture, elements);
 }
 

@@ -3,7 +3,7 @@
 // downloaded file and every file of its archives becomes one target, the folders they need are
 // named, and a plan whose paths collide is refused whole (two files for one target, a file where
 // a folder must be, a name reserved for the update's private folders, a folder that is a link
-// and so leads out of the installation). Archive entries are unpacked into the private folder
+// which the update never writes through). Archive entries are unpacked into the private folder
 // here, piece by piece within the same byte limits as the downloads; nothing outside it is
 // written.
 

@@ -49,10 +49,15 @@ bool BelongsHere(const UpdateJournal& journal, const UpdateStaging& staging, con
     return true;
 }
 
+// The private folder and the installation's own, which every recovery changes.
+bool MayWriteBoth(const UpdateStaging& staging, InstallFolders& folders) {
+    return ::faccessat(staging.Fd(), ".", W_OK, AT_EACCESS) == 0 && folders.Writable(QString());
+}
+
 // Every folder the recovery may change: the private one, the installation's own and each one
 // that holds a target or a new folder.
 bool MayWrite(const UpdateJournal& journal, const UpdateStaging& staging, InstallFolders& folders) {
-    if (::faccessat(staging.Fd(), ".", W_OK, AT_EACCESS) != 0 || !folders.Writable(QString())) {
+    if (!MayWriteBoth(staging, folders)) {
         return false;
     }
     QStringList parents;
@@ -80,6 +85,11 @@ Outcome Recover(const QString& root, UpdateStaging& staging, QStringList* notRes
         return Outcome::PutRight; // nothing was replaced yet: the folder only holds downloads
     }
     const std::unique_ptr<InstallFolders> folders = InstallFolders::Open(root);
+    // The journal is its writer's alone: a user who may not write the installation may not read
+    // it either, and could not finish the update whatever it says.
+    if (!read.Ok && folders && !MayWriteBoth(staging, *folders)) {
+        return Outcome::NoWriting;
+    }
     if (!read.Ok || !folders || !BelongsHere(read.Journal, staging, *folders)) {
         qCWarning(lcRecovery).noquote() << "the journal in" << staging.Path()
                                         << "is not this installation's, or unreadable: nothing changed";

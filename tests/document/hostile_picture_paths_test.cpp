@@ -31,18 +31,6 @@ public:
     void LayOutStage() override {}
 };
 
-ElementRecord PictureElement(const std::string& bytes) {
-    ElementRecord e;
-    e.Kind = KindPicture;
-    e.FirstFrame = e.LastFrame = 1;
-    e.States[0].Width = 10;
-    e.States[0].Height = 10;
-    e.States[0].Transparency = 100;
-    e.TransparentColour = -1;
-    e.PictureBytes = bytes;
-    return e;
-}
-
 // A draft the designer wrote and packed, opened as the user opens one: the hostile pictures are
 // named with what is wrong with them, their elements open without them, the honest pictures
 // beside them decode, and the refused bytes stay in the document for saving.
@@ -54,9 +42,9 @@ TEST(HostilePicturePaths, DraftOpensWithoutThePicturesItsBytesCannotHoldAndSaysW
     const std::string textBefore = hostile::PngWithHugeTextChunk(1900000000u, true);
     const std::string hugeHeader = hostile::PngOfHugeHeader(16384);
     std::vector<ElementRecord> records;
-    records.push_back(PictureElement(textAfter));
-    records.push_back(PictureElement(hugeHeader));
-    ElementRecord segment = PictureElement({});
+    records.push_back(hostile::PictureElement(textAfter));
+    records.push_back(hostile::PictureElement(hugeHeader));
+    ElementRecord segment = hostile::PictureElement({});
     segment.Kind = KindSegment;
     for (const std::string* picture : {&honest, &textBefore, &honest}) {
         segment.SegmentFrames.emplace_back();
@@ -66,7 +54,7 @@ TEST(HostilePicturePaths, DraftOpensWithoutThePicturesItsBytesCannotHoldAndSaysW
     segment.SegmentFrameCount = 3;
     segment.SegmentDuration = 300;
     records.push_back(std::move(segment));
-    records.push_back(PictureElement(honest));
+    records.push_back(hostile::PictureElement(honest));
     DraftHeader header;
     header.Width = 550;
     header.Height = 400;
