@@ -27,17 +27,17 @@ constexpr std::uint64_t kBlockOverhead = 16;
 // Every frame of a GIF is decoded onto the whole logical screen. The screen size is in the
 // header; the frames are those the picture decoder keeps, counted by walking the blocks, skipping
 // their data undecoded. A GIF refused for its sizes or its data decodes to nothing and costs
-// nothing.
-platform::GifDecodePlan PlanPictureGif(std::string_view b) {
-    return platform::PlanGifDecode(platform::ReadGifLayout(b), platform::PictureGifLimits());
-}
-
+// nothing; one beyond a limit is no damaged picture, and its problem names the limit.
 DeclaredPicture DeclareGif(std::string_view b) {
     DeclaredPicture declared;
-    const platform::GifDecodePlan plan = PlanPictureGif(b);
+    const platform::GifDecodePlan plan =
+        platform::PlanGifDecode(platform::ReadGifLayout(b), platform::PictureGifLimits());
     // Too many pixels composed is a size the charge itself names.
-    if (plan.refusal != platform::GifRefusal::kNone && plan.refusal != platform::GifRefusal::kTooManyComposed)
+    if (plan.refusal != platform::GifRefusal::kNone &&
+        plan.refusal != platform::GifRefusal::kTooManyComposed) {
+        declared.Problem = platform::GifRefusalText(plan, "");
         return declared;
+    }
     declared.Readable = true;
     declared.Width = static_cast<std::uint64_t>(plan.screenWidth);
     declared.Height = static_cast<std::uint64_t>(plan.screenHeight);
@@ -176,11 +176,7 @@ bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& re
         return true;
     const DeclaredPicture declared = DeclarePicture(bytes);
     if (!declared.Readable) {
-        // A GIF beyond a limit is no damaged picture: say which limit.
-        refusal = platform::GifRefusalText(PlanPictureGif(bytes), what);
-        if (refusal.empty())
-            refusal =
-                what + (declared.Problem.empty() ? std::string("不是可以读取的图片。") : declared.Problem);
+        refusal = what + (declared.Problem.empty() ? std::string("不是可以读取的图片。") : declared.Problem);
         return false;
     }
     // Beyond what the decoder takes the picture would be left out without a word: say so.

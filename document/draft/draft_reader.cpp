@@ -605,10 +605,10 @@ std::uint64_t DeclaredStates(std::string_view section) {
     return separators >= kDraftMaxFrames ? 0 : static_cast<std::uint64_t>(separators);
 }
 
-// The element sections after the header, found once, and what their records and states will
-// take at least. A draft whose elements need more than the budget holds is refused before any
-// is read, and the list of records is made at its full length before it is filled, so it never
-// grows while the budget is charged.
+// The element sections in `rest` (the text from the separator that ends the header on), found
+// once, and what their records and states will take at least. A draft whose elements need more than the
+// budget holds is refused before any is read, and the list of records is made at its full length before it is
+// filled, so it never grows while the budget is charged.
 struct ElementSections {
     Views sections;
     std::uint64_t states = 0;
@@ -616,17 +616,17 @@ struct ElementSections {
     bool fits = true;
 };
 
-ElementSections FindElementSections(std::string_view body, const DecodeBudget& budget) {
+ElementSections FindElementSections(std::string_view rest, const DecodeBudget& budget) {
     ElementSections found;
     const std::uint64_t perState = sizeof(FrameState) + PointListCost(1);
     const std::uint64_t perSection = FreshRecordCost() + sizeof(std::string_view);
-    size_t at = FindSectionSeparator(body, 0);
+    size_t at = FindSectionSeparator(rest, 0);
     while (at != std::string_view::npos) {
         const size_t start = at + kDraftSectionSeparator.size();
-        at = FindSectionSeparator(body, start);
+        at = FindSectionSeparator(rest, start);
         // The last section ends with the text; an empty one there is none.
         const std::string_view section =
-            body.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+            rest.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
         if (section.empty() && at == std::string_view::npos)
             break;
         const std::uint64_t states = DeclaredStates(section);
@@ -718,7 +718,8 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
         else
             refused.push_back(RefusedPicture{0, 0, held.tooLarge, {}});
     }
-    const ElementSections found = FindElementSections(body, budget);
+    // The element sections follow the header's, whose separator the search finds first.
+    const ElementSections found = FindElementSections(body.substr(section.size()), budget);
     if (!found.fits) {
         const std::string elements = std::to_string(found.sections.size() + 1);
         result.Problem = DraftProblem::Element;

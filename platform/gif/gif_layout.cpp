@@ -116,24 +116,15 @@ uint64_t FillablePixels(const GifLayout& layout, uint64_t enough) {
     return coverable;
 }
 
-} // namespace
-
+// Whether a decoder may allocate the screen, onto which every frame is decoded: it is within
+// kGifFreeScreenPixels, or no larger than the data of the frames a decoder reads (those it takes
+// whole and the first it cannot, read as far as its data goes) could fill.
 bool GifScreenAllowed(const GifLayout& layout) {
     const uint64_t screen = ScreenPixels(layout);
     return screen <= kGifFreeScreenPixels || FillablePixels(layout, screen) >= screen;
 }
 
-int CoverableGifFrames(const GifLayout& layout) {
-    if (!GifScreenAllowed(layout))
-        return 0;
-    int frames = 0;
-    for (const GifFrameLayout& frame : layout.frames) {
-        if (!Fillable(frame, MostLzwPixels(frame.dataBytes, frame.minCodeSize)))
-            break;
-        ++frames;
-    }
-    return frames;
-}
+} // namespace
 
 GifDecodePlan PlanGifDecode(const GifLayout& layout, const GifReadLimits& limits) {
     GifDecodePlan plan;

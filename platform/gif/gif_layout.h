@@ -49,17 +49,6 @@ uint64_t MostLzwPixels(uint64_t dataBytes, int minCodeSize);
 // every frame.
 inline constexpr uint64_t kGifFreeScreenPixels = uint64_t{1} << 23;
 
-// Whether a decoder may allocate the screen, onto which every frame is decoded: it is within
-// kGifFreeScreenPixels, or no larger than the data of the frames a decoder reads (those it takes
-// whole and the first it cannot, read as far as its data goes) could fill.
-bool GifScreenAllowed(const GifLayout& layout);
-
-// How many leading frames a decoder may take whole: each must be fillable by its own data, and
-// the screen allowed. 0 when not even the first frame (or the screen) is. A frame after these
-// was cut short, or its data is damaged: a decoder may take as many of its rows as its data
-// holds, and none after it.
-int CoverableGifFrames(const GifLayout& layout);
-
 // What a reader of a GIF may take. Frames past maxFrames are refused, or left unread when
 // leaveOutFramesPastMax (a picture keeps its first frames, as a viewer would show them).
 struct GifReadLimits {

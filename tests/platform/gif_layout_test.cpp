@@ -18,6 +18,11 @@ using namespace platform;
 
 namespace {
 
+// How many leading frames a reader takes whole: 0 when the screen or the first frame is refused.
+int WholeFrames(const GifLayout& layout) {
+    return PlanGifDecode(layout, {}).wholeFrames;
+}
+
 void Put16(std::string& out, int v) {
     out += static_cast<char>(v & 0xFF);
     out += static_cast<char>((v >> 8) & 0xFF);
@@ -55,7 +60,7 @@ void ExpectFramesFitTheirBound(const std::string& gif) {
         EXPECT_LE(static_cast<uint64_t>(frame.width) * static_cast<uint64_t>(frame.height),
                   MostLzwPixels(frame.dataBytes, frame.minCodeSize));
     }
-    EXPECT_EQ(CoverableGifFrames(layout), static_cast<int>(layout.frames.size()));
+    EXPECT_EQ(WholeFrames(layout), static_cast<int>(layout.frames.size()));
 }
 
 } // namespace
@@ -129,7 +134,7 @@ TEST(GifLayout, DeclaredSizesBeyondTheDataAreRefused) {
     const std::string cut = whole.substr(0, 1000) + std::string("\0;", 2);
     for (const std::string* gif : {&empty, &tinyFrames, &cut}) {
         SCOPED_TRACE(gif->size());
-        EXPECT_EQ(CoverableGifFrames(ReadGifLayout(*gif)), 0);
+        EXPECT_EQ(WholeFrames(ReadGifLayout(*gif)), 0);
         QString why;
         DecodedPicture decoded;
         EXPECT_FALSE(DecodePicture(*gif, decoded, &why));
@@ -149,7 +154,7 @@ TEST(GifLayout, DeclaredSizesBeyondTheDataAreRefused) {
     for (const auto& c : modest) {
         SCOPED_TRACE(c.name);
         const GifLayout layout = ReadGifLayout(c.gif);
-        EXPECT_EQ(CoverableGifFrames(layout), c.frames);
+        EXPECT_EQ(WholeFrames(layout), c.frames);
         const GifReadResult read = ReadGifAnimation(c.gif);
         ASSERT_TRUE(read.ok) << read.error;
         EXPECT_EQ(read.animation.frames.size(), static_cast<size_t>(c.frames));
@@ -171,7 +176,7 @@ TEST(GifLayout, FramesAreTakenAsFarAsTheirDataGoes) {
     gif += OneFrameGif(64, 64, "").substr(13 + 6); // a second frame with no data, and a trailer
     const GifLayout layout = ReadGifLayout(gif);
     ASSERT_EQ(layout.frames.size(), 2u);
-    EXPECT_EQ(CoverableGifFrames(layout), 1);
+    EXPECT_EQ(WholeFrames(layout), 1);
     DecodedPicture decoded;
     ASSERT_TRUE(DecodePicture(gif, decoded));
     EXPECT_EQ(decoded.frames.size(), 1u);
