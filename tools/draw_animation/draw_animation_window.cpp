@@ -129,6 +129,7 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     pictureArea_ = new QScrollArea(body);
     pictureArea_->setFrameShape(QFrame::NoFrame);
     pictureArea_->setWidgetResizable(true);
+    pictureArea_->setFocusPolicy(Qt::NoFocus); // a click on the canvas leaves the focus where it was
     pictureArea_->setGeometry(64, 47, 728, 473);
     pictureBox_ = new QWidget;
     pictureArea_->setWidget(pictureBox_);
