@@ -27,8 +27,9 @@ constexpr std::uint64_t kBlockOverhead = 16;
 
 // A GIF costs what the picture decoder keeps of it (see GifPictureKeptBytes): its frames
 // composed onto the logical screen while they fit a small cache, else their own rectangles. Both
-// follow from walking the blocks, skipping their data undecoded. A GIF refused for its sizes or its data decodes to nothing and costs
-// nothing; one beyond a limit is no damaged picture, and its problem names the limit.
+// follow from walking the blocks, skipping their data undecoded. A GIF refused for its sizes or its data
+// decodes to nothing and costs nothing; one beyond a limit is no damaged picture, and its problem names the
+// limit.
 DeclaredPicture DeclareGif(std::string_view b) {
     DeclaredPicture declared;
     const platform::GifLayout layout = platform::ReadGifLayout(b);
@@ -189,7 +190,8 @@ bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& re
     // A GIF's frames are not all composed at once: its plan has checked what the decoder takes.
     const bool composedWhole = declared.KeptBytes == 0;
     if (framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels) ||
-        (composedWhole && framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels))) {
+        (composedWhole &&
+         framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels))) {
         refusal = what + "（" + std::to_string(declared.Width) + "×" + std::to_string(declared.Height) +
                   "，" + std::to_string(declared.Frames) + " 帧）太大，无法解码。";
         return false;

@@ -195,8 +195,8 @@ struct GpImage : GpObject {
     // frames changed since (the others are null).
     std::vector<QImage> frames;
     std::optional<platform::GifFramesOnDemand> framesOnDemand;
-    qint64 composedKey = 0; // the cache key of `image` as composed on demand: unchanged since
-    std::vector<int> frameDelays;           // hundredths of a second, per frame (animations)
+    qint64 composedKey = 0;       // the cache key of `image` as composed on demand: unchanged since
+    std::vector<int> frameDelays; // hundredths of a second, per frame (animations)
     int loopCount = -1;
     bool framesArePages = false;
     unsigned activeFrame = 0;

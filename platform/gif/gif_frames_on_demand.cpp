@@ -51,8 +51,7 @@ std::shared_ptr<const GifFrameStore> GifFrameStore::Make(GifAnimation animation,
     while (!compositor.AtEnd()) {
         const size_t next = compositor.NextIndex();
         // A screen is stored where composing to it again would cost more than copying it.
-        if (next > 0 && next % interval == 0 && work >= screenPixels / 2 &&
-            store->bases.size() + 1 < room) {
+        if (next > 0 && next % interval == 0 && work >= screenPixels / 2 && store->bases.size() + 1 < room) {
             store->bases.emplace_back(next, compositor.Base().copy());
             work = 0;
         }

@@ -136,7 +136,8 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
     return ReadGifAnimation(bytes, limits, GifFrameSink{});
 }
 
-GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits, const GifFrameSink& sink) {
+GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits,
+                               const GifFrameSink& sink) {
     // A sink that keeps nothing leaves the indices with the frames, as a whole animation has them.
     const bool keepIndices = !sink;
     // Sizes, frames and their data are checked from the layout before anything is allocated.
@@ -179,8 +180,8 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
     bool haveControl = false;
     int delayBeforeFirst = 0; // of frames without pixels before the first shown
     int64_t totalPixels = 0;
-    bool sinkStopped = false;      // the frames after are not decoded
-    int skipped = 0;               // frames passed over undecoded
+    bool sinkStopped = false;       // the frames after are not decoded
+    int skipped = 0;                // frames passed over undecoded
     std::optional<QRgb> laterClear; // the first transparent colour of those
     while (damage.empty()) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -257,8 +258,9 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
             // Past the frames a sink asked for, only what see-through pixels hold is still
             // wanted (see GifClearColour): the first transparent index a frame names.
             if (frameControl.transparentIndex >= 0) {
-                laterClear = GifPaletteColour(desc.ColorMap ? ToPalette(desc.ColorMap) : animation.globalPalette,
-                                              frameControl.transparentIndex);
+                laterClear =
+                    GifPaletteColour(desc.ColorMap ? ToPalette(desc.ColorMap) : animation.globalPalette,
+                                     frameControl.transparentIndex);
                 break;
             }
             if (!SkipPictureData(file.get()))
@@ -370,7 +372,8 @@ QRgb GifPaletteColour(const std::vector<PaletteColour>& palette, int index) {
 }
 
 GifCompositor::GifCompositor(const GifAnimation& animation, QRgb clear)
-    : animation_(&animation), clear_(clear), canvas_(animation.width, animation.height, QImage::Format_ARGB32) {
+    : animation_(&animation), clear_(clear),
+      canvas_(animation.width, animation.height, QImage::Format_ARGB32) {
     canvas_.fill(clear_);
 }
 

@@ -29,9 +29,7 @@ namespace platform {
 // Leaves new elements uninitialised: a frame's indices are all written by the decoder (or, for
 // rows its damaged data lacks, never read), so clearing them first is wasted time.
 template <class T> struct UninitialisedAllocator : std::allocator<T> {
-    template <class U> struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
     UninitialisedAllocator() = default;
     template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
     template <class U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }

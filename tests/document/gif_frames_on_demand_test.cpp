@@ -38,7 +38,8 @@ GpImage* Native(GdiplusImage& image) {
 }
 
 // Selects each frame in `order` through the bitmap class and checks it against the compositor.
-void ExpectFramesInOrder(GdiplusImage& bitmap, const platform::GifAnimation& a, const std::vector<int>& order) {
+void ExpectFramesInOrder(GdiplusImage& bitmap, const platform::GifAnimation& a,
+                         const std::vector<int>& order) {
     std::vector<std::string> dimensions;
     ASSERT_TRUE(bitmap.ImageGetFrameDimensionsList(dimensions));
     ASSERT_EQ(bitmap.ImageGetFrameCount(dimensions[0]), static_cast<int>(a.frames.size()));
@@ -124,7 +125,8 @@ TEST(GifFramesOnDemand, EveryDisposalGivesTheComposedFramesForwardBackwardAndFro
     ASSERT_TRUE(native->framesOnDemand.has_value());
     // Screens stored on the way, within the cache.
     EXPECT_GT(native->framesOnDemand->KeptScreens(), 1u);
-    EXPECT_LE((native->framesOnDemand->KeptScreens() - 1) * 1024 * 1024 * 4, platform::kGifComposedCacheBytes);
+    EXPECT_LE((native->framesOnDemand->KeptScreens() - 1) * 1024 * 1024 * 4,
+              platform::kGifComposedCacheBytes);
 
     std::vector<int> order;
     for (int k = 0; k < 20; ++k)
@@ -162,7 +164,8 @@ TEST(GifFramesOnDemand, FirstFrameAndFramesComposedAsReadMatchTheWholeAnimation)
         const char* name;
         int transparentFrom; // the first frame naming a transparent index
     };
-    for (const Case c : {Case{"named by the first", 0}, Case{"named by a later frame", 2}, Case{"named by none", 9}}) {
+    for (const Case c :
+         {Case{"named by the first", 0}, Case{"named by a later frame", 2}, Case{"named by none", 9}}) {
         SCOPED_TRACE(c.name);
         std::vector<MadeGifFrame> frames;
         for (int k = 0; k < 4; ++k) {
