@@ -30,7 +30,10 @@ struct DeclaredPicture {
     // Why a picture of a format this program decodes cannot be taken, read after its name (UTF-8,
     // for the user); empty otherwise.
     std::string Problem;
-    // Bytes its decoded pixels take (32 bits a pixel, every frame); saturates rather than wraps.
+    // What a decoded GIF keeps, which need not be every frame composed; 0 for other pictures.
+    std::uint64_t KeptBytes = 0;
+    // Bytes its decoded pixels take (32 bits a pixel, every frame, or KeptBytes); saturates rather
+    // than wraps.
     std::uint64_t DecodedBytes() const;
 };
 DeclaredPicture DeclarePicture(std::string_view bytes);

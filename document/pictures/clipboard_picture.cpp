@@ -2,6 +2,7 @@
 
 #include "document/pictures/picture_loading.h"
 #include "platform/gdiplus/image_decode.h"
+#include "platform/gdiplus/image_gif.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -34,10 +35,10 @@ QImage ClipboardPicture(const QMimeData& data) {
         // Only what the bytes show to be a picture file; the type another program names may be wrong.
         if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Unknown)
             continue;
-        platform::DecodedPicture picture;
-        if (!platform::DecodePicture(bytes, picture))
+        QImage first;
+        if (!platform::DecodeFirstFrame(bytes, first))
             return {};
-        return picture.frames.front();
+        return first;
     }
     // A picture file of another kind is not handed to the clipboard's conversion either.
     for (const QString& format : data.formats())

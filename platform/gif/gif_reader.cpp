@@ -133,6 +133,13 @@ struct PendingControl {
 } // namespace
 
 GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits) {
+    return ReadGifAnimation(bytes, limits, GifFrameSink{});
+}
+
+GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits,
+                               const GifFrameSink& sink) {
+    // A sink that keeps nothing leaves the indices with the frames, as a whole animation has them.
+    const bool keepIndices = !sink;
     // Sizes, frames and their data are checked from the layout before anything is allocated.
     const GifLayout layout = ReadGifLayout(bytes);
     const GifDecodePlan plan = PlanGifDecode(layout, limits);
@@ -173,6 +180,9 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
     bool haveControl = false;
     int delayBeforeFirst = 0; // of frames without pixels before the first shown
     int64_t totalPixels = 0;
+    bool sinkStopped = false;       // the frames after are not decoded
+    int skipped = 0;                // frames passed over undecoded
+    std::optional<QRgb> laterClear; // the first transparent colour of those
     while (damage.empty()) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(file.get(), &record) == GIF_ERROR) {
@@ -242,8 +252,24 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
             continue;
         }
         // Frames past those the layout allowed are left out (as a picture keeps its first ones).
-        if (static_cast<int>(animation.frames.size()) >= plan.frames)
+        if (static_cast<int>(animation.frames.size()) + skipped >= plan.frames)
             break;
+        if (sinkStopped) {
+            // Past the frames a sink asked for, only what see-through pixels hold is still
+            // wanted (see GifClearColour): the first transparent index a frame names.
+            if (frameControl.transparentIndex >= 0) {
+                laterClear =
+                    GifPaletteColour(desc.ColorMap ? ToPalette(desc.ColorMap) : animation.globalPalette,
+                                     frameControl.transparentIndex);
+                break;
+            }
+            if (!SkipPictureData(file.get()))
+                break;
+            ++skipped;
+            GifFreeSavedImages(file.get());
+            file->ImageCount = 0;
+            continue;
+        }
         GifFrame frame;
         frame.left = desc.Left;
         frame.top = desc.Top;
@@ -267,7 +293,7 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
 
         // A frame its data cannot fill is cut short: its rows are read until the data fails.
         // The frame lies within the screen, which has been allowed, so it costs no more.
-        frame.indices.resize(size_t(pixels));
+        frame.indices.resize(size_t(pixels)); // left uninitialised: every row read is written
         const std::vector<int> rows = RowsInDataOrder(frame.height, frame.interlaced);
         int decoded = 0;
         for (const int row : rows) {
@@ -286,6 +312,11 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
             if (animation.frames.empty())
                 frame.delay += delayBeforeFirst;
             animation.frames.push_back(std::move(frame));
+            if (!keepIndices) {
+                GifFrame& kept = animation.frames.back();
+                sinkStopped = !sink(kept);
+                GifIndices().swap(kept.indices);
+            }
         }
         // giflib keeps a copy of every descriptor it reads; they are not needed here.
         GifFreeSavedImages(file.get());
@@ -299,6 +330,11 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
     result.ok = true;
     result.plan = plan;
     result.animation = std::move(animation);
+    result.clearColour = GifClearColour(result.animation);
+    const bool keptNamesOne = std::any_of(result.animation.frames.begin(), result.animation.frames.end(),
+                                          [](const GifFrame& f) { return f.transparentIndex >= 0; });
+    if (!keptNamesOne && laterClear)
+        result.clearColour = qRgba(qRed(*laterClear), qGreen(*laterClear), qBlue(*laterClear), 0);
     return result;
 }
 
@@ -307,6 +343,15 @@ GifReadResult ReadGifAnimationFile(const QString& path, const GifReadLimits& lim
     if (!bytes)
         return Fail("the file cannot be read");
     return ReadGifAnimation(*bytes, limits);
+}
+
+void RecolourClear(QImage& image, QRgb from, QRgb to) {
+    if (from == to || image.isNull())
+        return;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::replace(line, line + image.width(), from, to);
+    }
 }
 
 QRgb GifClearColour(const GifAnimation& animation) {
@@ -327,7 +372,7 @@ QRgb GifPaletteColour(const std::vector<PaletteColour>& palette, int index) {
 }
 
 GifCompositor::GifCompositor(const GifAnimation& animation, QRgb clear)
-    : animation_(animation), clear_(clear),
+    : animation_(&animation), clear_(clear),
       canvas_(animation.width, animation.height, QImage::Format_ARGB32) {
     canvas_.fill(clear_);
 }
@@ -339,19 +384,58 @@ void GifCompositor::Fill(const QRect& area, QRgb colour) {
     }
 }
 
-QImage GifCompositor::Next() {
-    if (AtEnd())
-        return {};
-    // First undo the previous frame as its disposal asks; only its rectangle changed.
+void GifCompositor::UndoPending() {
+    // Only the last frame's rectangle changed.
     if (pendingDisposal_ == 2) {
         Fill(pending_, clear_);
     } else if (pendingDisposal_ == 3 && !saved_.isNull()) {
         for (int y = 0; y < pending_.height(); ++y)
             std::memcpy(canvas_.scanLine(pending_.top() + y) + size_t(pending_.left()) * 4,
                         saved_.constScanLine(y), size_t(pending_.width()) * 4);
-        saved_ = QImage();
     }
-    const GifFrame& frame = animation_.frames[next_++];
+    saved_ = QImage();
+    pendingDisposal_ = 0;
+}
+
+QImage GifCompositor::Base() {
+    UndoPending();
+    return canvas_;
+}
+
+void GifCompositor::Resume(size_t next, QImage base) {
+    next_ = next;
+    canvas_ = std::move(base);
+    saved_ = QImage();
+    pendingDisposal_ = 0;
+}
+
+void GifCompositor::Restart() {
+    next_ = 0;
+    saved_ = QImage();
+    pendingDisposal_ = 0;
+    canvas_.fill(clear_);
+}
+
+void GifCompositor::SetClear(QRgb clear) {
+    RecolourClear(canvas_, clear_, clear);
+    RecolourClear(saved_, clear_, clear);
+    clear_ = clear;
+}
+
+QImage GifCompositor::Next() {
+    if (AtEnd())
+        return {};
+    return Next(animation_->frames[next_]);
+}
+
+QImage GifCompositor::Next(const GifFrame& frame) {
+    UndoPending();
+    Draw(frame);
+    ++next_;
+    return canvas_;
+}
+
+void GifCompositor::Draw(const GifFrame& frame) {
     const QRect area(frame.left, frame.top, frame.width, frame.height);
     if (frame.disposal == 3)
         saved_ = canvas_.copy(area);
@@ -377,7 +461,6 @@ QImage GifCompositor::Next() {
     }
     pendingDisposal_ = frame.disposal;
     pending_ = area;
-    return canvas_;
 }
 
 std::vector<QImage> ComposeGifFrames(const GifAnimation& animation) {

@@ -71,7 +71,7 @@ TEST(GifReader, ReadsScreenFrameControlAndLoop) {
     EXPECT_EQ(f.disposal, 3);
     EXPECT_EQ(f.transparentIndex, 1);
     EXPECT_FALSE(f.localPalette);
-    EXPECT_EQ(f.indices, (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(f.indices, (platform::GifIndices{0, 1}));
     EXPECT_EQ(platform::GifPaletteColour(f.palette, 1), qRgb(255, 255, 255));
 
     // Index 1 is transparent: the composed screen shows black, then nothing.
