@@ -111,9 +111,9 @@ const char* RefusalDetail(GifRefusal refusal) {
     case GifRefusal::kNoWholeFrame:
         return "the first frame's picture data is too short for its size";
     case GifRefusal::kNoFrame:
-        return "the file holds no frame with pixels";
-    case GifRefusal::kFrameOutsideScreen:
-        return "a frame lies outside the logical screen";
+        return "the file holds no frame with pixels on the screen";
+    case GifRefusal::kNoColourTable:
+        return "a frame has no colour table";
     case GifRefusal::kTooManyFrames:
         return "too many frames";
     case GifRefusal::kTooManyPixels:
@@ -162,11 +162,13 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
     if (!file)
         return Fail(GiflibError("not a GIF file", error));
 
-    GifAnimation animation;
-    animation.width = file->SWidth;
-    animation.height = file->SHeight;
-    if (animation.width != plan.screenWidth || animation.height != plan.screenHeight)
+    if (file->SWidth != layout.screenWidth || file->SHeight != layout.screenHeight)
         return Fail("the logical screen is not what the layout read");
+    GifAnimation animation;
+    // The screen shown, grown where the declared one does not hold the first frame.
+    animation.width = plan.screenWidth;
+    animation.height = plan.screenHeight;
+    const GifScreen screen{animation.width, animation.height};
     animation.globalPalette = ToPalette(file->SColorMap);
     animation.backgroundIndex = file->SBackGroundColor;
 
@@ -237,7 +239,9 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         const GifImageDesc& desc = file->Image;
         const PendingControl frameControl = haveControl ? control : PendingControl{};
         haveControl = false;
-        if (desc.Width <= 0 || desc.Height <= 0) {
+        // A frame reaching past the screen is clipped to it, as other readers clip it.
+        const GifVisibleRect shown = VisibleGifRect(desc.Left, desc.Top, desc.Width, desc.Height, screen);
+        if (shown.Empty()) {
             // Nothing to show: its time is spent on the frame shown before it.
             if (!SkipPictureData(file.get())) {
                 damaged("broken picture data");
@@ -273,14 +277,11 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         GifFrame frame;
         frame.left = desc.Left;
         frame.top = desc.Top;
-        frame.width = desc.Width;
-        frame.height = desc.Height;
+        frame.width = shown.width;
+        frame.height = shown.height;
         frame.interlaced = desc.Interlace;
-        if (frame.left < 0 || frame.top < 0 || frame.left + frame.width > animation.width ||
-            frame.top + frame.height > animation.height)
-            return Fail("a frame lies outside the logical screen");
         const int64_t pixels = int64_t(frame.width) * frame.height;
-        totalPixels += pixels;
+        totalPixels += int64_t(desc.Width) * desc.Height; // all of it is decoded
         if (totalPixels > limits.maxTotalPixels)
             return Fail("the frames hold too many pixels");
         frame.localPalette = desc.ColorMap != nullptr;
@@ -292,17 +293,25 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         frame.transparentIndex = frameControl.transparentIndex;
 
         // A frame its data cannot fill is cut short: its rows are read until the data fails.
-        // The frame lies within the screen, which has been allowed, so it costs no more.
+        // Only the part on the screen is kept, and the screen has been allowed, so it costs no
+        // more. The data holds every declared row at the declared width, so each is decoded whole
+        // and the columns past the screen dropped.
         frame.indices.resize(size_t(pixels)); // left uninitialised: every row read is written
-        const std::vector<int> rows = RowsInDataOrder(frame.height, frame.interlaced);
+        std::vector<uint8_t> line(size_t(desc.Width));
+        const std::vector<int> rows = RowsInDataOrder(desc.Height, frame.interlaced);
+        // Rows on the screen the data held. The screen keeps the top rows, so in data order
+        // (interlaced too) those held come before those missing.
         int decoded = 0;
         for (const int row : rows) {
-            if (DGifGetLine(file.get(), frame.indices.data() + size_t(row) * frame.width, frame.width) ==
-                GIF_ERROR) {
+            if (DGifGetLine(file.get(), line.data(), desc.Width) == GIF_ERROR) {
                 damaged("broken or truncated picture data");
                 break;
             }
-            ++decoded;
+            if (row < frame.height) {
+                std::memcpy(frame.indices.data() + size_t(row) * frame.width, line.data(),
+                            size_t(frame.width));
+                ++decoded;
+            }
         }
         if (static_cast<int>(animation.frames.size()) >= plan.wholeFrames && damage.empty())
             damage = "a frame's picture data is too short for its size";

@@ -4,9 +4,11 @@
 // and the frames composed onto the screen as their disposal methods define.
 //
 // Outside bytes are checked before anything is allocated for them: a zero or oversized screen,
-// a frame outside the screen, more pixels than the limits allow and a missing colour table give
-// an error and no animation. A frame without pixels is skipped, its delay added to the frame
-// shown before it (or, before the first, to the first). Data that is cut short or broken ends
+// more pixels than the limits allow and a missing colour table give an error and no animation.
+// Frames reaching past the screen are clipped to it, and a screen that does not hold the first
+// frame grows to hold it (see ShownGifScreen), as other readers show such files. A frame without
+// pixels on the screen is skipped, its delay added to the frame shown before it (or, before the
+// first, to the first). Data that is cut short or broken ends
 // the animation at the last whole frame, with every row of the damaged frame that its data holds
 // (as an interrupted download shows); a file without one whole frame gives an error.
 
@@ -42,7 +44,7 @@ using GifIndices = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 struct GifFrame {
     int left = 0;
     int top = 0;
-    int width = 0;
+    int width = 0; // the part on the screen: a frame reaching past it is clipped
     int height = 0;
     int delay = 0;             // hundredths of a second
     int disposal = 0;          // 0 unspecified, 1 leave, 2 restore background, 3 restore previous
@@ -57,7 +59,7 @@ struct GifFrame {
 };
 
 struct GifAnimation {
-    int width = 0; // logical screen
+    int width = 0; // logical screen, as shown (ShownGifScreen)
     int height = 0;
     std::vector<PaletteColour> globalPalette; // empty when the file has none
     int backgroundIndex = 0;
