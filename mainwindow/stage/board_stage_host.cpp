@@ -29,7 +29,7 @@ bool Checked(const QCheckBox* box) {
 
 BoardStageHost::BoardStageHost(PropertyBoxHooks property) : property_(std::move(property)) {}
 
-TextEntryBox::TextEntryBox(QWidget* parent) : QPlainTextEdit(parent) {
+TextEntryBox::TextEntryBox(QWidget* parent) : PastingPlainTextEdit(parent) {
     SetInk(palette().color(QPalette::Text));
 }
 

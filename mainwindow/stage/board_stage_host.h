@@ -3,8 +3,7 @@
 // property box through the window's own routines.
 
 #include "mainwindow/stage/stage_host.h"
-
-#include <QPlainTextEdit>
+#include "platform/ui/pasting_text_edit.h"
 
 #include <functional>
 
@@ -15,7 +14,7 @@ struct TypingBoxLook;
 // The in-place text box 编辑框_输入: a key filter decides which keys it takes. It draws the typed
 // text itself, as the renderer draws it: Qt thickens a face that has no bold of its own all round,
 // the renderer widens its strokes sideways.
-class TextEntryBox : public QPlainTextEdit {
+class TextEntryBox : public platform::PastingPlainTextEdit {
 public:
     explicit TextEntryBox(QWidget* parent);
     // False swallows the key.
