@@ -80,12 +80,13 @@ std::vector<InkLine> InkLines(const QImage& image, const QRect& wanted) {
 }
 
 struct PlacementCase {
-    const char* face; // UTF-8
-    int size;         // pixels
+    const char* face;     // UTF-8
+    int size;             // pixels
+    bool wrapped = false; // one long line the box wraps into three, in place of three lines
 };
 
 std::ostream& operator<<(std::ostream& out, const PlacementCase& c) {
-    return out << c.face << " " << c.size << " px";
+    return out << c.face << " " << c.size << " px" << (c.wrapped ? " wrapped" : "");
 }
 
 class TextBoxPlacement : public testing::TestWithParam<PlacementCase> {};
@@ -124,11 +125,15 @@ TEST_P(TextBoxPlacement, TypedTextLandsWhereTheBoxShowedIt) {
     ASSERT_TRUE(box->isVisible());
     // Chinese text comes in as an input method hands it over.
     const QString line = shipped ? QStringLiteral("IH") : QStringLiteral("国口");
-    box->insertPlainText(line);
-    QTest::keyClick(box, Qt::Key_Return);
-    box->insertPlainText(line);
-    QTest::keyClick(box, Qt::Key_Return);
-    box->insertPlainText(line);
+    if (c.wrapped) {
+        QTest::keyClicks(box, QStringLiteral("IH IH IH IH IH"));
+    } else {
+        box->insertPlainText(line);
+        QTest::keyClick(box, Qt::Key_Return);
+        box->insertPlainText(line);
+        QTest::keyClick(box, Qt::Key_Return);
+        box->insertPlainText(line);
+    }
 
     // The box's own pixels, where they lie on the board; the caret is no ink of the text.
     box->setCursorWidth(0);
@@ -168,6 +173,7 @@ TEST_P(TextBoxPlacement, TypedTextLandsWhereTheBoxShowedIt) {
 INSTANTIATE_TEST_SUITE_P(Sizes, TextBoxPlacement,
                          testing::Values(PlacementCase{"Ombrix Twin", 12}, PlacementCase{"Ombrix Twin", 20},
                                          PlacementCase{"Ombrix Twin", 48}, PlacementCase{"Ombrix Twin", 96},
+                                         PlacementCase{"Ombrix Twin", 20, true},
                                          PlacementCase{"Ombrix Gap", 12}, PlacementCase{"Ombrix Gap", 20},
                                          PlacementCase{"Ombrix Gap", 48},
                                          // The start-up face, drawn by whatever stands in for it.
