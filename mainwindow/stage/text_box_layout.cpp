@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 TextBoxLayout::TextBoxLayout(QTextDocument* document, const QWidget* view)
@@ -38,7 +39,8 @@ QRectF TextBoxLayout::blockBoundingRect(const QTextBlock& block) const {
 void TextBoxLayout::LayOut(const QTextBlock& block) const {
     QTextLayout* layout = block.layout();
     const platform::LineRules rules = platform::TextLineRules(font_, Width(), format_);
-    // The base wraps at the whole width and puts lines at the margin; these rules never do both.
+    // The base wraps lines at the whole width, these rules inside the padding: a block the base
+    // laid out is told by its line width.
     const double x = left_ + rules.padding;
     if (layout->lineCount() > 0 && std::abs(layout->lineAt(0).x() - x) < 1e-6 &&
         std::abs(layout->lineAt(0).width() - rules.width) < 1e-6) {
