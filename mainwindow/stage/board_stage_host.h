@@ -3,6 +3,7 @@
 // property box through the window's own routines.
 
 #include "mainwindow/stage/stage_host.h"
+#include "platform/gdiplus/text_layout.h"
 #include "platform/ui/pasting_text_edit.h"
 
 #include <functional>
@@ -17,6 +18,9 @@ struct TypingBoxLook;
 class TextEntryBox : public platform::PastingPlainTextEdit {
 public:
     explicit TextEntryBox(QWidget* parent);
+    // Shows the text in `font`, its lines laid out as the renderer lays out `format` in a layout
+    // rectangle that begins `left` pixels from the box's left edge.
+    void SetTextLook(const QFont& font, const platform::TextFormatOptions& format, double left);
     // False swallows the key.
     std::function<bool(int key, Qt::KeyboardModifiers modifiers)> KeyFilter;
 
@@ -84,7 +88,7 @@ private:
     QString boxFace_;
     bool boxBold_ = false;
     bool boxItalic_ = false;
-    int boxPoints_ = 0; // 0: the box's own size
+    int boxPixels_ = 0; // 0: not given yet
 };
 
 // Connects the stage board's mouse and key input to the stage editor.

@@ -342,7 +342,7 @@ TEST(WindowLayout, TheTextStyleOfTheToolPaneReachesTheTextBeingTyped) {
     size->selectAll();
     QTest::keyClicks(size, QStringLiteral("40"));
     QTest::keyClick(size, Qt::Key_Return);
-    EXPECT_EQ(box->font().pointSize(), 30);
+    EXPECT_EQ(box->font().pixelSize(), 40); // the stage's pixels
 }
 
 // A layer typed into 层次 above the existing ones is where the next shape goes; the layers grow
