@@ -121,10 +121,12 @@ template <typename Work> auto WithoutWaitingOn(const QString& fifo, Work work) {
     std::thread runner(std::move(task));
     if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         ADD_FAILURE() << "waits on the FIFO " << fifo.toStdString();
-        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            ::close(fd);
-        }
+        do { // as often as it opens the FIFO again
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        } while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
     }
     runner.join();
     return result.get();
