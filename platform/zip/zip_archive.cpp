@@ -99,13 +99,17 @@ std::uint64_t Little(const unsigned char* bytes, int size) {
 
 // The most entries that any ZIP64 end record of the archive declares. libzip allocates its entry
 // table for that count when it opens the archive, before any count can be checked; the plain end
-// record's count has 16 bits and costs little. Every end record in the archive's tail that has a
-// ZIP64 locator before it is looked at, as libzip may take any of them.
+// record's count has 16 bits and costs little. libzip reads the archive's last 20 + 22 + 65,536
+// bytes (a locator, an end record and its room for a comment, one byte more than the longest) and
+// follows the ZIP64 locator before every end record it finds there, even one whose comment does
+// not fit, before it checks anything else; so the same window is searched here.
 std::uint64_t DeclaredZip64Entries(std::uint64_t archiveSize, const ArchiveBytes& read) {
     constexpr std::uint64_t kEndSize = 22;
     constexpr std::uint64_t kLocatorSize = 20;
     constexpr std::uint64_t kEnd64Size = 56;
-    const std::uint64_t tailSize = std::min<std::uint64_t>(archiveSize, kEndSize + 0xFFFF);
+    constexpr std::uint64_t kCommentRoom = 65536;
+    const std::uint64_t tailSize =
+        std::min<std::uint64_t>(archiveSize, kLocatorSize + kEndSize + kCommentRoom);
     std::vector<unsigned char> tail(static_cast<size_t>(tailSize));
     const std::uint64_t tailAt = archiveSize - tailSize;
     if (tailSize < kEndSize + kLocatorSize || !read(tailAt, tail.size(), tail.data())) {

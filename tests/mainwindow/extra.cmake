@@ -18,3 +18,15 @@ if(TARGET mainwindow)
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     endforeach()
 endif()
+
+# The recovery tests run an interrupted install, and a start as another user, in this program:
+# a process of its own rather than a fork of the multi-threaded test process.
+if(TARGET mainwindow)
+    add_executable(update_probe ${CMAKE_CURRENT_SOURCE_DIR}/mainwindow/probe/update_probe.cpp)
+    target_link_libraries(update_probe PRIVATE mainwindow)
+    ombrix_warnings(update_probe)
+    if(TARGET mainwindow_tests)
+        add_dependencies(mainwindow_tests update_probe)
+        target_compile_definitions(mainwindow_tests PRIVATE OMBRIX_UPDATE_PROBE="$<TARGET_FILE:update_probe>")
+    endif()
+endif()

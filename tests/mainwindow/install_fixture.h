@@ -3,6 +3,7 @@
 // the tests of installing staged update files and of recovering an interrupted install.
 
 #include "folder_snapshot.h"
+#include "install_renames.h"
 #include "mainwindow/update/update_install.h"
 #include "mainwindow/update/update_staging.h"
 #include "platform/files/whole_file.h"
@@ -47,19 +48,7 @@ struct InstallFixture {
         InstallTarget target(Folder(), Program());
         target.Rename = [this](int fromFolder, const char* from, int toFolder, const char* to,
                                unsigned flags) {
-            if (noExchange && (flags & RENAME_EXCHANGE) != 0) {
-                errno = EINVAL; // as on a file system that cannot exchange two names
-                return -1;
-            }
-            ++renames;
-            if (renames == crashAt) {
-                ::_exit(0); // the process ends here, as if killed; only a forked child sets this
-            }
-            if (failRename(renames, from, to, flags)) {
-                errno = EIO;
-                return -1;
-            }
-            return ::renameat2(fromFolder, from, toFolder, to, flags);
+            return CountedRename(renames, noExchange, failRename, fromFolder, from, toFolder, to, flags);
         };
         return target;
     }
@@ -71,12 +60,10 @@ struct InstallFixture {
     std::unique_ptr<UpdateStaging> staging;
     std::vector<StagedDownload> files;
     int renames = 0;
-    int crashAt = 0;         // the rename before which the process ends; 0: none
     bool noExchange = false; // renames cannot exchange two names
     // Renames go through folder descriptors: `to` is the target's own name. A file goes in with
     // flags (exchanged with the old one, or refusing to replace one) and goes back without.
-    std::function<bool(int, const char*, const char*, unsigned)> failRename = [](int, const char*,
-                                                                                 const char*, unsigned) {
+    RenameFault failRename = [](int, const char*, const char*, unsigned) {
         return false;
     };
 };

@@ -20,6 +20,10 @@ TEST(UpdateArchive, RefusalsNameTheirOwnCauseAndChangeNothing) {
     }
     std::string understated = testzip::MakeZip({{"big.bin", std::string(300000, '\0')}});
     ASSERT_EQ(testzip::SetDeclaredSize(understated, 1000), 2);
+    // Four million entries declared by a ZIP64 end record behind the longest comment.
+    std::string declaring = testzip::MakeZip({{"a.txt", "a"}});
+    testzip::DeclareZip64Entries(declaring, 4'000'000);
+    testzip::AppendComment(declaring, 65535);
     const std::string content = "0123456789abcdef";
     std::string changed = testzip::MakeZip({{"data.bin", content}}, true);
     changed[changed.find(content) + 3] = 'X';
@@ -31,6 +35,8 @@ TEST(UpdateArchive, RefusalsNameTheirOwnCauseAndChangeNothing) {
     };
     const Case cases[] = {
         {"10,001 empty entries", testzip::MakeZip(empties),
+         QStringLiteral("更新文件 data.zip 中的条目超过 10000 个")},
+        {"four million entries declared behind the longest comment", declaring,
          QStringLiteral("更新文件 data.zip 中的条目超过 10000 个")},
         {"an entry longer than declared", understated,
          QStringLiteral("更新文件 data.zip 已损坏：big.bin 解压后比记录的长度更长")},

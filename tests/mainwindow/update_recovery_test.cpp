@@ -9,32 +9,45 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// Runs the install in a child process that ends before rename `crashAt` (one that is never
-// reached: after the whole install, before its private folder goes).
+// Runs `update_probe` with `arguments`; its output, or nothing with a test failure when it did
+// not end well.
+std::string RunProbe(const QStringList& arguments) {
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QStringLiteral(OMBRIX_UPDATE_PROBE), arguments);
+    EXPECT_TRUE(probe.waitForFinished(120000)) << probe.errorString().toStdString();
+    const QByteArray said = probe.readAllStandardOutput();
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0) << said.toStdString();
+    return said.toStdString();
+}
+
+// Runs the install in a process of its own that ends before rename `crashAt` (one that is never
+// reached: after the whole install, before its private folder goes). This process lets go of the
+// private folder first, so that the install can take it, as the killed program then holds it.
 void InstallAndDie(InstallFixture& f, int crashAt) {
-    f.crashAt = crashAt;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        f.Install();
-        ::_exit(0);
-    }
-    f.crashAt = 0;
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    // This process lets go of the private folder too, as the killed program's end does.
+    const QString staging = f.staging->Name();
     f.staging->Keep();
     f.staging.reset();
+    QStringList arguments{QStringLiteral("install"),
+                          f.Folder(),
+                          f.Program(),
+                          staging,
+                          QString::number(crashAt),
+                          f.noExchange ? QStringLiteral("1") : QStringLiteral("0")};
+    for (const StagedDownload& file : f.files) {
+        arguments << file.Name + QLatin1Char('=') + file.StagedName;
+    }
+    RunProbe(arguments);
 }
 
 // The designer's start: what it reports. `noticeRecord` is the user's own record of reports.
@@ -337,36 +350,17 @@ TEST(UpdateRecovery, APrivateFolderMovedInFromAnotherInstallationIsNotFinishedHe
 
 namespace {
 
-// Runs `start` as a user who may read but not write the installation: as root, in a child that
-// becomes nobody; else with the installation's folders made read-only. Returns what it wrote.
-std::string AsUserWhoCannotWrite(const QStringList& folders, const std::function<std::string()>& start) {
+// Starts the designer twice as a user who may read but not write the installation (as root, in a
+// process that becomes nobody; else with the installation's folders made read-only), with the
+// notice record `record`. Returns what it reported.
+std::string TwoStartsAsUserWhoCannotWrite(const InstallFixture& f, const QStringList& folders,
+                                          const QString& record) {
     for (const QString& folder : folders) {
         EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     }
-    std::string said;
-    if (::geteuid() != 0) {
-        said = start();
-    } else {
-        int out[2];
-        EXPECT_EQ(::pipe(out), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(out[0]);
-            const bool becameNobody = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-            const std::string text = becameNobody ? start() : "could not become another user";
-            const ssize_t written = ::write(out[1], text.data(), text.size());
-            ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-        }
-        ::close(out[1]);
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-            said.append(buffer, static_cast<size_t>(n));
-        }
-        ::close(out[0]);
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    const std::string said =
+        RunProbe({QStringLiteral("start"), f.Folder(), f.Program(), record, QStringLiteral("2"),
+                  ::geteuid() == 0 ? QStringLiteral("1") : QStringLiteral("0")});
     for (const QString& folder : folders) {
         EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     }
@@ -386,15 +380,7 @@ TEST(UpdateRecovery, AUserWhoCannotWriteTheInstallationIsToldOnceThatAStartWithW
     const auto crashed = Snapshot(f.Folder());
 
     const std::string said =
-        AsUserWhoCannotWrite({f.Folder(), kept, f.Folder() + QStringLiteral("/res")}, [&] {
-            std::string text;
-            for (int start = 0; start < 2; ++start) {
-                for (const auto& message : Start(f, record)) {
-                    text += message.text.toStdString() + "\n--\n";
-                }
-            }
-            return text;
-        });
+        TwoStartsAsUserWhoCannotWrite(f, {f.Folder(), kept, f.Folder() + QStringLiteral("/res")}, record);
     EXPECT_EQ(said, (QStringLiteral("上次更新没有完成。当前用户无权写入程序目录 %1，无法完成这次更新；\n"
                                     "有写入权限的用户启动本程序时，会自动完成它。")
                          .arg(f.Folder()) +

@@ -17,3 +17,13 @@ if(TARGET platform_tests)
     add_dependencies(platform_tests sound_probe)
     target_compile_definitions(platform_tests PRIVATE OMBRIX_SOUND_PROBE="$<TARGET_FILE:sound_probe>")
 endif()
+
+# The file-replacing tests leave a killed save behind, and save beside another process's lock,
+# with this program: a process of its own rather than a fork of the multi-threaded test process.
+add_executable(save_probe ${CMAKE_CURRENT_SOURCE_DIR}/platform/probe/save_probe.cpp)
+target_link_libraries(save_probe PRIVATE platform)
+ombrix_warnings(save_probe)
+if(TARGET platform_tests)
+    add_dependencies(platform_tests save_probe)
+    target_compile_definitions(platform_tests PRIVATE OMBRIX_SAVE_PROBE="$<TARGET_FILE:save_probe>")
+endif()

@@ -9,14 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -85,18 +84,10 @@ TEST(FileReplacing, NextSaveRemovesLeftoversOfKilledSavesOnly) {
     const QString path = dir.filePath("draft.dra");
     ASSERT_TRUE(WriteWholeFile(path, "old"));
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        AtomicFileWriter file(path);
-        file.Append(std::string(4096, 'k'));
-        file.Prepare();
-        ::raise(SIGKILL);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    QProcess killed;
+    killed.start(QStringLiteral(OMBRIX_SAVE_PROBE), {QStringLiteral("killed"), path});
+    ASSERT_TRUE(killed.waitForFinished(60000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
     const QStringList leftovers = HiddenEntries(dir.path());
     ASSERT_EQ(leftovers.size(), 1);
 
@@ -138,15 +129,13 @@ TEST(FileReplacing, LockedTemporaryIsLeftAlone) {
     const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    const pid_t child = ::fork(); // the lock must be another process's for the test to mean it
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::_exit(WriteWholeFile(path, "x") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // The lock must be another process's for the test to mean it.
+    QProcess save;
+    save.start(QStringLiteral(OMBRIX_SAVE_PROBE), {QStringLiteral("write"), path, QStringLiteral("x")});
+    EXPECT_TRUE(save.waitForFinished(60000));
     ::close(fd);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(save.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(save.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(held));
     EXPECT_FALSE(QFile::exists(stale));
 }

@@ -193,6 +193,50 @@ TEST(ZipArchive, AnArchiveDeclaringTooManyEntriesIsRefusedBeforeItIsOpened) {
     EXPECT_TRUE(fromFile.entries.empty());
 }
 
+// libzip looks for the end record in the last 22 + 65,536 + 20 bytes, so behind a comment of any
+// length (and a byte more), and follows a ZIP64 locator before any end record it finds there.
+TEST(ZipArchive, AZip64EntryCountIsCheckedWhereverLibzipFindsTheEndRecord) {
+    const auto withComment = [](std::string bytes, size_t comment, size_t trailing) {
+        testzip::AppendComment(bytes, comment, trailing);
+        return bytes;
+    };
+    const std::string plain = testzip::MakeZip({{"a.txt", "a"}, {"b.txt", "b"}});
+    std::string declaring = plain;
+    testzip::DeclareZip64Entries(declaring, 4'000'000);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ZipProblem problem;
+    };
+    const Case cases[] = {
+        {"the longest comment", withComment(declaring, 65535, 0), ZipProblem::TooManyEntries},
+        {"a comment a byte shorter", withComment(declaring, 65534, 0), ZipProblem::TooManyEntries},
+        {"the farthest end record libzip reads", withComment(declaring, 65535, 1),
+         ZipProblem::TooManyEntries},
+        {"an end record libzip never sees", withComment(declaring, 65535, 2), ZipProblem::NotAnArchive},
+        {"a plain archive with the longest comment", withComment(plain, 65535, 0), ZipProblem::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        ASSERT_EQ(file.write(c.bytes.data(), static_cast<qint64>(c.bytes.size())),
+                  static_cast<qint64>(c.bytes.size()));
+        ASSERT_TRUE(file.flush());
+        CollectingSink fromFile;
+        const platform::ZipReadResult read = platform::UnpackZipFile(file.handle(), fromFile, {});
+        const platform::ZipReadResult unpacked = Unpack(c.bytes);
+        for (const platform::ZipReadResult& result : {read, unpacked}) {
+            EXPECT_EQ(result.Problem, c.problem) << result.Detail;
+            if (c.problem == ZipProblem::TooManyEntries) {
+                // Refused on the declared count, before libzip made room for the entries.
+                EXPECT_EQ(result.Detail, "4000000 entries declared");
+            }
+        }
+        EXPECT_EQ(fromFile.entries.size(), c.problem == ZipProblem::None ? 2u : 0u);
+    }
+}
+
 TEST(ZipArchive, AReceiverThatSaysNoStopsTheUnpacking) {
     struct Refusing : CollectingSink {
         bool Piece(std::string_view bytes) override {

@@ -185,4 +185,13 @@ inline void DeclareZip64Entries(std::string& bytes, uint64_t count) {
     bytes.insert(end, records);
 }
 
+// Gives the archive's end record a comment `length` bytes long (at most 65,535), with `trailing`
+// bytes more after it that no record accounts for.
+inline void AppendComment(std::string& bytes, size_t length, size_t trailing = 0) {
+    const size_t end = bytes.rfind("PK\x05\x06");
+    bytes[end + 20] = static_cast<char>(length & 0xff);
+    bytes[end + 21] = static_cast<char>((length >> 8) & 0xff);
+    bytes.append(length + trailing, 'c');
+}
+
 } // namespace testzip
