@@ -1,16 +1,9 @@
 #include "document/draft/draft_budget.h"
 
 #include "platform/gdiplus/image_decode.h"
-#include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/png_chunks.h"
-#include "platform/gif/gif_layout.h"
-#include "platform/gif/gif_refusal_text.h"
+#include "platform/gdiplus/picture_bounds.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 
 #include <algorithm>
 #include <climits>
@@ -23,27 +16,6 @@ namespace {
 
 // Each heap block carries bookkeeping beyond what it holds.
 constexpr std::uint64_t kBlockOverhead = 16;
-
-// Every frame of a GIF is decoded onto the whole logical screen. The screen size is in the
-// header; the frames are those the picture decoder keeps, counted by walking the blocks, skipping
-// their data undecoded. A GIF refused for its sizes or its data decodes to nothing and costs
-// nothing; one beyond a limit is no damaged picture, and its problem names the limit.
-DeclaredPicture DeclareGif(std::string_view b) {
-    DeclaredPicture declared;
-    const platform::GifDecodePlan plan =
-        platform::PlanGifDecode(platform::ReadGifLayout(b), platform::PictureGifLimits());
-    // Too many pixels composed is a size the charge itself names.
-    if (plan.refusal != platform::GifRefusal::kNone &&
-        plan.refusal != platform::GifRefusal::kTooManyComposed) {
-        declared.Problem = platform::GifRefusalText(plan, "");
-        return declared;
-    }
-    declared.Readable = true;
-    declared.Width = static_cast<std::uint64_t>(plan.screenWidth);
-    declared.Height = static_cast<std::uint64_t>(plan.screenHeight);
-    declared.Frames = static_cast<std::uint64_t>(plan.frames);
-    return declared;
-}
 
 } // namespace
 
@@ -63,6 +35,15 @@ std::uint64_t AddressSpaceLeft() {
         n > 0 && pageSize > 0 ? std::strtoull(text, nullptr, 10) * static_cast<std::uint64_t>(pageSize) : 0;
     const std::uint64_t cap = static_cast<std::uint64_t>(limit.rlim_cur);
     return cap > mapped ? cap - mapped : 0;
+}
+
+bool MemoryWouldAllow(std::uint64_t bytes) {
+    // Beyond any address space a process is given (and beyond what a checked allocator serves).
+    if (bytes > (std::uint64_t{1} << 40))
+        return false;
+    void* block = std::malloc(static_cast<size_t>(bytes));
+    std::free(block);
+    return block != nullptr;
 }
 
 namespace {
@@ -87,32 +68,15 @@ std::uint64_t DefaultDecodeBudget() {
 }
 
 DeclaredPicture DeclarePicture(std::string_view bytes) {
+    // Read from the headers and walked blocks alone, never by a decoder that believes them.
+    const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
     DeclaredPicture declared;
-    const platform::PictureFormat format = platform::DetectPictureFormat(bytes);
-    if (format == platform::PictureFormat::Unknown)
-        return declared;
-    if (format == platform::PictureFormat::Gif)
-        return DeclareGif(bytes);
-    // The PNG library believes the chunks' lengths even to read the header.
-    if (format == platform::PictureFormat::Png) {
-        declared.Problem = platform::PngChunkProblem(bytes);
-        if (!declared.Problem.empty())
-            return declared;
-    }
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    // Reading the format the bytes show spares asking every image plugin whether it knows them
-    // (and loading them all, which a player start pays for).
-    QImageReader reader(&buffer);
-    platform::ReadAsFormat(reader, format);
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return declared;
-    declared.Readable = true;
-    declared.Width = static_cast<std::uint64_t>(size.width());
-    declared.Height = static_cast<std::uint64_t>(size.height());
-    declared.Frames = static_cast<std::uint64_t>(std::max(1, reader.imageCount()));
+    declared.Readable = bounds.Readable;
+    declared.Width = bounds.Width;
+    declared.Height = bounds.Height;
+    declared.Frames = bounds.Frames;
+    declared.WorkBytes = bounds.WorkBytes;
+    declared.Problem = bounds.Problem;
     return declared;
 }
 
@@ -121,7 +85,7 @@ std::uint64_t DeclaredPicture::DecodedBytes() const {
     for (std::uint64_t factor : {Width, Height, Frames})
         if (__builtin_mul_overflow(bytes, factor, &bytes))
             return UINT64_MAX;
-    return bytes;
+    return bytes > UINT64_MAX - WorkBytes ? UINT64_MAX : bytes + WorkBytes;
 }
 
 std::uint64_t DecodeBudgetSetting(const QString& iniPath) {

@@ -1,0 +1,85 @@
+#include "document/pictures/outside_picture.h"
+
+#include "document/draft/draft_budget.h"
+#include "platform/gdiplus/image_decode.h"
+#include "platform/gdiplus/picture_bounds.h"
+
+#include <new>
+
+std::string PictureTooLargeText(const std::string& what, std::uint64_t width, std::uint64_t height,
+                                std::uint64_t bytes, std::uint64_t limit) {
+    return TooLargeText(what + "（" + std::to_string(width) + "×" + std::to_string(height) + "）", bytes,
+                        limit);
+}
+
+OutsidePictureCheck CheckOutsidePicture(std::string_view bytes, std::uint64_t memoryLimit,
+                                        const std::string& what) {
+    OutsidePictureCheck check;
+    const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
+    if (!bounds.Problem.empty()) {
+        check.Refusal = OutsidePictureRefusal::Damaged;
+        check.Message = what + bounds.Problem;
+        return check;
+    }
+    if (!bounds.Readable) {
+        check.Refusal = OutsidePictureRefusal::NotAPicture;
+        check.Message = what + "不是可以读取的图片。";
+        return check;
+    }
+    check.Bytes = bounds.DecodedBytes();
+    check.Width = bounds.Width;
+    check.Height = bounds.Height;
+    const std::uint64_t framePixels = bounds.Width * bounds.Height;
+    if (bounds.Width > UINT32_MAX || bounds.Height > UINT32_MAX ||
+        framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels)) {
+        check.Refusal = OutsidePictureRefusal::TooLarge;
+        check.Message = what + "（" + std::to_string(bounds.Width) + "×" + std::to_string(bounds.Height) +
+                        "）太大，无法解码。";
+        return check;
+    }
+    if (check.Bytes > memoryLimit) {
+        check.Refusal = OutsidePictureRefusal::TooLarge;
+        check.Message = PictureTooLargeText(what, bounds.Width, bounds.Height, check.Bytes, memoryLimit);
+    }
+    return check;
+}
+
+OutsidePicture DecodeOutsidePicture(std::string_view bytes, std::uint64_t memoryLimit,
+                                    const std::string& what) {
+    OutsidePicture result;
+    result.Check = CheckOutsidePicture(bytes, memoryLimit, what);
+    if (!result.Check.Ok())
+        return result;
+    platform::DecodedPicture picture;
+    bool decoded = false;
+    try {
+        decoded = platform::DecodePicture(bytes, picture);
+    } catch (const std::bad_alloc&) {
+        decoded = false;
+        picture = {};
+    }
+    if (decoded && !picture.frames.empty() && !picture.frames.front().isNull()) {
+        result.Image = std::move(picture.frames.front());
+        return result;
+    }
+    bool forMemory = false;
+    result.Check.Message = UndecodedPictureText(what, bytes, &forMemory);
+    result.Check.Refusal = forMemory ? OutsidePictureRefusal::TooLarge : OutsidePictureRefusal::Damaged;
+    return result;
+}
+
+std::string UndecodedPictureText(const std::string& what, std::string_view bytes, bool* forMemory) {
+    const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
+    const std::uint64_t needed = bounds.DecodedBytes();
+    const bool memory = bounds.Readable && !MemoryWouldAllow(needed);
+    if (forMemory != nullptr)
+        *forMemory = memory;
+    if (memory) {
+        const std::uint64_t left = AddressSpaceLeft();
+        const std::string name =
+            what + "（" + std::to_string(bounds.Width) + "×" + std::to_string(bounds.Height) + "）";
+        return left == UINT64_MAX ? name + "需要 " + SizeText(needed) + "，而可用的内存不足。"
+                                  : TooLargeText(name, needed, left);
+    }
+    return what + "已损坏，无法解码。";
+}
