@@ -81,7 +81,10 @@ ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t 
         const std::string_view bytes(file.constData(), static_cast<size_t>(file.size()));
         if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Unknown)
             continue;
-        const OutsidePictureCheck check = CheckOutsidePicture(bytes, memoryLimit, kClipboardPictureName);
+        // Decoded once to see that the whole picture is there, and let go before the element
+        // decodes it again: never more than one decoded picture at a time.
+        const OutsidePictureCheck check =
+            DecodeOutsidePicture(bytes, memoryLimit, kClipboardPictureName).Check;
         if (!check.Ok()) {
             taken.Refusal = check.Message;
             return taken;

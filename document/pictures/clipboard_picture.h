@@ -22,7 +22,7 @@ struct ClipboardPictureBytes {
 
 // The clipboard's picture as picture file bytes, its decoding measured and charged against
 // `memoryLimit` before anything is decoded. A picture file another program offers is kept as it
-// is (decoding it here only to encode it again would hold the picture twice over); a decoded
+// is, once it has decoded whole (encoding it again would hold the picture twice over); a decoded
 // picture becomes BMP bytes, written from its pixels without a converted copy. Nothing and no
 // refusal when the clipboard holds no picture.
 ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t memoryLimit);

@@ -4,6 +4,7 @@
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/picture_bounds.h"
 
+#include <algorithm>
 #include <new>
 
 std::string PictureTooLargeText(const std::string& what, std::uint64_t width, std::uint64_t height,
@@ -29,9 +30,12 @@ OutsidePictureCheck CheckOutsidePicture(std::string_view bytes, std::uint64_t me
     check.Bytes = bounds.DecodedBytes();
     check.Width = bounds.Width;
     check.Height = bounds.Height;
-    const std::uint64_t framePixels = bounds.Width * bounds.Height;
-    if (bounds.Width > UINT32_MAX || bounds.Height > UINT32_MAX ||
-        framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels)) {
+    // Beyond what the decoder takes the picture would be left out without a word: say so.
+    const bool huge = bounds.Width > UINT32_MAX || bounds.Height > UINT32_MAX;
+    const std::uint64_t framePixels = huge ? UINT64_MAX : bounds.Width * bounds.Height;
+    const std::uint64_t frames = std::min<std::uint64_t>(bounds.Frames, platform::kDecodeMaxFrames);
+    if (huge || framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels) ||
+        framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels)) {
         check.Refusal = OutsidePictureRefusal::TooLarge;
         check.Message = what + "（" + std::to_string(bounds.Width) + "×" + std::to_string(bounds.Height) +
                         "）太大，无法解码。";

@@ -211,6 +211,10 @@ TEST(HostilePicturePaths, PasteChargesTheLimitAndSaysWhyAPictureIsRefused) {
     QImage big(600, 600, QImage::Format_RGB32);
     big.fill(qRgb(0, 0, 255));
     const std::string honest = SolidPngBytes(Qt::red, 6, 5);
+    std::string broken = honest; // its image data garbled
+    const size_t data = broken.find("IDAT") + 4;
+    for (size_t at = data; at < data + 8; ++at)
+        broken[at] = static_cast<char>(~broken[at]);
     const struct {
         const char* name;
         const char* type;
@@ -225,6 +229,7 @@ TEST(HostilePicturePaths, PasteChargesTheLimitAndSaysWhyAPictureIsRefused) {
          "剪贴板中的图片（16384×16384）的图像数据只有 "},
         {"a progressive JPEG declaring 16384 x 16384", "image/jpeg", hostile::JpegDeclaring(16384, true),
          "剪贴板中的图片（16384×16384）的图像数据只有 "},
+        {"a PNG whose image data is broken", "image/png", broken, "剪贴板中的图片已损坏，无法解码。"},
         {"a picture beyond the limit", "image/png", PictureFileBytes(big),
          "剪贴板中的图片（600×600）需要 2 MB，超过了可用的内存上限 1 MB。"},
         {"a picture file of a kind not decoded here", "image/webp", "RIFF\x10\0\0\0WEBPVP8 ",
