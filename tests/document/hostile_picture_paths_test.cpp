@@ -119,6 +119,33 @@ TEST(HostilePicturePaths, ChargeOfAPngComesFromItsChunksBeforeDecoding) {
     EXPECT_EQ(budget.Used(), 6u * 5 * 4);
 }
 
+// So are an icon's entries and a JPEG's scans, for drafts and players alike.
+TEST(HostilePicturePaths, ChargeOfAnIconOrAJpegComesFromWhatItsBytesCanFill) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* refusal;
+    } cases[] = {
+        {"an icon holding a PNG of 16384 x 16384", hostile::IconOf({hostile::PngOfHugeHeader(16384)}),
+         "图中的第 1 个图标（16384×16384）的图像数据只有 10 字节"},
+        {"a JPEG declaring 16384 x 16384", hostile::JpegDeclaring(16384), "图（16384×16384）的图像数据只有 "},
+        {"a progressive JPEG declaring 16384 x 16384", hostile::JpegDeclaring(16384, true),
+         "图（16384×16384）的图像数据只有 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeBudget budget(std::uint64_t{4} << 30);
+        std::string refusal;
+        EXPECT_FALSE(ChargePicture(c.bytes, budget, refusal, "图"));
+        EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+        EXPECT_EQ(budget.Used(), 0u);
+    }
+    DecodeBudget budget(std::uint64_t{1} << 30);
+    std::string refusal;
+    EXPECT_TRUE(ChargePicture(hostile::IconOf({SolidPngBytes(Qt::red, 20, 10)}), budget, refusal, "图"));
+    EXPECT_EQ(budget.Used(), 20u * 10 * 4);
+}
+
 // A picture file another program offers, as the X11 clipboard offers it: the file's bytes under
 // their type, and a decoded image that the clipboard's own conversion would make from them.
 class OfferedPictureFile : public QMimeData {
