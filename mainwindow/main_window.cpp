@@ -787,6 +787,9 @@ void MainWindow::InitialiseStage() {
     FillFontCombos();
     fontBox_->setEditText(QStringLiteral("宋体"));
     stageHost_->SetTextBoxFont(fontBox_->currentText());
+    TypingBoxLook typing;
+    typing.FontPixels = text.FontSize;
+    stageHost_->ShowTypingLook(typing);
 
     MainWindowActivatedDocumentPart(state_);
     FrameRateChanged(state_, frameRate_->currentText());

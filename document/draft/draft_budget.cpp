@@ -1,7 +1,11 @@
 #include "document/draft/draft_budget.h"
 
 #include "platform/gdiplus/image_decode.h"
+#include "platform/gdiplus/image_gif.h"
 #include "platform/gdiplus/picture_bounds.h"
+#include "platform/gif/gif_frames_on_demand.h"
+#include "platform/gif/gif_layout.h"
+#include "platform/gif/gif_refusal_text.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
@@ -16,6 +20,29 @@ namespace {
 
 // Each heap block carries bookkeeping beyond what it holds.
 constexpr std::uint64_t kBlockOverhead = 16;
+
+// A GIF costs what the picture decoder keeps of it (see GifPictureKeptBytes): its frames
+// composed onto the logical screen while they fit a small cache, else their own rectangles. Both
+// follow from walking the blocks, skipping their data undecoded. A GIF refused for its sizes or its data
+// decodes to nothing and costs nothing; one beyond a limit is no damaged picture, and its problem names the
+// limit.
+DeclaredPicture DeclareGif(std::string_view b) {
+    DeclaredPicture declared;
+    const platform::GifLayout layout = platform::ReadGifLayout(b);
+    const platform::GifDecodePlan plan = platform::PlanGifDecode(layout, platform::PictureGifLimits());
+    // Too many pixels composed is a size the charge itself names.
+    if (plan.refusal != platform::GifRefusal::kNone &&
+        plan.refusal != platform::GifRefusal::kTooManyComposed) {
+        declared.Problem = platform::GifRefusalText(plan, "");
+        return declared;
+    }
+    declared.Readable = true;
+    declared.Width = static_cast<std::uint64_t>(plan.screenWidth);
+    declared.Height = static_cast<std::uint64_t>(plan.screenHeight);
+    declared.Frames = static_cast<std::uint64_t>(plan.frames);
+    declared.KeptBytes = std::max<std::uint64_t>(platform::GifPictureKeptBytes(layout, plan), 1);
+    return declared;
+}
 
 } // namespace
 
@@ -68,6 +95,8 @@ std::uint64_t DefaultDecodeBudget() {
 }
 
 DeclaredPicture DeclarePicture(std::string_view bytes) {
+    if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Gif)
+        return DeclareGif(bytes);
     // Read from the headers and walked blocks alone, never by a decoder that believes them.
     const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
     DeclaredPicture declared;
@@ -81,6 +110,8 @@ DeclaredPicture DeclarePicture(std::string_view bytes) {
 }
 
 std::uint64_t DeclaredPicture::DecodedBytes() const {
+    if (KeptBytes > 0)
+        return KeptBytes;
     std::uint64_t bytes = 4;
     for (std::uint64_t factor : {Width, Height, Frames})
         if (__builtin_mul_overflow(bytes, factor, &bytes))
@@ -146,8 +177,11 @@ bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& re
     // Beyond what the decoder takes the picture would be left out without a word: say so.
     const std::uint64_t frames = std::min<std::uint64_t>(declared.Frames, platform::kDecodeMaxFrames);
     const std::uint64_t framePixels = declared.Width * declared.Height;
+    // A GIF's frames are not all composed at once: its plan has checked what the decoder takes.
+    const bool composedWhole = declared.KeptBytes == 0;
     if (framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels) ||
-        framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels)) {
+        (composedWhole &&
+         framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels))) {
         refusal = what + "（" + std::to_string(declared.Width) + "×" + std::to_string(declared.Height) +
                   "，" + std::to_string(declared.Frames) + " 帧）太大，无法解码。";
         return false;

@@ -35,8 +35,10 @@ struct DeclaredPicture {
     // Why a picture of a format this program decodes cannot be taken, read after its name (UTF-8,
     // for the user); empty otherwise.
     std::string Problem;
-    // Bytes decoding takes (32 bits a pixel, every frame, and the work memory); saturates rather
-    // than wraps.
+    // What a decoded GIF keeps, which need not be every frame composed; 0 for other pictures.
+    std::uint64_t KeptBytes = 0;
+    // Bytes decoding takes (32 bits a pixel, every frame, and the work memory; or KeptBytes);
+    // saturates rather than wraps.
     std::uint64_t DecodedBytes() const;
 };
 DeclaredPicture DeclarePicture(std::string_view bytes);

@@ -48,7 +48,8 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
     const platform::GifDecodePlan plan = platform::PlanGifDecode(platform::ReadGifLayout(bytes), {});
     const std::string refusal = platform::GifRefusalText(plan, "GIF动画");
     if (!refusal.empty()) {
-        result.Outcome = GifImportOutcome::TooLarge;
+        result.Outcome =
+            platform::GifRefusedForALimit(plan) ? GifImportOutcome::TooLarge : GifImportOutcome::Unreadable;
         result.Message = refusal;
         return result;
     }
@@ -71,6 +72,9 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
     }
     const platform::GifReadResult read = platform::ReadGifAnimation(bytes);
     if (!read.ok || read.animation.frames.empty()) {
+        // What the layout allowed failed in its data before one whole frame.
+        if (plan.refusal == platform::GifRefusal::kNone)
+            result.Message = "GIF动画的数据已损坏，没有一帧完整的画面。";
         return result;
     }
     const platform::GifAnimation& gif = read.animation;
@@ -120,6 +124,10 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
     return result;
 }
 
+std::string UnreadableGifReason(const GifImportResult& result) {
+    return result.Message.empty() ? std::string(kUnreadableGifReason) : result.Message;
+}
+
 std::optional<GifImport> PrepareGifImport(std::string_view bytes) {
     GifImportResult result = PrepareGifImport(bytes, DefaultDecodeBudget());
     if (result.Outcome != GifImportOutcome::Ready) {
@@ -161,9 +169,9 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
         return;
     case GifImportOutcome::Unreadable:
         ui.MessageBox(QStringLiteral("打开失败！"), 0, QString(),
-                      platform::FileProblemDetail(
-                          dialog.fileName, bytes ? QStringLiteral("不是GIF动画，或数据已损坏，或没有一帧")
-                                                 : platform::ReadProblemReason(dialog.fileName)));
+                      platform::FileProblemDetail(dialog.fileName,
+                                                  !bytes ? platform::ReadProblemReason(dialog.fileName)
+                                                         : QString::fromStdString(UnreadableGifReason(gif))));
         return;
     }
 }

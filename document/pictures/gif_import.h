@@ -28,7 +28,8 @@ struct GifImport {
 
 enum class GifImportOutcome {
     Ready,
-    Unreadable, // no readable GIF, or no frame
+    Unreadable, // no readable GIF, or it lacks what a frame needs (a whole frame, pixels on the
+                // screen, a colour table)
     TooLarge,   // its frames, decoded, would exceed the memory budget, or it passes a limit of the
                 // reader (screen, frames, pixels); nothing was decoded
     Cancelled,
@@ -36,9 +37,15 @@ enum class GifImportOutcome {
 
 struct GifImportResult {
     GifImportOutcome Outcome = GifImportOutcome::Unreadable;
-    GifImport Import;    // when Ready
-    std::string Message; // when TooLarge: what is too large and the limit (UTF-8, for the user)
+    GifImport Import; // when Ready
+    // For the user (UTF-8). When TooLarge: what is too large and the limit. When Unreadable: what
+    // the file lacks or that its data is damaged, or empty when it is no GIF at all.
+    std::string Message;
 };
+
+// Why a GIF that is Unreadable cannot be imported: its Message, or else kUnreadableGifReason.
+inline constexpr const char* kUnreadableGifReason = "不是GIF动画，或数据已损坏";
+std::string UnreadableGifReason(const GifImportResult& result);
 
 // Composes every frame as it is shown and encodes it. The decoded size the file declares (screen
 // x frames, 32 bits a pixel) is checked against `budget` before anything is decoded. `progress`
@@ -54,10 +61,11 @@ std::optional<GifImport> PrepareGifImport(std::string_view bytes);
 void CreateGifElements(DesignerState& state, const GifImport& gif, bool asSegment);
 
 // Asks for a GIF file ("打开", "GIF动画(*.gif)|*.gif") and creates one picture element per frame
-// at (0, 0) from the current frame. A file that cannot be read gives "打开失败！" and creates
-// nothing; one whose frames would not fit the memory budget ([设定] 解码内存上限), or that passes
-// a limit of the reader (screen size, frame count), says which and creates nothing; a cancelled dialog or a
-// cancelled import does nothing. The document is only changed once every frame is ready.
+// at (0, 0) from the current frame. A file that cannot be read gives "打开失败！" with the file and
+// the reason beneath, and creates nothing; one whose frames would not fit the memory budget ([设定]
+// 解码内存上限), or that passes a limit of the reader (screen size, frame count), says which and creates
+// nothing; a cancelled dialog or a cancelled import does nothing. The document is only changed once every
+// frame is ready.
 void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
                         const platform::WorkProgress& progress = {});
 

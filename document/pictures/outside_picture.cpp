@@ -2,6 +2,7 @@
 
 #include "document/draft/draft_budget.h"
 #include "platform/gdiplus/image_decode.h"
+#include "platform/gdiplus/image_gif.h"
 #include "platform/gdiplus/picture_bounds.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ std::string PictureTooLargeText(const std::string& what, std::uint64_t width, st
 OutsidePictureCheck CheckOutsidePicture(std::string_view bytes, std::uint64_t memoryLimit,
                                         const std::string& what) {
     OutsidePictureCheck check;
-    const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
+    const DeclaredPicture bounds = DeclarePicture(bytes);
     if (!bounds.Problem.empty()) {
         check.Refusal = OutsidePictureRefusal::Damaged;
         check.Message = what + bounds.Problem;
@@ -34,8 +35,11 @@ OutsidePictureCheck CheckOutsidePicture(std::string_view bytes, std::uint64_t me
     const bool huge = bounds.Width > UINT32_MAX || bounds.Height > UINT32_MAX;
     const std::uint64_t framePixels = huge ? UINT64_MAX : bounds.Width * bounds.Height;
     const std::uint64_t frames = std::min<std::uint64_t>(bounds.Frames, platform::kDecodeMaxFrames);
+    // A GIF's frames are not all composed at once: its plan has checked what the decoder takes.
+    const bool composedWhole = bounds.KeptBytes == 0;
     if (huge || framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels) ||
-        framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels)) {
+        (composedWhole &&
+         framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels))) {
         check.Refusal = OutsidePictureRefusal::TooLarge;
         check.Message = what + "（" + std::to_string(bounds.Width) + "×" + std::to_string(bounds.Height) +
                         "）太大，无法解码。";
@@ -54,16 +58,16 @@ OutsidePicture DecodeOutsidePicture(std::string_view bytes, std::uint64_t memory
     result.Check = CheckOutsidePicture(bytes, memoryLimit, what);
     if (!result.Check.Ok())
         return result;
-    platform::DecodedPicture picture;
+    QImage first;
     bool decoded = false;
     try {
-        decoded = platform::DecodePicture(bytes, picture);
+        decoded = platform::DecodeFirstFrame(bytes, first);
     } catch (const std::bad_alloc&) {
         decoded = false;
-        picture = {};
+        first = QImage();
     }
-    if (decoded && !picture.frames.empty() && !picture.frames.front().isNull()) {
-        result.Image = std::move(picture.frames.front());
+    if (decoded && !first.isNull()) {
+        result.Image = std::move(first);
         return result;
     }
     bool forMemory = false;

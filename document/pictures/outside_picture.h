@@ -36,7 +36,7 @@ struct OutsidePicture {
     QImage Image; // the first frame, ARGB32 or RGB32; null when refused
 };
 
-// Checks as above and then decodes the first frame.
+// Checks as above and then decodes the first frame (of a GIF, reading no frame after it).
 OutsidePicture DecodeOutsidePicture(std::string_view bytes, std::uint64_t memoryLimit,
                                     const std::string& what);
 

@@ -77,12 +77,11 @@ QImage PictureBytesToImage(std::string_view bytes, int width, int height) {
     }
     QImage image;
     if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Gif) {
-        // The first frame as every picture shows it, from the program's own GIF reader.
-        platform::DecodedPicture gif;
-        if (!platform::DecodePicture(bytes, gif)) {
+        // The first frame as every picture shows it, from the program's own GIF reader, which
+        // reads no frame after it.
+        if (!platform::DecodeFirstFrame(bytes, image)) {
             return {};
         }
-        image = std::move(gif.frames.front());
     } else {
         BytesReader reader(bytes);
         image = reader->read();

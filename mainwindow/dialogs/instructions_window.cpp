@@ -2,13 +2,12 @@
 
 #include "document/program/text_unscrambler.h"
 #include "platform/text/gbk.h"
-
-#include <QPlainTextEdit>
+#include "platform/ui/pasting_text_edit.h"
 
 InstructionsWindow::InstructionsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("使用说明"));
     setFixedSize(598, 548);
-    text_ = new QPlainTextEdit(this);
+    text_ = new platform::PastingPlainTextEdit(this);
     text_->setGeometry(-1, 0, 592, 520);
     InstructionsWindowCreated();
 }

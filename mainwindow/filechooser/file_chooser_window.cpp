@@ -361,7 +361,8 @@ void FileChooserWindow::ChooserOkClicked() {
         const QList<QListWidgetItem*> named =
             list_->findItems(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (named.isEmpty()) {
-            Tell(QStringLiteral("找不到文件“%1”。").arg(typed));
+            // Not a row: a path, whole or from the folder shown (a file the type hides included).
+            OpenTypedPath(typed);
             return;
         }
         QListWidgetItem* row = named.first();
@@ -372,6 +373,37 @@ void FileChooserWindow::ChooserOkClicked() {
         }
     }
     AcceptSelectedFiles();
+}
+
+void FileChooserWindow::OpenTypedPath(const QString& typed) {
+    const QString path = TypedPath(typed);
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.isDir()) {
+        ListFolder(path);
+        ExpandTreeToFolder(folder_);
+        return;
+    }
+    if (path.isEmpty() || !info.isFile()) {
+        Tell(QStringLiteral("找不到文件“%1”。").arg(typed));
+        return;
+    }
+    result_ = QStringList{ResolvedPath(path)};
+    acceptedFolder_ = info.absolutePath();
+    accept();
+}
+
+QString FileChooserWindow::TypedPath(const QString& typed) const {
+    QString path = QDir::fromNativeSeparators(typed);
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) {
+        path = QDir::homePath() + path.mid(1);
+    }
+    if (path.isEmpty()) {
+        return {};
+    }
+    if (QDir::isRelativePath(path)) {
+        path = QDir(folder_.isEmpty() ? QDir::rootPath() : folder_).filePath(path);
+    }
+    return QDir::cleanPath(path);
 }
 
 void FileChooserWindow::AcceptSelectedFiles() {
@@ -414,13 +446,7 @@ void FileChooserWindow::GoToTypedFolder() {
         ChooserRecentClicked();
         return;
     }
-    QString path = QDir::fromNativeSeparators(typed);
-    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) {
-        path = QDir::homePath() + path.mid(1);
-    }
-    if (!path.isEmpty() && QDir::isRelativePath(path)) {
-        path = QDir(folder_.isEmpty() ? QDir::rootPath() : folder_).filePath(path);
-    }
+    const QString path = TypedPath(typed);
     if (path.isEmpty() || !QFileInfo(path).isDir()) {
         Tell(QStringLiteral("找不到文件夹“%1”。").arg(typed));
         folderBox_->setText(shownText_);

@@ -114,6 +114,12 @@ private:
     void RemoveRow(QListWidgetItem* row);
     // Closes the window with the selected files (not folders) as the result.
     void AcceptSelectedFiles();
+    // 文件名框 naming no row: a file's path chooses that file, a folder's path lists it; anything
+    // else is reported and the chooser stays.
+    void OpenTypedPath(const QString& typed);
+    // The full path of a typed path: "~" is the home folder; a relative path starts at the folder
+    // shown (the root while a place without a folder is shown). Empty for an empty text.
+    QString TypedPath(const QString& typed) const;
 
     ChooserServices services_;
     std::unique_ptr<platform::UiServices> ownUi_;

@@ -123,16 +123,19 @@ PropertyPanel::PropertyPanel(DesignerState& state, platform::UiServices& ui, con
     AddPicker(frames.TextBox, kFieldLeft, 4, P::TextColour);
     AddLabel(frames.TextBox, 2, 4 + kRow, "字大小：");
     AddSpin(frames.TextBox, kFieldLeft, 4 + kRow, 60, P::FontSize, 0, true);
-    QComboBox* face = AddList(frames.TextBox, 4 + 2 * kRow, "字体：", P::FontName, {}, false);
+    // The face list has a row of its own under its caption, as wide as the tool pane's: beside
+    // the caption, as the other fields are, it would show only the first letters of a name.
+    AddLabel(frames.TextBox, 2, 4 + 2 * kRow, "字体：");
+    QComboBox* face = AddListAt(frames.TextBox, 2, 4 + 3 * kRow, P::FontName, {}, false);
     // A face not in the list shows like one that is: it is the element's, not a hint.
     QPalette palette = face->palette();
     palette.setBrush(QPalette::PlaceholderText, palette.brush(QPalette::ButtonText));
     face->setPalette(palette);
-    AddList(frames.TextBox, 4 + 3 * kRow, "风格：", P::FontStyle,
+    AddList(frames.TextBox, 4 + 4 * kRow, "风格：", P::FontStyle,
             {QStringLiteral("普通"), QStringLiteral("加粗"), QStringLiteral("倾斜"),
              QStringLiteral("加粗倾斜"), QStringLiteral("下划线"), QStringLiteral("删除线")},
             false);
-    AddEdit(frames.TextBox, 4 + 4 * kRow, "文本：", P::Text);
+    AddEdit(frames.TextBox, 4 + 5 * kRow, "文本：", P::Text);
 
     // 分组框1: the stage size, colour and picture.
     QGroupBox* group = frames.CanvasGroup;
@@ -211,8 +214,13 @@ SpinEdit* PropertyPanel::AddSpin(QWidget* parent, int x, int y, int width, Prope
 QComboBox* PropertyPanel::AddList(QWidget* parent, int y, const char* caption, PropertyControl control,
                                   const QStringList& items, bool editable) {
     AddLabel(parent, 2, y, caption);
+    return AddListAt(parent, kFieldLeft, y, control, items, editable);
+}
+
+QComboBox* PropertyPanel::AddListAt(QWidget* parent, int x, int y, PropertyControl control,
+                                    const QStringList& items, bool editable) {
     auto* list = new DropDownCombo(parent);
-    list->setGeometry(kFieldLeft, y, kFieldWidth, kFieldHeight + 2);
+    list->setGeometry(x, y, kFieldWidth, kFieldHeight + 2);
     list->setEditable(editable);
     list->setInsertPolicy(QComboBox::NoInsert);
     list->addItems(items);
@@ -332,6 +340,10 @@ void PropertyPanel::SetUpLabels() {
                 (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field))) {
                 field->resize(right - kFieldLeft, field->height());
             }
+        }
+        if (frame == frames_.TextBox) {
+            QComboBox* face = List(P::FontName);
+            face->resize(right - face->x(), face->height());
         }
         if (frame == frames_.PictureBox) {
             // The transparent colour's box leaves room for its picker.

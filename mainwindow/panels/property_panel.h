@@ -80,6 +80,9 @@ private:
                       bool applyOnSpin);
     QComboBox* AddList(QWidget* parent, int y, const char* caption, PropertyControl control,
                        const QStringList& items, bool editable);
+    // A list at (x, y) without a caption.
+    QComboBox* AddListAt(QWidget* parent, int x, int y, PropertyControl control, const QStringList& items,
+                         bool editable);
     ColourButton* AddPicker(QWidget* parent, int x, int y, PropertyControl control);
     // Enter and the focus loss of `edit` apply its text; `focusHolder` is the widget that takes
     // the focus and the keys for it, when that is not the edit itself.

@@ -151,7 +151,7 @@ void ToolPanel::Apply(ToolControl control, PropertyEvent event, const PropertyIn
         }
     }
     const TypingBoxLook& look = result.Typing;
-    if ((look.TextColour || look.Bold || look.Italic || look.FontPoints || look.TakeFocus) &&
+    if ((look.TextColour || look.Bold || look.Italic || look.FontPixels || look.TakeFocus) &&
         TypingLookChanged) {
         TypingLookChanged(look);
     }

@@ -30,7 +30,9 @@ ToolEditResult FontSizeEntered(DesignerState& state, const PropertyInput& input)
     text.Font.DeleteFont();
     text.Font.CreateFont(text.FontFamily, static_cast<float>(size), text.FontStyle, UnitPixel);
     ToolEditResult result = Done();
-    result.Typing.FontPoints = static_cast<int>(size * 0.75);
+    // In pixels, as the stage draws the text: points would round the size and follow the
+    // screen's resolution.
+    result.Typing.FontPixels = size;
     return result;
 }
 

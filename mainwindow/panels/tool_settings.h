@@ -34,7 +34,7 @@ struct TypingBoxLook {
     std::optional<int> TextColour; // window form
     std::optional<bool> Bold;
     std::optional<bool> Italic;
-    std::optional<int> FontPoints;
+    std::optional<int> FontPixels;
     bool TakeFocus = false;
 };
 

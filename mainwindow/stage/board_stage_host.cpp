@@ -5,18 +5,21 @@
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage/stage_editor.h"
 #include "mainwindow/stage/text_box_font.h"
+#include "mainwindow/stage/text_box_layout.h"
 #include "mainwindow/stage/text_tool.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/gdiplus/synthetic_bold.h"
 #include "platform/text/gbk.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 
 namespace {
@@ -29,8 +32,22 @@ bool Checked(const QCheckBox* box) {
 
 BoardStageHost::BoardStageHost(PropertyBoxHooks property) : property_(std::move(property)) {}
 
-TextEntryBox::TextEntryBox(QWidget* parent) : QPlainTextEdit(parent) {
+TextEntryBox::TextEntryBox(QWidget* parent) : PastingPlainTextEdit(parent) {
+    auto* text = new QTextDocument(this);
+    text->setDocumentLayout(new TextBoxLayout(text, viewport()));
+    setDocument(text);
+    // Lines wrap at the width the stage wraps them at: a scroll bar would narrow them.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetInk(palette().color(QPalette::Text));
+}
+
+void TextEntryBox::SetTextLook(const QFont& font, const platform::TextFormatOptions& format, double left) {
+    setFont(font);
+    if (auto* lines = qobject_cast<TextBoxLayout*>(document()->documentLayout())) {
+        lines->SetRules(font, format, left);
+    }
+    viewport()->update();
 }
 
 void TextEntryBox::SetInk(const QColor& ink) {
@@ -125,8 +142,8 @@ void BoardStageHost::ShowTypingLook(const TypingBoxLook& look) {
     if (look.Italic) {
         boxItalic_ = *look.Italic;
     }
-    if (look.FontPoints && *look.FontPoints > 0) {
-        boxPoints_ = *look.FontPoints;
+    if (look.FontPixels && *look.FontPixels > 0) {
+        boxPixels_ = *look.FontPixels;
     }
     ShowBoxFont();
     if (look.TakeFocus && TextBoxVisible()) {
@@ -136,8 +153,11 @@ void BoardStageHost::ShowTypingLook(const TypingBoxLook& look) {
 
 void BoardStageHost::ShowBoxFont() {
     if (textBox_ != nullptr) {
-        const double points = boxPoints_ > 0 ? boxPoints_ : textBox_->font().pointSizeF();
-        textBox_->setFont(TextBoxFont(boxFace_, boxBold_, boxItalic_, points));
+        const int pixels = boxPixels_ > 0 ? boxPixels_ : QFontInfo(textBox_->font()).pixelSize();
+        // The box lies over the box dragged on the stage; the placed text's layout rectangle
+        // begins a little left of it.
+        textBox_->SetTextLook(TextBoxFont(boxFace_, boxBold_, boxItalic_, pixels), TextBoxFormat(boxFace_),
+                              -kPlacedTextShift);
     }
 }
 

@@ -3,8 +3,8 @@
 // property box through the window's own routines.
 
 #include "mainwindow/stage/stage_host.h"
-
-#include <QPlainTextEdit>
+#include "platform/gdiplus/text_layout.h"
+#include "platform/ui/pasting_text_edit.h"
 
 #include <functional>
 
@@ -15,9 +15,12 @@ struct TypingBoxLook;
 // The in-place text box 编辑框_输入: a key filter decides which keys it takes. It draws the typed
 // text itself, as the renderer draws it: Qt thickens a face that has no bold of its own all round,
 // the renderer widens its strokes sideways.
-class TextEntryBox : public QPlainTextEdit {
+class TextEntryBox : public platform::PastingPlainTextEdit {
 public:
     explicit TextEntryBox(QWidget* parent);
+    // Shows the text in `font`, its lines laid out as the renderer lays out `format` in a layout
+    // rectangle that begins `left` pixels from the box's left edge.
+    void SetTextLook(const QFont& font, const platform::TextFormatOptions& format, double left);
     // False swallows the key.
     std::function<bool(int key, Qt::KeyboardModifiers modifiers)> KeyFilter;
 
@@ -85,7 +88,7 @@ private:
     QString boxFace_;
     bool boxBold_ = false;
     bool boxItalic_ = false;
-    int boxPoints_ = 0; // 0: the box's own size
+    int boxPixels_ = 0; // 0: not given yet
 };
 
 // Connects the stage board's mouse and key input to the stage editor.

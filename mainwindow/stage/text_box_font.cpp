@@ -1,14 +1,20 @@
 #include "mainwindow/stage/text_box_font.h"
 
 #include "platform/gdiplus/font_match.h"
-#include "platform/gdiplus/text_layout.h"
 
-QFont TextBoxFont(const QString& face, bool bold, bool italic, double pointSize) {
+#include <algorithm>
+
+QFont TextBoxFont(const QString& face, bool bold, bool italic, int pixels) {
     // Underline and strikeout are not shown while typing.
     const int style = (bold ? 1 : 0) | (italic ? 2 : 0);
-    QFont font = platform::MakeFont(platform::DrawingFontFamily(face), 12, style);
-    if (pointSize > 0) {
-        font.setPointSizeF(pointSize);
-    }
+    QFont font = platform::MakeFont(platform::DrawingFontFamily(face), std::max(pixels, 1), style);
+    // Points would follow the screen's resolution; the stage draws the text in pixels.
+    font.setPixelSize(std::max(pixels, 1));
     return font;
+}
+
+platform::TextFormatOptions TextBoxFormat(const QString& face) {
+    platform::TextFormatOptions format; // the default string format the renderer draws with
+    platform::KeepFaceLines(face, platform::DrawingFontFamily(face), format);
+    return format;
 }

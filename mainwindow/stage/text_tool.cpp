@@ -84,7 +84,7 @@ void CommitTextEntry(StageContext& c) {
     const int n = StartNewShape(state, KindText);
     ElementRecord& e = state.Element(n);
     FrameState& s = e.States.front();
-    s.Left = TruncToInt(text.Rect.X - 2.0);
+    s.Left = TruncToInt(text.Rect.X - kPlacedTextShift);
     s.Top = TruncToInt(text.Rect.Y);
     s.Width = TruncToInt(text.Rect.Width);
     s.Height = TruncToInt(text.Rect.Height);

@@ -4,6 +4,9 @@
 
 #include "mainwindow/stage/stage_tool.h"
 
+// How far left of the text box the placed text element begins (its layout rectangle).
+inline constexpr double kPlacedTextShift = 2.0;
+
 // Key down in the text box: Ctrl+Enter commits the text and is swallowed (false); every other
 // key goes to the box (true).
 bool TextEntryKeyDown(StageContext& c, int key, int keys);

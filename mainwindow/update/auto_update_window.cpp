@@ -1,6 +1,7 @@
 #include "mainwindow/update/auto_update_window.h"
 
 #include "mainwindow/update/update_reply.h"
+#include "platform/ui/pasting_text_edit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTimer>
 
 AutoUpdateWindow::AutoUpdateWindow(QWidget* parent) : QDialog(parent) {
@@ -19,7 +19,7 @@ AutoUpdateWindow::AutoUpdateWindow(QWidget* parent) : QDialog(parent) {
     version_->setGeometry(122, 10, 220, 20);
     auto* notesCaption = new QLabel(QStringLiteral("更新内容："), this); // 透明标签2
     notesCaption->setGeometry(12, 34, 110, 20);
-    notes_ = new QTextEdit(this);
+    notes_ = new platform::PastingTextEdit(this);
     notes_->setGeometry(12, 56, 339, 104);
     notes_->setReadOnly(true);
     notes_->setPlainText(QStringLiteral("无说明"));

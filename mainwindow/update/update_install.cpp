@@ -37,8 +37,7 @@ bool OldFile(InstallFolders& folders, const PlannedFile& file, struct stat* old)
 // staged private). Also notes the new file in the journal.
 bool PrepareFile(const UpdateStaging& staging, InstallFolders& folders, const PlannedFile& file,
                  update_files::JournalFile* noted) {
-    const UniqueFd fd(::openat(staging.Fd(), QFile::encodeName(file.StagedName).constData(),
-                               O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd fd = staging.OpenToRead(file.StagedName);
     struct stat staged {};
     if (!fd.Valid() || ::fstat(fd.Get(), &staged) != 0 || !S_ISREG(staged.st_mode)) {
         return false;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QList>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -101,7 +102,10 @@ JournalRead ReadJournal(const UpdateStaging& staging) {
     }
     const std::unique_ptr<MappedStagedFile> bytes = staging.Map(QLatin1String(kJournalName));
     if (!bytes->Ok()) {
-        return JournalRead{true, false, {}};
+        JournalRead read;
+        read.Present = true;
+        read.Closed = bytes->OpenError() == EACCES;
+        return read;
     }
     return ParseJournal(bytes->Bytes());
 }

@@ -53,6 +53,7 @@ bool WriteJournal(const UpdateStaging& staging, const UpdateJournal& journal);
 struct JournalRead {
     bool Present = false; // a journal is there
     bool Ok = false;      // and it could be read whole
+    bool Closed = false;  // this user may not read it
     UpdateJournal Journal;
 };
 JournalRead ReadJournal(const UpdateStaging& staging);

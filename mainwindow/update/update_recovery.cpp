@@ -23,11 +23,35 @@ using update_files::UpdateJournal;
 using update_files::UpdateStaging;
 
 enum class Outcome {
-    PutRight,    // finished or taken back; the folder may go
-    NotRestored, // some targets could not be put back
-    Unproven,    // the journal does not show that it is this installation's: nothing changed
-    NoWriting,   // this user may not write the installation: nothing changed
+    PutRight,         // finished or taken back; the folder may go
+    NotRestored,      // some targets could not be put back
+    Unproven,         // the journal does not show that it is this installation's: nothing changed
+    NoWriting,        // this user may not write the installation: nothing changed
+    DamagedNoWriting, // nor may this user, and the journal is damaged: no one's start changes anything
+    Foreign,          // another user owns the folder or its journal, or may change them: nothing changed
+    Refused,          // the folder holds a FIFO, a socket or a device: nothing changed
+    LeftAlone,        // another user's folder without a journal: nothing to put right, nothing changed
 };
+
+// Only what this user made, and no other user may change, is acted on: else another user could
+// have the recovery, which may run as root, change the installation for him.
+bool OwnedHere(const struct stat& info) {
+    // A link's own mode means nothing; it is never followed.
+    return info.st_uid == ::geteuid() && (S_ISLNK(info.st_mode) || (info.st_mode & (S_IWGRP | S_IWOTH)) == 0);
+}
+
+bool FolderOwnedHere(const UpdateStaging& staging) {
+    struct stat folder {};
+    return ::fstat(staging.Fd(), &folder) == 0 && OwnedHere(folder);
+}
+
+bool JournalOwnedHere(const UpdateStaging& staging) {
+    // Read without following a link; only this user may change the folder's entries, so the
+    // journal read is the one looked at here.
+    struct stat journal {};
+    return ::fstatat(staging.Fd(), update_files::kJournalName, &journal, AT_SYMLINK_NOFOLLOW) == 0 &&
+           OwnedHere(journal);
+}
 
 // The journal was written for this installation folder, and each of its new files is the one
 // whose witness this install kept in the private folder.
@@ -77,18 +101,35 @@ bool MayWrite(const UpdateJournal& journal, const UpdateStaging& staging, Instal
 }
 
 // Puts the installation right from `staging`'s journal; the targets that could not be restored
-// when it fails.
-Outcome Recover(const QString& root, UpdateStaging& staging, QStringList* notRestored,
+// when it fails, or the entry that is no plain file when the folder is refused.
+Outcome Recover(const QString& root, UpdateStaging& staging, QStringList* notRestored, QString* special,
                 const update_files::RenameFunction& rename) {
+    // No update makes anything but plain files here; reading a FIFO would wait for ever.
+    *special = staging.SpecialEntry();
+    if (!special->isEmpty()) {
+        qCWarning(lcRecovery).noquote() << "the private folder" << staging.Path() << "holds" << *special
+                                        << ", which is no plain file: nothing changed";
+        return Outcome::Refused;
+    }
     const update_files::JournalRead read = update_files::ReadJournal(staging);
     if (!read.Present) {
+        if (!FolderOwnedHere(staging)) {
+            qCWarning(lcRecovery).noquote() << "the private folder" << staging.Path()
+                                            << "is another user's, or others may change it: left alone";
+            return Outcome::LeftAlone;
+        }
         return Outcome::PutRight; // nothing was replaced yet: the folder only holds downloads
     }
     const std::unique_ptr<InstallFolders> folders = InstallFolders::Open(root);
-    // The journal is its writer's alone: a user who may not write the installation may not read
-    // it either, and could not finish the update whatever it says.
+    // A user who may not write the installation could not finish the update whatever the journal
+    // says; one who may read it learns whether a start with write access will.
     if (!read.Ok && folders && !MayWriteBoth(staging, *folders)) {
-        return Outcome::NoWriting;
+        return read.Closed ? Outcome::NoWriting : Outcome::DamagedNoWriting;
+    }
+    if (!FolderOwnedHere(staging) || !JournalOwnedHere(staging)) {
+        qCWarning(lcRecovery).noquote() << "the private folder" << staging.Path() << "or its journal"
+                                        << "is another user's, or others may change it: nothing changed";
+        return Outcome::Foreign;
     }
     if (!read.Ok || !folders || !BelongsHere(read.Journal, staging, *folders)) {
         qCWarning(lcRecovery).noquote() << "the journal in" << staging.Path()
@@ -113,6 +154,11 @@ Outcome Recover(const QString& root, UpdateStaging& staging, QStringList* notRes
     bool oldFilesStayAside = false;
     *notRestored = transaction.Back(&oldFilesStayAside);
     transaction.Sync();
+    for (const QString& left : transaction.LeftUnproven()) {
+        qCWarning(lcRecovery).noquote() << "nothing shows that the interrupted update made" << left
+                                        << "(it is older than the update's private folder, or its file"
+                                        << "system keeps no birth time): left in place";
+    }
     if (notRestored->isEmpty()) {
         qCInfo(lcRecovery).noquote() << "took back the interrupted update in" << staging.Path();
         return Outcome::PutRight;
@@ -120,43 +166,61 @@ Outcome Recover(const QString& root, UpdateStaging& staging, QStringList* notRes
     return Outcome::NotRestored;
 }
 
-// One line of the user's record for the private folder: its identity and its path.
-QByteArray NoticeLine(const UpdateStaging& staging) {
+// What a notice is about: a private folder, by its identity and its path.
+struct NoticeSubject {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    QString Path;
+};
+
+NoticeSubject SubjectOf(const UpdateStaging& staging) {
     struct stat folder {};
     ::fstat(staging.Fd(), &folder);
-    return QByteArray::number(static_cast<qulonglong>(folder.st_dev)) + '\t' +
-           QByteArray::number(static_cast<qulonglong>(folder.st_ino)) + '\t' +
-           staging.Path().toUtf8().toPercentEncoding() + '\n';
+    return {folder.st_dev, folder.st_ino, staging.Path()};
 }
 
-bool NoticedByUser(const UpdateStaging& staging, const QString& record) {
+// One line of the user's record for the private folder: its identity and its path.
+QByteArray NoticeLine(const NoticeSubject& subject) {
+    return QByteArray::number(static_cast<qulonglong>(subject.Device)) + '\t' +
+           QByteArray::number(static_cast<qulonglong>(subject.Inode)) + '\t' +
+           subject.Path.toUtf8().toPercentEncoding() + '\n';
+}
+
+bool NoticedByUser(const NoticeSubject& subject, const QString& record) {
     return !record.isEmpty() && QByteArray::fromStdString(platform::ReadWholeFile(record))
                                     .split('\n')
-                                    .contains(NoticeLine(staging).chopped(1));
+                                    .contains(NoticeLine(subject).chopped(1));
+}
+
+void MarkNoticedByUser(const NoticeSubject& subject, const QString& record) {
+    if (record.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(QFileInfo(record).absolutePath());
+    const std::string known = platform::ReadWholeFile(record);
+    if (!platform::WriteWholeFile(record, known + NoticeLine(subject).toStdString())) {
+        qCWarning(lcRecovery).noquote() << "cannot write" << record;
+    }
 }
 
 // What only this user is told goes into the user's own record; the rest into the folder itself,
 // so that no user is told again, or, where this user may not write there, into the record.
 bool Noticed(const UpdateStaging& staging, const QString& record, bool toUser) {
-    return (!toUser && WasReported(staging)) || NoticedByUser(staging, record);
+    return (!toUser && WasReported(staging)) || NoticedByUser(SubjectOf(staging), record);
 }
 
 void MarkNoticed(const UpdateStaging& staging, const QString& record, bool toUser) {
     if (!toUser) {
         MarkReported(staging);
     }
-    if ((!toUser && WasReported(staging)) || record.isEmpty()) {
+    if (!toUser && WasReported(staging)) {
         return;
     }
-    QDir().mkpath(QFileInfo(record).absolutePath());
-    const std::string known = platform::ReadWholeFile(record);
-    if (!platform::WriteWholeFile(record, known + NoticeLine(staging).toStdString())) {
-        qCWarning(lcRecovery).noquote() << "cannot write" << record;
-    }
+    MarkNoticedByUser(SubjectOf(staging), record);
 }
 
 QString Message(Outcome outcome, const UpdateStaging& staging, const QString& root,
-                const QStringList& notRestored) {
+                const QStringList& notRestored, const QString& special) {
     switch (outcome) {
     case Outcome::NoWriting:
         return QStringLiteral("上次更新没有完成。当前用户无权写入程序目录 %1，无法完成这次更新；\n"
@@ -166,6 +230,22 @@ QString Message(Outcome outcome, const UpdateStaging& staging, const QString& ro
         return QStringLiteral("发现一次没有完成的更新，但无法确认它属于本程序目录，程序没有改动任何文件。\n"
                               "它的文件保存在：%1")
             .arg(staging.Path());
+    case Outcome::DamagedNoWriting:
+        return QStringLiteral("发现一次没有完成的更新，但它的记录已损坏，无法确认它属于本程序目录，"
+                              "程序没有改动任何文件。\n"
+                              "有写入权限的用户启动本程序时同样无法完成它，也不会改动任何文件。\n"
+                              "它的文件保存在：%1")
+            .arg(staging.Path());
+    case Outcome::Foreign:
+        return QStringLiteral("发现一次没有完成的更新，但它的文件夹或记录属于其他用户，或其他用户可以改写，"
+                              "程序没有改动任何文件。\n"
+                              "它的文件保存在：%1")
+            .arg(staging.Path());
+    case Outcome::Refused:
+        return QStringLiteral("发现一次没有完成的更新，但它的文件夹中有不是普通文件的项目 %1，"
+                              "程序没有改动任何文件。\n"
+                              "它的文件保存在：%2")
+            .arg(special, staging.Path());
     default:
         break;
     }
@@ -177,6 +257,27 @@ QString Message(Outcome outcome, const UpdateStaging& staging, const QString& ro
     return message + QStringLiteral("原有文件保存在：%1\n请重新安装本程序。").arg(staging.Path());
 }
 
+// A private folder this user may not even open: an install as another user (root, mostly) may
+// have stopped half-way, and only a start that may read and write it can tell and put it right.
+void ReportClosedFolder(const QString& root, const QString& path, const RecoveryServices& services) {
+    qCWarning(lcRecovery).noquote() << "this user may not open" << path << "; a start that may write" << root
+                                    << "finishes or removes it";
+    struct stat folder {};
+    if (::lstat(QFile::encodeName(path).constData(), &folder) != 0) {
+        return;
+    }
+    const NoticeSubject subject{folder.st_dev, folder.st_ino, path};
+    if (NoticedByUser(subject, services.NoticeRecord)) {
+        return;
+    }
+    MarkNoticedByUser(subject, services.NoticeRecord);
+    services.Ui->MessageBox(
+        QStringLiteral("上次更新可能没有完成。当前用户无权读取它的文件夹 %1，无法完成这次更新；\n"
+                       "有写入权限的用户启动本程序时，会自动完成它。")
+            .arg(path),
+        platform::MbIconInformation, services.Caption);
+}
+
 } // namespace
 
 void RecoverInterruptedUpdates(const QString& folder, const RecoveryServices& services) {
@@ -184,32 +285,43 @@ void RecoverInterruptedUpdates(const QString& folder, const RecoveryServices& se
     const QStringList names =
         QDir(root).entryList({QStringLiteral(".update-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        std::unique_ptr<UpdateStaging> staging = UpdateStaging::Reopen(root, name);
+        bool closed = false;
+        std::unique_ptr<UpdateStaging> staging = UpdateStaging::Reopen(root, name, &closed);
         if (!staging) {
+            if (closed) {
+                ReportClosedFolder(root, QDir(root).filePath(name), services);
+            }
             continue; // in use by a running designer, or no folder of ours
         }
         QStringList notRestored;
-        const Outcome outcome = Recover(root, *staging, &notRestored, services.Rename);
+        QString special;
+        const Outcome outcome = Recover(root, *staging, &notRestored, &special, services.Rename);
         if (outcome == Outcome::PutRight) {
             continue; // the folder goes with `staging`
         }
         staging->Keep();
+        if (outcome == Outcome::LeftAlone) {
+            continue;
+        }
         if (outcome == Outcome::NotRestored) {
             qCWarning(lcRecovery).noquote() << "cannot recover the interrupted update in" << staging->Path()
                                             << "; not restored:" << notRestored.join(QStringLiteral(", "));
-        } else if (outcome == Outcome::NoWriting) {
+        } else if (outcome == Outcome::NoWriting || outcome == Outcome::DamagedNoWriting) {
             qCWarning(lcRecovery).noquote()
                 << "this user may not write" << root << "to finish the update in" << staging->Path();
         }
-        // Whether this user may write is this user's matter: another user is told for himself.
-        const bool toUser = outcome == Outcome::NoWriting;
+        // Whether this user may write, or may trust the folder, is this user's matter: another
+        // user is told for himself; and nothing is written into a folder that is not trusted.
+        const bool toUser = outcome == Outcome::NoWriting || outcome == Outcome::DamagedNoWriting ||
+                            outcome == Outcome::Foreign || outcome == Outcome::Refused;
         if (Noticed(*staging, services.NoticeRecord, toUser)) {
             continue;
         }
         MarkNoticed(*staging, services.NoticeRecord, toUser);
         // Nothing is wrong with an update that a start with write access finishes.
-        services.Ui->MessageBox(Message(outcome, *staging, root, notRestored),
-                                toUser ? platform::MbIconInformation : platform::MbIconError,
+        services.Ui->MessageBox(Message(outcome, *staging, root, notRestored, special),
+                                outcome == Outcome::NoWriting ? platform::MbIconInformation
+                                                              : platform::MbIconError,
                                 services.Caption);
     }
 }

@@ -5,8 +5,11 @@
 // without a journal (an update that ended before installing anything) simply go. A folder that
 // another running designer uses is left alone. Nothing is changed for a journal that cannot show
 // that it belongs to this installation folder and that its files are the ones the install made,
-// nor for a user who may not write the installation (a start by one who may finishes it). What is
-// left is reported once to each user, naming where the files are.
+// for a folder or journal that another user owns or may change, for a folder that holds anything
+// but plain files, nor for a user who may not write the installation (a start by one who may
+// finishes it). Taking an install back removes only what is shown to be born after its private
+// folder; the rest stays where it is. What is left is reported once to each user, naming where
+// the files are.
 
 #include "mainwindow/update/update_transaction.h"
 #include "platform/ui/dialog_services.h"

@@ -24,6 +24,37 @@ bool Lock(int fd) {
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
+// The names in the folder `fd`, but "." and "..".
+std::vector<std::string> EntryNames(int fd) {
+    std::vector<std::string> names;
+    UniqueFd listing(::dup(fd));
+    if (DIR* dir = listing.Valid() ? ::fdopendir(listing.Get()) : nullptr) {
+        listing.Release(); // the listing owns it now
+        ::rewinddir(dir);
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+                names.emplace_back(entry->d_name);
+            }
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// The plain file `name` in the folder `folder`, opened for reading; not Valid, with `error` set,
+// when it cannot be opened or is anything else. Opening never waits: a FIFO opened so returns at
+// once and is then refused.
+UniqueFd OpenPlainFile(int folder, const QString& name, struct stat* info, int* error) {
+    UniqueFd fd(::openat(folder, QFile::encodeName(name).constData(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    *error = fd.Valid() ? 0 : errno;
+    if (fd.Valid() && (::fstat(fd.Get(), info) != 0 || !S_ISREG(info->st_mode))) {
+        *error = EINVAL;
+        return UniqueFd();
+    }
+    return fd;
+}
+
 } // namespace
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
@@ -100,12 +131,17 @@ std::unique_ptr<UpdateStaging> UpdateStaging::Create(const QString& folder, QStr
     return std::unique_ptr<UpdateStaging>(new UpdateStaging(QFile::decodeName(pattern), std::move(fd)));
 }
 
-std::unique_ptr<UpdateStaging> UpdateStaging::Reopen(const QString& folder, const QString& name) {
+std::unique_ptr<UpdateStaging> UpdateStaging::Reopen(const QString& folder, const QString& name,
+                                                     bool* closed) {
     if (!IsStagingName(name)) {
         return nullptr;
     }
     const QString path = QDir(folder).filePath(name);
-    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(::open(QFile::encodeName(path).constData(),
+                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (closed != nullptr) {
+        *closed = !fd.Valid() && errno == EACCES;
+    }
     if (!fd.Valid() || !Lock(fd.Get())) {
         return nullptr;
     }
@@ -122,18 +158,7 @@ UpdateStaging::~UpdateStaging() {
         return;
     }
     // Only plain files are ever made in here; the folder itself is the last to go.
-    std::vector<std::string> names;
-    UniqueFd listing(::dup(fd_.Get()));
-    if (DIR* dir = listing.Valid() ? ::fdopendir(listing.Get()) : nullptr) {
-        listing.Release(); // the listing owns it now
-        ::rewinddir(dir);
-        while (const dirent* entry = ::readdir(dir)) {
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-                names.emplace_back(entry->d_name);
-            }
-        }
-        ::closedir(dir);
-    }
+    const std::vector<std::string> names = EntryNames(fd_.Get());
     ::unlinkat(fd_.Get(), kJournalName, 0);
     ::fsync(fd_.Get());
     for (const std::string& name : names) {
@@ -162,8 +187,9 @@ std::unique_ptr<StagedFileWriter> UpdateStaging::CreateFile(const QString& name)
 }
 
 UniqueFd UpdateStaging::OpenToRead(const QString& name) const {
-    return UniqueFd(
-        ::openat(fd_.Get(), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    int error = 0;
+    return OpenPlainFile(fd_.Get(), name, &info, &error);
 }
 
 bool UpdateStaging::Remove(const QString& name) const {
@@ -189,12 +215,23 @@ bool UpdateStaging::Exists(const QString& name) const {
     return ::fstatat(fd_.Get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+QString UpdateStaging::SpecialEntry() const {
+    for (const std::string& name : EntryNames(fd_.Get())) {
+        struct stat info {};
+        if (::fstatat(fd_.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode) ||
+             S_ISBLK(info.st_mode))) {
+            return QFile::decodeName(QByteArray::fromStdString(name));
+        }
+    }
+    return QString();
+}
+
 std::unique_ptr<MappedStagedFile> UpdateStaging::Map(const QString& name) const {
     auto mapped = std::make_unique<MappedStagedFile>();
-    const UniqueFd fd(
-        ::openat(fd_.Get(), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const UniqueFd fd = OpenPlainFile(fd_.Get(), name, &info, &mapped->openError_);
+    if (!fd.Valid()) {
         return mapped;
     }
     if (info.st_size == 0) {

@@ -4,7 +4,8 @@
 // fails rather than reuse a folder that exists. Downloads are written into it as they arrive,
 // unpacked archive entries go there before anything is replaced, and each old file waits there
 // once its new file is in, so that a failed or interrupted install can put every one of them back.
-// Files in it are only ever created new (O_EXCL) and never through a link (O_NOFOLLOW). The
+// Files in it are only ever created new (O_EXCL) and never through a link (O_NOFOLLOW), and
+// opened without waiting (O_NONBLOCK), so that a FIFO put in their place cannot stop a start. The
 // program that uses the folder holds a lock on it, so that another start leaves it alone; the
 // lock goes with the program, also when it is killed.
 
@@ -62,6 +63,8 @@ public:
     ~MappedStagedFile();
 
     bool Ok() const { return ok_; }
+    // The errno of a failed open: EACCES where this user may not read the file.
+    int OpenError() const { return openError_; }
     std::string_view Bytes() const { return {static_cast<const char*>(data_), size_}; }
 
 private:
@@ -69,6 +72,7 @@ private:
     void* data_ = nullptr;
     size_t size_ = 0;
     bool ok_ = false;
+    int openError_ = 0;
 };
 
 class UpdateStaging {
@@ -76,8 +80,10 @@ public:
     // A new private folder in `folder`; nullptr, with `problem` set, when none can be made.
     static std::unique_ptr<UpdateStaging> Create(const QString& folder, QString* problem = nullptr);
     // The private folder `name` in `folder` that an earlier run left behind, locked; nullptr when
-    // it is no folder of that name, or a running program uses it.
-    static std::unique_ptr<UpdateStaging> Reopen(const QString& folder, const QString& name);
+    // it is no folder of that name, or a running program uses it, or (`closed` set) this user may
+    // not open it.
+    static std::unique_ptr<UpdateStaging> Reopen(const QString& folder, const QString& name,
+                                                 bool* closed = nullptr);
     // Whether `name` is the name of a private folder.
     static bool IsStagingName(const QString& name);
 
@@ -95,7 +101,8 @@ public:
     // A new file `name` (a plain name) in the folder, readable and writable by the owner alone
     // until it is installed; nullptr when it exists or cannot be made.
     std::unique_ptr<StagedFileWriter> CreateFile(const QString& name) const;
-    // The staged file `name` opened for reading, never through a link; not Valid when it cannot be.
+    // The staged file `name` opened for reading, never through a link; not Valid when it cannot be
+    // or is no plain file.
     UniqueFd OpenToRead(const QString& name) const;
     // Removes the staged file `name`; false when it could not.
     bool Remove(const QString& name) const;
@@ -106,6 +113,9 @@ public:
     // The size of the staged file `name`; -1 when it is not there.
     qint64 Size(const QString& name) const;
     bool Exists(const QString& name) const;
+    // The name of an entry that is a FIFO, a socket or a device, which no update ever makes here;
+    // empty when there is none.
+    QString SpecialEntry() const;
 
     // The folder stays when this goes: it holds old files that could not be put back.
     void Keep() { keep_ = true; }

@@ -34,6 +34,8 @@ QString UpdateTransaction::Absolute(const QString& relative) const {
 }
 
 void UpdateTransaction::ReadState() {
+    proveBirth_ = true;
+    stagingBorn_ = BirthTimeOf(staging_.Fd(), QString());
     for (size_t i = 0; i < journal_.Files.size(); ++i) {
         const JournalFile& file = journal_.Files[i];
         State& state = states_[i];
@@ -122,11 +124,20 @@ bool UpdateTransaction::Replace(size_t i) {
     return true;
 }
 
+bool UpdateTransaction::MadeByInstall(int parent, const QString& leaf, const QString& relative) {
+    if (!proveBirth_ || BornSince(parent, leaf, stagingBorn_)) {
+        return true;
+    }
+    unproven_.append(Absolute(relative));
+    return false;
+}
+
 bool UpdateTransaction::TakeBack(size_t i) {
     const JournalFile& file = journal_.Files[i];
     State& state = states_[i];
     const int parent = folders_.Fd(ParentOf(file.Relative));
-    if (state.OldLost || parent < 0) {
+    // Both putting the old file back and removing an added one take the new file away.
+    if (state.OldLost || parent < 0 || !MadeByInstall(parent, LeafOf(file.Relative), file.Relative)) {
         return false;
     }
     const QByteArray leaf = QFile::encodeName(LeafOf(file.Relative));
@@ -168,6 +179,11 @@ QStringList UpdateTransaction::Back(bool* oldFilesStayAside) {
         }
     }
     for (auto folder = journal_.NewFolders.crbegin(); folder != journal_.NewFolders.crend(); ++folder) {
+        const int parent = folders_.Look(*folder) == FolderLook::Folder ? folders_.Fd(ParentOf(*folder)) : -1;
+        if (parent >= 0 && !MadeByInstall(parent, LeafOf(*folder), *folder)) {
+            notRestored.append(Absolute(*folder));
+            continue;
+        }
         if (!folders_.Remove(*folder)) {
             notRestored.append(Absolute(*folder));
         }

@@ -6,6 +6,7 @@
 // descriptors of the installation, never through a link. The same steps finish or take back an
 // install that a crash interrupted, from its journal and what lies on disk.
 
+#include "mainwindow/update/birth_time.h"
 #include "mainwindow/update/install_folders.h"
 #include "mainwindow/update/update_journal.h"
 #include "mainwindow/update/update_staging.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace update_files {
@@ -34,6 +36,8 @@ public:
                       RenameFunction rename, QString root);
 
     // Reads from disk which targets already hold their new file and where their old ones wait.
+    // From then on nothing is taken back that is not shown to be born after the private folder:
+    // a journal proves nothing about who made the files it names.
     void ReadState();
     // Every target that does not hold its new file yet still has it waiting.
     bool CanFinish() const;
@@ -45,6 +49,9 @@ public:
     // targets that could not be restored; `oldFilesStayAside` tells whether old files of theirs
     // still wait in the private folder.
     QStringList Back(bool* oldFilesStayAside);
+    // The targets and folders that Back left in place because nothing shows that the install
+    // made them (among those it returned).
+    const QStringList& LeftUnproven() const { return unproven_; }
     // Puts the changed folders on disk.
     void Sync();
 
@@ -57,6 +64,8 @@ private:
 
     bool Replace(size_t i);
     bool TakeBack(size_t i);
+    // Whether the entry `leaf` of the folder `parent` may be removed by taking the install back.
+    bool MadeByInstall(int parent, const QString& leaf, const QString& relative);
     int Rename(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
                unsigned flags) const;
     QString Absolute(const QString& relative) const;
@@ -67,6 +76,9 @@ private:
     RenameFunction rename_;
     QString root_;
     std::vector<State> states_;
+    bool proveBirth_ = false; // the state was read from disk
+    std::optional<BirthTime> stagingBorn_;
+    QStringList unproven_;
 };
 
 } // namespace update_files

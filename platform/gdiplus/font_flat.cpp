@@ -210,10 +210,7 @@ double GpFont::PixelSize(double dpi) const {
 }
 
 void GpFontFamily::KeepFaceLines(platform::TextFormatOptions& options) const {
-    if (const auto face = platform::SubstitutedFaceMetrics(name, installed)) {
-        options.lineAscentEm = double(face->ascent) / face->em;
-        options.lineSpacingEm = double(face->lineSpacing) / face->em;
-    }
+    platform::KeepFaceLines(name, installed, options);
 }
 
 QFont GpFont::ToQFont(double dpi) const {

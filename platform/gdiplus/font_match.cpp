@@ -23,4 +23,11 @@ QString DrawingFontFamily(const QString& name) {
     return MatchedFontFamily(name);
 }
 
+void KeepFaceLines(const QString& face, const QString& installed, TextFormatOptions& format) {
+    if (const auto lines = SubstitutedFaceMetrics(face, installed)) {
+        format.lineAscentEm = double(lines->ascent) / lines->em;
+        format.lineSpacingEm = double(lines->lineSpacing) / lines->em;
+    }
+}
+
 } // namespace platform

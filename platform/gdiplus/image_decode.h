@@ -8,12 +8,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 class QImageReader;
 
 namespace platform {
+
+class GifFramesOnDemand;
 
 enum class PictureFormat { Unknown, MemoryBmp, Bmp, Jpeg, Gif, Png, Tiff, Icon };
 
@@ -48,6 +51,9 @@ struct DecodedPicture {
     double dpiY = 96;
     bool dpiDeclared = false; // the file states its resolution (else 96 stands in)
     QList<QRgb> palette;      // indexed pictures
+    // A GIF whose composed frames would not fit the cache: `frames` holds the first one, and
+    // this composes every frame when asked for (it shows the first now).
+    std::shared_ptr<GifFramesOnDemand> framesOnDemand;
 };
 
 // The largest picture DecodePicture takes: pixels of one frame, of all frames together, and

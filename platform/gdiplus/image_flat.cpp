@@ -101,8 +101,16 @@ std::unique_ptr<GpBitmap> BitmapFromBytes(std::string_view bytes, GpStatus& stat
         return nullptr;
     }
     auto bitmap = std::make_unique<GpBitmap>();
-    bitmap->frames = std::move(picture.frames);
-    bitmap->image = bitmap->frames.front();
+    if (picture.framesOnDemand) {
+        // The first frame shares the screen it was composed on, which goes on to the next.
+        bitmap->image = std::move(picture.frames.front());
+        bitmap->framesOnDemand.emplace(std::move(*picture.framesOnDemand));
+        bitmap->frames.resize(bitmap->framesOnDemand->Count());
+        bitmap->composedKey = bitmap->image.cacheKey();
+    } else {
+        bitmap->frames = std::move(picture.frames);
+        bitmap->image = bitmap->frames.front();
+    }
     bitmap->frameDelays = std::move(picture.delays);
     bitmap->loopCount = picture.loopCount;
     bitmap->framesArePages = picture.pages;
@@ -313,7 +321,11 @@ std::unique_ptr<GpBitmap> BlankBitmap(int width, int height, int format) {
 }
 
 // The image's active frame is `image`; keep the frame list in step before switching or copying.
+// A frame composed on demand is kept only once it was changed (it can be composed again).
 void StoreActive(GpImage& image) {
+    if (image.framesOnDemand && image.image.cacheKey() == image.composedKey) {
+        return;
+    }
     if (image.activeFrame < image.frames.size()) {
         image.frames[image.activeFrame] = image.image;
     }
@@ -766,6 +778,13 @@ GpStatus GdipImageSelectActiveFrame(GpImage* image, const GUID* dimensionID, UIN
     }
     StoreActive(*source);
     source->activeFrame = frameIndex;
+    if (source->framesOnDemand && source->frames[frameIndex].isNull()) {
+        // Let go of the frame shown, so that the next one is drawn on its screen without a copy.
+        source->image = QImage();
+        source->image = source->framesOnDemand->Frame(frameIndex);
+        source->composedKey = source->image.cacheKey();
+        return source->image.isNull() ? OutOfMemory : Ok;
+    }
     source->image = source->frames[frameIndex];
     return Ok;
 }

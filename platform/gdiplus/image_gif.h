@@ -5,6 +5,7 @@
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gif/gif_layout.h"
 
+#include <QImage>
 #include <QString>
 
 #include <string_view>
@@ -12,12 +13,18 @@
 namespace platform {
 
 // The limits a picture decodes a GIF within: the pixel limits of every picture, and its first
-// kDecodeMaxFrames frames (those past them are left out).
+// kDecodeMaxFrames frames (those past them are left out). Frames are composed when shown, so the
+// screen times the frames is no limit.
 GifReadLimits PictureGifLimits();
 
-// Every frame composed onto the logical screen (see-through pixels hold the transparent index's
-// colour with alpha 0), the delays in hundredths of a second, and the loop count (0 for an
-// endless loop or none). False with the reader's reason when the bytes give no frame.
+// Every frame onto the logical screen (see-through pixels hold the transparent index's colour
+// with alpha 0), the delays in hundredths of a second, and the loop count (0 for an endless loop
+// or none). Each frame is composed as it is read; when the composed frames would not fit the
+// cache (see gif_frames_on_demand.h) only the first is, and the others are composed on demand.
+// False with the reader's reason when the bytes give no frame.
 bool DecodeGifPicture(std::string_view bytes, DecodedPicture& picture, QString* why);
+
+// The first frame of a picture of any format; of a GIF, reading no frame after it.
+bool DecodeFirstFrame(std::string_view bytes, QImage& image, QString* why = nullptr);
 
 } // namespace platform

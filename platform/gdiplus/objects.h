@@ -4,6 +4,7 @@
 // (handle_registry.h) from its creation until its delete function.
 
 #include "platform/gdiplus/gdiplus_types.h"
+#include "platform/gif/gif_frames_on_demand.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -190,8 +191,12 @@ struct GpImage : GpObject {
     // source bytes, palette. Add them below this line. ---
     int pixelFormat = PixelFormat32bppARGB; // as GDI+ reports it; `image` holds the pixels
     int rawFormat = 0;                      // platform::PictureFormat of the source (0 memory bitmap)
-    std::vector<QImage> frames;             // every frame or page; `image` is the active one
-    std::vector<int> frameDelays;           // hundredths of a second, per frame (animations)
+    // Every frame or page; `image` is the active one. With frames composed on demand, only the
+    // frames changed since (the others are null).
+    std::vector<QImage> frames;
+    std::optional<platform::GifFramesOnDemand> framesOnDemand;
+    qint64 composedKey = 0;       // the cache key of `image` as composed on demand: unchanged since
+    std::vector<int> frameDelays; // hundredths of a second, per frame (animations)
     int loopCount = -1;
     bool framesArePages = false;
     unsigned activeFrame = 0;

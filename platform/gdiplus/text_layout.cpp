@@ -83,38 +83,11 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
     Laid laid;
     int underlineAt = -1;
     Prepare(text, format.hotkeyPrefix, laid, underlineAt);
-    const double em = EmPixels(font);
-    laid.padding = format.typographic ? 0.0 : em / 6.0;
-    const bool wrap = rect.width() > 0 && (format.flags & kFormatNoWrap) == 0;
+    const LineRules rules = TextLineRules(font, rect.width(), format);
+    const QTextOption& option = rules.option;
+    laid.padding = rules.padding;
+    const bool wrap = option.wrapMode() != QTextOption::NoWrap;
     const double inner = std::max(rect.width() - 2 * laid.padding, 1.0);
-
-    QTextOption option;
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-    QTextOption::Flags optionFlags;
-    if ((format.flags & kFormatMeasureTrailingSpaces) != 0) {
-        optionFlags |= QTextOption::IncludeTrailingSpaces;
-    }
-    option.setFlags(optionFlags);
-    if ((format.flags & kFormatDirectionRightToLeft) != 0) {
-        option.setTextDirection(Qt::RightToLeft);
-    }
-    if (!format.tabStops.empty()) {
-        // Each stop is an offset from the one before; the last interval repeats.
-        QList<QTextOption::Tab> tabs;
-        double at = format.firstTabOffset;
-        for (size_t i = 0; i < 64; ++i) {
-            const double step = format.tabStops[std::min(i, format.tabStops.size() - 1)];
-            if (!(step > 0)) {
-                break;
-            }
-            at += step;
-            tabs.append(QTextOption::Tab(at, QTextOption::LeftTab));
-        }
-        option.setTabs(tabs);
-    } else {
-        option.setTabStopDistance(std::max(em * 4, 1.0));
-    }
 
     laid.layout = std::make_unique<QTextLayout>(laid.shown, font);
     laid.layout->setTextOption(option);
@@ -125,13 +98,11 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
         range.format.setFontUnderline(true);
         laid.layout->setFormats({range});
     }
-    // A line's height, and where its box goes for its base line to lie where the face puts it.
-    const bool faceLines = format.lineSpacingEm > 0;
     auto heightOf = [&](const QTextLine& line) {
-        return faceLines ? format.lineSpacingEm * em : line.height();
+        return LineHeight(line, font, format);
     };
     auto place = [&](QTextLine line, double x, double top) {
-        line.setPosition(QPointF(x, faceLines ? top + format.lineAscentEm * em - line.ascent() : top));
+        PlaceLine(line, x, top, font, format);
     };
 
     laid.layout->beginLayout();
@@ -142,7 +113,7 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
         if (!line.isValid()) {
             break;
         }
-        line.setLineWidth(wrap ? inner : kHuge);
+        line.setLineWidth(rules.width);
         place(line, 0, y);
         tops.push_back(y);
         y += heightOf(line);
@@ -250,6 +221,54 @@ bool Clips(const QRectF& rect, const TextFormatOptions& format) {
 }
 
 } // namespace
+
+LineRules TextLineRules(const QFont& font, double layoutWidth, const TextFormatOptions& format) {
+    LineRules rules;
+    const double em = EmPixels(font);
+    rules.padding = format.typographic ? 0.0 : em / 6.0;
+    const bool wrap = layoutWidth > 0 && (format.flags & kFormatNoWrap) == 0;
+    rules.width = wrap ? std::max(layoutWidth - 2 * rules.padding, 1.0) : kHuge;
+
+    QTextOption& option = rules.option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    QTextOption::Flags optionFlags;
+    if ((format.flags & kFormatMeasureTrailingSpaces) != 0) {
+        optionFlags |= QTextOption::IncludeTrailingSpaces;
+    }
+    option.setFlags(optionFlags);
+    if ((format.flags & kFormatDirectionRightToLeft) != 0) {
+        option.setTextDirection(Qt::RightToLeft);
+    }
+    if (!format.tabStops.empty()) {
+        // Each stop is an offset from the one before; the last interval repeats.
+        QList<QTextOption::Tab> tabs;
+        double at = format.firstTabOffset;
+        for (size_t i = 0; i < 64; ++i) {
+            const double step = format.tabStops[std::min(i, format.tabStops.size() - 1)];
+            if (!(step > 0)) {
+                break;
+            }
+            at += step;
+            tabs.append(QTextOption::Tab(at, QTextOption::LeftTab));
+        }
+        option.setTabs(tabs);
+    } else {
+        option.setTabStopDistance(std::max(em * 4, 1.0));
+    }
+    return rules;
+}
+
+double LineHeight(const QTextLine& line, const QFont& font, const TextFormatOptions& format) {
+    return format.lineSpacingEm > 0 ? format.lineSpacingEm * EmPixels(font) : line.height();
+}
+
+void PlaceLine(QTextLine& line, double x, double top, const QFont& font, const TextFormatOptions& format) {
+    // With the face's own lines the box goes where its base line lies the face's ascent down.
+    const double y =
+        format.lineSpacingEm > 0 ? top + format.lineAscentEm * EmPixels(font) - line.ascent() : top;
+    line.setPosition(QPointF(x, y));
+}
 
 QFont MakeFont(const QString& family, double pixelSize, int style) {
     QFont font;

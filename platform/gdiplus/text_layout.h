@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <vector>
 
@@ -46,6 +48,20 @@ struct TextMeasure {
     int codepointsFitted = 0; // UTF-16 units of the text laid out in the visible lines
     int linesFilled = 0;
 };
+
+// How the lines of a text are made and placed inside a layout rectangle of a given width. The
+// drawing below lays out by these rules; a text editor that shows a text as it will be drawn lays
+// its lines out by them too.
+struct LineRules {
+    QTextOption option; // wrapping, tab stops, direction
+    double padding = 0; // left and right of the lines, inside the layout rectangle
+    double width = 0;   // the width lines are wrapped at
+};
+LineRules TextLineRules(const QFont& font, double layoutWidth, const TextFormatOptions& format);
+// A line's height: the distance from its top to the next line's top.
+double LineHeight(const QTextLine& line, const QFont& font, const TextFormatOptions& format);
+// Places a line with its box's left and top at (x, top), its base line where the face puts it.
+void PlaceLine(QTextLine& line, double x, double top, const QFont& font, const TextFormatOptions& format);
 
 // A QFont for a family at a size in pixels, with GDI+ style bits (1 bold, 2 italic,
 // 4 underline, 8 strikeout). `chinese` puts a Simplified Chinese face first in the fallback.

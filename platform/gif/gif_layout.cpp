@@ -21,6 +21,7 @@ GifLayout ReadGifLayout(std::string_view b) {
     layout.isGif = true;
     layout.screenWidth = static_cast<int>(byte(6) | byte(7) << 8);
     layout.screenHeight = static_cast<int>(byte(8) | byte(9) << 8);
+    layout.globalPalette = (byte(10) & 0x80) != 0;
     size_t at = 13;
     if (byte(10) & 0x80)
         at += size_t{3} << ((byte(10) & 7) + 1);
@@ -54,6 +55,7 @@ GifLayout ReadGifLayout(std::string_view b) {
             frame.width = static_cast<int>(byte(at + 5) | byte(at + 6) << 8);
             frame.height = static_cast<int>(byte(at + 7) | byte(at + 8) << 8);
             const unsigned flags = byte(at + 9);
+            frame.localPalette = (flags & 0x80) != 0;
             at += 10;
             if (flags & 0x80)
                 at += size_t{3} << ((flags & 7) + 1);
@@ -92,22 +94,65 @@ uint64_t MostLzwPixels(uint64_t dataBytes, int minCodeSize) {
     return pixels;
 }
 
+GifScreen ShownGifScreen(const GifLayout& layout) {
+    GifScreen screen{layout.screenWidth, layout.screenHeight};
+    // Each side grows to hold the first frame with pixels at its place, as Chromium does (Firefox
+    // takes that frame's own size and moves the frame to the corner, the same picture for a
+    // frame at (0, 0)): a frame at an offset past a 0 x 0 screen still shows. Frames without
+    // pixels are skipped unseen, so they grow nothing.
+    for (const GifFrameLayout& frame : layout.frames) {
+        if (frame.width == 0 || frame.height == 0)
+            continue;
+        screen.width = std::max(screen.width, frame.left + frame.width);
+        screen.height = std::max(screen.height, frame.top + frame.height);
+        break;
+    }
+    return screen;
+}
+
+GifVisibleRect VisibleGifRect(int left, int top, int width, int height, const GifScreen& screen) {
+    // Offsets are unsigned in the file: only the right and bottom can reach past the screen.
+    if (width <= 0 || height <= 0 || left < 0 || top < 0 || left >= screen.width || top >= screen.height)
+        return {};
+    return {std::min(width, screen.width - left), std::min(height, screen.height - top)};
+}
+
 namespace {
 
 bool Fillable(const GifFrameLayout& frame, uint64_t most) {
     return static_cast<uint64_t>(frame.width) * static_cast<uint64_t>(frame.height) <= most;
 }
 
-uint64_t ScreenPixels(const GifLayout& layout) {
-    return static_cast<uint64_t>(layout.screenWidth) * static_cast<uint64_t>(layout.screenHeight);
+uint64_t ScreenPixels(const GifScreen& screen) {
+    return static_cast<uint64_t>(screen.width) * static_cast<uint64_t>(screen.height);
 }
 
-// The most pixels the data of the frames a decoder reads could fill, counted until `enough`.
-uint64_t FillablePixels(const GifLayout& layout, uint64_t enough) {
+GifVisibleRect OnScreen(const GifFrameLayout& frame, const GifScreen& screen) {
+    return VisibleGifRect(frame.left, frame.top, frame.width, frame.height, screen);
+}
+
+// The most pixels of the screen a frame's data (decoding to at most `most` pixels) could fill. A
+// frame within the screen is counted at its data's bound. One reaching past it fills its declared
+// rows one after the other, so it shows at most the visible width of each row its data reaches,
+// and no row below the screen.
+uint64_t FillableOnScreen(const GifFrameLayout& frame, const GifVisibleRect& shown, uint64_t most) {
+    if (shown.width == frame.width && shown.height == frame.height)
+        return most;
+    const uint64_t width = static_cast<uint64_t>(frame.width);
+    const uint64_t rows = std::min<uint64_t>(static_cast<uint64_t>(shown.height), most / width + 1);
+    return std::min(most, rows * static_cast<uint64_t>(shown.width));
+}
+
+// The most pixels the data of the frames a decoder reads could fill on the screen, counted until
+// `enough`. Frames with no pixel on the screen are skipped undecoded: they fill nothing.
+uint64_t FillablePixels(const GifLayout& layout, const GifScreen& screen, uint64_t enough) {
     uint64_t coverable = 0;
     for (const GifFrameLayout& frame : layout.frames) {
+        const GifVisibleRect shown = OnScreen(frame, screen);
+        if (shown.Empty())
+            continue;
         const uint64_t most = MostLzwPixels(frame.dataBytes, frame.minCodeSize);
-        coverable += most;
+        coverable += FillableOnScreen(frame, shown, most);
         if (coverable >= enough)
             break;
         if (!Fillable(frame, most))
@@ -119,17 +164,18 @@ uint64_t FillablePixels(const GifLayout& layout, uint64_t enough) {
 // Whether a decoder may allocate the screen, onto which every frame is decoded: it is within
 // kGifFreeScreenPixels, or no larger than the data of the frames a decoder reads (those it takes
 // whole and the first it cannot, read as far as its data goes) could fill.
-bool GifScreenAllowed(const GifLayout& layout) {
-    const uint64_t screen = ScreenPixels(layout);
-    return screen <= kGifFreeScreenPixels || FillablePixels(layout, screen) >= screen;
+bool GifScreenAllowed(const GifLayout& layout, const GifScreen& screen) {
+    const uint64_t pixels = ScreenPixels(screen);
+    return pixels <= kGifFreeScreenPixels || FillablePixels(layout, screen, pixels) >= pixels;
 }
 
 } // namespace
 
 GifDecodePlan PlanGifDecode(const GifLayout& layout, const GifReadLimits& limits) {
     GifDecodePlan plan;
-    plan.screenWidth = layout.screenWidth;
-    plan.screenHeight = layout.screenHeight;
+    const GifScreen shown = ShownGifScreen(layout);
+    plan.screenWidth = shown.width;
+    plan.screenHeight = shown.height;
     const auto refuse = [&plan](GifRefusal why, uint64_t figure, uint64_t limit) {
         plan.refusal = why;
         plan.figure = figure;
@@ -141,37 +187,41 @@ GifDecodePlan PlanGifDecode(const GifLayout& layout, const GifReadLimits& limits
     // Bytes with no frame at all are cut or broken, whatever their header declares.
     if (layout.frames.empty())
         return refuse(GifRefusal::kNoFrame, 0, 0);
-    const uint64_t screen = ScreenPixels(layout);
+    const uint64_t screen = ScreenPixels(shown);
     if (screen == 0)
         return refuse(GifRefusal::kEmptyScreen, 0, 0);
     if (screen > static_cast<uint64_t>(limits.maxScreenPixels))
         return refuse(GifRefusal::kScreenTooLarge, screen, static_cast<uint64_t>(limits.maxScreenPixels));
-    if (!GifScreenAllowed(layout)) {
-        plan.fillablePixels = FillablePixels(layout, screen);
+    if (!GifScreenAllowed(layout, shown)) {
+        plan.fillablePixels = FillablePixels(layout, shown, screen);
         return refuse(GifRefusal::kScreenBeyondData, screen, kGifFreeScreenPixels);
     }
     uint64_t framePixels = 0;
-    int withPixels = 0; // frames with pixels up to the first cut short, kept or not
+    int withPixels = 0;  // frames with pixels on the screen up to the first cut short, kept or not
+    uint64_t number = 0; // of the frame in the file, counting every one
     for (const GifFrameLayout& frame : layout.frames) {
-        if (frame.width == 0 || frame.height == 0)
+        ++number;
+        const GifVisibleRect onScreen = OnScreen(frame, shown);
+        if (onScreen.Empty())
             continue;
         const bool fillable = Fillable(frame, MostLzwPixels(frame.dataBytes, frame.minCodeSize));
         if (withPixels == 0 && !fillable)
             return refuse(GifRefusal::kNoWholeFrame, 0, 0);
         ++withPixels;
         if (plan.frames < limits.maxFrames) {
-            if (frame.left + frame.width > layout.screenWidth ||
-                frame.top + frame.height > layout.screenHeight)
-                return refuse(GifRefusal::kFrameOutsideScreen, static_cast<uint64_t>(plan.frames) + 1, 0);
+            if (!frame.localPalette && !layout.globalPalette)
+                return refuse(GifRefusal::kNoColourTable, number, 0);
             ++plan.frames;
             plan.wholeFrames += fillable ? 1 : 0;
+            // All of it is decoded, whatever part the screen keeps: a frame reaching past the
+            // screen costs no less time than one within it.
             framePixels += static_cast<uint64_t>(frame.width) * static_cast<uint64_t>(frame.height);
         }
         if (!fillable)
             break; // a reader takes this one as far as its data goes, and none after it
     }
     if (plan.frames == 0)
-        return refuse(GifRefusal::kNoFrame, 0, 0);
+        return refuse(GifRefusal::kNoFrame, static_cast<uint64_t>(layout.frames.size()), 0);
     if (withPixels > limits.maxFrames && !limits.leaveOutFramesPastMax)
         return refuse(GifRefusal::kTooManyFrames, static_cast<uint64_t>(withPixels),
                       static_cast<uint64_t>(limits.maxFrames));

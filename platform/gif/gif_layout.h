@@ -6,6 +6,9 @@
 // best compression is refused before anything is allocated for it, and a frame its own data
 // cannot fill is no whole frame: the cost of a picture follows the bytes it brings, not the
 // sizes it claims.
+//
+// Frames reaching past the screen are clipped to it, as other readers clip them; only the screen
+// may grow, to hold the first frame shown, so every frame still costs no more than the screen.
 
 #include <climits>
 #include <cstddef>
@@ -22,12 +25,14 @@ struct GifFrameLayout {
     int height = 0;
     int minCodeSize = 0;    // the LZW minimum code size byte
     uint64_t dataBytes = 0; // LZW bytes present in the frame's sub-blocks
+    bool localPalette = false;
 };
 
 struct GifLayout {
     bool isGif = false;
     int screenWidth = 0;
     int screenHeight = 0;
+    bool globalPalette = false;
     std::vector<GifFrameLayout> frames; // every image descriptor met, in order
     // Where the file ends inside a frame's data sub-block: the offset of that block's length byte
     // and the data bytes present after it (0 and 0 when no block is cut).
@@ -59,6 +64,23 @@ struct GifReadLimits {
     bool leaveOutFramesPastMax = false;
 };
 
+// The screen the frames are composed on: the declared one, grown where it does not hold the first
+// frame with pixels at its place (a screen written as 0 x 0, or with the size of a smaller
+// picture). Browsers grow it so; later frames are clipped to it.
+struct GifScreen {
+    int width = 0;
+    int height = 0;
+};
+GifScreen ShownGifScreen(const GifLayout& layout);
+
+// The part of a frame on the screen; empty (0 x 0) when none of it is.
+struct GifVisibleRect {
+    int width = 0;
+    int height = 0;
+    bool Empty() const { return width <= 0 || height <= 0; }
+};
+GifVisibleRect VisibleGifRect(int left, int top, int width, int height, const GifScreen& screen);
+
 // Why a GIF is refused before anything is decoded; kNone when it may be read.
 enum class GifRefusal {
     kNone,
@@ -66,20 +88,22 @@ enum class GifRefusal {
     kEmptyScreen,      // the screen has no pixels
     kScreenTooLarge,   // beyond maxScreenPixels
     kScreenBeyondData, // beyond kGifFreeScreenPixels, and its data could not fill it
-    kNoWholeFrame,     // the first frame with pixels cannot be filled by its data
-    kNoFrame,          // no frame with pixels
-    kFrameOutsideScreen,
+    kNoWholeFrame,     // the first frame with pixels on the screen cannot be filled by its data
+    kNoFrame,          // no frame with pixels; figure: the frames the file holds
+    kNoColourTable,    // figure: the frame (counting every one in the file) without a colour table
     kTooManyFrames,
-    kTooManyPixels,   // the frames' own rectangles, beyond maxTotalPixels
+    kTooManyPixels,   // the frames' own rectangles (all decoded), beyond maxTotalPixels
     kTooManyComposed, // screen x frames, beyond maxComposedPixels
 };
 
-// What reading a GIF will take, from its layout alone. Frames without pixels are skipped (other
-// decoders do the same; their delay goes to a frame that is shown). `frames` counts those a
-// reader keeps: the whole ones and one cut short after them, within the limits.
+// What reading a GIF will take, from its layout alone. Frames without pixels on the screen are
+// skipped (other decoders do the same; their delay goes to a frame that is shown). `frames`
+// counts those a reader keeps: the whole ones and one cut short after them, within the limits.
+// A frame is whole when its data can fill its declared rectangle: its rows arrive one after the
+// other at its declared width, whatever part of them the screen shows.
 struct GifDecodePlan {
     GifRefusal refusal = GifRefusal::kNone;
-    int screenWidth = 0;
+    int screenWidth = 0; // the screen shown (ShownGifScreen)
     int screenHeight = 0;
     int frames = 0;
     int wholeFrames = 0; // of those, the ones their data can fill

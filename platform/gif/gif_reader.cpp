@@ -111,9 +111,9 @@ const char* RefusalDetail(GifRefusal refusal) {
     case GifRefusal::kNoWholeFrame:
         return "the first frame's picture data is too short for its size";
     case GifRefusal::kNoFrame:
-        return "the file holds no frame with pixels";
-    case GifRefusal::kFrameOutsideScreen:
-        return "a frame lies outside the logical screen";
+        return "the file holds no frame with pixels on the screen";
+    case GifRefusal::kNoColourTable:
+        return "a frame has no colour table";
     case GifRefusal::kTooManyFrames:
         return "too many frames";
     case GifRefusal::kTooManyPixels:
@@ -133,6 +133,13 @@ struct PendingControl {
 } // namespace
 
 GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits) {
+    return ReadGifAnimation(bytes, limits, GifFrameSink{});
+}
+
+GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits,
+                               const GifFrameSink& sink) {
+    // A sink that keeps nothing leaves the indices with the frames, as a whole animation has them.
+    const bool keepIndices = !sink;
     // Sizes, frames and their data are checked from the layout before anything is allocated.
     const GifLayout layout = ReadGifLayout(bytes);
     const GifDecodePlan plan = PlanGifDecode(layout, limits);
@@ -155,11 +162,13 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
     if (!file)
         return Fail(GiflibError("not a GIF file", error));
 
-    GifAnimation animation;
-    animation.width = file->SWidth;
-    animation.height = file->SHeight;
-    if (animation.width != plan.screenWidth || animation.height != plan.screenHeight)
+    if (file->SWidth != layout.screenWidth || file->SHeight != layout.screenHeight)
         return Fail("the logical screen is not what the layout read");
+    GifAnimation animation;
+    // The screen shown, grown where the declared one does not hold the first frame.
+    animation.width = plan.screenWidth;
+    animation.height = plan.screenHeight;
+    const GifScreen screen{animation.width, animation.height};
     animation.globalPalette = ToPalette(file->SColorMap);
     animation.backgroundIndex = file->SBackGroundColor;
 
@@ -173,6 +182,9 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
     bool haveControl = false;
     int delayBeforeFirst = 0; // of frames without pixels before the first shown
     int64_t totalPixels = 0;
+    bool sinkStopped = false;       // the frames after are not decoded
+    int skipped = 0;                // frames passed over undecoded
+    std::optional<QRgb> laterClear; // the first transparent colour of those
     while (damage.empty()) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(file.get(), &record) == GIF_ERROR) {
@@ -227,7 +239,9 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         const GifImageDesc& desc = file->Image;
         const PendingControl frameControl = haveControl ? control : PendingControl{};
         haveControl = false;
-        if (desc.Width <= 0 || desc.Height <= 0) {
+        // A frame reaching past the screen is clipped to it, as other readers clip it.
+        const GifVisibleRect shown = VisibleGifRect(desc.Left, desc.Top, desc.Width, desc.Height, screen);
+        if (shown.Empty()) {
             // Nothing to show: its time is spent on the frame shown before it.
             if (!SkipPictureData(file.get())) {
                 damaged("broken picture data");
@@ -242,19 +256,32 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
             continue;
         }
         // Frames past those the layout allowed are left out (as a picture keeps its first ones).
-        if (static_cast<int>(animation.frames.size()) >= plan.frames)
+        if (static_cast<int>(animation.frames.size()) + skipped >= plan.frames)
             break;
+        if (sinkStopped) {
+            // Past the frames a sink asked for, only what see-through pixels hold is still
+            // wanted (see GifClearColour): the first transparent index a frame names.
+            if (frameControl.transparentIndex >= 0) {
+                laterClear =
+                    GifPaletteColour(desc.ColorMap ? ToPalette(desc.ColorMap) : animation.globalPalette,
+                                     frameControl.transparentIndex);
+                break;
+            }
+            if (!SkipPictureData(file.get()))
+                break;
+            ++skipped;
+            GifFreeSavedImages(file.get());
+            file->ImageCount = 0;
+            continue;
+        }
         GifFrame frame;
         frame.left = desc.Left;
         frame.top = desc.Top;
-        frame.width = desc.Width;
-        frame.height = desc.Height;
+        frame.width = shown.width;
+        frame.height = shown.height;
         frame.interlaced = desc.Interlace;
-        if (frame.left < 0 || frame.top < 0 || frame.left + frame.width > animation.width ||
-            frame.top + frame.height > animation.height)
-            return Fail("a frame lies outside the logical screen");
         const int64_t pixels = int64_t(frame.width) * frame.height;
-        totalPixels += pixels;
+        totalPixels += int64_t(desc.Width) * desc.Height; // all of it is decoded
         if (totalPixels > limits.maxTotalPixels)
             return Fail("the frames hold too many pixels");
         frame.localPalette = desc.ColorMap != nullptr;
@@ -266,17 +293,25 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         frame.transparentIndex = frameControl.transparentIndex;
 
         // A frame its data cannot fill is cut short: its rows are read until the data fails.
-        // The frame lies within the screen, which has been allowed, so it costs no more.
-        frame.indices.resize(size_t(pixels));
-        const std::vector<int> rows = RowsInDataOrder(frame.height, frame.interlaced);
+        // Only the part on the screen is kept, and the screen has been allowed, so it costs no
+        // more. The data holds every declared row at the declared width, so each is decoded whole
+        // and the columns past the screen dropped.
+        frame.indices.resize(size_t(pixels)); // left uninitialised: every row read is written
+        std::vector<uint8_t> line(size_t(desc.Width));
+        const std::vector<int> rows = RowsInDataOrder(desc.Height, frame.interlaced);
+        // Rows on the screen the data held. The screen keeps the top rows, so in data order
+        // (interlaced too) those held come before those missing.
         int decoded = 0;
         for (const int row : rows) {
-            if (DGifGetLine(file.get(), frame.indices.data() + size_t(row) * frame.width, frame.width) ==
-                GIF_ERROR) {
+            if (DGifGetLine(file.get(), line.data(), desc.Width) == GIF_ERROR) {
                 damaged("broken or truncated picture data");
                 break;
             }
-            ++decoded;
+            if (row < frame.height) {
+                std::memcpy(frame.indices.data() + size_t(row) * frame.width, line.data(),
+                            size_t(frame.width));
+                ++decoded;
+            }
         }
         if (static_cast<int>(animation.frames.size()) >= plan.wholeFrames && damage.empty())
             damage = "a frame's picture data is too short for its size";
@@ -286,6 +321,11 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
             if (animation.frames.empty())
                 frame.delay += delayBeforeFirst;
             animation.frames.push_back(std::move(frame));
+            if (!keepIndices) {
+                GifFrame& kept = animation.frames.back();
+                sinkStopped = !sink(kept);
+                GifIndices().swap(kept.indices);
+            }
         }
         // giflib keeps a copy of every descriptor it reads; they are not needed here.
         GifFreeSavedImages(file.get());
@@ -299,6 +339,11 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
     result.ok = true;
     result.plan = plan;
     result.animation = std::move(animation);
+    result.clearColour = GifClearColour(result.animation);
+    const bool keptNamesOne = std::any_of(result.animation.frames.begin(), result.animation.frames.end(),
+                                          [](const GifFrame& f) { return f.transparentIndex >= 0; });
+    if (!keptNamesOne && laterClear)
+        result.clearColour = qRgba(qRed(*laterClear), qGreen(*laterClear), qBlue(*laterClear), 0);
     return result;
 }
 
@@ -307,6 +352,15 @@ GifReadResult ReadGifAnimationFile(const QString& path, const GifReadLimits& lim
     if (!bytes)
         return Fail("the file cannot be read");
     return ReadGifAnimation(*bytes, limits);
+}
+
+void RecolourClear(QImage& image, QRgb from, QRgb to) {
+    if (from == to || image.isNull())
+        return;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::replace(line, line + image.width(), from, to);
+    }
 }
 
 QRgb GifClearColour(const GifAnimation& animation) {
@@ -327,7 +381,7 @@ QRgb GifPaletteColour(const std::vector<PaletteColour>& palette, int index) {
 }
 
 GifCompositor::GifCompositor(const GifAnimation& animation, QRgb clear)
-    : animation_(animation), clear_(clear),
+    : animation_(&animation), clear_(clear),
       canvas_(animation.width, animation.height, QImage::Format_ARGB32) {
     canvas_.fill(clear_);
 }
@@ -339,19 +393,58 @@ void GifCompositor::Fill(const QRect& area, QRgb colour) {
     }
 }
 
-QImage GifCompositor::Next() {
-    if (AtEnd())
-        return {};
-    // First undo the previous frame as its disposal asks; only its rectangle changed.
+void GifCompositor::UndoPending() {
+    // Only the last frame's rectangle changed.
     if (pendingDisposal_ == 2) {
         Fill(pending_, clear_);
     } else if (pendingDisposal_ == 3 && !saved_.isNull()) {
         for (int y = 0; y < pending_.height(); ++y)
             std::memcpy(canvas_.scanLine(pending_.top() + y) + size_t(pending_.left()) * 4,
                         saved_.constScanLine(y), size_t(pending_.width()) * 4);
-        saved_ = QImage();
     }
-    const GifFrame& frame = animation_.frames[next_++];
+    saved_ = QImage();
+    pendingDisposal_ = 0;
+}
+
+QImage GifCompositor::Base() {
+    UndoPending();
+    return canvas_;
+}
+
+void GifCompositor::Resume(size_t next, QImage base) {
+    next_ = next;
+    canvas_ = std::move(base);
+    saved_ = QImage();
+    pendingDisposal_ = 0;
+}
+
+void GifCompositor::Restart() {
+    next_ = 0;
+    saved_ = QImage();
+    pendingDisposal_ = 0;
+    canvas_.fill(clear_);
+}
+
+void GifCompositor::SetClear(QRgb clear) {
+    RecolourClear(canvas_, clear_, clear);
+    RecolourClear(saved_, clear_, clear);
+    clear_ = clear;
+}
+
+QImage GifCompositor::Next() {
+    if (AtEnd())
+        return {};
+    return Next(animation_->frames[next_]);
+}
+
+QImage GifCompositor::Next(const GifFrame& frame) {
+    UndoPending();
+    Draw(frame);
+    ++next_;
+    return canvas_;
+}
+
+void GifCompositor::Draw(const GifFrame& frame) {
     const QRect area(frame.left, frame.top, frame.width, frame.height);
     if (frame.disposal == 3)
         saved_ = canvas_.copy(area);
@@ -377,7 +470,6 @@ QImage GifCompositor::Next() {
     }
     pendingDisposal_ = frame.disposal;
     pending_ = area;
-    return canvas_;
 }
 
 std::vector<QImage> ComposeGifFrames(const GifAnimation& animation) {

@@ -4,9 +4,11 @@
 // and the frames composed onto the screen as their disposal methods define.
 //
 // Outside bytes are checked before anything is allocated for them: a zero or oversized screen,
-// a frame outside the screen, more pixels than the limits allow and a missing colour table give
-// an error and no animation. A frame without pixels is skipped, its delay added to the frame
-// shown before it (or, before the first, to the first). Data that is cut short or broken ends
+// more pixels than the limits allow and a missing colour table give an error and no animation.
+// Frames reaching past the screen are clipped to it, and a screen that does not hold the first
+// frame grows to hold it (see ShownGifScreen), as other readers show such files. A frame without
+// pixels on the screen is skipped, its delay added to the frame shown before it (or, before the
+// first, to the first). Data that is cut short or broken ends
 // the animation at the last whole frame, with every row of the damaged frame that its data holds
 // (as an interrupted download shows); a file without one whole frame gives an error.
 
@@ -18,16 +20,31 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
 
+// Leaves new elements uninitialised: a frame's indices are all written by the decoder (or, for
+// rows its damaged data lacks, never read), so clearing them first is wasted time.
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+    template <class U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using GifIndices = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
 struct GifFrame {
     int left = 0;
     int top = 0;
-    int width = 0;
+    int width = 0; // the part on the screen: a frame reaching past it is clipped
     int height = 0;
     int delay = 0;             // hundredths of a second
     int disposal = 0;          // 0 unspecified, 1 leave, 2 restore background, 3 restore previous
@@ -35,14 +52,14 @@ struct GifFrame {
     bool interlaced = false;
     bool localPalette = false;
     std::vector<PaletteColour> palette; // the table the frame uses: its own or the global one
-    std::vector<uint8_t> indices;       // width x height, row-major, top row first
+    GifIndices indices;                 // width x height, row-major, top row first
     // Rows at the end of the data (in interlaced order for an interlaced frame) that its damaged
     // data did not hold: they show what the frame before left there.
     int missingRows = 0;
 };
 
 struct GifAnimation {
-    int width = 0; // logical screen
+    int width = 0; // logical screen, as shown (ShownGifScreen)
     int height = 0;
     std::vector<PaletteColour> globalPalette; // empty when the file has none
     int backgroundIndex = 0;
@@ -57,9 +74,17 @@ struct GifReadResult {
     // What the file's layout allowed; when it refused the file, why (for the user's message).
     GifDecodePlan plan;
     GifAnimation animation;
+    // What see-through pixels hold (GifClearColour), also when a sink stopped the reading early.
+    QRgb clearColour = 0;
 };
 
 GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits = {});
+// Hands each frame to `sink` as soon as it is read, with its indices, and frees them afterwards
+// unless the sink takes them: the animation comes back with every frame but without indices.
+// The sink sees a frame's delay before the delays of the empty frames after it are added (the
+// result has them). The sink returns false to stop reading: the frames after are left unread.
+using GifFrameSink = std::function<bool(GifFrame& frame)>;
+GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits, const GifFrameSink& sink);
 GifReadResult ReadGifAnimationFile(const QString& path, const GifReadLimits& limits = {});
 
 // The colour of a palette index as a QRgb (opaque); black for an index the palette lacks.
@@ -70,20 +95,37 @@ QRgb GifPaletteColour(const std::vector<PaletteColour>& palette, int index);
 // do, rather than painting the background colour); disposal 3 restores what was there before.
 // Only each frame's own rectangle is touched, so a large screen with small frames costs what the
 // frames cost. `clear` is what a see-through pixel holds (its alpha should be 0).
+// The compositor only points at the animation, which must outlive it; copies go on independently.
 class GifCompositor {
 public:
     explicit GifCompositor(const GifAnimation& animation, QRgb clear = 0);
 
-    bool AtEnd() const { return next_ >= animation_.frames.size(); }
+    bool AtEnd() const { return next_ >= animation_->frames.size(); }
+    size_t NextIndex() const { return next_; }
     // The screen as shown while the next frame is displayed; a null image past the end. The
     // image shares the canvas's pixels until either is changed: a caller that lets it go before
     // the next call costs no copy.
     QImage Next();
+    // Draws `frame` (which must carry its indices) as the next one: for a reader that composes
+    // each frame as it is read. The compositor's animation is then only counted, not read.
+    QImage Next(const GifFrame& frame);
+    // The screen the next frame is drawn on: the last one with its disposal done.
+    QImage Base();
+    // Goes on from a screen Base() gave before frame `next`.
+    void Resume(size_t next, QImage base);
+    // Starts again from the first frame, on the same screen.
+    void Restart();
+    // The screen as the last frame left it.
+    QImage Current() const { return canvas_; }
+    // Makes see-through pixels hold `clear` from now on, also those already composed.
+    void SetClear(QRgb clear);
 
 private:
     void Fill(const QRect& area, QRgb colour);
+    void UndoPending();
+    void Draw(const GifFrame& frame);
 
-    const GifAnimation& animation_;
+    const GifAnimation* animation_;
     size_t next_ = 0;
     QRgb clear_;
     QImage canvas_;
@@ -96,6 +138,9 @@ private:
 // index a frame names, with alpha 0 (so a picture drawn through that colour key and one drawn
 // with its alpha look the same); 0 when no frame has one.
 QRgb GifClearColour(const GifAnimation& animation);
+
+// Replaces the see-through colour `from` (alpha 0, so no frame's colour) by `to`.
+void RecolourClear(QImage& image, QRgb from, QRgb to);
 
 // Every frame composed (see GifCompositor). Holds frame count x screen pixels in memory.
 std::vector<QImage> ComposeGifFrames(const GifAnimation& animation);

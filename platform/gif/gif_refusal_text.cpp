@@ -24,14 +24,40 @@ std::string GifRefusalText(const GifDecodePlan& plan, const std::string& what) {
     case GifRefusal::kTooManyComposed:
         return screen + "的 " + std::to_string(plan.frames) + " 帧合成后共有 " + figure +
                " 像素，超过了上限 " + limit + " 像素。";
+    case GifRefusal::kNoWholeFrame:
+        return screen + "的第一帧的图像数据不够填满这一帧，没有一帧完整的画面。";
+    case GifRefusal::kNoFrame:
+        if (plan.figure == 0)
+            return screen + "中没有一帧图像。";
+        if (plan.figure == 1)
+            return screen + "中唯一的一帧没有一个像素。";
+        return screen + "中的 " + figure + " 帧都没有一个像素。";
+    case GifRefusal::kNoColourTable:
+        return screen + "的第 " + figure + " 帧没有颜色表：文件没有全局颜色表，这一帧也没有自己的颜色表。";
     case GifRefusal::kNone:
     case GifRefusal::kNotGif:
-    case GifRefusal::kNoWholeFrame:
-    case GifRefusal::kNoFrame:
-    case GifRefusal::kFrameOutsideScreen:
         break;
     }
     return {};
+}
+
+bool GifRefusedForALimit(const GifDecodePlan& plan) {
+    switch (plan.refusal) {
+    case GifRefusal::kScreenTooLarge:
+    case GifRefusal::kScreenBeyondData:
+    case GifRefusal::kTooManyFrames:
+    case GifRefusal::kTooManyPixels:
+    case GifRefusal::kTooManyComposed:
+        return true;
+    case GifRefusal::kNone:
+    case GifRefusal::kNotGif:
+    case GifRefusal::kEmptyScreen:
+    case GifRefusal::kNoWholeFrame:
+    case GifRefusal::kNoFrame:
+    case GifRefusal::kNoColourTable:
+        break;
+    }
+    return false;
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "document/draft/draft_writer.h"
 #include "draft_sections.h"
 #include "hostile_drafts.h"
+#include "platform/gif/gif_frames_on_demand.h"
 #include "platform/packed/packed_block.h"
 #include "support/test_pictures.h"
 
@@ -152,7 +153,11 @@ TEST(DraftHostileInput, PictureHeadersDeclareTheirDecodedSize) {
     EXPECT_EQ(declared.Width, 4096u);
     EXPECT_EQ(declared.Height, 4096u);
     EXPECT_EQ(declared.Frames, 31u);
-    EXPECT_EQ(declared.DecodedBytes(), std::uint64_t{4096} * 4096 * 4 * 31);
+    // Its frames are composed when shown: it keeps its rectangles, the cache and one screen, not
+    // the screen times the frames.
+    EXPECT_GE(declared.DecodedBytes(), std::uint64_t{4096} * 4096 * 4);
+    EXPECT_LE(declared.DecodedBytes(),
+              std::uint64_t{4096} * 4096 * 4 + platform::kGifComposedCacheBytes + 4096);
     EXPECT_FALSE(DeclarePicture("not a picture at all").Readable);
     EXPECT_EQ(DeclarePicture("").DecodedBytes(), 0u);
 
@@ -165,8 +170,8 @@ TEST(DraftHostileInput, PictureHeadersDeclareTheirDecodedSize) {
 
 // A picture the budget cannot hold, one beyond what the decoder takes and bytes that are no
 // picture are left out before anything is decoded: the draft still reads, every element with
-// it, and the picture's bytes are set aside with the reason. A GIF that decodes to 2 GB fits a
-// 3 GB budget once, not twice.
+// it, and the picture's bytes are set aside with the reason. A GIF that keeps 1 GB fits a 3 GB
+// budget twice, not three times.
 TEST(DraftHostileInput, PicturesThatCannotBeTakenAreLeftOutBeforeDecoding) {
     const std::string gif = hostile::TinyGifOnHugeScreen(4096, 31, hostile::CoverBytesFor(4096));
     const std::string beyond = hostile::TinyGifOnHugeScreen(16384, 3, hostile::CoverBytesFor(16384));
@@ -196,10 +201,11 @@ TEST(DraftHostileInput, PicturesThatCannotBeTakenAreLeftOutBeforeDecoding) {
         const char* reason; // how the reason begins
         std::string bytes;  // set aside
     } cases[] = {
-        {"beyond the budget", Draft(kHeader, {hostile::PictureSection(gif), hostile::PictureSection(gif)}), 2,
-         0, "第 2 个元素的图片需要 1984 MB，", gif},
-        {"beyond the decoder", Draft(kHeader, {hostile::PictureSection(beyond)}), 1, 0,
-         "第 1 个元素的图片（16384×16384，3 帧）太大，无法解码。", beyond},
+        // Its frames are composed when shown: each costs one screen of 1 GB and the cache.
+        {"beyond the budget",
+         Draft(kHeader, {hostile::PictureSection(beyond), hostile::PictureSection(beyond),
+                         hostile::PictureSection(beyond)}),
+         3, 0, "第 3 个元素的图片需要 1089 MB，", beyond},
         {"no picture", Draft(kHeader, {releasedJunk, hostile::PictureSection(junk)}), 2, 0,
          "第 2 个元素的图片不是可以读取的图片。", junk},
         {"a segment's picture", Draft(kHeader, {segment({png, junk, png})}), 1, 2,

@@ -11,12 +11,14 @@
 #include "platform/gif/gif_layout.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/gif_maker.h"
+#include "support/gifs_lacking_a_frame.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ struct Imported {
     std::vector<QImage> frames;
     std::vector<int> delays; // ms, as the import lays the elements out by them
     std::vector<QString> messages;
+    std::vector<QString> details; // beneath each message
 };
 
 Imported ImportThroughTheMenu(const std::string& gif) {
@@ -43,8 +46,10 @@ Imported ImportThroughTheMenu(const std::string& gif) {
     platform::FakeUiServices ui;
     ui.fileDialogAnswers.push_back(path);
     ImportGifAnimation(doc.state, ui);
-    for (const auto& m : ui.messages)
+    for (const auto& m : ui.messages) {
         out.messages.push_back(m.text);
+        out.details.push_back(m.detail);
+    }
     for (int n = 1; n <= static_cast<int>(doc.state.ElementList.size()); ++n) {
         const ElementRecord& e = doc.state.Element(n);
         if (doc.state.IsLiveElement(n) && e.Kind == KindPicture) {
@@ -214,9 +219,10 @@ std::string DraftWithBackground(const std::string& picture) {
 // size and the limit it passed.
 TEST(PictureGifFrames, LimitsAreNamedNotCalledDamage) {
     const std::string beyondData = Declaring(4096, 4096, 1);
-    const platform::GifLayout layout = platform::ReadGifLayout(beyondData);
-    const std::string fillable =
-        std::to_string(platform::MostLzwPixels(layout.frames[0].dataBytes, layout.frames[0].minCodeSize));
+    // Its one frame brings 2 bytes of LZW data at code size 2: 16 bits are at most four 3-bit
+    // codes (the k-th after a clear standing for at most k pixels: 1 + 2 + 3 + 4), the table has
+    // then passed 8 entries, and one 4-bit code of at most 5 pixels: 15 pixels.
+    const std::string fillable = "15";
     const struct {
         const char* name;
         std::string gif;
@@ -294,4 +300,148 @@ TEST(PictureGifFrames, TinyFilesDeclaringHugeSizesCostNothing) {
         EXPECT_EQ(read.Document.RefusedPictures[0].Reason, c.background);
         EXPECT_TRUE(read.Document.RefusedPictures[0].Bytes == c.gif);
     }
+}
+
+namespace {
+
+// Each frame as shown, a row per text: a digit is that colour index, '.' see-through.
+void ExpectShows(const std::vector<QImage>& frames, const std::vector<std::vector<std::string>>& shown) {
+    ASSERT_EQ(frames.size(), shown.size());
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const std::vector<std::string>& rows = shown[k];
+        ASSERT_EQ(frames[k].size(), QSize(static_cast<int>(rows[0].size()), static_cast<int>(rows.size())))
+            << k;
+        for (int y = 0; y < frames[k].height(); ++y) {
+            for (int x = 0; x < frames[k].width(); ++x) {
+                const char c = rows[size_t(y)][size_t(x)];
+                const QRgb p = frames[k].pixel(x, y);
+                if (c == '.')
+                    EXPECT_EQ(qAlpha(p), 0) << "frame " << k << " at " << x << "," << y;
+                else
+                    EXPECT_EQ(p, MadeColour(c - '0')) << "frame " << k << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+MadeGifFrame Solid(int left, int top, int width, int height, int index, int delay = 10) {
+    MadeGifFrame f;
+    f.left = left;
+    f.top = top;
+    f.width = width;
+    f.height = height;
+    f.delay = delay;
+    f.pixel = [index](int, int) {
+        return static_cast<std::uint8_t>(index);
+    };
+    return f;
+}
+
+} // namespace
+
+// Frames reaching past the screen, as ordinary tools write them, are clipped to it; a screen that
+// does not hold the first frame grows to hold it. 打开GIF动画 and a picture element show the same
+// frames, pixel for pixel.
+TEST(PictureGifFrames, FramesPastTheScreenAreClippedAlikeEverywhere) {
+    MadeGifFrame rows = Solid(0, 1, 2, 8, 0); // interlaced, each row its own colour
+    rows.interlaced = true;
+    rows.pixel = [](int, int y) {
+        return static_cast<std::uint8_t>(2 + y);
+    };
+    const struct {
+        const char* name;
+        int screenWidth;
+        int screenHeight;
+        std::vector<MadeGifFrame> frames;
+        std::vector<std::vector<std::string>> shown;
+        std::vector<int> delays; // hundredths
+    } cases[] = {
+        // ImageMagick's convert a.png b.png, and Pillow's append_images, write the first size.
+        {"a larger second picture",
+         2,
+         2,
+         {Solid(0, 0, 2, 2, 1), Solid(0, 0, 3, 3, 2)},
+         {{"11", "11"}, {"22", "22"}},
+         {10, 10}},
+        {"past the right edge",
+         3,
+         2,
+         {Solid(0, 0, 3, 2, 1), Solid(1, 0, 4, 1, 2)},
+         {{"111", "111"}, {"122", "111"}},
+         {10, 10}},
+        {"an offset past the page",
+         3,
+         3,
+         {Solid(0, 0, 3, 3, 1), Solid(2, 1, 3, 4, 2)},
+         {{"111", "111", "111"}, {"111", "112", "112"}},
+         {10, 10}},
+        {"interlaced, past the bottom",
+         2,
+         3,
+         {Solid(0, 0, 2, 3, 1), rows},
+         {{"11", "11", "11"}, {"11", "22", "33"}},
+         {10, 10}},
+        {"screen 0 x 0", 0, 0, {Solid(0, 0, 2, 1, 1), Solid(0, 0, 3, 2, 2)}, {{"11"}, {"22"}}, {10, 10}},
+        {"screen smaller than the first frame",
+         1,
+         1,
+         {Solid(0, 0, 2, 2, 1), Solid(1, 1, 2, 2, 2)},
+         {{"11", "11"}, {"11", "12"}},
+         {10, 10}},
+        {"first frame at an offset on a 0 x 0 screen",
+         0,
+         0,
+         {Solid(1, 1, 1, 1, 1), Solid(0, 0, 1, 1, 2)},
+         {{"..", ".1"}, {"2.", ".1"}},
+         {10, 10}},
+        {"a frame wholly outside",
+         2,
+         2,
+         {Solid(0, 0, 2, 2, 1, 10), Solid(5, 0, 1, 1, 2, 7), Solid(1, 1, 1, 1, 3, 20)},
+         {{"11", "11"}, {"11", "13"}},
+         {17, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string gif = MakeGif(c.screenWidth, c.screenHeight, c.frames);
+        std::vector<int> delays;
+        const std::vector<QImage> element = PictureElementFrames(gif, &delays);
+        ExpectShows(element, c.shown);
+        EXPECT_EQ(delays, c.delays);
+        const Imported imported = ImportThroughTheMenu(gif);
+        EXPECT_TRUE(imported.messages.empty());
+        ExpectSameFrames(element, imported.frames);
+        std::vector<int> ms;
+        for (const int d : c.delays)
+            ms.push_back(d * 10);
+        EXPECT_EQ(imported.delays, ms);
+    }
+}
+
+// A GIF that holds no frame to show is refused for what it lacks, in those words, by 打开GIF动画 and
+// in a draft.
+TEST(PictureGifFrames, WhatAGifLacksIsNamed) {
+    for (const GifLackingAFrame& c : GifsLackingAFrame()) {
+        SCOPED_TRACE(c.name);
+        const Imported imported = ImportThroughTheMenu(c.gif);
+        ASSERT_EQ(imported.messages.size(), 1u);
+        EXPECT_EQ(imported.messages[0], QStringLiteral("打开失败！"));
+        const std::string detail = imported.details[0].toStdString();
+        const std::string reason = "\n原因：GIF动画" + c.reason;
+        EXPECT_EQ(detail.substr(detail.size() - std::min(detail.size(), reason.size())), reason);
+        EXPECT_TRUE(imported.frames.empty());
+
+        const DraftReadResult read = ReadDraftText(DraftWithBackground(c.gif));
+        ASSERT_TRUE(read.Ok()) << read.Detail;
+        ASSERT_EQ(read.Document.RefusedPictures.size(), 1u);
+        EXPECT_EQ(read.Document.RefusedPictures[0].Reason, "背景图片" + c.reason);
+    }
+    // Whole frames declared, and data that breaks in the first: damage, said so.
+    // A 2 x 1 frame whose data is a clear code, then code 7, which is not in the table yet.
+    const std::string broken = "GIF89a" + Le16(2) + Le16(1) + std::string("\x80\0\0\0\0\0\xFF\xFF\xFF", 9) +
+                               "," + Le16(0) + Le16(0) + Le16(2) + Le16(1) +
+                               std::string("\0\x02\x02\x7C\x01\0;", 7);
+    const GifImportResult damaged = PrepareGifImport(broken, std::uint64_t{1} << 30);
+    EXPECT_EQ(damaged.Outcome, GifImportOutcome::Unreadable);
+    EXPECT_EQ(damaged.Message, "GIF动画的数据已损坏，没有一帧完整的画面。");
 }

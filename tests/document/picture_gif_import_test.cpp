@@ -172,10 +172,9 @@ TEST(PictureGifImport, BrokenFileSaysSoAndCancelSaysNothing) {
     ASSERT_EQ(ui.messages.size(), 2u);
     // The message stays as it is; the detail names the file and what was wrong with it.
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("打开失败！"));
-    EXPECT_EQ(
-        ui.messages[0].detail.toStdString(),
-        (QStringLiteral("文件：") + path + QStringLiteral("\n原因：不是GIF动画，或数据已损坏，或没有一帧"))
-            .toStdString());
+    EXPECT_EQ(ui.messages[0].detail.toStdString(),
+              (QStringLiteral("文件：") + path + QStringLiteral("\n原因：不是GIF动画，或数据已损坏"))
+                  .toStdString());
     EXPECT_EQ(ui.messages[1].text, QStringLiteral("打开失败！"));
     EXPECT_EQ(ui.messages[1].detail.toStdString(),
               (QStringLiteral("文件：") + dir.filePath("gone.gif") + QStringLiteral("\n原因：文件不存在"))

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -291,56 +292,68 @@ TEST(Fonts, AFamilyWithoutBoldOrItalicFacesDrawsThemEmboldenedAndSlanted) {
 
 // A family without a bold face draws bold in its own face widened sideways, as Windows emboldens:
 // the thin horizontal strokes of a Song face stay thin, so it does not read as another family.
-// The faces: a test family with an upright face only, and whatever 宋体 resolves to here.
-TEST(Fonts, BoldOfAFamilyWithoutABoldFaceIsItsOwnFaceWidenedSideways) {
+struct BoldFaceCase {
+    const char16_t* face;
+    const char16_t* text;
+};
+
+std::ostream& operator<<(std::ostream& out, const BoldFaceCase& c) {
+    return out << QString::fromStdU16String(c.face).toStdString();
+}
+
+class BoldWithoutABoldFace : public testing::TestWithParam<BoldFaceCase> {};
+
+TEST_P(BoldWithoutABoldFace, IsTheFamilysOwnFaceWidenedSideways) {
     TestFonts installed;
-    struct Case {
-        const char16_t* face;
-        const char16_t* text;
-    };
-    for (const Case& c : {Case{u"Ombrix Twin", u"IH"}, Case{u"宋体", u"A宋"}}) {
-        const QString face = QString::fromStdU16String(c.face);
-        const std::optional<QString> family = platform::ResolveFontFamily(face);
-        if (!family) {
-            continue; // no font at all stands in for it on this machine
-        }
-        // Small text, text of the size Qt thickens in every direction, and text past that size;
-        // drawn, and filled from the outlines AddPathString makes.
-        for (const REAL size : {20.0F, 48.0F, 96.0F}) {
-            for (const bool outlines : {false, true}) {
-                SCOPED_TRACE(face.toStdString() + " at " + std::to_string(size) +
-                             (outlines ? " outlined" : ""));
-                const auto draw = [&](int style) {
-                    TextSurface s(280, 140, c.face, size);
-                    const GpRectF layout{10, 10, 260, 120};
-                    if (outlines) {
-                        GpPath* path = nullptr;
-                        EXPECT_EQ(GdipCreatePath(FillModeWinding, &path), Ok);
-                        EXPECT_EQ(
-                            GdipAddPathString(path, c.text, -1, s.family, style, size, &layout, nullptr), Ok);
-                        EXPECT_EQ(GdipFillPath(s.graphics, s.brush, path), Ok);
-                        GdipDeletePath(path);
-                        return s.Pixels();
-                    }
-                    GdipDeleteFont(s.font);
-                    s.font = nullptr;
-                    EXPECT_EQ(GdipCreateFont(s.family, size, style, UnitPixel, &s.font), Ok);
-                    EXPECT_EQ(GdipDrawString(s.graphics, c.text, -1, s.font, &layout, nullptr, s.brush), Ok);
+    const BoldFaceCase& c = GetParam();
+    const QString face = QString::fromStdU16String(c.face);
+    const std::optional<QString> family = platform::ResolveFontFamily(face);
+    if (!family) {
+        ASSERT_FALSE(face.startsWith(QStringLiteral("Ombrix"))) << "the test font did not install";
+        GTEST_SKIP() << "no installed font stands in for " << face.toStdString() << " on this machine";
+    }
+    const bool ownBold = FamilyHasBoldFace(*family);
+    // Small text, text of the size Qt thickens in every direction, and text past that size;
+    // drawn, and filled from the outlines AddPathString makes.
+    for (const REAL size : {20.0F, 48.0F, 96.0F}) {
+        for (const bool outlines : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (outlines ? " outlined" : ""));
+            const auto draw = [&](int style) {
+                TextSurface s(280, 140, c.face, size);
+                const GpRectF layout{10, 10, 260, 120};
+                if (outlines) {
+                    GpPath* path = nullptr;
+                    EXPECT_EQ(GdipCreatePath(FillModeWinding, &path), Ok);
+                    EXPECT_EQ(GdipAddPathString(path, c.text, -1, s.family, style, size, &layout, nullptr),
+                              Ok);
+                    EXPECT_EQ(GdipFillPath(s.graphics, s.brush, path), Ok);
+                    GdipDeletePath(path);
                     return s.Pixels();
-                };
-                const BoldInk ink =
-                    CompareBoldInk(draw(FontStyleRegular), draw(FontStyleBold), int(size / 24) + 1);
-                ASSERT_GT(ink.regular, 0.0);
-                EXPECT_GT(ink.bold, ink.regular + ink.regular / 20);
-                if (FamilyHasBoldFace(*family)) {
-                    continue; // its own bold face draws
                 }
+                GdipDeleteFont(s.font);
+                s.font = nullptr;
+                EXPECT_EQ(GdipCreateFont(s.family, size, style, UnitPixel, &s.font), Ok);
+                EXPECT_EQ(GdipDrawString(s.graphics, c.text, -1, s.font, &layout, nullptr, s.brush), Ok);
+                return s.Pixels();
+            };
+            const BoldInk ink =
+                CompareBoldInk(draw(FontStyleRegular), draw(FontStyleBold), int(size / 24) + 1);
+            ASSERT_GT(ink.regular, 0.0);
+            EXPECT_GT(ink.bold, ink.regular + ink.regular / 20);
+            if (!ownBold) {
                 EXPECT_EQ(ink.regularUncovered, 0);
                 EXPECT_EQ(ink.beyondSideways, 0) << "bold ink that is not the regular face widened sideways";
             }
         }
     }
+    if (ownBold) {
+        GTEST_SKIP() << family->toStdString() << " has a bold face of its own: no widening to check";
+    }
 }
+
+// A shipped family with an upright face only, and whatever stands in for 宋体 here.
+INSTANTIATE_TEST_SUITE_P(Fonts, BoldWithoutABoldFace,
+                         testing::Values(BoldFaceCase{u"Ombrix Twin", u"IH"}, BoldFaceCase{u"宋体", u"A宋"}));
 
 // The Windows faces' own line metrics (design units), which documents size text boxes by.
 struct FaceLinesCase {

@@ -13,9 +13,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -429,6 +431,64 @@ TEST_F(ChooserTree, EnterInTheNameBoxChoosesTheRowOfTheTypedName) {
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(window->result(), QDialog::Accepted);
         EXPECT_EQ(window->Result(), QStringList{At("b.bmp")});
+    }
+}
+
+// A path typed into 文件名框, whole or from the folder shown, chooses that file with Enter or 确定
+// though no row of the folder shown has it (another folder, a file the type hides); a folder's
+// path lists that folder; a path to nothing is reported and the chooser stays.
+TEST_F(ChooserTree, APathTypedAsTheNameChoosesThatFile) {
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("shown")));
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("other/deeper")));
+    Touch(At("other/x.png"));
+    Touch(At("shown/notes.txt"));
+    const struct {
+        QString typed;
+        bool clickOk;   // else Enter in the box
+        QString chosen; // empty: the chooser stays open
+        QString shown;  // the folder shown afterwards when it stays
+        bool reported = false;
+    } cases[] = {
+        {QDir::toNativeSeparators(At("other/x.png")), false, At("other/x.png"), {}},
+        {QStringLiteral("../other/x.png"), true, At("other/x.png"), {}},
+        {QStringLiteral("notes.txt"), false, At("shown/notes.txt"), {}},
+        {At("other/deeper"), false, {}, At("other/deeper")},
+        {At("other/y.png"), true, {}, At("shown"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ui.messages.clear();
+        ChooserServices services;
+        services.Ui = &ui;
+        services.RecentList = At(QStringLiteral(".none.xbel"));
+        FileChooserWindow window(At("shown"), 2, false, services); // pictures only
+        window.show();
+        QLineEdit* name = window.FileNameBox();
+        name->setFocus();
+        QTest::keyClicks(name, c.typed);
+        if (c.clickOk) {
+            QPushButton* ok = nullptr;
+            for (QPushButton* button : window.findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("确定")) {
+                    ok = button;
+                }
+            }
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        } else {
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        if (c.chosen.isEmpty()) {
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_EQ(window.ShownFolder(), QDir::cleanPath(c.shown));
+            EXPECT_EQ(ui.messages.size(), c.reported ? 1u : 0u);
+            continue;
+        }
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+        EXPECT_EQ(window.Result(), QStringList{c.chosen});
+        EXPECT_EQ(window.AcceptedFolder(), QFileInfo(c.chosen).absolutePath());
+        EXPECT_TRUE(ui.messages.empty());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -41,25 +42,39 @@ QImage TypedText(const QString& face, int style, const std::string& typed) {
     return f.view.BackBuffer()->copy(canvas.OriginX, canvas.OriginY, canvas.Width, canvas.Height);
 }
 
+struct BoldRow {
+    const char* face; // UTF-8
+    const char* text; // UTF-8
+};
+
+std::ostream& operator<<(std::ostream& out, const BoldRow& row) {
+    return out << row.face;
+}
+
+class StageBoldText : public testing::TestWithParam<BoldRow> {};
+
 } // namespace
 
-TEST(StageBoldText, BoldInAFamilyWithoutABoldFaceIsThatFaceWidenedSideways) {
+TEST_P(StageBoldText, BoldInAFamilyWithoutABoldFaceIsThatFaceWidenedSideways) {
     TestFonts installed;
-    // Whatever 宋体 resolves to here, and a test family with an upright face only.
-    for (const auto& [face, typed] : {std::pair{QStringLiteral("宋体"), platform::Utf8ToGbk("A宋")},
-                                      std::pair{TestFonts::Twin(), std::string("IH")}}) {
-        SCOPED_TRACE(face.toStdString());
-        const std::optional<QString> family = platform::ResolveFontFamily(face);
-        if (!family) {
-            continue; // no font at all stands in for it on this machine
-        }
-        const BoldInk ink =
-            CompareBoldInk(TypedText(face, 0, typed), TypedText(face, 1, typed), kFontSize / 24 + 1);
-        ASSERT_GT(ink.regular, 0.0);
-        EXPECT_GT(ink.bold, ink.regular + ink.regular / 20);
-        if (!FamilyHasBoldFace(*family)) {
-            EXPECT_EQ(ink.regularUncovered, 0);
-            EXPECT_EQ(ink.beyondSideways, 0) << "bold ink that is not the regular face widened sideways";
-        }
+    const QString face = QString::fromUtf8(GetParam().face);
+    const std::string typed = platform::Utf8ToGbk(GetParam().text);
+    const std::optional<QString> family = platform::ResolveFontFamily(face);
+    if (!family) {
+        ASSERT_FALSE(face.startsWith(QStringLiteral("Ombrix"))) << "the test font did not install";
+        GTEST_SKIP() << "no installed font stands in for " << GetParam().face << " on this machine";
     }
+    const BoldInk ink =
+        CompareBoldInk(TypedText(face, 0, typed), TypedText(face, 1, typed), kFontSize / 24 + 1);
+    ASSERT_GT(ink.regular, 0.0);
+    EXPECT_GT(ink.bold, ink.regular + ink.regular / 20);
+    if (FamilyHasBoldFace(*family)) {
+        GTEST_SKIP() << family->toStdString() << " has a bold face of its own: no widening to check";
+    }
+    EXPECT_EQ(ink.regularUncovered, 0);
+    EXPECT_EQ(ink.beyondSideways, 0) << "bold ink that is not the regular face widened sideways";
 }
+
+// A shipped family with an upright face only, and whatever stands in for the start-up face 宋体.
+INSTANTIATE_TEST_SUITE_P(Faces, StageBoldText,
+                         testing::Values(BoldRow{"Ombrix Twin", "IH"}, BoldRow{"宋体", "A宋"}));

@@ -4,6 +4,7 @@
 
 #include "document/elements/text_font.h"
 #include "mainwindow/stage/board_stage_host.h"
+#include "mainwindow/stage/text_box_layout.h"
 #include "platform/gdiplus/font_aliases.h"
 #include "platform/gdiplus/font_objects.h"
 #include "platform/gdiplus/handle_registry.h"
@@ -14,9 +15,11 @@
 
 #include <QFontInfo>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <type_traits>
 
 #include <gtest/gtest.h>
@@ -43,7 +46,7 @@ TEST(TextBoxFont, ShowsTheFaceWeightAndSlantTheRendererDraws) {
         for (int style : {0, 1, 2, 3}) {
             SCOPED_TRACE(face.toStdString() + " style " + std::to_string(style));
             const QFont drawn = RendererFont(face, style);
-            const QFont shown = TextBoxFont(face, (style & 1) != 0, (style & 2) != 0, 12);
+            const QFont shown = TextBoxFont(face, (style & 1) != 0, (style & 2) != 0, 16);
             for (const QString& text : {QStringLiteral("A"), QStringLiteral("汉")}) {
                 EXPECT_EQ(DrawnFace(shown, text), DrawnFace(drawn, text));
             }
@@ -54,15 +57,17 @@ TEST(TextBoxFont, ShowsTheFaceWeightAndSlantTheRendererDraws) {
             EXPECT_EQ(drawnInfo.bold(), (style & 1) != 0);
             EXPECT_EQ(shownInfo.italic(), (style & 2) != 0);
             EXPECT_EQ(drawnInfo.italic(), (style & 2) != 0);
-            EXPECT_EQ(shownInfo.pointSize(), 12);
+            EXPECT_EQ(shownInfo.pixelSize(), 16);
+            EXPECT_EQ(drawnInfo.pixelSize(), 16);
         }
     }
 }
 
 namespace {
 
-// What a box of `Box` type shows for `text` typed in `font`, black on white.
-template <typename Box> QImage BoxShowing(const QFont& font, const QString& text) {
+// What a box of `Box` type shows for `text` typed in `face` and `font`, black on white, its lines
+// laid out as the stage lays out the placed text.
+template <typename Box> QImage BoxShowing(const QString& face, const QFont& font, const QString& text) {
     QWidget stage;
     stage.resize(400, 120);
     auto* box = new Box(&stage);
@@ -74,46 +79,68 @@ template <typename Box> QImage BoxShowing(const QFont& font, const QString& text
     box->setPalette(colours);
     if constexpr (std::is_same_v<Box, TextEntryBox>) {
         box->SetInk(Qt::black);
+        box->SetTextLook(font, TextBoxFormat(face), 0);
+    } else {
+        // Qt's own box drawing over the same lines.
+        auto* document = new QTextDocument(box);
+        auto* lines = new TextBoxLayout(document, box->viewport());
+        document->setDocumentLayout(lines);
+        box->setDocument(document);
+        box->setFont(font);
+        lines->SetRules(font, TextBoxFormat(face), 0);
     }
-    box->setFont(font);
     box->setPlainText(text);
     stage.show();
     return box->viewport()->grab().toImage();
 }
 
+struct BoldRow {
+    const char* face; // UTF-8
+    const char* text;
+};
+
+std::ostream& operator<<(std::ostream& out, const BoldRow& row) {
+    return out << row.face;
+}
+
+class TextBoxBold : public testing::TestWithParam<BoldRow> {};
+
 } // namespace
 
-TEST(TextBoxFont, TheRealBoxDrawsBoldAsTheRendererDoes) {
+TEST_P(TextBoxBold, TheRealBoxDrawsBoldAsTheRendererDoes) {
     TestFonts installed;
-    constexpr int kPoints = 30;
-    for (const auto& [face, text] : {std::pair{QStringLiteral("宋体"), QStringLiteral("A宋")},
-                                     std::pair{TestFonts::Twin(), QStringLiteral("IH")}}) {
-        SCOPED_TRACE(face.toStdString());
-        const std::optional<QString> family = platform::ResolveFontFamily(face);
-        if (!family) {
-            continue; // no font at all stands in for it on this machine
-        }
-        // Plain text lies where Qt's own box puts it, so the cursor and the selection fit it.
-        const QFont regular = TextBoxFont(face, false, false, kPoints);
-        const QImage ours = BoxShowing<TextEntryBox>(regular, text);
-        const QImage qts = BoxShowing<QPlainTextEdit>(regular, text);
-        ASSERT_EQ(ours.size(), qts.size());
-        int differing = 0;
-        for (int y = 0; y < ours.height(); ++y) {
-            for (int x = 0; x < ours.width(); ++x) {
-                differing += std::abs(qGray(ours.pixel(x, y)) - qGray(qts.pixel(x, y))) > 32 ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(differing, 0);
-        // Bold is the same face widened sideways, as the renderer draws it.
-        const QImage bold = BoxShowing<TextEntryBox>(TextBoxFont(face, true, false, kPoints), text);
-        const int pixels = QFontInfo(regular).pixelSize();
-        const BoldInk ink = CompareBoldInk(ours, bold, pixels / 24 + 1);
-        ASSERT_GT(ink.regular, 0.0);
-        EXPECT_GT(ink.bold, ink.regular + ink.regular / 20);
-        if (!FamilyHasBoldFace(*family)) {
-            EXPECT_EQ(ink.regularUncovered, 0);
-            EXPECT_EQ(ink.beyondSideways, 0) << "bold ink that is not the regular face widened sideways";
+    constexpr int kPixels = 40;
+    const QString face = QString::fromUtf8(GetParam().face);
+    const QString text = QString::fromUtf8(GetParam().text);
+    const std::optional<QString> family = platform::ResolveFontFamily(face);
+    if (!family) {
+        ASSERT_FALSE(face.startsWith(QStringLiteral("Ombrix"))) << "the test font did not install";
+        GTEST_SKIP() << "no installed font stands in for " << GetParam().face << " on this machine";
+    }
+    // Plain text lies where Qt's own box puts it, so the cursor and the selection fit it.
+    const QFont regular = TextBoxFont(face, false, false, kPixels);
+    const QImage ours = BoxShowing<TextEntryBox>(face, regular, text);
+    const QImage qts = BoxShowing<QPlainTextEdit>(face, regular, text);
+    ASSERT_EQ(ours.size(), qts.size());
+    int differing = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            differing += std::abs(qGray(ours.pixel(x, y)) - qGray(qts.pixel(x, y))) > 32 ? 1 : 0;
         }
     }
+    EXPECT_EQ(differing, 0);
+    // Bold is the same face widened sideways, as the renderer draws it.
+    const QImage bold = BoxShowing<TextEntryBox>(face, TextBoxFont(face, true, false, kPixels), text);
+    const BoldInk ink = CompareBoldInk(ours, bold, kPixels / 24 + 1);
+    ASSERT_GT(ink.regular, 0.0);
+    EXPECT_GT(ink.bold, ink.regular + ink.regular / 20);
+    if (FamilyHasBoldFace(*family)) {
+        GTEST_SKIP() << family->toStdString() << " has a bold face of its own: no widening to check";
+    }
+    EXPECT_EQ(ink.regularUncovered, 0);
+    EXPECT_EQ(ink.beyondSideways, 0) << "bold ink that is not the regular face widened sideways";
 }
+
+// A shipped family with an upright face only, and whatever stands in for the start-up face 宋体.
+INSTANTIATE_TEST_SUITE_P(Faces, TextBoxBold,
+                         testing::Values(BoldRow{"Ombrix Twin", "IH"}, BoldRow{"宋体", "A宋"}));

@@ -112,7 +112,7 @@ TEST(ToolSettings, TypingStyleAndFontSize) {
     EXPECT_FALSE(text.Font.IsEmpty());
     EXPECT_FLOAT_EQ(text.Font.GetFontSize(), 7.0f);
     r = Apply(f, T::FontSize, E::Enter, QStringLiteral("20"));
-    EXPECT_EQ(r.Typing.FontPoints, 15);
+    EXPECT_EQ(r.Typing.FontPixels, 20);
 }
 
 TEST(ToolSettings, ClearEmptiesTheCurrentFrameAndTheSelection) {

@@ -37,6 +37,9 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -66,12 +69,13 @@ struct LayoutWindow {
         drawTimer.Fire();
     }
 
-    void OpenDocument() {
+    // The text is in `face`.
+    void OpenDocument(const std::string& face = "Arial") {
         std::string text = "v1000180,250,518,422,20,10,100,80,65280,0,0,0,0,0|1,5,10" +
                            std::string(kDraftBlockSeparator) + std::string(kDraftSectionSeparator);
         const StateText rect{5, 5, 30, 20, 0xFF, 0xFF00, 1};
         text += RectSection(1, 5, std::vector<StateText>(5, rect), 2) + std::string(kDraftSectionSeparator);
-        text += TextSection(1, 5, 0, "ab") + std::string(kDraftSectionSeparator);
+        text += TextSection(1, 5, 0, "ab", face) + std::string(kDraftSectionSeparator);
         const QString draft = dir.filePath(QStringLiteral("kinds.dcg"));
         ASSERT_TRUE(platform::WriteWholeFile(draft, platform::PackBlock(text)));
         ui.fileDialogAnswers = {draft};
@@ -135,6 +139,18 @@ struct LayoutWindow {
     ManualTimerService playTimer;
     std::unique_ptr<MainWindow> window;
 };
+
+// Whether the list `box` draws `text` whole: the style's text field of the box holds it, less the
+// pixel the label keeps either side.
+bool ShowsWhole(const QComboBox* box, const QString& text) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    const QRect field =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    return box->fontMetrics().horizontalAdvance(text) <= field.width() - 2;
+}
 
 std::string Lines(const QStringList& faults) {
     return faults.join(QLatin1Char('\n')).toStdString();
@@ -326,7 +342,7 @@ TEST(WindowLayout, TheTextStyleOfTheToolPaneReachesTheTextBeingTyped) {
     size->selectAll();
     QTest::keyClicks(size, QStringLiteral("40"));
     QTest::keyClick(size, Qt::Key_Return);
-    EXPECT_EQ(box->font().pointSize(), 30);
+    EXPECT_EQ(box->font().pixelSize(), 40); // the stage's pixels
 }
 
 // A layer typed into 层次 above the existing ones is where the next shape goes; the layers grow
@@ -457,6 +473,36 @@ TEST(WindowLayout, NamesTypedIntoTheFaceBoxStayOutOfItsList) {
         EXPECT_EQ(faces->findText(QString::fromUtf8(typed)), -1);
         EXPECT_EQ(faces->count(), installed);
     }
+}
+
+// The text's face list shows whole the faces it lists and a face this machine lacks, inside the
+// pane and clear of its scroll bar.
+TEST(WindowLayout, TheTextsFaceListShowsWholeNames) {
+    LayoutWindow g;
+    g.OpenDocument("NoSuchFace Bold");
+    QComboBox* faces = g.W().Properties()->List(PropertyControl::FontName);
+    faces->clear();
+    faces->addItems({QStringLiteral("Alpha"), QStringLiteral("Liberation Serif")});
+    g.Pick(2);
+    ASSERT_TRUE(faces->isVisibleTo(&g.W()));
+    EXPECT_EQ(faces->currentIndex(), -1);
+    EXPECT_EQ(faces->placeholderText(), QStringLiteral("NoSuchFace Bold"));
+    EXPECT_TRUE(ShowsWhole(faces, faces->placeholderText())) << faces->width();
+    EXPECT_TRUE(ShowsWhole(faces, QStringLiteral("Liberation Serif"))) << faces->width();
+    // The frame the property box scrolls in, and its scroll bar.
+    const QWidget* container = g.W().Properties()->Box(PropertyControl::Name)->parentWidget()->parentWidget();
+    const QRect shown(faces->mapTo(container, QPoint(0, 0)), faces->size());
+    EXPECT_TRUE(container->rect().contains(shown));
+    for (const QScrollBar* bar : container->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_LT(shown.right(), bar->x());
+    }
+    EXPECT_TRUE(g.Faults().empty()) << Lines(g.Faults());
+
+    // Chosen from the list, a listed face shows whole too.
+    faces->setCurrentIndex(1);
+    emit faces->activated(1);
+    EXPECT_EQ(g.W().State().Element(2).Text.FontName, "Liberation Serif");
+    EXPECT_TRUE(ShowsWhole(faces, faces->currentText()));
 }
 
 TEST(WindowLayout, ThePatternGroupsListsTakeAChoiceMadeWithTheMouse) {

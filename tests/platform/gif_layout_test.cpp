@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -50,6 +51,38 @@ std::string OneFrameGif(int width, int height, const std::string& data) {
     gif += '\0';
     gif += '\x3B';
     return gif;
+}
+
+struct DeclaredFrame {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::string data; // LZW bytes, read for their count only
+};
+
+// A screen and frames at any place; a layout to plan, not a picture to decode.
+std::string DeclaringFrames(int width, int height, const std::vector<DeclaredFrame>& frames) {
+    std::string gif = "GIF89a";
+    Put16(gif, width);
+    Put16(gif, height);
+    gif += std::string("\x80\0\0", 3);
+    gif += std::string("\0\0\0\xFF\xFF\xFF", 6);
+    for (const DeclaredFrame& f : frames) {
+        gif += '\x2C';
+        Put16(gif, f.left);
+        Put16(gif, f.top);
+        Put16(gif, f.width);
+        Put16(gif, f.height);
+        gif += std::string("\0\x02", 2);
+        for (size_t at = 0; at < f.data.size(); at += 255) {
+            const std::string block = f.data.substr(at, 255);
+            gif += static_cast<char>(block.size());
+            gif += block;
+        }
+        gif += '\0';
+    }
+    return gif + ";";
 }
 
 void ExpectFramesFitTheirBound(const std::string& gif) {
@@ -183,4 +216,44 @@ TEST(GifLayout, FramesAreTakenAsFarAsTheirDataGoes) {
     const GifReadResult read = ReadGifAnimation(gif);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.animation.frames.size(), 1u);
+}
+
+// A frame reaching past the screen is decoded whole and charged so, and its data fills the screen
+// only through its visible rows: its rows arrive at their declared width, one after the other.
+TEST(GifLayout, FramesPastTheScreenAreChargedForWhatIsDecoded) {
+    const std::string dot("\x44\x01", 2); // clear, index 0: one pixel
+    // 3 x 3 on a 2 x 2 screen after a 2 x 2 frame: 4 + 9 pixels decoded.
+    const std::string larger =
+        DeclaringFrames(2, 2, {{0, 0, 2, 2, dot + dot}, {0, 0, 3, 3, std::string(9, '\0')}});
+    GifReadLimits limits;
+    limits.maxTotalPixels = 13;
+    EXPECT_EQ(PlanGifDecode(ReadGifLayout(larger), limits).refusal, GifRefusal::kNone);
+    limits.maxTotalPixels = 12;
+    const GifDecodePlan over = PlanGifDecode(ReadGifLayout(larger), limits);
+    EXPECT_EQ(over.refusal, GifRefusal::kTooManyPixels);
+    EXPECT_EQ(over.figure, 13u);
+
+    // A screen of 4096 x 2049 (beyond the free size) and 6,000 bytes of data, enough for 9,377,807
+    // pixels: a frame as wide as the screen could fill it; one declared 65535 wide reaches only
+    // its first 144 rows, 589,824 pixels of the screen.
+    const std::string data(6000, '\0');
+    for (const int width : {4096, 65535}) {
+        SCOPED_TRACE(width);
+        const GifDecodePlan plan = PlanGifDecode(
+            ReadGifLayout(DeclaringFrames(4096, 2049, {{0, 0, 1, 1, dot}, {0, 0, width, 2049, data}})), {});
+        if (width == 4096) {
+            EXPECT_EQ(plan.refusal, GifRefusal::kNone);
+        } else {
+            EXPECT_EQ(plan.refusal, GifRefusal::kScreenBeyondData);
+            EXPECT_EQ(plan.fillablePixels, 15u + 589824u); // the first frame's 2 bytes: 15 pixels
+        }
+    }
+
+    // The screen grows to hold the first frame, and no further: later frames are clipped.
+    const GifDecodePlan grown = PlanGifDecode(
+        ReadGifLayout(DeclaringFrames(0, 0, {{3, 1, 2, 2, dot}, {0, 0, 900, 900, std::string(900, '\0')}})),
+        {});
+    EXPECT_EQ(grown.refusal, GifRefusal::kNone);
+    EXPECT_EQ(grown.screenWidth, 5);
+    EXPECT_EQ(grown.screenHeight, 3);
 }

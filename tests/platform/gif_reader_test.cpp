@@ -71,7 +71,7 @@ TEST(GifReader, ReadsScreenFrameControlAndLoop) {
     EXPECT_EQ(f.disposal, 3);
     EXPECT_EQ(f.transparentIndex, 1);
     EXPECT_FALSE(f.localPalette);
-    EXPECT_EQ(f.indices, (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(f.indices, (platform::GifIndices{0, 1}));
     EXPECT_EQ(platform::GifPaletteColour(f.palette, 1), qRgb(255, 255, 255));
 
     // Index 1 is transparent: the composed screen shows black, then nothing.
@@ -147,6 +147,49 @@ TEST(GifReader, LastFrameEndingEarlyKeepsTheWholeFramesAndTheRowsItHolds) {
     }
 }
 
+// A frame reaching past the screen whose data ends early shows, on the screen, the rows its data
+// holds: the screen keeps a frame's top rows, which come first in its data, interlaced or not.
+TEST(GifReader, ClippedFrameEndingEarlyShowsTheRowsOnTheScreenItHolds) {
+    MadeGifFrame first; // index 9 over the whole 4 x 4 screen
+    first.width = 4;
+    first.height = 4;
+    first.pixel = [](int, int) {
+        return std::uint8_t(9);
+    };
+    std::string whole = MakeGif(4, 4, {first});
+    whole.pop_back(); // the trailer
+    const auto frame = [](int left, int top, int w, int h, bool interlaced, const std::string& lzw) {
+        return char(0x2C) + Le16(left) + Le16(top) + Le16(w) + Le16(h) + char(interlaced ? 0x40 : 0) +
+               char(2) + char(lzw.size()) + lzw + char(0);
+    };
+    const struct {
+        const char* name;
+        std::string frame;
+        std::vector<std::string> shown; // the screen, a digit per pixel: its index
+    } cases[] = {
+        // clear, 0, 1, 1, 0, end: rows 0 and 2 of an interlaced 2 x 4 frame; rows 0 and 1 on the
+        // screen, at x = 3
+        {"interlaced",
+         frame(3, 2, 2, 4, true, std::string("\x44\x02\x05", 3)),
+         {"9999", "9999", "9990", "9999"}},
+        // clear, 0, 1, 0, 0 and no more data: row 0 of a 4 x 2 frame, its left half on the screen
+        {"one row", frame(2, 3, 4, 2, false, std::string("\x44\x00", 2)), {"9999", "9999", "9999", "9901"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::GifReadResult r = platform::ReadGifAnimation(whole + c.frame + ";");
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.animation.frames.size(), 2u);
+        const QImage shown = platform::ComposeGifFrames(r.animation)[1];
+        ASSERT_EQ(shown.size(), QSize(4, 4));
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(shown.pixel(x, y), MadeColour(c.shown[size_t(y)][size_t(x)] - '0'))
+                    << x << "," << y;
+        }
+    }
+}
+
 // A file cut off inside its last frame keeps every whole frame, and of the cut one the rows before
 // the cut, with the rest as the frame before left it.
 TEST(GifReader, FileCutInsideItsLastFrameKeepsWhatItHolds) {
@@ -207,16 +250,6 @@ std::vector<HostileCase> HostileCases() {
     cases.push_back({"cut in the screen table", good.substr(0, 16)});
     cases.push_back({"cut in the image descriptor", good.substr(0, 25)});
     cases.push_back({"cut in the picture data", good.substr(0, good.size() - 4)});
-    {
-        TinyGif g;
-        g.left = 1; // 2 pixels wide at x = 1 on a 2-pixel screen
-        cases.push_back({"frame outside the screen", g.Bytes()});
-    }
-    {
-        TinyGif g;
-        g.top = 1;
-        cases.push_back({"frame below the screen", g.Bytes()});
-    }
     {
         TinyGif g;
         g.w = 0;
@@ -424,7 +457,8 @@ TEST(GifReader, CutSubBlockKeepsEveryRowItsDataHolds) {
 }
 
 // 38 bytes declaring a screen 0 wide and a frame 0 wide far to its right: nothing to show, and
-// nothing allocated for it. The same with other sizes a few bytes can declare.
+// nothing allocated for it. The same with other sizes a few bytes can declare, a frame that would
+// grow the screen past its limit among them.
 TEST(GifReader, TinyFilesDeclaringHugeSizesAreRefusedBeforeDecoding) {
     const auto file = [](int sw, int sh, int left, int w, int h) {
         return std::string("GIF89a") + Le16(sw) + Le16(sh) + std::string("\x80\0\0\0\0\0\xFF\xFF\xFF", 9) +
@@ -442,8 +476,8 @@ TEST(GifReader, TinyFilesDeclaringHugeSizesAreRefusedBeforeDecoding) {
         {"screen 8192 x 4096, frame 1 x 1", file(8192, 4096, 0, 1, 1),
          platform::GifRefusal::kScreenBeyondData},
         {"frame 65535 wide on a 4 x 4 screen", file(4, 4, 0, 65535, 1), platform::GifRefusal::kNoWholeFrame},
-        {"frame 1 x 1 at 19778 on a 4 x 4 screen", file(4, 4, 19778, 1, 1),
-         platform::GifRefusal::kFrameOutsideScreen},
+        {"frame 1 x 65535 at 65535 on a 0 x 0 screen", file(0, 0, 65535, 1, 65535),
+         platform::GifRefusal::kScreenTooLarge},
         {"only a frame without pixels", file(4, 4, 19778, 0, 4096), platform::GifRefusal::kNoFrame},
     };
     for (const auto& c : cases) {

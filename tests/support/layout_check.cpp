@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -103,7 +104,9 @@ bool MayTouchTheEdge(const QWidget* w) {
            qobject_cast<const QLabel*>(w);
 }
 
-void Walk(const QWidget& window, const QWidget* parent, const LayoutCheckOptions& options,
+// `scrolled`: `parent` lies in a scroll area, which shows any part of it: its controls keep to it
+// but not to the window's edges.
+void Walk(const QWidget& window, const QWidget* parent, const LayoutCheckOptions& options, bool scrolled,
           QStringList& faults) {
     QList<const QWidget*> shown;
     for (const QObject* object : parent->children()) {
@@ -133,7 +136,7 @@ void Walk(const QWidget& window, const QWidget* parent, const LayoutCheckOptions
                           .arg(w->minimumSizeHint().height())
                           .arg(Name(w));
         }
-        if (options.EdgeMargin > 0 && !MayTouchTheEdge(w)) {
+        if (options.EdgeMargin > 0 && !scrolled && !MayTouchTheEdge(w)) {
             const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
             const QRect clear = window.rect().marginsRemoved(
                 QMargins(options.EdgeMargin, options.EdgeMargin, options.EdgeMargin, options.EdgeMargin));
@@ -150,7 +153,11 @@ void Walk(const QWidget& window, const QWidget* parent, const LayoutCheckOptions
             }
         }
         if (!IsLeaf(w)) {
-            Walk(window, w, options, faults);
+            Walk(window, w, options, scrolled, faults);
+        } else if (const auto* area = qobject_cast<const QScrollArea*>(w);
+                   area != nullptr && area->widget()) {
+            // What it scrolls is laid out like any other box.
+            Walk(window, area->widget(), options, true, faults);
         }
     }
 }
@@ -168,7 +175,7 @@ QStringList LayoutFaults(const QWidget& window, const LayoutCheckOptions& option
                           .arg(window.width());
         }
     }
-    Walk(window, &window, options, faults);
+    Walk(window, &window, options, false, faults);
     return faults;
 }
 

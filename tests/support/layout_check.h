@@ -1,6 +1,7 @@
 #pragma once
 // What a user sees of a window's layout: for every visible control, whether it lies inside its
-// parent, whether it overlaps a visible sibling, and whether its caption fits. Each fault comes
+// parent, whether it overlaps a visible sibling, and whether its caption fits; the contents of a
+// scroll area count as controls too. Each fault comes
 // back as a line naming the controls, empty when the window is sound.
 
 #include <QRect>

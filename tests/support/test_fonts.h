@@ -5,6 +5,7 @@
 // - "Ombrix Twin" from two foundries, as fontconfig lists a family that two packages install (the
 //   URW fonts Ghostscript brings): Qt names it "Ombrix Twin [TWNA]" and "Ombrix Twin [TWNB]".
 // - "Ombrix Slant", a family with an italic face only (as the script face Z003).
+// - "Ombrix Gap", a family whose lines keep half an em of leading between them.
 
 #include <QFontDatabase>
 #include <QString>
@@ -15,7 +16,8 @@
 class TestFonts {
 public:
     TestFonts() {
-        for (const char* file : {"/graphics/twin_a.ttf", "/graphics/twin_b.ttf", "/graphics/slant.ttf"}) {
+        for (const char* file :
+             {"/graphics/twin_a.ttf", "/graphics/twin_b.ttf", "/graphics/slant.ttf", "/graphics/gap.ttf"}) {
             const int id = QFontDatabase::addApplicationFont(QStringLiteral(OMBRIX_TEST_DATA) +
                                                              QString::fromLatin1(file));
             if (id >= 0) {
@@ -33,6 +35,7 @@ public:
 
     static QString Twin() { return QStringLiteral("Ombrix Twin"); }
     static QString Slant() { return QStringLiteral("Ombrix Slant"); }
+    static QString Gap() { return QStringLiteral("Ombrix Gap"); }
 
     // Qt's names of `family`: one per foundry.
     static QStringList QtNames(const QString& family) {

@@ -100,7 +100,7 @@ TEST(DrawAnimationWindow, ItsMenusShowInTheMenuBarAndOpenWithAlt) {
     }
 
     // The controls lie below the menu bar, inside the window, and none covers another.
-    QWidget* body = window.CanvasWidget()->parentWidget()->parentWidget();
+    QWidget* body = window.CreateButton()->parentWidget()->parentWidget();
     EXPECT_GE(body->y(), bar->geometry().bottom());
     const QList<QWidget*> controls = body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* a : controls) {

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,6 +72,7 @@ struct WindowFixture : ExportFixture {
         context.OpenFile = [this](const QString& path, bool run) {
             opened << path;
             ran << run;
+            return openerWorks;
         };
         window = std::make_unique<GenerateWindow>(std::move(context));
     }
@@ -92,7 +94,8 @@ struct WindowFixture : ExportFixture {
     platform::FakeUiServices ui;
     FakeEditor editor;
     QStringList opened;
-    QList<bool> ran; // per opened file: run as a program, not opened
+    QList<bool> ran;         // per opened file: run as a program, not opened
+    bool openerWorks = true; // false: as on a machine without a desktop opener
     std::unique_ptr<GenerateWindow> window;
 };
 
@@ -202,6 +205,35 @@ TEST(GenerateWindow, TheClosingQuestionSaysWhatYesDoes) {
         EXPECT_EQ(asked->title, QStringLiteral("导出完成"));
         EXPECT_EQ(f.opened, QStringList{path});
         EXPECT_EQ(f.ran, QList<bool>{c.runs});
+    }
+}
+
+// Yes on a machine where nothing can open the file: the user is told so and where the file is.
+TEST(GenerateWindow, YesWithoutAnOpenerSaysWhereTheFileIs) {
+    const struct {
+        const char* radio;
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"单选框_GIF", "a.gif", "无法打开导出的文件。它已保存在：\n"},
+        {"单选框_avi", "a.avi", "无法打开导出的文件。它已保存在：\n"},
+        {"单选框_SWF", "a.swf", "无法打开导出的文件。它已保存在：\n"},
+        {"单选框_exe", "a.exe", "无法运行生成的程序。它已保存在：\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radio);
+        WindowFixture f;
+        f.openerWorks = false;
+        f.Choose(c.radio);
+        f.ui.messageAnswers.push_back(platform::IdYes);
+        const QString path = f.Path(c.file);
+        f.Save(path);
+        ASSERT_EQ(f.opened, QStringList{path});
+        ASSERT_FALSE(f.ui.messages.empty());
+        const auto& told = f.ui.messages.back();
+        EXPECT_EQ(told.text, QString::fromUtf8(c.message) + QDir::toNativeSeparators(path));
+        EXPECT_EQ(told.flags, platform::MbIconWarning);
+        EXPECT_TRUE(QFileInfo(path).isFile());
     }
 }
 

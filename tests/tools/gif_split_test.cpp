@@ -10,6 +10,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/gif_maker.h"
+#include "support/gifs_lacking_a_frame.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -190,6 +192,35 @@ TEST(GifSplit, LimitsAreNamedAndFramesWithoutPixelsSkipped) {
     EXPECT_EQ(doc.state.Element(1).LastFrame, 3);
     EXPECT_EQ(doc.state.Element(2).FirstFrame, 4);
     EXPECT_EQ(doc.state.Element(2).LastFrame, 4);
+
+    // A frame larger than the screen is clipped to it, not refused.
+    MadeGifFrame larger = tiny;
+    larger.width = larger.height = 3;
+    DocFixture clipped;
+    ASSERT_EQ(SplitGifIntoElements(clipped.state, MakeGif(1, 1, {tiny, larger}), false),
+              GifImportOutcome::Ready);
+    ASSERT_EQ(clipped.state.ElementList.size(), 2u);
+    EXPECT_EQ(clipped.state.Element(2).States[0].Width, 1);
+}
+
+// A GIF that holds no frame to show is refused for what it lacks, beneath the window's own words.
+TEST(GifSplitWindow, SaysWhatAGifLacks) {
+    QTemporaryDir dir;
+    for (const GifLackingAFrame& c : GifsLackingAFrame()) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("a.gif");
+        ASSERT_TRUE(platform::WriteWholeFile(path, c.gif));
+        DocFixture doc;
+        platform::FakeUiServices ui;
+        GifSplitWindow window(doc.state, &ui);
+        ui.fileDialogAnswers.push_back(path);
+        window.OpenGifClicked();
+        QTest::mouseClick(window.SplitButton(), Qt::LeftButton);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text.toStdString(),
+                  std::string("分解GIF动画失败！请确定你提供的图片是否正确。\nGIF动画") + c.reason);
+        EXPECT_TRUE(doc.state.ElementList.empty());
+    }
 }
 
 // The window plays the animation as the split will make it: an interlaced frame's rows in their

@@ -174,44 +174,58 @@ TEST(WindowPlacement, TheDrawAnimationWindowTakesItsPlaceInAnyArea) {
         QMargins frame;
         QPoint position;
         QSize client;
+        int minimumHeight;
     } cases[] = {
-        {"whole screen", QRect(0, 0, 1600, 1200), none, QPoint(50, 50), QSize(814, 661)},
-        {"panel along the top", QRect(0, 32, 1600, 1168), frame, QPoint(50, 82), QSize(814, 661)},
-        {"second screen", QRect(1600, 0, 1280, 1024), frame, QPoint(1650, 50), QSize(814, 661)},
-        {"just too low", QRect(0, 0, 1024, 700), none, QPoint(50, 39), QSize(814, 661)},
-        {"too low with a frame", QRect(0, 0, 1024, 700), frame, QPoint(50, 11), QSize(814, 661)},
-        {"smaller than the window", QRect(0, 24, 800, 576), frame, QPoint(0, 24), QSize(792, 548)},
-        {"empty", QRect(0, 0, 0, 0), none, QPoint(0, 0), QSize(1, 1)},
+        {"whole screen", QRect(0, 0, 1600, 1200), none, QPoint(50, 50), QSize(814, 661), 661},
+        {"panel along the top", QRect(0, 32, 1600, 1168), frame, QPoint(50, 82), QSize(814, 661), 661},
+        {"second screen", QRect(1600, 0, 1280, 1024), frame, QPoint(1650, 50), QSize(814, 661), 661},
+        {"just too low", QRect(0, 0, 1024, 700), none, QPoint(50, 39), QSize(814, 661), 661},
+        {"too low with a frame", QRect(0, 0, 1024, 700), frame, QPoint(50, 11), QSize(814, 661), 661},
+        {"smaller than the window", QRect(0, 24, 800, 576), frame, QPoint(0, 24), QSize(792, 548), 548},
+        {"1024 x 600 with a panel", QRect(0, 32, 1024, 568), frame, QPoint(50, 32), QSize(814, 540), 540},
+        {"empty", QRect(0, 0, 0, 0), none, QPoint(0, 0), QSize(1, 1), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const DrawWindowPlace place = PlaceDrawWindow(c.area, c.frame);
         EXPECT_EQ(place.FramePosition, c.position);
         EXPECT_EQ(place.ClientSize, c.client);
-        EXPECT_EQ(place.MinimumHeight, std::min(661, c.client.height()));
+        EXPECT_EQ(place.MinimumHeight, c.minimumHeight);
     }
 }
 
-// On a small screen (1024 x 600 with a panel) the real window takes the area's height, and its
-// bottom row lies inside it, whole.
-TEST(WindowPlacement, OnASmallScreenTheDrawAnimationWindowKeepsItsBottomRowOnTheScreen) {
+// On a small screen (1024 x 600, with or without a panel) the real window takes the area's
+// height; its bottom row lies inside it, whole, and the boxes that had to close up cover none
+// of each other (the tools column and 画板设置 below it above all); the canvas scrolls.
+TEST(WindowPlacement, OnASmallScreenTheDrawAnimationWindowShrinksWithNoBoxOverAnother) {
     QWidget designer; // shows the frame the window system adds
     designer.setGeometry(100, 100, 300, 200);
     designer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
-    DesignerState state;
-    platform::FakeUiServices ui;
-    DrawAnimationWindow window(state, ui, &designer);
-    const QRect area(0, 24, 1024, 576);
-    window.PlaceIn(area, FrameMarginsAround(&designer));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QString fault = WindowPlacementFault(window, area);
-    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
-    EXPECT_EQ(window.frameGeometry().bottom(), area.bottom());
-    for (const QPushButton* button : {window.CreateButton(), window.PreviewButton()}) {
-        const QRect inWindow(button->mapTo(&window, QPoint(0, 0)), button->size());
-        EXPECT_TRUE(window.rect().contains(inWindow))
-            << button->text().toStdString() << " at " << inWindow.y() << ", window " << window.height();
+    LayoutCheckOptions options;
+    options.EdgeMargin = 4;
+    for (const QRect area : {QRect(0, 0, 1024, 600), QRect(0, 24, 1024, 576), QRect(0, 32, 1024, 568)}) {
+        SCOPED_TRACE(QStringLiteral("area %1,%2 %3x%4")
+                         .arg(area.x())
+                         .arg(area.y())
+                         .arg(area.width())
+                         .arg(area.height())
+                         .toStdString());
+        DesignerState state;
+        platform::FakeUiServices ui;
+        DrawAnimationWindow window(state, ui, &designer);
+        window.PlaceIn(area, FrameMarginsAround(&designer));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QString fault = WindowPlacementFault(window, area);
+        EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+        EXPECT_EQ(window.frameGeometry().bottom(), area.bottom());
+        for (const QPushButton* button : {window.CreateButton(), window.PreviewButton()}) {
+            const QRect inWindow(button->mapTo(&window, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(window.rect().contains(inWindow))
+                << button->text().toStdString() << " at " << inWindow.y() << ", window " << window.height();
+        }
+        const QStringList faults = LayoutFaults(window, options);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
@@ -125,12 +126,19 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     body_->installEventFilter(this);
     QWidget* body = body_;
 
-    pictureBox_ = new QWidget(body);
-    pictureBox_->setGeometry(64, 47, 728, 473);
+    // Where the window is too short for the canvas, the canvas scrolls.
+    pictureArea_ = new QScrollArea(body);
+    pictureArea_->setFrameShape(QFrame::NoFrame);
+    pictureArea_->setWidgetResizable(true);
+    pictureArea_->setFocusPolicy(Qt::NoFocus); // a click on the canvas leaves the focus where it was
+    pictureArea_->setGeometry(64, 47, 728, 473);
+    pictureBox_ = new QWidget;
+    pictureArea_->setWidget(pictureBox_);
     pictureBox_->installEventFilter(this);
     pictureBox_->setMouseTracking(true);
     canvas_ = new PaintCanvasWidget(&session_->Canvas, pictureBox_);
     canvas_->setGeometry(0, 0, kPaintCanvasWidth, kPaintCanvasHeight);
+    FitPictureBox();
     canvas_->SetOverlay(&session_->Overlay);
     textBox_ = new QLineEdit(canvas_);
     textBox_->hide();
@@ -265,16 +273,14 @@ QMenuBar* DrawAnimationWindow::BuildMenus() {
 
 void DrawAnimationWindow::BuildTools() {
     auto* box = new QGroupBox("工具", body_);
-    box->setGeometry(4, 41, 59, 447);
+    toolsBox_ = box;
+    box->setGeometry(4, 41, 59, kToolsHeight);
     const std::pair<const char*, int> tools[] = {
         {"线条", ToolFreehand},  {"直线", ToolStraight}, {"椭圆", ToolEllipse},
         {"矩形", ToolRectangle}, {"多形", ToolPolygon},  {"箭头", ToolArrow},
         {"文字", ToolText},      {"移动", ToolMove},     {"橡皮", ToolEraser}};
-    static constexpr int tops[] = {22, 59, 95, 132, 168, 205, 241, 283, 328};
-    int i = 0;
     for (const auto& [caption, tag] : tools) {
         auto* check = new QCheckBox(caption, box);
-        check->setGeometry(5, tops[i++], 52, 30);
         const int tool = tag;
         connect(check, &QCheckBox::clicked, this, [this, tool] {
             SelectPaintTool(*session_, tool);
@@ -286,14 +292,55 @@ void DrawAnimationWindow::BuildTools() {
         tools_.push_back(check);
     }
     auto* clear = new QPushButton("清除", box);
-    clear->setGeometry(4, 369, 48, 24);
+    clear_ = clear;
     connect(clear, &QPushButton::clicked, this, [this] { DrawWindowButton1Clicked(*session_); });
-    (new QLabel("橡皮：", box))->setGeometry(4, 396, 48, 16);
+    eraserLabel_ = new QLabel("橡皮：", box);
     auto* eraser = new QSpinBox(box);
+    eraserSize_ = eraser;
     eraser->setRange(1, 100);
     eraser->setValue(5);
-    eraser->setGeometry(4, 414, 48, 22);
     connect(eraser, &QSpinBox::valueChanged, this, [this](int v) { session_->EraserSize = v; });
+    LayOutTools(kToolsHeight);
+}
+
+void DrawAnimationWindow::LayOutTools(int height) {
+    toolsBox_->resize(toolsBox_->width(), height);
+    if (height >= kToolsHeight) {
+        static constexpr int tops[] = {22, 59, 95, 132, 168, 205, 241, 283, 328};
+        for (size_t i = 0; i < tools_.size(); ++i) {
+            tools_[i]->setGeometry(5, tops[i], 52, 30);
+        }
+        clear_->setGeometry(4, 369, 48, 24);
+        eraserLabel_->setGeometry(4, 396, 48, 16);
+        eraserSize_->setGeometry(4, 414, 48, 22);
+        return;
+    }
+    // Shorter: the rows keep their heights (a tool's as little as its box needs) and share out
+    // what room is left between them, so that none runs into the next or past the frame.
+    const int checkHeight = std::min(30, tools_.front()->sizeHint().height());
+    const int eraserHeight = 16 + 2 + 22; // the label above its box
+    const int rows = static_cast<int>(tools_.size()) + 2;
+    const int used = static_cast<int>(tools_.size()) * checkHeight + 24 + eraserHeight;
+    const int first = std::max(18, toolsBox_->contentsRect().top());
+    const int room = height - first - 6 - used;
+    const int gap = std::max(0, room / (rows - 1));
+    int y = first;
+    for (QCheckBox* check : tools_) {
+        check->setGeometry(5, y, 52, checkHeight);
+        y += checkHeight + gap;
+    }
+    clear_->setGeometry(4, y, 48, 24);
+    y += 24 + gap;
+    eraserLabel_->setGeometry(4, y, 48, 16);
+    eraserSize_->setGeometry(4, y + 18, 48, 22);
+}
+
+void DrawAnimationWindow::FitPictureBox() {
+    // The handles lie just right of and below the canvas.
+    const QSize needed(canvas_->x() + canvas_->width() + 8, canvas_->y() + canvas_->height() + 8);
+    pictureBox_->setMinimumSize(needed);
+    // Set smaller, the area makes it as large as it shows again (and larger only as needed).
+    pictureBox_->resize(needed);
 }
 
 void DrawAnimationWindow::BuildSettings() {
@@ -352,6 +399,7 @@ void DrawAnimationWindow::BuildSettings() {
     connect(width_, &QLineEdit::returnPressed, this, [this] {
         SetPaintCanvasSize(*session_, width_->text().toInt(), height_->text().toInt());
         canvas_->resize(session_->Canvas.Width(), session_->Canvas.Height());
+        FitPictureBox();
         ShowCanvasSize();
     });
 }
@@ -385,12 +433,13 @@ void DrawAnimationWindow::LayOutBody() {
     if (settingsBox_ == nullptr || outcomeBox_ == nullptr) {
         return; // still being built
     }
-    // Clear of the window's edge, so the frames' bottom borders show.
-    const int bottom = body_->height() - kBottomMargin;
+    const int bottom = body_->height() - kEdgeMargin;
     settingsBox_->move(settingsBox_->x(), bottom - settingsBox_->height());
     outcomeBox_->move(outcomeBox_->x(), bottom - outcomeBox_->height());
-    pictureBox_->resize(std::max(0, body_->width() - pictureBox_->x()),
-                        std::max(0, settingsBox_->y() - 2 - pictureBox_->y()));
+    // The tools column ends above the settings box that runs below it.
+    LayOutTools(std::min(kToolsHeight, settingsBox_->y() - 4 - toolsBox_->y()));
+    pictureArea_->resize(std::max(0, body_->width() - kEdgeMargin - pictureArea_->x()),
+                         std::max(0, settingsBox_->y() - 2 - pictureArea_->y()));
 }
 
 bool DrawAnimationWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -433,6 +482,7 @@ bool DrawAnimationWindow::eventFilter(QObject* watched, QEvent* event) {
                 }
                 session_->Canvas.SetSize(w, h);
                 canvas_->resize(session_->Canvas.Width(), session_->Canvas.Height());
+                FitPictureBox();
                 PlaceCanvasSizeHandles();
                 ShowCanvasSize();
             }

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QScrollBar;
 class QLineEdit;
 class QMenu;
@@ -95,11 +96,18 @@ private:
     void ShowCanvasSize();
     QMenuBar* BuildMenus();
     void LayOutBody();
+    // Gives the tools column `height`: its own rows when that is room enough, else closed up.
+    void LayOutTools(int height);
+    // The picture box as large as the canvas with its size handles, the picture area scrolling
+    // when it is smaller.
+    void FitPictureBox();
     void BuildTools();
     void BuildSettings();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    static constexpr int kBottomMargin = 6;
+    // The boxes keep clear of the window's right and bottom edges, so the frames' borders show.
+    static constexpr int kEdgeMargin = 6;
+    static constexpr int kToolsHeight = 447; // the tools column with its own rows
 
     DesignerState& document_;
     QWidget* body_ = nullptr; // the client area below the menu bar
@@ -118,13 +126,18 @@ private:
     QMenu* frameMenu_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QTimer* previewTimer_ = nullptr;
-    QWidget* pictureBox_ = nullptr;  // 图片框1
-    QWidget* timelineBox_ = nullptr; // 图片框2
+    QScrollArea* pictureArea_ = nullptr; // shows 图片框1
+    QWidget* pictureBox_ = nullptr;      // 图片框1
+    QWidget* timelineBox_ = nullptr;     // 图片框2
     QScrollBar* timelineScroll_ = nullptr;
     QLabel* handles_[3]{}; // 控柄右, 控柄右下1, 控柄下 (tags 9, 10, 11)
     int handleMode_ = 0;   // 2 while a size handle is dragged
     int handleTag_ = 0;
     QPoint handlePoint_;
+    QWidget* toolsBox_ = nullptr;    // 分组框1
+    QWidget* clear_ = nullptr;       // 清除
+    QWidget* eraserLabel_ = nullptr; // 橡皮：
+    QWidget* eraserSize_ = nullptr;
     QWidget* settingsBox_ = nullptr; // 分组框2
     QWidget* outcomeBox_ = nullptr;  // 外形框1
     std::vector<QCheckBox*> tools_;

@@ -1,13 +1,13 @@
 #include "tools/effect_text/effect_text_window.h"
 
 #include "document/elements/layers.h"
+#include "platform/ui/pasting_text_edit.h"
 
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -55,7 +55,7 @@ EffectTextWindow::EffectTextWindow(DesignerState& state, EffectTextServices serv
     : QWidget(parent, Qt::Window), state_(state), services_(std::move(services)) {
     setWindowTitle(QStringLiteral("创建特效文本"));
     resize(413, 406);
-    text_ = new QPlainTextEdit(this);
+    text_ = new platform::PastingPlainTextEdit(this);
     effect_ = Combo({"阴影", "模糊发光", "外描边", "内描边", "空心", "渐变", "喷溅"}, "阴影", false, this);
     font_ = Combo({"方正姚休", "仿宋_GB2312", "黑体", "华文新魏", "华文行楷", "楷体_GB2312", "隶书", "宋体"},
                   "宋体", false, this);

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,13 +43,13 @@ public:
     }
 };
 
-void OpenWithDesktop(const QString& path, bool run) {
+bool OpenWithDesktop(const QString& path, bool run) {
     const QString file = QFileInfo(path).absoluteFilePath();
     if (run) {
-        QProcess::startDetached(file, {});
-    } else {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        return QProcess::startDetached(file, {});
     }
+    // False where the desktop has no opener (no xdg-open).
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 } // namespace
@@ -406,10 +407,15 @@ void GenerateWindow::FinishSave(const ExportResult& result, const ExportFormat* 
         const QString title = platform::GbkToQString(StoredTextValue(StoredText::ExportTitle));
         if (context_.Ui.MessageBox(question, platform::MbYesNo | platform::MbIconQuestion, title) ==
             platform::IdYes) {
-            if (context_.OpenFile) {
-                context_.OpenFile(result.path, run);
-            } else {
-                OpenWithDesktop(result.path, run);
+            const bool opened =
+                context_.OpenFile ? context_.OpenFile(result.path, run) : OpenWithDesktop(result.path, run);
+            if (!opened) {
+                // The file is saved all the same: the user is told where to find it.
+                const QString where = QDir::toNativeSeparators(QFileInfo(result.path).absoluteFilePath());
+                context_.Ui.MessageBox(
+                    run ? QStringLiteral("无法运行生成的程序。它已保存在：\n%1").arg(where)
+                        : QStringLiteral("无法打开导出的文件。它已保存在：\n%1").arg(where),
+                    platform::MbOk | platform::MbIconWarning, title);
             }
         }
     }

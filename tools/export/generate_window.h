@@ -32,8 +32,8 @@ struct GenerateWindowContext {
     // The main window's values the program's draft text holds.
     std::function<DraftWindowValues()> WindowValues;
     // Opens a written file with the desktop's default action, or runs it when `run` (a written
-    // program). Null: the desktop's.
-    std::function<void(const QString& path, bool run)> OpenFile;
+    // program); false when nothing could do it. Null: the desktop's.
+    std::function<bool(const QString& path, bool run)> OpenFile;
     // The picture editor's side of "转移至PS". Null: the X server's.
     EditorHost* Editor = nullptr;
 };

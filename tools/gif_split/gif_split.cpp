@@ -3,14 +3,14 @@
 #include "document/draft/draft_budget.h"
 
 GifImportOutcome SplitGifIntoElements(DesignerState& state, std::string_view gifBytes, bool asSegment,
-                                      const platform::WorkProgress& progress, std::string* tooLarge) {
+                                      const platform::WorkProgress& progress, std::string* why) {
     // The frames come composed from the reader rather than captured from a playing animation,
     // so each picture and its delay belong to the same frame.
     const GifImportResult gif = PrepareGifImport(gifBytes, DecodeBudgetSetting(state.IniPath), progress);
     if (gif.Outcome == GifImportOutcome::Ready) {
         CreateGifElements(state, gif.Import, asSegment);
-    } else if (gif.Outcome == GifImportOutcome::TooLarge && tooLarge != nullptr) {
-        *tooLarge = gif.Message;
+    } else if (why != nullptr) {
+        *why = gif.Message;
     }
     return gif.Outcome;
 }

@@ -18,9 +18,10 @@ inline constexpr const char* kGifSplitFailed = "分解GIF动画失败！请确�
 // Makes one animation segment (asSegment) or one picture element per frame from the GIF's
 // bytes, at (0, 0) in the GIF's size, each frame with its delay in ms. The transparent colour is
 // the one of the GIF's own transparent index; a GIF without one keeps every colour. Anything but
-// Ready leaves the document unchanged: bytes that are no readable GIF or hold no frame, frames
-// that would not fit the memory budget ([设定] 解码内存上限) or pass a limit of the reader
-// (`tooLarge` then says what and which limit), or a split the user cancelled through `progress`.
+// Ready leaves the document unchanged: bytes that are no readable GIF or lack what a frame needs,
+// frames that would not fit the memory budget ([设定] 解码内存上限) or pass a limit of the reader,
+// or a split the user cancelled through `progress`. `why` receives the reason for the user
+// (UTF-8), or nothing for bytes that are no GIF at all (the window's own words say that).
 GifImportOutcome SplitGifIntoElements(DesignerState& state, std::string_view gifBytes, bool asSegment,
                                       const platform::WorkProgress& progress = {},
-                                      std::string* tooLarge = nullptr);
+                                      std::string* why = nullptr);

@@ -100,10 +100,10 @@ void GifSplitWindow::SplitClicked() {
     split_->setText(QStringLiteral("分解中……"));
     const std::optional<std::string> bytes = platform::TryReadWholeFile(file_);
     GifImportOutcome outcome = GifImportOutcome::Unreadable;
-    std::string tooLarge;
+    std::string why;
     if (bytes) {
         platform::WorkProgressDialog progress(QStringLiteral("正在分解GIF动画……"), this);
-        outcome = SplitGifIntoElements(state_, *bytes, segment_->isChecked(), progress.Callback(), &tooLarge);
+        outcome = SplitGifIntoElements(state_, *bytes, segment_->isChecked(), progress.Callback(), &why);
     }
     split_->setText(idle);
     if (outcome == GifImportOutcome::Cancelled) {
@@ -111,8 +111,8 @@ void GifSplitWindow::SplitClicked() {
     }
     if (outcome != GifImportOutcome::Ready) {
         QString text = QString::fromUtf8(kGifSplitFailed);
-        if (!tooLarge.empty()) {
-            text += QStringLiteral("\n") + QString::fromStdString(tooLarge);
+        if (!why.empty()) {
+            text += QStringLiteral("\n") + QString::fromStdString(why);
         }
         ui_->MessageBox(text, 0, QString());
         return;

@@ -1,0 +1,105 @@
+#include "platform/gif/gif_frames_on_demand.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+uint64_t ScreenBytes(int width, int height) {
+    return uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0)) * 4;
+}
+
+} // namespace
+
+bool GifFramesFitCache(int screenWidth, int screenHeight, uint64_t frames) {
+    const uint64_t screen = ScreenBytes(screenWidth, screenHeight);
+    return screen == 0 || frames <= kGifComposedCacheBytes / screen;
+}
+
+uint64_t GifPictureKeptBytes(const GifLayout& layout, const GifDecodePlan& plan) {
+    const uint64_t screen = ScreenBytes(plan.screenWidth, plan.screenHeight);
+    if (GifFramesFitCache(plan.screenWidth, plan.screenHeight, uint64_t(std::max(plan.frames, 0))))
+        return screen * uint64_t(std::max(plan.frames, 0));
+    uint64_t rectangles = 0;
+    int counted = 0;
+    for (const GifFrameLayout& frame : layout.frames) {
+        if (frame.width == 0 || frame.height == 0)
+            continue;
+        if (counted++ >= plan.frames)
+            break;
+        rectangles += uint64_t(frame.width) * uint64_t(frame.height);
+    }
+    return rectangles + kGifComposedCacheBytes + screen;
+}
+
+std::shared_ptr<const GifFrameStore> GifFrameStore::Make(GifAnimation animation, QRgb clear) {
+    auto store = std::make_shared<GifFrameStore>();
+    store->animation = std::move(animation);
+    store->clear = clear;
+    const GifAnimation& a = store->animation;
+    const uint64_t screenPixels = uint64_t(a.width) * uint64_t(a.height);
+    const uint64_t screen = screenPixels * 4;
+    // The cache less the screen being composed. Two screens apart at least: a stored one is
+    // copied before it is drawn on, so one nearer than that saves nothing.
+    const uint64_t room = screen == 0 ? 0 : kGifComposedCacheBytes / screen;
+    if (room < 2)
+        return store;
+    const size_t count = a.frames.size();
+    const size_t interval = std::max<size_t>(2, (count + room - 2) / (room - 1));
+    GifCompositor compositor(a, clear);
+    uint64_t work = 0; // pixels drawn since the last stored screen
+    while (!compositor.AtEnd()) {
+        const size_t next = compositor.NextIndex();
+        // A screen is stored where composing to it again would cost more than copying it.
+        if (next > 0 && next % interval == 0 && work >= screenPixels / 2 && store->bases.size() + 1 < room) {
+            store->bases.emplace_back(next, compositor.Base().copy());
+            work = 0;
+        }
+        const GifFrame& f = a.frames[next];
+        work += uint64_t(f.width) * uint64_t(f.height);
+        (void)compositor.Next();
+    }
+    return store;
+}
+
+uint64_t GifFrameStore::KeptBytes() const {
+    uint64_t bytes = 0;
+    for (const GifFrame& f : animation.frames)
+        bytes += f.indices.capacity() + f.palette.capacity() * sizeof(PaletteColour);
+    for (const auto& base : bases)
+        bytes += uint64_t(base.second.sizeInBytes());
+    return bytes;
+}
+
+GifFramesOnDemand::GifFramesOnDemand(std::shared_ptr<const GifFrameStore> store)
+    : store_(std::move(store)), compositor_(store_->animation, store_->clear) {}
+
+QImage GifFramesOnDemand::Frame(size_t index) {
+    if (index >= Count())
+        return {};
+    if (index == shown_)
+        return compositor_.Current();
+    const auto& bases = store_->bases;
+    // The nearest stored screen at or before the frame, if it is nearer than the one shown.
+    auto base = std::upper_bound(bases.begin(), bases.end(), index,
+                                 [](size_t i, const auto& b) { return i < b.first; });
+    const bool goOn = shown_ != SIZE_MAX && shown_ < index;
+    if (base != bases.begin() && (!goOn || std::prev(base)->first > shown_ + 1)) {
+        compositor_.Resume(std::prev(base)->first, std::prev(base)->second);
+    } else if (!goOn && compositor_.NextIndex() > 0) {
+        compositor_.Restart();
+    }
+    shown_ = SIZE_MAX;
+    // Each screen given back is let go at once, so the next frame draws on it without a copy.
+    while (compositor_.NextIndex() < index)
+        (void)compositor_.Next();
+    shown_ = index;
+    return compositor_.Next();
+}
+
+uint64_t GifFramesOnDemand::KeptBytes() const {
+    const GifAnimation& a = store_->animation;
+    return store_->KeptBytes() + ScreenBytes(a.width, a.height);
+}
+
+} // namespace platform

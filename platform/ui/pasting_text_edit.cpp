@@ -1,0 +1,31 @@
+#include "platform/ui/pasting_text_edit.h"
+
+#include <QMimeData>
+
+namespace platform {
+
+bool OffersClipboardData(const QMimeData* source) {
+    return source != nullptr && !source->formats().isEmpty();
+}
+
+bool PastingPlainTextEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return OffersClipboardData(source) && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void PastingPlainTextEdit::insertFromMimeData(const QMimeData* source) {
+    if (OffersClipboardData(source)) {
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+}
+
+bool PastingTextEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return OffersClipboardData(source) && QTextEdit::canInsertFromMimeData(source);
+}
+
+void PastingTextEdit::insertFromMimeData(const QMimeData* source) {
+    if (OffersClipboardData(source)) {
+        QTextEdit::insertFromMimeData(source);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,398 @@
+// What the recovery at the designer's start trusts: only a private folder and journal of the
+// starting user's own that no one else may change, holding nothing but plain files; and of what
+// a journal names, only what was born after its private folder is taken away. A user who cannot
+// act is told what a start that can will do.
+#include "install_fixture.h"
+#include "mainwindow/update/birth_time.h"
+#include "mainwindow/update/update_controller.h"
+#include "mainwindow/update/update_journal.h"
+#include "platform/ui/fake_ui_services.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Messages = std::vector<platform::FakeUiServices::ShownMessage>;
+
+constexpr uid_t kOtherUser = 65534;
+
+// The designer's start: what it reports. `noticeRecord` is the user's own record of reports.
+Messages Start(InstallFixture& f, const QString& noticeRecord = {}) {
+    platform::FakeUiServices ui;
+    UpdateServices services;
+    services.Ui = &ui;
+    services.Target = f.Target();
+    services.NoticeRecord = noticeRecord;
+    UpdateController(services).RecoverInterruptedUpdate();
+    return ui.messages;
+}
+
+struct Interrupted {};
+
+// The fixture's update (DownloadUpdate) installed until rename `at`, where the program stops as
+// if killed: the private folder keeps its journal and nothing is put back. Returns the folder.
+QString InterruptInstall(InstallFixture& f, int at) {
+    InstallTarget target = f.Target();
+    int renames = 0;
+    target.Rename = [&renames, at](int fromFolder, const char* from, int toFolder, const char* to,
+                                   unsigned flags) {
+        if (++renames == at) {
+            throw Interrupted{};
+        }
+        return ::renameat2(fromFolder, from, toFolder, to, flags);
+    };
+    bool stopped = false;
+    try {
+        InstallUpdateFiles(f.files, *f.staging, target);
+    } catch (const Interrupted&) {
+        stopped = true;
+    }
+    EXPECT_TRUE(stopped);
+    const QString path = f.staging->Path();
+    f.staging->Keep();
+    f.staging.reset(); // lets go of the folder, as the killed program's end does
+    return path;
+}
+
+// Every entry of `folder` outside the update's private folders, which are not read: they may
+// hold a FIFO.
+std::map<std::string, std::string> Installation(const QString& folder) {
+    std::map<std::string, std::string> files;
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const std::string name = entry.fileName().toStdString();
+        if (name.starts_with(".update-")) {
+            continue;
+        }
+        files[name] = entry.isDir() ? "<folder>" : platform::ReadWholeFile(entry.filePath());
+        if (entry.isDir()) {
+            for (const auto& [inner, bytes] : Snapshot(entry.filePath())) {
+                files[name + "/" + inner] = bytes;
+            }
+        }
+    }
+    return files;
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+int Chmod(const QString& path, mode_t mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+// Runs `work` on a thread whose file access is another user's (root's file-system ids are per
+// thread), so that it meets the permissions that user would. Needs root.
+template <typename Work> auto AsOtherUser(Work work) {
+    decltype(work()) result{};
+    std::thread([&] {
+        ::setfsgid(kOtherUser);
+        ::setfsuid(kOtherUser);
+        if (::setfsuid(static_cast<uid_t>(-1)) != static_cast<int>(kOtherUser)) {
+            ADD_FAILURE() << "could not take another user's file access";
+            return;
+        }
+        result = work();
+    }).join();
+    return result;
+}
+
+// Runs `work` on a thread; should it wait on the FIFO `fifo`, it fails and the FIFO is opened from
+// here so that the wait ends.
+template <typename Work> auto WithoutWaitingOn(const QString& fifo, Work work) {
+    std::packaged_task<decltype(work())()> task(work);
+    auto result = task.get_future();
+    std::thread runner(std::move(task));
+    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "waits on the FIFO " << fifo.toStdString();
+        do { // as often as it opens the FIFO again
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        } while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+    }
+    runner.join();
+    return result.get();
+}
+
+std::optional<update_files::BirthTime> BirthOf(const QString& path) {
+    return update_files::BirthTimeOf(AT_FDCWD, path);
+}
+
+// Waits until a file made in `folder` is born after `path`, whose clock ticks coarsely.
+void WaitForALaterBirthThan(const QString& folder, const QString& path) {
+    const std::optional<update_files::BirthTime> reference = BirthOf(path);
+    ASSERT_TRUE(reference);
+    const QString probe = folder + QStringLiteral("/probe");
+    for (int i = 0; i < 1000000; ++i) {
+        ASSERT_TRUE(platform::WriteWholeFile(probe, "probe"));
+        const std::optional<update_files::BirthTime> born = BirthOf(probe);
+        ASSERT_TRUE(QFile::remove(probe));
+        if (born && *born > *reference) {
+            return;
+        }
+    }
+    FAIL() << "the clock never moved";
+}
+
+} // namespace
+
+TEST(UpdateRecoveryTrust, AJournalTakesAwayOnlyWhatWasBornAfterItsPrivateFolder) {
+    InstallFixture f;
+    f.staging.reset();
+    if (!BirthOf(f.Folder())) {
+        GTEST_SKIP() << "this file system keeps no birth times";
+    }
+    const QString plugins = f.Folder() + QStringLiteral("/plugins"); // an empty folder of the installation
+    ASSERT_TRUE(QDir().mkdir(plugins));
+    ASSERT_NO_FATAL_FAILURE(WaitForALaterBirthThan(f.Folder(), plugins));
+
+    // A journal as the install writes it, naming the program, a.dll and the empty folder as
+    // added by the install, with witnesses that are second names of them; beside them a file and
+    // a folder that are newer than the private folder; and a new file that is gone, so that the
+    // install cannot be finished and is taken back.
+    auto staging = update_files::UpdateStaging::Create(f.Folder());
+    ASSERT_NE(staging, nullptr);
+    const QString fresh = f.Folder() + QStringLiteral("/fresh.dll");
+    ASSERT_TRUE(platform::WriteWholeFile(fresh, "fresh"));
+    ASSERT_TRUE(QDir().mkdir(f.Folder() + QStringLiteral("/made")));
+    ASSERT_TRUE(staging->WriteFile(QStringLiteral("download-3"), "new b"));
+    update_files::UpdateJournal journal;
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(f.Folder()).constData(), &info), 0);
+    journal.InstallDevice = info.st_dev;
+    journal.InstallInode = info.st_ino;
+    journal.NewFolders = QStringList{QStringLiteral("plugins"), QStringLiteral("made")};
+    const QStringList named{f.Program(), f.Folder() + QStringLiteral("/a.dll"), fresh,
+                            staging->FilePath(QStringLiteral("download-3"))};
+    const QStringList targets{QStringLiteral("designer"), QStringLiteral("a.dll"),
+                              QStringLiteral("fresh.dll"), QStringLiteral("b.dll")};
+    for (qsizetype i = 0; i < named.size(); ++i) {
+        const QString staged = QStringLiteral("download-%1").arg(i);
+        if (i < 3) {
+            ASSERT_EQ(::link(QFile::encodeName(named[i]).constData(),
+                             QFile::encodeName(staging->FilePath(staged)).constData()),
+                      0);
+        }
+        ASSERT_EQ(::stat(QFile::encodeName(named[i]).constData(), &info), 0);
+        journal.Files.push_back({targets[i], staged, info.st_dev, info.st_ino, false});
+    }
+    ASSERT_TRUE(update_files::WriteJournal(*staging, journal));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(staging->Remove(QStringLiteral("download-%1").arg(i)));
+    }
+    const QString kept = staging->Path();
+    staging->Keep();
+    staging.reset();
+
+    const Messages messages = Start(f);
+    EXPECT_EQ(platform::ReadWholeFile(f.Program()), "old program");
+    EXPECT_TRUE(QFileInfo(f.Program()).isExecutable());
+    EXPECT_EQ(platform::ReadWholeFile(f.Folder() + QStringLiteral("/a.dll")), "old a");
+    EXPECT_TRUE(QFileInfo(plugins).isDir());
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_FALSE(QFileInfo::exists(f.Folder() + QStringLiteral("/made")));
+    ASSERT_EQ(messages.size(), 1u);
+    for (const QString& left : {f.Program(), f.Folder() + QStringLiteral("/a.dll"), plugins}) {
+        EXPECT_TRUE(messages[0].text.contains(left + QLatin1Char('\n'))) << left.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(kept).isDir());
+}
+
+TEST(UpdateRecoveryTrust, APrivateFolderHoldingAFifoSocketOrDeviceIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* name;
+        const char* entry;
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"a FIFO for the journal", "journal", S_IFIFO},
+        {"a socket beside the journal", "socket", S_IFSOCK},
+        {"a device beside the journal", "device", S_IFCHR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallFixture f;
+        DownloadUpdate(f);
+        const QString kept = InterruptInstall(f, 3);
+        const QString special = kept + QLatin1Char('/') + QLatin1String(c.entry);
+        const QByteArray path = QFile::encodeName(special);
+        if (c.type == S_IFIFO) {
+            ASSERT_TRUE(QFile::remove(special));
+            ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+        } else if (c.type == S_IFSOCK) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(path.size(), qsizetype(sizeof address.sun_path));
+            std::copy(path.begin(), path.end(), address.sun_path);
+            ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ::close(fd);
+        } else if (::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+            continue; // devices cannot be made here
+        }
+        const auto installation = Installation(f.Folder());
+        const QStringList entries = Entries(kept);
+
+        const Messages messages = WithoutWaitingOn(special, [&] { return Start(f); });
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text,
+                  QStringLiteral("发现一次没有完成的更新，但它的文件夹中有不是普通文件的项目 %1，"
+                                 "程序没有改动任何文件。\n它的文件保存在：%2")
+                      .arg(QLatin1String(c.entry), kept));
+        EXPECT_EQ(Installation(f.Folder()), installation);
+        EXPECT_EQ(Entries(kept), entries);
+    }
+}
+
+TEST(UpdateRecoveryTrust, AStagedFifoIsNeitherReadNorWaitedOn) {
+    InstallFixture f;
+    const QString fifo = f.staging->FilePath(QStringLiteral("download-0"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const bool read = WithoutWaitingOn(fifo, [&] {
+        return f.staging->Map(QStringLiteral("download-0"))->Ok() ||
+               f.staging->OpenToRead(QStringLiteral("download-0")).Valid();
+    });
+    EXPECT_FALSE(read);
+}
+
+TEST(UpdateRecoveryTrust, AFolderOrJournalThatAnotherUserOwnsOrMayChangeChangesNothing) {
+    struct Case {
+        const char* name;
+        const char* entry; // in the private folder; empty: the folder itself
+        uid_t owner;       // -1: as it is
+        mode_t addedMode;
+    };
+    const uid_t same = static_cast<uid_t>(-1);
+    const Case cases[] = {
+        {"the folder staged by another user", "", kOtherUser, 0},
+        {"the journal another user's", "journal", kOtherUser, 0},
+        {"the folder writable by its group", "", same, S_IWGRP},
+        {"the folder writable by all", "", same, S_IWOTH},
+        {"the journal writable by its group", "journal", same, S_IWGRP},
+        {"the journal writable by all", "journal", same, S_IWOTH},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owner != same && ::geteuid() != 0) {
+            continue; // only root gives files away
+        }
+        InstallFixture f;
+        DownloadUpdate(f);
+        const QString kept = InterruptInstall(f, 3);
+        ASSERT_TRUE(QFile::remove(kept + QStringLiteral("/download-4"))); // taken back, were it trusted
+        const QString path =
+            QString::fromLatin1(c.entry).isEmpty() ? kept : kept + QLatin1Char('/') + QLatin1String(c.entry);
+        if (c.owner != same) {
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), c.owner, c.owner), 0);
+        }
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        ASSERT_EQ(Chmod(path, (info.st_mode & 07777) | c.addedMode), 0);
+        const auto crashed = Installation(f.Folder());
+
+        const Messages messages = Start(f);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(
+            messages[0].text,
+            QStringLiteral("发现一次没有完成的更新，但它的文件夹或记录属于其他用户，或其他用户可以改写，"
+                           "程序没有改动任何文件。\n它的文件保存在：") +
+                kept);
+        EXPECT_EQ(Installation(f.Folder()), crashed);
+        ASSERT_EQ(::stat(QFile::encodeName(f.Program()).constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+
+        // Once the folder is this user's own and closed to others again, the install is taken back.
+        ASSERT_EQ(::lchown(QFile::encodeName(kept).constData(), ::geteuid(), ::getegid()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(kept + QStringLiteral("/journal")).constData(), ::geteuid(),
+                           ::getegid()),
+                  0);
+        ASSERT_EQ(Chmod(kept, 0700), 0);
+        ASSERT_EQ(Chmod(kept + QStringLiteral("/journal"), 0600), 0);
+        EXPECT_TRUE(Start(f).empty());
+        EXPECT_EQ(Snapshot(f.Folder()), f.before);
+    }
+}
+
+TEST(UpdateRecoveryTrust, AUserWhoMayNotOpenThePrivateFolderIsToldOnceThatAStartWithWriteAccessFinishesIt) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "acting as another user needs root";
+    }
+    InstallFixture f;
+    const std::string archive = DownloadUpdate(f);
+    const QString kept = InterruptInstall(f, 3); // 0700, as the install made it
+    ASSERT_EQ(Chmod(f.Folder(), 0755), 0);       // others may read the installation
+    QTemporaryDir userCache;                     // the other user's own
+    ASSERT_EQ(Chmod(userCache.path(), 0777), 0);
+    const QString record = userCache.filePath(QStringLiteral("ombrix/update-notices"));
+    const auto crashed = Installation(f.Folder());
+
+    const Messages messages = AsOtherUser([&] {
+        Messages both = Start(f, record);
+        for (const auto& message : Start(f, record)) {
+            both.push_back(message);
+        }
+        return both;
+    });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("上次更新可能没有完成。当前用户无权读取它的文件夹 %1，无法完成这次更新；\n"
+                             "有写入权限的用户启动本程序时，会自动完成它。")
+                  .arg(kept));
+    EXPECT_EQ(messages[0].flags & platform::MbIconInformation, platform::MbIconInformation);
+    EXPECT_EQ(Installation(f.Folder()), crashed);
+
+    EXPECT_TRUE(Start(f).empty());
+    EXPECT_EQ(Snapshot(f.Folder()), Updated(archive));
+}
+
+TEST(UpdateRecoveryTrust, AUserWhoMayNotWriteIsToldThatADamagedJournalStopsEveryStart) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "acting as another user needs root";
+    }
+    InstallFixture f;
+    ASSERT_TRUE(f.staging->WriteFile(QLatin1String(update_files::kJournalName),
+                                     "ombrix update journal 2\ninstall\t1\t2\n")); // cut short
+    const QString kept = f.staging->Path();
+    ASSERT_EQ(Chmod(kept, 0755), 0);
+    ASSERT_EQ(Chmod(kept + QStringLiteral("/journal"), 0644), 0);
+    f.staging->Keep();
+    f.staging.reset();
+    ASSERT_EQ(Chmod(f.Folder(), 0755), 0);
+    const auto before = Snapshot(f.Folder());
+
+    const Messages messages = AsOtherUser([&] { return Start(f); });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("发现一次没有完成的更新，但它的记录已损坏，无法确认它属于本程序目录，"
+                             "程序没有改动任何文件。\n"
+                             "有写入权限的用户启动本程序时同样无法完成它，也不会改动任何文件。\n"
+                             "它的文件保存在：") +
+                  kept);
+
+    // And so it is.
+    const Messages written = Start(f);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(
+        written[0].text.startsWith(QStringLiteral("发现一次没有完成的更新，但无法确认它属于本程序目录")));
+    auto after = Snapshot(f.Folder());
+    std::erase_if(after, [](const auto& entry) { return entry.first.ends_with("/reported"); });
+    EXPECT_EQ(after, before);
+}
