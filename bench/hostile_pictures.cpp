@@ -3,9 +3,11 @@
 // draft of a few hundred bytes holding such GIFs and GIFs of 31 tiny frames on a 4096 x 4096
 // screen, opened as the designer opens a file (default budget, pictures decoded); and, for
 // comparison, an honest 4096 x 4096 GIF of one colour. Then PNGs of a few hundred bytes whose
-// text chunk declares 1.9 GB, or whose header declares 16384 x 16384 over ten bytes of data, and a
-// 38-byte GIF whose one frame lies 19,778 pixels right of a 0 x 4096 screen, on each way outside
-// pictures come in: decoded, in a draft (elements and background), pasted, in a player's payload.
+// text chunk declares 1.9 GB, or whose header declares 16384 x 16384 over ten bytes of data, a
+// 38-byte GIF whose one frame lies 19,778 pixels right of a 0 x 4096 screen, an icon holding that
+// PNG, and JPEGs of 632 (baseline) and 521 (progressive) bytes declaring 16384 x 16384, on each
+// way outside pictures come in: decoded, in a draft (elements and background), pasted, in a
+// player's payload.
 // Counters: "file_bytes", "peak_MB" (the
 // process's peak resident memory) and "growth_MB" (that peak less what the process held before;
 // run one benchmark per process, with --benchmark_filter, for a peak that belongs to it alone).
@@ -127,15 +129,26 @@ std::string Hostile(int kind) {
         return hostile::PngWithHugeTextChunk(1900000000u, true);
     case 2:
         return hostile::PngOfHugeHeader(16384);
-    default:
+    case 3:
         return hostile::GifFrameOffEmptyScreen();
+    case 4:
+        return hostile::IconOf({hostile::PngOfHugeHeader(16384)});
+    case 5:
+        return hostile::JpegDeclaring(16384);
+    default:
+        return hostile::JpegDeclaring(16384, true);
     }
 }
-constexpr const char* kHostileNames[] = {"png_text_after_data", "png_text_before_data", "png_huge_header",
-                                         "gif_frame_off_empty_screen"};
+constexpr const char* kHostileNames[] = {"png_text_after_data",
+                                         "png_text_before_data",
+                                         "png_huge_header",
+                                         "gif_frame_off_empty_screen",
+                                         "ico_png_huge_header",
+                                         "jpeg_declaring_16384",
+                                         "jpeg_progressive_declaring_16384"};
 
 void NameKinds(benchmark::internal::Benchmark* b) {
-    for (int kind = 0; kind < 4; ++kind)
+    for (int kind = 0; kind < static_cast<int>(std::size(kHostileNames)); ++kind)
         b->Arg(kind);
 }
 
@@ -188,7 +201,7 @@ public:
 
 protected:
     QVariant retrieveData(const QString& format, QMetaType) const override {
-        const bool png = bytes_.rfind("\x89PNG", 0) == 0;
+        const bool png = bytes_.rfind("\x89PNG", 0) == 0; // anything else is offered as a GIF
         if (format == (png ? QLatin1String("image/png") : QLatin1String("image/gif")))
             return QByteArray(bytes_.data(), static_cast<qsizetype>(bytes_.size()));
         if (format == QLatin1String("application/x-qt-image")) // the clipboard's own conversion

@@ -2,16 +2,12 @@
 
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/png_chunks.h"
+#include "platform/gdiplus/picture_bounds.h"
 #include "platform/gif/gif_frames_on_demand.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/gif_refusal_text.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 
 #include <algorithm>
 #include <climits>
@@ -68,6 +64,15 @@ std::uint64_t AddressSpaceLeft() {
     return cap > mapped ? cap - mapped : 0;
 }
 
+bool MemoryWouldAllow(std::uint64_t bytes) {
+    // Beyond any address space a process is given (and beyond what a checked allocator serves).
+    if (bytes > (std::uint64_t{1} << 40))
+        return false;
+    void* block = std::malloc(static_cast<size_t>(bytes));
+    std::free(block);
+    return block != nullptr;
+}
+
 namespace {
 
 // Decoding needs working copies beside what the budget counts: at most half of the address
@@ -90,32 +95,17 @@ std::uint64_t DefaultDecodeBudget() {
 }
 
 DeclaredPicture DeclarePicture(std::string_view bytes) {
-    DeclaredPicture declared;
-    const platform::PictureFormat format = platform::DetectPictureFormat(bytes);
-    if (format == platform::PictureFormat::Unknown)
-        return declared;
-    if (format == platform::PictureFormat::Gif)
+    if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Gif)
         return DeclareGif(bytes);
-    // The PNG library believes the chunks' lengths even to read the header.
-    if (format == platform::PictureFormat::Png) {
-        declared.Problem = platform::PngChunkProblem(bytes);
-        if (!declared.Problem.empty())
-            return declared;
-    }
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    // Reading the format the bytes show spares asking every image plugin whether it knows them
-    // (and loading them all, which a player start pays for).
-    QImageReader reader(&buffer);
-    platform::ReadAsFormat(reader, format);
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return declared;
-    declared.Readable = true;
-    declared.Width = static_cast<std::uint64_t>(size.width());
-    declared.Height = static_cast<std::uint64_t>(size.height());
-    declared.Frames = static_cast<std::uint64_t>(std::max(1, reader.imageCount()));
+    // Read from the headers and walked blocks alone, never by a decoder that believes them.
+    const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
+    DeclaredPicture declared;
+    declared.Readable = bounds.Readable;
+    declared.Width = bounds.Width;
+    declared.Height = bounds.Height;
+    declared.Frames = bounds.Frames;
+    declared.WorkBytes = bounds.WorkBytes;
+    declared.Problem = bounds.Problem;
     return declared;
 }
 
@@ -126,7 +116,7 @@ std::uint64_t DeclaredPicture::DecodedBytes() const {
     for (std::uint64_t factor : {Width, Height, Frames})
         if (__builtin_mul_overflow(bytes, factor, &bytes))
             return UINT64_MAX;
-    return bytes;
+    return bytes > UINT64_MAX - WorkBytes ? UINT64_MAX : bytes + WorkBytes;
 }
 
 std::uint64_t DecodeBudgetSetting(const QString& iniPath) {

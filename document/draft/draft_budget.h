@@ -21,19 +21,24 @@ std::uint64_t DefaultDecodeBudget();
 // What the process may still map under its address-space limit; UINT64_MAX without one.
 std::uint64_t AddressSpaceLeft();
 
+// True when a block of `bytes` can be had now (it is taken and given back untouched): after a
+// decoding failed, whether the memory was the cause.
+bool MemoryWouldAllow(std::uint64_t bytes);
+
 // The dimensions and frame count a picture's header declares, read without decoding it.
 struct DeclaredPicture {
     bool Readable = false; // a picture format this program decodes
     std::uint64_t Width = 0;
     std::uint64_t Height = 0;
-    std::uint64_t Frames = 0; // 1 for a still picture
+    std::uint64_t Frames = 0;    // 1 for a still picture
+    std::uint64_t WorkBytes = 0; // what the decoder holds beside the pixels
     // Why a picture of a format this program decodes cannot be taken, read after its name (UTF-8,
     // for the user); empty otherwise.
     std::string Problem;
     // What a decoded GIF keeps, which need not be every frame composed; 0 for other pictures.
     std::uint64_t KeptBytes = 0;
-    // Bytes its decoded pixels take (32 bits a pixel, every frame, or KeptBytes); saturates rather
-    // than wraps.
+    // Bytes decoding takes (32 bits a pixel, every frame, and the work memory; or KeptBytes);
+    // saturates rather than wraps.
     std::uint64_t DecodedBytes() const;
 };
 DeclaredPicture DeclarePicture(std::string_view bytes);

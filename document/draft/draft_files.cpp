@@ -244,7 +244,7 @@ std::vector<RefusedPicture> ApplyDraftDocument(DesignerState& state, DraftDocume
         ApplyHeader(state, document, window);
         const CanvasSettingsRecord& c = state.CanvasSettings;
         if (c.FitMode > 0 && !c.BackPictureBytes.empty() && c.BackPicture.IsEmpty())
-            refused.push_back({0, 0, UndecodedPictureReason(0, 0), {}});
+            refused.push_back({0, 0, UndecodedPictureReason(0, 0, c.BackPictureBytes), {}});
     }
     const int frames = UsedFrameCount(state);
     const int wanted = document.HasHeader ? document.Header.CurrentFrame : state.CurrentFrame;

@@ -590,19 +590,30 @@ size_t FindSectionSeparator(std::string_view text, size_t from) {
 }
 
 // The states a section's geometry block lists, counted without reading them: its separators
-// before the first part separator. Found by a plain search, which may stop earlier than the
-// reader's character-wise one, the count is never more than the reader makes; a list the reader
-// refuses outright counts none.
-std::uint64_t DeclaredStates(std::string_view section) {
+// before the first part separator (what the budget charges beyond the state a record holds
+// anyway), and the states the record will hold, for the message: the list's pieces, or the one a
+// fresh record has when the section has no geometry block. Found by a plain search, which may stop earlier
+// than the reader's character-wise one, neither count is more than the reader makes; a list the reader
+// refuses outright charges none.
+struct SectionStates {
+    std::uint64_t separators = 0;
+    std::uint64_t held = 1;
+};
+
+SectionStates DeclaredStates(std::string_view section) {
+    SectionStates states;
     const size_t geometry = section.find(kDraftBlockSeparator);
     if (geometry == std::string_view::npos)
-        return 0;
+        return states;
     std::string_view list = section.substr(geometry + kDraftBlockSeparator.size());
     list = list.substr(0, list.find(kDraftBlockSeparator));
     list = list.substr(0, list.find('\0'));
     list = list.substr(0, list.find(kDraftPartSeparator));
-    const auto separators = std::count(list.begin(), list.end(), '|');
-    return separators >= kDraftMaxFrames ? 0 : static_cast<std::uint64_t>(separators);
+    const auto separators = static_cast<std::uint64_t>(std::count(list.begin(), list.end(), '|'));
+    const bool lastPiece = !list.empty() && list.back() != '|';
+    states.held = separators + (lastPiece ? 1 : 0);
+    states.separators = separators >= static_cast<std::uint64_t>(kDraftMaxFrames) ? 0 : separators;
+    return states;
 }
 
 // The element sections in `rest` (the text from the separator that ends the header on), found
@@ -611,8 +622,8 @@ std::uint64_t DeclaredStates(std::string_view section) {
 // filled, so it never grows while the budget is charged.
 struct ElementSections {
     Views sections;
-    std::uint64_t states = 0;
-    std::uint64_t bytes = 0; // what the records and their states take at least
+    std::uint64_t states = 0; // the states the records will hold
+    std::uint64_t bytes = 0;  // what the records and their states take at least
     bool fits = true;
 };
 
@@ -629,9 +640,9 @@ ElementSections FindElementSections(std::string_view rest, const DecodeBudget& b
             rest.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
         if (section.empty() && at == std::string_view::npos)
             break;
-        const std::uint64_t states = DeclaredStates(section);
-        found.states += states;
-        found.bytes += perSection + states * perState;
+        const SectionStates states = DeclaredStates(section);
+        found.states += states.held;
+        found.bytes += perSection + states.separators * perState;
         if (!budget.Fits(found.bytes)) {
             found.fits = false;
             return found;

@@ -1,5 +1,7 @@
 #include "document/draft/refused_pictures.h"
 
+#include "document/pictures/outside_picture.h"
+
 std::string RefusedPictureName(int element, int frame) {
     if (element == 0)
         return "背景图片";
@@ -7,8 +9,8 @@ std::string RefusedPictureName(int element, int frame) {
            (frame > 0 ? "第 " + std::to_string(frame) + " 张动画段图片" : std::string("图片"));
 }
 
-std::string UndecodedPictureReason(int element, int frame) {
-    return RefusedPictureName(element, frame) + "已损坏，无法解码。";
+std::string UndecodedPictureReason(int element, int frame, std::string_view bytes) {
+    return UndecodedPictureText(RefusedPictureName(element, frame), bytes);
 }
 
 void AddUndecodedPictures(const std::vector<ElementRecord>& elements, std::vector<RefusedPicture>& refused) {
@@ -18,14 +20,15 @@ void AddUndecodedPictures(const std::vector<ElementRecord>& elements, std::vecto
             continue;
         const int element = static_cast<int>(i) + 1;
         if (e.Kind == KindPicture && !e.PictureBytes.empty() && e.Bitmap.IsEmpty())
-            refused.push_back({element, 0, UndecodedPictureReason(element, 0), {}});
+            refused.push_back({element, 0, UndecodedPictureReason(element, 0, e.PictureBytes), {}});
         if (e.Kind != KindSegment)
             continue;
         for (size_t k = 0; k < e.SegmentFrames.size(); ++k) {
             const AnimationFrame& frame = e.SegmentFrames[k];
             if (!frame.PictureBytes.empty() && frame.Bitmap.IsEmpty()) {
                 const int number = static_cast<int>(k) + 1;
-                refused.push_back({element, number, UndecodedPictureReason(element, number), {}});
+                refused.push_back(
+                    {element, number, UndecodedPictureReason(element, number, frame.PictureBytes), {}});
             }
         }
     }

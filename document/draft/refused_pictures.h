@@ -7,13 +7,15 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // "第 3 个元素的图片", "第 3 个元素的第 2 张动画段图片", or for element 0 "背景图片".
 std::string RefusedPictureName(int element, int frame);
 
-// "<name>已损坏，无法解码。": the reason for a picture whose header read but whose data did not.
-std::string UndecodedPictureReason(int element, int frame);
+// The reason for a picture whose header read but whose data did not: "<name>已损坏，无法解码。",
+// or, when the memory it needs cannot be had, that it is too large for it, with the sizes.
+std::string UndecodedPictureReason(int element, int frame, std::string_view bytes);
 
 // Adds the pictures of `elements` (numbered from 1) whose bytes did not decode, after their
 // drawing objects were built.

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 class QMimeData;
@@ -13,9 +15,14 @@ class QMimeData;
 // after the call. False (and the clipboard untouched) when the bytes are no picture.
 bool PutBitmapOnClipboard(std::string_view picture);
 
-// The picture the clipboard's data holds; a null image when it holds none, or only a picture
-// file that does not decode within what its bytes hold. A picture file another program offers
-// is decoded here, under the checks every outside picture meets, never by the clipboard's own
-// conversion, which believes every size and length a file declares; a decoded picture (one this
-// program put there) is taken as it is.
-QImage ClipboardPicture(const QMimeData& data);
+struct ClipboardPictureBytes {
+    std::string Bytes;   // picture file bytes for an element; empty when none or refused
+    std::string Refusal; // why a picture the clipboard holds is not taken (UTF-8, for the user)
+};
+
+// The clipboard's picture as picture file bytes, its decoding measured and charged against
+// `memoryLimit` before anything is decoded. A picture file another program offers is kept as it
+// is, once it has decoded whole (encoding it again would hold the picture twice over); a decoded
+// picture becomes BMP bytes, written from its pixels without a converted copy. Nothing and no
+// refusal when the clipboard holds no picture.
+ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t memoryLimit);

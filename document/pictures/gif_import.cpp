@@ -176,23 +176,31 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
     }
 }
 
-std::string ClipboardBitmapBytes() {
+namespace {
+
+// The system clipboard's picture; nothing when there is no clipboard or it holds no data.
+ClipboardPictureBytes TakeClipboardPicture(std::uint64_t memoryLimit) {
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard == nullptr) {
-        return {};
-    }
-    const QMimeData* data = clipboard->mimeData();
-    if (data == nullptr) {
-        return {};
-    }
-    const QImage picture = ClipboardPicture(*data);
-    return picture.isNull() ? std::string() : ImageToBmpBytes(picture);
+    const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+    return data != nullptr ? TakeClipboardPicture(*data, memoryLimit) : ClipboardPictureBytes{};
 }
 
-void PasteClipboardPicture(DesignerState& state) {
-    const std::string bytes = ClipboardBitmapBytes();
-    if (bytes.empty()) {
-        return;
-    }
-    CreateElement(state, {bytes});
+} // namespace
+
+std::string ClipboardBitmapBytes() {
+    return TakeClipboardPicture(DefaultDecodeBudget()).Bytes;
+}
+
+std::string PasteClipboardPicture(DesignerState& state) {
+    const ClipboardPictureBytes taken = TakeClipboardPicture(DecodeBudgetSetting(state.IniPath));
+    if (!taken.Bytes.empty())
+        CreateElement(state, {taken.Bytes});
+    return taken.Refusal;
+}
+
+void PasteClipboardPicture(DesignerState& state, platform::UiServices& ui) {
+    const std::string refusal = PasteClipboardPicture(state);
+    if (!refusal.empty())
+        ui.MessageBox(QStringLiteral("无法从剪贴板粘贴图片。\n") + QString::fromStdString(refusal), 16,
+                      QString());
 }

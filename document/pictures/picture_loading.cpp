@@ -4,7 +4,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/png_chunks.h"
+#include "platform/gdiplus/picture_bounds.h"
 #include "platform/gif/gif_writer.h"
 
 #include <QBuffer>
@@ -41,11 +41,11 @@ private:
     QImageReader reader_;
 };
 
-// Bytes the image readers must not see: the PNG library believes a chunk's length and the
-// header's size, so a few hundred bytes can make it reserve or skip gigabytes.
+// Bytes the image readers must not see: the PNG and JPEG libraries believe the sizes and lengths
+// a file declares (and the icon reader hands its entries to them), so a few hundred bytes can
+// make them reserve or fill gigabytes.
 bool BeyondTheirBytes(std::string_view bytes) {
-    return platform::DetectPictureFormat(bytes) == platform::PictureFormat::Png &&
-           !platform::PngChunkProblem(bytes).empty();
+    return !platform::MeasurePicture(bytes).Problem.empty();
 }
 
 // Little-endian reads that refuse to go past the end of the bytes.

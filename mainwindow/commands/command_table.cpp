@@ -79,7 +79,7 @@ const std::vector<CommandEntry>& Table() {
          }},
         {C::PasteFromClipboard,
          [](CommandContext& c) {
-             PasteClipboardPicture(c.State);
+             PasteClipboardPicture(c.State, c.Ui);
              return Changed(change::Elements | change::Layers | change::Frames | change::Redraw);
          }},
         {C::Delete,

@@ -1,6 +1,8 @@
 #include "mainwindow/filechooser/file_chooser_window.h"
 
+#include "document/draft/draft_budget.h"
 #include "mainwindow/filechooser/chooser_listing.h"
+#include "mainwindow/filechooser/chooser_preview.h"
 #include "platform/ui/qt_ui_services.h"
 
 #include <QComboBox>
@@ -10,7 +12,6 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -533,6 +534,10 @@ QTreeWidgetItem* FileChooserWindow::ExpandTreeToFolder(const QString& folder) {
     return node;
 }
 
+std::uint64_t FileChooserWindow::MemoryLimit() const {
+    return services_.MemoryLimit > 0 ? services_.MemoryLimit : DefaultDecodeBudget();
+}
+
 bool FileChooserWindow::ShowingComputer() const {
     return folder_.isEmpty() && folderBox_->text() == QString::fromStdU16String(kComputerPlace);
 }
@@ -557,13 +562,12 @@ void FileChooserWindow::FileListEvent4() {
     }
     if (IsPictureName(path)) {
         if (list_->selectedItems().size() < 2) {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            const QImage picture = reader.read();
-            preview_->setPixmap(picture.isNull() ? QPixmap()
-                                                 : QPixmap::fromImage(picture.scaled(
-                                                       preview_->size() - QSize(4, 4), Qt::KeepAspectRatio,
-                                                       Qt::SmoothTransformation)));
+            const ChooserPreview shown = PreviewPicture(path, preview_->size() - QSize(4, 4), MemoryLimit());
+            if (shown.Picture.isNull()) {
+                preview_->setText(shown.Refusal); // a picture refused says why where it would show
+            } else {
+                preview_->setPixmap(QPixmap::fromImage(shown.Picture));
+            }
         }
     } else {
         preview_->clear();

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,7 +34,8 @@ struct ChooserServices {
     platform::UiServices* Ui = nullptr; // null: the window's own Qt message boxes
     // Opens a file with the desktop's program for it ("打开"); empty: QDesktopServices.
     std::function<bool(const QString& path)> OpenPath;
-    QString RecentList; // the recently-used list to read; empty: the user's own
+    QString RecentList;            // the recently-used list to read; empty: the user's own
+    std::uint64_t MemoryLimit = 0; // the decoding memory limit of the preview; 0: the default
 };
 
 class FileChooserWindow : public QDialog {
@@ -107,6 +109,7 @@ private:
     void SelectionChanged();
     QListWidgetItem* CurrentRow() const;
     bool ShowingComputer() const; // the list holds the roots
+    std::uint64_t MemoryLimit() const;
     void Tell(const QString& text);
     void RemoveRow(QListWidgetItem* row);
     // Closes the window with the selected files (not folders) as the result.

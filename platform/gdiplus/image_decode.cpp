@@ -2,7 +2,7 @@
 
 #include "platform/gdiplus/image_bmp.h"
 #include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/png_chunks.h"
+#include "platform/gdiplus/picture_bounds.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -223,13 +223,13 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
         return true;
     }
 
-    // The PNG library believes chunk lengths and header sizes: refuse what the bytes cannot hold
-    // before it sees them.
-    if (format == PictureFormat::Png) {
-        const std::string problem = PngChunkProblem(bytes);
-        if (!problem.empty()) {
+    // The PNG and JPEG libraries believe the sizes and lengths a file declares, and the icon
+    // reader hands its entries to them: refuse what the bytes cannot hold before they see them.
+    if (format == PictureFormat::Png || format == PictureFormat::Jpeg || format == PictureFormat::Icon) {
+        const PictureBounds bounds = MeasurePicture(bytes);
+        if (!bounds.Problem.empty()) {
             if (why != nullptr)
-                *why = QString::fromStdString(problem);
+                *why = QString::fromStdString(bounds.Problem);
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/gif/gif_writer.h"
 
 #include "platform/files/whole_file.h"
+#include "platform/gdiplus/image_decode.h"
 #include "platform/gif/colour_quantiser.h"
 #include "platform/gif/internal/canvas_model.h"
 #include "platform/gif/internal/coder_choices.h"
@@ -322,10 +323,10 @@ void GifEncoder::AddFrame(const GifFrameSettings& settings, const QImage& pictur
 }
 
 bool GifEncoder::AddFrameBytes(const GifFrameSettings& settings, std::string_view pictureBytes) {
-    QImage picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar*>(pictureBytes.data()), int(pictureBytes.size())))
+    DecodedPicture picture; // through the checked decoder, as every picture held as bytes
+    if (!DecodePicture(pictureBytes, picture))
         return false;
-    AddFrame(settings, picture);
+    AddFrame(settings, picture.frames.front());
     return true;
 }
 

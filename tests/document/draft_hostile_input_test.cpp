@@ -86,6 +86,25 @@ TEST(DraftHostileInput, ElementsBeyondTheBudgetAreRefusedBeforeAnyIsMade) {
     EXPECT_EQ(roomy.Document.Elements[1].States.size(), 99999u);
 }
 
+// The message counts the states the refused elements hold: one each here, whether the list ends
+// with its separator or not.
+TEST(DraftHostileInput, ElementsBeyondTheBudgetAreNamedWithTheirTrueStateCount) {
+    for (const char* states : {"1;2;3;4;5;6;7|", "1;2;3;4;5;6;7"}) {
+        SCOPED_TRACE(states);
+        const std::string one = Section(Properties("2"), states);
+        const DraftReadResult read =
+            ReadDraftText(Draft(kHeader, std::vector<std::string>(50000, one)), PlayerLike(32 * kMiB));
+        ASSERT_EQ(read.Problem, DraftProblem::Element);
+        const std::string message = read.UserMessage();
+        const size_t at = message.find("草稿的前 ");
+        ASSERT_NE(at, std::string::npos) << message;
+        const std::string elements = message.substr(at + 13, message.find(' ', at + 13) - (at + 13));
+        EXPECT_NE(message.find("草稿的前 " + elements + " 个元素及其 " + elements + " 个状态需要"),
+                  std::string::npos)
+            << message;
+    }
+}
+
 // What a message says something needs is named in a unit that shows it: a record of a kilobyte
 // or so is not said to need a megabyte.
 TEST(DraftHostileInput, MessagesNameTrueSizes) {

@@ -5,11 +5,15 @@
 #include "document/draft/draft_budget.h"
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_writer.h"
+#include "document/draft/refused_pictures.h"
 #include "document/pictures/clipboard_picture.h"
 #include "document/pictures/gif_import.h"
+#include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 
 #include "doc_fixture.h"
@@ -21,6 +25,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +119,33 @@ TEST(HostilePicturePaths, ChargeOfAPngComesFromItsChunksBeforeDecoding) {
     EXPECT_EQ(budget.Used(), 6u * 5 * 4);
 }
 
+// So are an icon's entries and a JPEG's scans, for drafts and players alike.
+TEST(HostilePicturePaths, ChargeOfAnIconOrAJpegComesFromWhatItsBytesCanFill) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* refusal;
+    } cases[] = {
+        {"an icon holding a PNG of 16384 x 16384", hostile::IconOf({hostile::PngOfHugeHeader(16384)}),
+         "图中的第 1 个图标（16384×16384）的图像数据只有 10 字节"},
+        {"a JPEG declaring 16384 x 16384", hostile::JpegDeclaring(16384), "图（16384×16384）的图像数据只有 "},
+        {"a progressive JPEG declaring 16384 x 16384", hostile::JpegDeclaring(16384, true),
+         "图（16384×16384）的图像数据只有 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeBudget budget(std::uint64_t{4} << 30);
+        std::string refusal;
+        EXPECT_FALSE(ChargePicture(c.bytes, budget, refusal, "图"));
+        EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+        EXPECT_EQ(budget.Used(), 0u);
+    }
+    DecodeBudget budget(std::uint64_t{1} << 30);
+    std::string refusal;
+    EXPECT_TRUE(ChargePicture(hostile::IconOf({SolidPngBytes(Qt::red, 20, 10)}), budget, refusal, "图"));
+    EXPECT_EQ(budget.Used(), 20u * 10 * 4);
+}
+
 // A picture file another program offers, as the X11 clipboard offers it: the file's bytes under
 // their type, and a decoded image that the clipboard's own conversion would make from them.
 class OfferedPictureFile : public QMimeData {
@@ -192,6 +227,130 @@ TEST(HostilePicturePaths, PictureRoutinesRefuseWhatTheBytesCannotHold) {
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(pngLibraryWords.empty()) << pngLibraryWords.front();
+}
+
+// A pasted picture file is measured and charged to the decoding memory limit before it is
+// decoded; one refused makes nothing and the user is told why. One taken is kept as the file it
+// is: the element decodes it once, with no decoded copy, BMP and decoding again beside it.
+TEST(HostilePicturePaths, PasteChargesTheLimitAndSaysWhyAPictureIsRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage big(600, 600, QImage::Format_RGB32);
+    big.fill(qRgb(0, 0, 255));
+    const std::string honest = SolidPngBytes(Qt::red, 6, 5);
+    std::string broken = honest; // its image data garbled
+    const size_t data = broken.find("IDAT") + 4;
+    for (size_t at = data; at < data + 8; ++at)
+        broken[at] = static_cast<char>(~broken[at]);
+    const struct {
+        const char* name;
+        const char* type;
+        std::string bytes;
+        const char* reason; // null: pasted
+    } cases[] = {
+        {"an honest PNG", "image/png", honest, nullptr},
+        {"an icon holding a PNG of 16384 x 16384", "image/x-icon",
+         hostile::IconOf({hostile::PngOfHugeHeader(16384)}),
+         "剪贴板中的图片中的第 1 个图标（16384×16384）的图像数据只有 10 字节"},
+        {"a JPEG declaring 16384 x 16384", "image/jpeg", hostile::JpegDeclaring(16384),
+         "剪贴板中的图片（16384×16384）的图像数据只有 "},
+        {"a progressive JPEG declaring 16384 x 16384", "image/jpeg", hostile::JpegDeclaring(16384, true),
+         "剪贴板中的图片（16384×16384）的图像数据只有 "},
+        {"a PNG whose image data is broken", "image/png", broken, "剪贴板中的图片已损坏，无法解码。"},
+        {"a picture beyond the limit", "image/png", PictureFileBytes(big),
+         "剪贴板中的图片（600×600）需要 2 MB，超过了可用的内存上限 1 MB。"},
+        {"a picture file of a kind not decoded here", "image/webp", "RIFF\x10\0\0\0WEBPVP8 ",
+         "剪贴板中的图片（image/webp）不是本程序能读取的图片格式。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* offered = new OfferedPictureFile(QString::fromLatin1(c.type), c.bytes);
+        QGuiApplication::clipboard()->setMimeData(offered); // the clipboard owns it now
+        DocFixture doc;
+        doc.state.IniPath = dir.filePath("dravel.ini");
+        ASSERT_TRUE(platform::WriteIniValue(doc.state.IniPath, platform::Utf8ToGbk("设定"),
+                                            platform::Utf8ToGbk("解码内存上限"), "1"));
+        platform::FakeUiServices ui;
+        PasteClipboardPicture(doc.state, ui);
+        EXPECT_FALSE(offered->converted);
+        if (c.reason == nullptr) {
+            EXPECT_TRUE(ui.messages.empty());
+            ASSERT_EQ(doc.state.ElementList.size(), 1u);
+            EXPECT_EQ(doc.state.Element(1).PictureBytes, c.bytes);
+            EXPECT_FALSE(doc.state.Element(1).Bitmap.IsEmpty());
+            continue;
+        }
+        EXPECT_TRUE(doc.state.ElementList.empty());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const std::string text = ui.messages[0].text.toStdString();
+        EXPECT_EQ(text.rfind(std::string("无法从剪贴板粘贴图片。\n") + c.reason, 0), 0u) << text;
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OMBRIX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OMBRIX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// A picture whose bytes are sound but whose pixels the memory cannot hold is called too large,
+// with the sizes, never damaged. Asked in a child process under an address-space limit, so that
+// the allocation truly fails and the limit stays there.
+TEST(HostilePicturePaths, APictureTheMemoryCannotHoldIsCalledTooLargeNotDamaged) {
+#ifdef OMBRIX_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves the address space an allocation would fail in";
+#endif
+    // A whole BMP of 8192 x 8192 pixels of one bit: 8 MB of bytes, 256 MB decoded.
+    std::string bmp("BM", 2);
+    const auto put = [&bmp](uint32_t v, int n) {
+        hostile::PutLittleEndian(bmp, v, n);
+    };
+    const uint32_t rows = 8192u * 1024u;
+    put(14 + 40 + 8 + rows, 4);
+    put(0, 4);
+    put(14 + 40 + 8, 4);
+    put(40, 4);
+    put(8192, 4);
+    put(8192, 4);
+    put(1, 2);
+    put(1, 2);
+    bmp += std::string(24, '\0');
+    put(0, 4);
+    put(0x00FFFFFF, 4);
+    bmp += std::string(rows, '\x55');
+    // The same bytes decode where the memory allows: they are no damaged picture.
+    EXPECT_EQ(UndecodedPictureReason(3, 0, bmp), "第 3 个元素的图片已损坏，无法解码。");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsigned long long pages = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        const bool read = statm != nullptr && std::fscanf(statm, "%llu", &pages) == 1;
+        if (statm != nullptr)
+            std::fclose(statm);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) +
+                                             (std::uint64_t{128} << 20));
+        if (!read || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(2);
+        const OutsidePicture picture = DecodeOutsidePicture(bmp, UINT64_MAX, "图片");
+        if (picture.Check.Refusal != OutsidePictureRefusal::TooLarge)
+            ::_exit(3);
+        if (picture.Check.Message.rfind("图片（8192×8192）需要 256 MB，超过了可用的内存上限 ", 0) != 0)
+            ::_exit(4);
+        if (UndecodedPictureReason(3, 0, bmp).rfind("第 3 个元素的图片（8192×8192）需要 256 MB，", 0) != 0)
+            ::_exit(5);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

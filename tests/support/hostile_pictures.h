@@ -7,10 +7,14 @@
 #include "document/element_record.h"
 #include "test_pictures.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+
 #include <zlib.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace hostile {
 
@@ -60,6 +64,66 @@ inline std::string PngWithHugeTextChunk(uint32_t declared = 1900000000u, bool be
 inline std::string PngOfHugeHeader(uint32_t side) {
     const std::string data("\x78\x9C\x63\x60\x00\x00\x00\x02\x00\x01", 10);
     return PngHeader(side, side) + PngChunk("IDAT", data) + PngChunk("IEND", "");
+}
+
+inline void PutLittleEndian(std::string& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// An icon file whose entries hold `pictures` (PNG files or DIBs), each declared 32 x 32.
+inline std::string IconOf(const std::vector<std::string>& pictures) {
+    std::string ico("\0\0\1\0", 4);
+    PutLittleEndian(ico, static_cast<uint32_t>(pictures.size()), 2);
+    uint32_t offset = 6 + 16 * static_cast<uint32_t>(pictures.size());
+    for (const std::string& picture : pictures) {
+        ico += std::string("\x20\x20\0\0\1\0\x20\0", 8);
+        PutLittleEndian(ico, static_cast<uint32_t>(picture.size()), 4);
+        PutLittleEndian(ico, offset, 4);
+        offset += static_cast<uint32_t>(picture.size());
+    }
+    for (const std::string& picture : pictures)
+        ico += picture;
+    return ico;
+}
+
+// A DIB as an icon holds it: a 40-byte header of `width` x `height` (the colour rows and the mask
+// rows, so twice the picture's height) at 32 bits a pixel, then `pixelBytes` bytes.
+inline std::string IconDib(uint32_t width, uint32_t height, size_t pixelBytes) {
+    std::string dib;
+    PutLittleEndian(dib, 40, 4);
+    PutLittleEndian(dib, width, 4);
+    PutLittleEndian(dib, height * 2, 4);
+    PutLittleEndian(dib, 1, 2);
+    PutLittleEndian(dib, 32, 2);
+    dib += std::string(24, '\0');
+    return dib + std::string(pixelBytes, '\x7F');
+}
+
+// A JPEG as Qt writes `image`, optionally progressive, at `quality`.
+inline std::string JpegBytes(const QImage& image, int quality = 75, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// A whole JPEG of 16 x 16 pixels whose frame header then declares `side` x `side`: a few hundred
+// bytes the JPEG library would decode into a gigabyte of grey.
+inline std::string JpegDeclaring(uint16_t side, bool progressive = false) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(qRgb(200, 40, 90));
+    std::string jpeg = JpegBytes(image, 75, progressive);
+    const size_t frame = jpeg.find(progressive ? std::string("\xFF\xC2", 2) : std::string("\xFF\xC0", 2));
+    for (size_t at : {frame + 5, frame + 7}) {
+        jpeg[at] = static_cast<char>(side >> 8);
+        jpeg[at + 1] = static_cast<char>(side & 0xFF);
+    }
+    return jpeg;
 }
 
 // 38 bytes: a 0 x 4096 screen and one frame 0 wide at left 19,778, as tall as the screen.

@@ -2,8 +2,11 @@
 // worker thread (result posted back, cancelled by closing, dropped for a newer picture), saving,
 // adding to the document and the window's own hotkeys.
 #include "document/doc_fixture.h"
+#include "document/draft/draft_budget.h"
+#include "platform/files/whole_file.h"
 #include "platform/hotkeys/fake_key_state_source.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/hostile_pictures.h"
 #include "support/wait_until.h"
 #include "tools/background_remover/background_removal.h"
 #include "tools/background_remover/background_remover_window.h"
@@ -241,7 +244,7 @@ TEST(RemoverWindow, RecordingStoresOnlyChangedPicturesAndExtractAllFillsTheFrame
     window->SetFillColour(0x00FF00);
     window->ExtractAllClicked();
     ASSERT_EQ(f.memory.Frames.size(), 1u);
-    EXPECT_EQ(DecodePicture(f.memory.Frames[0]).pixel(5, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(DecodePicture(f.memory.Frames[0], DefaultDecodeBudget()).pixel(5, 5), qRgb(0, 255, 0));
     EXPECT_EQ(f.ui.messages.back().text, QStringLiteral("提取结束"));
 }
 
@@ -290,6 +293,50 @@ TEST(RemoverWindow, ClosingRemovesOnlyItsOwnHotkeys) {
     f.now += 2000;
     mainTimer.Fire();
     EXPECT_EQ(fired, 1);
+}
+
+// Loading a picture through the real button: one whose bytes cannot fill what it declares is
+// refused by the checked decoder, before decoding, and the message says why; an honest one loads.
+TEST(RemoverWindow, LoadingAHostilePictureSaysWhyAndKeepsTheCanvas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RemoverFixture f;
+    auto window = f.Open();
+    QPushButton* load = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("载入背景"))
+            load = button;
+    ASSERT_NE(load, nullptr);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"png.BMP", hostile::PngOfHugeHeader(16384), "图片（16384×16384）的图像数据只有 10 字节"},
+        {"icon.BMP", hostile::IconOf({hostile::PngOfHugeHeader(16384)}),
+         "图片中的第 1 个图标（16384×16384）"},
+        {"jpeg.BMP", hostile::JpegDeclaring(16384, true), "图片（16384×16384）的图像数据只有 "},
+    };
+    const QImage before = window->Background();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(platform::WriteWholeFile(path, c.bytes));
+        f.ui.messages.clear();
+        f.ui.fileDialogAnswers.push_back(path);
+        QTest::mouseClick(load, Qt::LeftButton);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        const std::string text = f.ui.messages[0].text.toStdString();
+        EXPECT_EQ(text.rfind("无法载入图片：" + path.toStdString() + "\n" + c.reason, 0), 0u) << text;
+        EXPECT_EQ(window->Background(), before);
+    }
+    const QString honest = dir.filePath("honest.BMP");
+    ASSERT_TRUE(platform::WriteWholeFile(honest, PictureFileBytes(Filled(6, 4, qRgb(1, 2, 3)), "BMP")));
+    f.ui.messages.clear();
+    f.ui.fileDialogAnswers.push_back(honest);
+    QTest::mouseClick(load, Qt::LeftButton);
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_EQ(window->Background().pixel(5, 3), qRgb(1, 2, 3));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/background_remover/background_removal.h"
 
 #include "document/helpers.h"
+#include "document/pictures/outside_picture.h"
 #include "platform/gif/gif_writer.h"
 
 #include <QBuffer>
@@ -86,12 +87,14 @@ std::string EncodeForName(const QImage& picture, const QString& path) {
     return BmpBytes(picture);
 }
 
-QImage DecodePicture(const std::string& bytes) {
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
+QImage DecodePicture(const std::string& bytes, std::uint64_t memoryLimit, QString* refusal) {
+    const OutsidePicture picture = DecodeOutsidePicture(bytes, memoryLimit, "图片");
+    if (!picture.Check.Ok()) {
+        if (refusal != nullptr)
+            *refusal = QString::fromStdString(picture.Check.Message);
         return {};
     }
-    return image.convertToFormat(QImage::Format_RGB32);
+    return picture.Image.convertToFormat(QImage::Format_RGB32);
 }
 
 std::string BmpBytes(const QImage& picture) {

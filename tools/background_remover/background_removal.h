@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ std::vector<QString> NumberedPaths(const QString& path, int count);
 // BMP for any other); empty when it cannot be encoded.
 std::string EncodeForName(const QImage& picture, const QString& path);
 
-// A picture file's bytes as an image in RGB32; null for bytes that are no picture.
-QImage DecodePicture(const std::string& bytes);
+// A picture file's bytes as an image in RGB32, decoded within `memoryLimit` bytes through the
+// checked picture door; null for bytes that are no picture or are refused, `refusal` then saying why.
+QImage DecodePicture(const std::string& bytes, std::uint64_t memoryLimit, QString* refusal = nullptr);
 
 // BMP bytes of a picture.
 std::string BmpBytes(const QImage& picture);

@@ -1,5 +1,6 @@
 #include "tools/background_remover/background_remover_window.h"
 
+#include "document/draft/draft_budget.h"
 #include "document/elements/element_slots.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
@@ -185,6 +186,10 @@ void BackgroundRemoverWindow::ShowPictures() {
     foregroundCanvas_->setPixmap(QPixmap::fromImage(foreground_));
 }
 
+std::uint64_t BackgroundRemoverWindow::MemoryLimit() const {
+    return DecodeBudgetSetting(state_.IniPath);
+}
+
 void BackgroundRemoverWindow::Message(const QString& text, int flags) {
     if (services_.Ui != nullptr) {
         services_.Ui->MessageBox(text, flags, QString());
@@ -240,7 +245,7 @@ void BackgroundRemoverWindow::ExtractAllClicked() {
     memory_.Frames.clear();
     const int tolerance = NumberOf(tolerance_);
     for (const std::string& bytes : recorded_) {
-        SetForeground(DecodePicture(bytes));
+        SetForeground(DecodePicture(bytes, MemoryLimit()));
         RemoveBackground(background_, foreground_, tolerance, fill_);
         ShowPictures();
         memory_.Frames.push_back(BmpBytes(foreground_));
@@ -283,8 +288,12 @@ bool BackgroundRemoverWindow::LoadInto(QImage& canvas) {
     }
     QFile file(dialog.fileName);
     QImage picture;
-    if (!file.open(QIODevice::ReadOnly) || (picture = DecodePicture(file.readAll().toStdString())).isNull()) {
-        Message(QStringLiteral("无法载入图片：%1").arg(dialog.fileName), 16);
+    QString refusal;
+    if (!file.open(QIODevice::ReadOnly) ||
+        (picture = DecodePicture(file.readAll().toStdString(), MemoryLimit(), &refusal)).isNull()) {
+        Message(QStringLiteral("无法载入图片：%1").arg(dialog.fileName) +
+                    (refusal.isEmpty() ? QString() : QLatin1Char('\n') + refusal),
+                16);
         return false;
     }
     ++generation_;
@@ -336,7 +345,7 @@ void BackgroundRemoverWindow::SaveAllPicturesClicked() {
         NumberedPaths(dialog.fileName, static_cast<int>(memory_.Frames.size()));
     QStringList failed;
     for (size_t i = 0; i < paths.size(); ++i) {
-        const std::string bytes = EncodeForName(DecodePicture(memory_.Frames[i]), paths[i]);
+        const std::string bytes = EncodeForName(DecodePicture(memory_.Frames[i], MemoryLimit()), paths[i]);
         if (bytes.empty() || !platform::WriteWholeFile(paths[i], bytes)) {
             failed << paths[i];
         }
@@ -372,7 +381,7 @@ void BackgroundRemoverWindow::RecordTick() {
     if (picture.empty()) {
         return;
     }
-    SetForeground(DecodePicture(picture));
+    SetForeground(DecodePicture(picture, MemoryLimit()));
     if (picture != lastRecorded_) {
         recorded_.push_back(picture);
         lastRecorded_ = picture;

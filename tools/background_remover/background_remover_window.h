@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -90,6 +91,7 @@ private:
     void ShowPictures();
     bool LoadInto(QImage& canvas);
     void Message(const QString& text, int flags = 0);
+    std::uint64_t MemoryLimit() const; // the decoding memory limit the settings name
 
     DesignerState& state_;
     RemoverMemory& memory_;

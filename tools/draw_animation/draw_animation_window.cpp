@@ -1,5 +1,6 @@
 #include "tools/draw_animation/draw_animation_window.h"
 
+#include "document/pictures/picture_loading.h"
 #include "platform/ui/window_placement.h"
 #include "tools/draw_animation/colour_swatch.h"
 #include "tools/draw_animation/draw_window_place.h"
@@ -601,6 +602,6 @@ void DrawAnimationWindow::SetPreviewInterval(int interval) {
         previewTimer_->start(interval);
     }
     if (const std::string* picture = PreviewPicture(*session_)) {
-        canvas_->SetOverride(QImage::fromData(QByteArray::fromStdString(*picture)));
+        canvas_->SetOverride(PictureBytesToImage(*picture)); // through the checked decoder
     }
 }

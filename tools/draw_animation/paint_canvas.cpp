@@ -1,6 +1,7 @@
 #include "tools/draw_animation/paint_canvas.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdiplus/image_decode.h"
 #include "tools/draw_animation/hatch_brushes.h"
 
 #include <QFont>
@@ -137,10 +138,12 @@ void PaintCanvas::Text(int x, int y, const QString& text) {
 }
 
 void PaintCanvas::DrawPicture(std::string_view bytes, int x, int y, int width, int height) {
-    QImage picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
+    // Through the checked decoder: the bytes may be an imported file.
+    platform::DecodedPicture decoded;
+    if (!platform::DecodePicture(bytes, decoded)) {
         return;
     }
+    const QImage& picture = decoded.frames.front();
     QPainter painter(&Pixels());
     if (width > 0 && height > 0) {
         painter.drawImage(QRect(x, y, width, height), picture);

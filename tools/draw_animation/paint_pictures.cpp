@@ -3,6 +3,8 @@
 
 #include "tools/draw_animation/paint_session_detail.h"
 
+#include "document/draft/draft_budget.h"
+#include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
 
@@ -27,6 +29,14 @@ bool ImportPaintPicture(PaintSession& s) {
     PaintShape picture;
     picture.Kind = ShapePicture;
     picture.Picture = bytes.toStdString();
+    // Measured and charged before the canvas decodes it.
+    const OutsidePictureCheck check = CheckOutsidePicture(picture.Picture, DefaultDecodeBudget(), "图片");
+    if (!check.Ok()) {
+        s.Ui.MessageBox("不是可以读取的图片：" + dialog.fileName + "\n" +
+                            QString::fromStdString(check.Message),
+                        16, "错误：");
+        return false;
+    }
     LoadPictureFromBytes(picture.Picture, picture.Right, picture.Bottom);
     if (picture.Right <= 0 || picture.Bottom <= 0) {
         s.Ui.MessageBox("不是可以读取的图片：" + dialog.fileName, 16, "错误：");

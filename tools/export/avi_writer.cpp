@@ -2,6 +2,7 @@
 
 #include "platform/bytes/little_endian.h"
 #include "platform/files/whole_file.h"
+#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_encode.h"
 #include "platform/settings/ini_file.h"
 #include "platform/sound/wav_pcm.h"
@@ -79,12 +80,11 @@ bool ReadDibFrame(std::string bmp, DibFrame& frame) {
     if (plain(frame.Bytes, frame)) {
         return true;
     }
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(frame.Bytes.data()),
-                            static_cast<int>(frame.Bytes.size()))) {
+    platform::DecodedPicture decoded;
+    if (!platform::DecodePicture(frame.Bytes, decoded)) {
         return false;
     }
-    frame.Bytes = platform::EncodeBmp(image, 24);
+    frame.Bytes = platform::EncodeBmp(decoded.frames.front(), 24);
     return plain(frame.Bytes, frame);
 }
 

@@ -1,13 +1,12 @@
 #include "tools/export/gif_animation_writer.h"
 
 #include "platform/files/whole_file.h"
+#include "platform/gdiplus/image_decode.h"
 #include "platform/gif/colour_quantiser.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cerrno>
@@ -91,15 +90,13 @@ public:
     bool Frame(int index, platform::GifFrameSettings& settings, QImage& picture,
                std::string& error) const override {
         const RenderedFrame& entry = frames_.Entry(index + 1);
-        // Read into the picture memory the coder hands back, without copying the cached bytes.
-        QBuffer buffer;
-        buffer.setData(QByteArray::fromRawData(entry.Picture.data(), qsizetype(entry.Picture.size())));
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        if (!reader.read(&picture)) {
+        // Through the checked decoder, as every picture held as bytes.
+        platform::DecodedPicture decoded;
+        if (!platform::DecodePicture(entry.Picture, decoded)) {
             error = "frame " + std::to_string(index + 1) + " holds no readable picture";
             return false;
         }
+        picture = std::move(decoded.frames.front());
         QImage keyed = options_.Transparent ? KeyOutColour(picture, options_.TransparentColour) : QImage();
         if (bits_ == 16) {
             // Five bits per channel is a fixed rounding of every pixel, so it cannot make still

@@ -1,5 +1,7 @@
 #include "tools/export/preview_window.h"
 
+#include "platform/gdiplus/image_decode.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -77,9 +79,9 @@ void PreviewWindow::ShowEntry(int number) {
         return;
     }
     const std::string& picture = cache_.Entry(number).Picture;
-    QPixmap pixmap;
-    pixmap.loadFromData(reinterpret_cast<const uchar*>(picture.data()), static_cast<uint>(picture.size()));
-    board_->setPixmap(pixmap);
+    platform::DecodedPicture decoded;
+    board_->setPixmap(platform::DecodePicture(picture, decoded) ? QPixmap::fromImage(decoded.frames.front())
+                                                                : QPixmap());
     shownEntry_ = number;
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/draft/draft_budget.h"
 
+#include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_group.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
@@ -320,7 +321,13 @@ void NewElementWindow::ShowNewElementEntry() {
         return;
     }
     const NewElementRow& row = list_.Rows[static_cast<size_t>(r)];
-    preview_->setPixmap(QPixmap::fromImage(PictureBytesToImage(row.Picture)));
+    // Through the checked door: the rows hold files the user picked.
+    const OutsidePicture shown =
+        DecodeOutsidePicture(row.Picture, DecodeBudgetSetting(state_.IniPath), "图片");
+    if (shown.Check.Ok())
+        preview_->setPixmap(QPixmap::fromImage(shown.Image));
+    else
+        preview_->setText(QString::fromStdString(shown.Check.Message));
     delay_->setEditText(row.Delay);
 }
 

@@ -1,0 +1,142 @@
+#include "platform/gdiplus/jpeg_bound.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// A picture whose bytes fill a quarter of its blocks at the best ratio is taken: a photo cut
+// short keeps most of what it shows, and what is missing is filled grey, as common readers do.
+constexpr uint64_t kSlack = 4;
+
+unsigned Byte(std::string_view b, size_t at) {
+    return static_cast<unsigned char>(b[at]);
+}
+
+unsigned BigEndian16(std::string_view b, size_t at) {
+    return Byte(b, at) << 8 | Byte(b, at + 1);
+}
+
+bool IsFrameHeader(unsigned marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+uint64_t CeilDiv(uint64_t a, uint64_t b) {
+    return (a + b - 1) / b;
+}
+
+// Where the entropy-coded data that starts at `at` ends: at the first marker that is neither a
+// stuffed zero nor a restart, or at the end of the bytes.
+size_t EntropyEnd(std::string_view b, size_t at) {
+    while (at < b.size()) {
+        const void* ff = std::memchr(b.data() + at, 0xFF, b.size() - at);
+        if (ff == nullptr)
+            return b.size();
+        at = static_cast<size_t>(static_cast<const char*>(ff) - b.data());
+        if (at + 1 >= b.size())
+            return b.size();
+        const unsigned next = Byte(b, at + 1);
+        if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
+            at += 2;
+        else if (next == 0xFF)
+            at += 1; // fill before a marker
+        else
+            return at;
+    }
+    return b.size();
+}
+
+// Blocks (or samples) of every component from the frame header's data.
+uint64_t CountBlocks(std::string_view frame, uint32_t width, uint32_t height, int components, bool lossless) {
+    int hMax = 1;
+    int vMax = 1;
+    for (int i = 0; i < components; ++i) {
+        const unsigned sampling = Byte(frame, 6 + 3 * static_cast<size_t>(i) + 1);
+        hMax = std::max(hMax, static_cast<int>(sampling >> 4));
+        vMax = std::max(vMax, static_cast<int>(sampling & 15));
+    }
+    uint64_t blocks = 0;
+    for (int i = 0; i < components; ++i) {
+        const unsigned sampling = Byte(frame, 6 + 3 * static_cast<size_t>(i) + 1);
+        const uint64_t h = std::max(1u, sampling >> 4);
+        const uint64_t v = std::max(1u, sampling & 15);
+        const uint64_t w = CeilDiv(uint64_t{width} * h, static_cast<uint64_t>(hMax));
+        const uint64_t t = CeilDiv(uint64_t{height} * v, static_cast<uint64_t>(vMax));
+        blocks += lossless ? w * t : CeilDiv(w, 8) * CeilDiv(t, 8);
+    }
+    return blocks;
+}
+
+} // namespace
+
+uint64_t JpegLayout::CoefficientBytes() const {
+    if (lossless || (!progressive && scans <= 1))
+        return 0;
+    return blocks * 64 * sizeof(int16_t);
+}
+
+uint64_t LeastJpegBits(const JpegLayout& layout) {
+    if (layout.arithmetic)
+        return 0;
+    if (layout.lossless || layout.progressive)
+        return layout.blocks;
+    return layout.blocks * 2; // a DC difference and an end of block
+}
+
+std::string JpegBoundProblem(std::string_view b, JpegLayout* layout) {
+    JpegLayout read;
+    bool frame = false;
+    size_t at = 2;
+    while (at < b.size()) {
+        if (Byte(b, at) != 0xFF) {
+            ++at; // stray bytes between segments: the library skips them too
+            continue;
+        }
+        while (at < b.size() && Byte(b, at) == 0xFF)
+            ++at;
+        if (at >= b.size())
+            break;
+        const unsigned marker = Byte(b, at++);
+        if (marker == 0xD9)
+            break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+            continue;
+        if (b.size() - at < 2)
+            break;
+        const size_t length = BigEndian16(b, at);
+        if (length < 2)
+            break;
+        const std::string_view data = b.substr(at + 2, std::min(length - 2, b.size() - at - 2));
+        if (IsFrameHeader(marker) && !frame && data.size() >= 6) {
+            const int components = static_cast<int>(Byte(data, 5));
+            if (components >= 1 && data.size() >= 6 + 3 * static_cast<size_t>(components)) {
+                frame = true;
+                read.height = BigEndian16(data, 1);
+                read.width = BigEndian16(data, 3);
+                read.components = components;
+                read.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+                read.lossless = marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF;
+                read.arithmetic = marker >= 0xC9;
+                read.blocks = CountBlocks(data, read.width, read.height, components, read.lossless);
+            }
+        }
+        at += std::min(length, b.size() - at);
+        if (marker == 0xDA) {
+            ++read.scans;
+            const size_t end = EntropyEnd(b, at);
+            read.entropyBytes += end - at;
+            at = end;
+        }
+    }
+    if (layout != nullptr)
+        *layout = read;
+    const uint64_t least = LeastJpegBits(read);
+    if (read.entropyBytes * 8 * kSlack >= least)
+        return {};
+    return "（" + std::to_string(read.width) + "×" + std::to_string(read.height) + "）的图像数据只有 " +
+           std::to_string(read.entropyBytes) + " 字节，而填满图片至少需要 " +
+           std::to_string(CeilDiv(least, 8)) + " 字节。";
+}
+
+} // namespace platform

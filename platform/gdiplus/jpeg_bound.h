@@ -1,0 +1,39 @@
+#pragma once
+// What a JPEG's markers declare and what its entropy-coded bytes can fill, read by walking the
+// markers without decoding anything. The JPEG library allocates the whole picture from the frame
+// header and fills whatever the data does not reach, so a few hundred bytes can declare a
+// gigabyte. Huffman coding spends at least one bit on every 8 x 8 block's DC difference (and a
+// sequential scan one more on its end of block), so the bytes present bound the blocks they can
+// fill; a picture whose bytes cannot fill a quarter of its blocks is no picture cut short but a
+// declaration, and is refused here, before the library sees it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct JpegLayout {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int components = 0;
+    bool progressive = false;
+    bool arithmetic = false; // arithmetic coding: no useful bound from the bytes
+    bool lossless = false;   // one Huffman code (at least a bit) for every sample
+    int scans = 0;
+    uint64_t blocks = 0;       // 8 x 8 blocks of every component (samples, for lossless)
+    uint64_t entropyBytes = 0; // the entropy-coded bytes of every scan present
+    // The coefficient buffer the library keeps for the whole picture when it reads more than
+    // one scan (progressive or component by component), in bytes.
+    uint64_t CoefficientBytes() const;
+};
+
+// The fewest entropy-coded bits the declared picture can be coded in.
+uint64_t LeastJpegBits(const JpegLayout& layout);
+
+// Empty when the JPEG's bytes can fill enough of what it declares; otherwise why not, to be read
+// after the picture's name (UTF-8, for the user). `layout`, when given, receives what was read;
+// a JPEG without a frame header gives width and height 0 (and the library refuses it).
+std::string JpegBoundProblem(std::string_view bytes, JpegLayout* layout = nullptr);
+
+} // namespace platform

@@ -1,0 +1,72 @@
+// The chooser's preview decodes the picture a row names through the checked picture door: a file
+// whose bytes cannot fill what it declares, or that needs more than the decoding memory limit,
+// shows why in the preview box instead of a picture; an honest one shows.
+
+#include "mainwindow/filechooser/file_chooser_window.h"
+#include "platform/files/whole_file.h"
+#include "platform/ui/fake_ui_services.h"
+
+#include "support/hostile_pictures.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using filechooser::ChooserServices;
+using filechooser::FileChooserWindow;
+
+// Clicks the row of `caption` in the real list, as the user selects a file.
+void ClickRow(QListWidget* list, const QString& caption) {
+    const auto found = list->findItems(caption, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+TEST(ChooserPreview, SelectingAPictureShowsItOrSaysWhyNot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage big(600, 600, QImage::Format_RGB32);
+    big.fill(qRgb(0, 0, 255));
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* preview; // the start of the text shown; null: a picture is shown
+    } cases[] = {
+        {"honest.png", SolidPngBytes(Qt::red, 30, 20), nullptr},
+        {"huge.png", hostile::PngOfHugeHeader(16384), "图片（16384×16384）的图像数据只有 10 字节"},
+        {"huge.ico", hostile::IconOf({hostile::PngOfHugeHeader(16384)}),
+         "图片中的第 1 个图标（16384×16384）"},
+        {"huge.jpg", hostile::JpegDeclaring(16384), "图片（16384×16384）的图像数据只有 "},
+        {"big.png", PictureFileBytes(big), "图片（600×600）需要 2 MB，超过了可用的内存上限 1 MB。"},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(platform::WriteWholeFile(dir.filePath(QString::fromLatin1(c.name)), c.bytes));
+    platform::FakeUiServices ui;
+    ChooserServices services;
+    services.Ui = &ui;
+    services.RecentList = dir.filePath(QStringLiteral(".none.xbel"));
+    services.MemoryLimit = std::uint64_t{1} << 20;
+    FileChooserWindow window(dir.path(), 0, false, services);
+    window.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickRow(window.FileList(), QString::fromLatin1(c.name));
+        const QLabel* preview = window.PreviewBox();
+        if (c.preview == nullptr) {
+            EXPECT_FALSE(preview->pixmap().isNull());
+            EXPECT_TRUE(preview->text().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(preview->pixmap().isNull());
+        EXPECT_EQ(preview->text().toStdString().rfind(c.preview, 0), 0u) << preview->text().toStdString();
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+} // namespace
