@@ -9,37 +9,13 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QImageReader>
 #include <QImageWriter>
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
 namespace {
-
-// An image reader over picture bytes without copying them: a raw view, so the reader (and
-// what it decodes, until copied) lives only as long as the call that made it.
-class BytesReader {
-public:
-    explicit BytesReader(std::string_view bytes)
-        : data_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))),
-          buffer_(&data_) {
-        buffer_.open(QIODevice::ReadOnly);
-        reader_.setDevice(&buffer_);
-        reader_.setAutoTransform(false);
-        // A known format is read as such, so that Qt does not load every image plugin to ask it.
-        const platform::PictureFormat format = platform::DetectPictureFormat(bytes);
-        if (format != platform::PictureFormat::Unknown) {
-            platform::ReadAsFormat(reader_, format);
-        }
-    }
-    QImageReader* operator->() { return &reader_; }
-
-private:
-    QByteArray data_;
-    QBuffer buffer_;
-    QImageReader reader_;
-};
 
 // Bytes the image readers must not see: the PNG and JPEG libraries believe the sizes and lengths
 // a file declares (and the icon reader hands its entries to them), so a few hundred bytes can
@@ -75,21 +51,11 @@ QImage PictureBytesToImage(std::string_view bytes, int width, int height) {
     if (bytes.empty() || BeyondTheirBytes(bytes)) {
         return {};
     }
+    // The first frame alone, through the checked decoder every picture goes through (of a GIF,
+    // no frame after it is read).
     QImage image;
-    if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Gif) {
-        // The first frame as every picture shows it, from the program's own GIF reader, which
-        // reads no frame after it.
-        if (!platform::DecodeFirstFrame(bytes, image)) {
-            return {};
-        }
-    } else {
-        BytesReader reader(bytes);
-        image = reader->read();
-        if (image.isNull()) {
-            return {};
-        }
-        // Detach from the wrapped bytes before they go out of scope.
-        image = image.copy();
+    if (!platform::DecodeFirstFrame(bytes, image)) {
+        return {};
     }
     if (width > 0 || height > 0) {
         const int w = width > 0 ? width : image.width();
@@ -102,32 +68,13 @@ QImage PictureBytesToImage(std::string_view bytes, int width, int height) {
 void LoadPictureFromBytes(std::string_view bytes, int& width, int& height) {
     width = 0;
     height = 0;
-    if (bytes.empty() || BeyondTheirBytes(bytes)) {
+    // The size the headers declare, read without decoding; 0 x 0 for what the decoder refuses.
+    const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
+    if (!bounds.Readable || !bounds.Problem.empty() || bounds.Width > INT_MAX || bounds.Height > INT_MAX) {
         return;
     }
-    if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Gif) {
-        // The screen a picture decodes the GIF onto, from its blocks alone; 0 x 0 when refused.
-        const platform::GifDecodePlan plan =
-            platform::PlanGifDecode(platform::ReadGifLayout(bytes), platform::PictureGifLimits());
-        if (plan.refusal == platform::GifRefusal::kNone) {
-            width = plan.screenWidth;
-            height = plan.screenHeight;
-        }
-        return;
-    }
-    BytesReader reader(bytes);
-    QSize size = reader->size();
-    if (!size.isValid()) {
-        // Some readers only know the size once they have decoded the picture.
-        const QImage image = reader->read();
-        size = image.size();
-    } else if (!reader->canRead()) {
-        return;
-    }
-    if (size.isValid()) {
-        width = size.width();
-        height = size.height();
-    }
+    width = static_cast<int>(bounds.Width);
+    height = static_cast<int>(bounds.Height);
 }
 
 bool ConvertImageBytes(std::string_view bytes, int format, std::string& output) {
