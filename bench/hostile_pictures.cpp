@@ -4,12 +4,14 @@
 // screen, opened as the designer opens a file (default budget, pictures decoded); and, for
 // comparison, an honest 4096 x 4096 GIF of one colour. Then PNGs of a few hundred bytes whose
 // text chunk declares 1.9 GB, or whose header declares 16384 x 16384 over ten bytes of data, and a
-// 38-byte GIF whose one frame lies 19,778 pixels right of a 0 x 4096 screen, on each way outside
+// 38-byte GIF whose one frame lies 19,778 pixels right of a 0 x 4096 screen, and a 2 KB GIF of 64
+// one-pixel frames on a 4096 x 2048 screen, on each way outside
 // pictures come in: decoded, in a draft (elements and background), pasted, in a player's payload.
 // Counters: "file_bytes", "peak_MB" (the
 // process's peak resident memory) and "growth_MB" (that peak less what the process held before;
 // run one benchmark per process, with --benchmark_filter, for a peak that belongs to it alone).
 #include "tests/support/hostile_pictures.h"
+#include "bench/support/gif_kinds.h"
 #include "bench/support/open_draft.h"
 #include "bench/support/process_memory.h"
 #include "document/designer_state.h"
@@ -127,15 +129,17 @@ std::string Hostile(int kind) {
         return hostile::PngWithHugeTextChunk(1900000000u, true);
     case 2:
         return hostile::PngOfHugeHeader(16384);
-    default:
+    case 3:
         return hostile::GifFrameOffEmptyScreen();
+    default:
+        return bench::TinyFramesOnLargeScreenGif();
     }
 }
 constexpr const char* kHostileNames[] = {"png_text_after_data", "png_text_before_data", "png_huge_header",
-                                         "gif_frame_off_empty_screen"};
+                                         "gif_frame_off_empty_screen", "gif_64_pixels_on_4096x2048"};
 
 void NameKinds(benchmark::internal::Benchmark* b) {
-    for (int kind = 0; kind < 4; ++kind)
+    for (int kind = 0; kind < 5; ++kind)
         b->Arg(kind);
 }
 
