@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,13 @@ void NameKinds(benchmark::internal::Benchmark* b) {
         b->Arg(kind);
 }
 
-// The GIF of the state's kind, made before `before` is taken, so its making is not counted.
+// The GIF of the state's kind, made before `before` is taken, so its making is not counted; what
+// the making freed goes back to the system, so that the peak counts what is decoded.
 const std::string& Gif(benchmark::State& state) {
     state.SetLabel(bench::kGifKindNames[state.range(0)]);
-    return bench::GifOfKind(static_cast<int>(state.range(0)));
+    const std::string& gif = bench::GifOfKind(static_cast<int>(state.range(0)));
+    malloc_trim(0);
+    return gif;
 }
 
 void Report(benchmark::State& state, size_t bytes, double before) {
@@ -143,6 +147,7 @@ std::string DraftOfFortyPictures() {
 
 void BM_OpenDraftOfGifPictures(benchmark::State& state) {
     const std::string file = DraftOfFortyPictures();
+    malloc_trim(0);
     const double before = bench::ResidentMegabytes();
     for (auto _ : state)
         benchmark::DoNotOptimize(bench::OpenDraftAsDesigner(file));
