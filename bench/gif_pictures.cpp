@@ -1,112 +1,89 @@
-// GIFs as pictures: decoding one as a picture element does, decoding its first frame only (the
+// GIFs as pictures: decoding one as a picture element decodes it, decoding its first frame only (the
 // clipboard copy, the SWF export, the new-element list and its preview), and playing it (each
-// frame made the active one in turn, as the renderer steps a picture element). Kinds (the label):
-// 0 an ordinary 480 x 270 GIF of 100 frames, 1 a 320 x 320 sticker of 200 frames, 2 64 one-pixel
-// frames on a 4096 x 2048 screen (about 1.5 KB). Counters: "file_bytes", "peak_MB" (the
-// process's peak resident memory) and "growth_MB" (that peak less what the process held before;
-// run one benchmark per process, with --benchmark_filter, for a peak that belongs to it alone).
+// frame made the active one in turn, as the renderer steps a picture element); and a draft of 40
+// pictures, 20 of them GIFs, opened as the designer opens a file. Kinds (the label): see
+// bench/support/gif_kinds.h. Counters: "file_bytes", "peak_MB" (the process's peak resident
+// memory) and "growth_MB" (that peak less what the process held before; run one benchmark per
+// process, with --benchmark_filter, for a peak that belongs to it alone).
+#include "bench/support/gif_kinds.h"
+#include "bench/support/open_draft.h"
 #include "bench/support/process_memory.h"
+#include "document/draft/draft_writer.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/gdiplus/flat_image.h"
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_internal.h"
-#include "tests/support/gif_maker.h"
+#include "platform/packed/packed_block.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A moving scene: a band of colours drifting across a still background, every frame whole.
-std::string Ordinary(int width, int height, int frames) {
-    std::vector<MadeGifFrame> made;
-    for (int k = 0; k < frames; ++k) {
-        MadeGifFrame f;
-        f.width = width;
-        f.height = height;
-        f.delay = 4;
-        f.disposal = 1;
-        f.pixel = [k](int x, int y) {
-            const int band = (x + 3 * k) / 24 + y / 40;
-            return std::uint8_t((x - 2 * k + y) % 97 < 30 ? band % 64 + 100 : (x / 30 + y / 30) % 50);
-        };
-        made.push_back(f);
-    }
-    return MakeGif(width, height, made);
+void NameKinds(benchmark::internal::Benchmark* b) {
+    for (int kind = 0; kind < bench::kGifKinds; ++kind)
+        b->Arg(kind);
 }
 
-// A sticker: a figure moving over a see-through background, each frame restoring it.
-std::string Sticker() {
-    std::vector<MadeGifFrame> made;
-    for (int k = 0; k < 200; ++k) {
-        MadeGifFrame f;
-        f.width = 320;
-        f.height = 320;
-        f.delay = 3;
-        f.disposal = 2;
-        f.transparent = 0;
-        f.pixel = [k](int x, int y) {
-            const int dx = x - 160 - (k % 40) * 2 + 40;
-            const int dy = y - 160;
-            return std::uint8_t(dx * dx + dy * dy < 90 * 90 ? 20 + (x / 10 + y / 10 + k) % 40 : 0);
-        };
-        made.push_back(f);
-    }
-    return MakeGif(320, 320, made);
+// The GIF of the state's kind, made before `before` is taken, so its making is not counted; what
+// the making freed goes back to the system, so that the peak counts what is decoded.
+const std::string& Gif(benchmark::State& state) {
+    state.SetLabel(bench::kGifKindNames[state.range(0)]);
+    const std::string& gif = bench::GifOfKind(static_cast<int>(state.range(0)));
+    malloc_trim(0);
+    return gif;
 }
 
-std::string TinyFramesOnLargeScreen() {
-    std::vector<MadeGifFrame> made;
-    for (int k = 0; k < 64; ++k) {
-        MadeGifFrame f;
-        f.left = (k * 977) % 4096;
-        f.top = (k * 331) % 2048;
-        f.disposal = k % 4;
-        made.push_back(f);
-    }
-    return MakeGif(4096, 2048, made);
-}
-
-const std::string& Gif(int kind) {
-    static const std::string kinds[] = {Ordinary(480, 270, 100), Sticker(), TinyFramesOnLargeScreen()};
-    return kinds[kind];
-}
-
-void Report(benchmark::State& state, const std::string& gif, double before) {
-    state.counters["file_bytes"] = static_cast<double>(gif.size());
+void Report(benchmark::State& state, size_t bytes, double before) {
+    state.counters["file_bytes"] = static_cast<double>(bytes);
     state.counters["peak_MB"] = bench::PeakMegabytes();
-    state.counters["growth_MB"] = bench::PeakMegabytes() - before;
+    state.counters["growth_MB"] = std::max(0.0, bench::PeakMegabytes() - before);
 }
 
 void BM_DecodeGifPicture(benchmark::State& state) {
-    const std::string& gif = Gif(static_cast<int>(state.range(0)));
-    const double before = bench::PeakMegabytes();
+    const std::string& gif = Gif(state);
+    const double before = bench::ResidentMegabytes();
     for (auto _ : state) {
         platform::DecodedPicture picture;
-        benchmark::DoNotOptimize(platform::DecodePicture(gif, picture));
+        if (!platform::DecodePicture(gif, picture))
+            state.SkipWithError("not decoded");
+        benchmark::DoNotOptimize(picture.frames.data());
     }
-    Report(state, gif, before);
+    Report(state, gif.size(), before);
 }
-BENCHMARK(BM_DecodeGifPicture)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeGifPicture)->Apply(NameKinds)->Unit(benchmark::kMillisecond);
 
 void BM_GifFirstFrame(benchmark::State& state) {
-    const std::string& gif = Gif(static_cast<int>(state.range(0)));
-    const double before = bench::PeakMegabytes();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PictureBytesToImage(gif));
-    Report(state, gif, before);
+    const std::string& gif = Gif(state);
+    const double before = bench::ResidentMegabytes();
+    for (auto _ : state) {
+        const QImage image = PictureBytesToImage(gif);
+        if (image.isNull())
+            state.SkipWithError("not decoded");
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    Report(state, gif.size(), before);
 }
-BENCHMARK(BM_GifFirstFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifFirstFrame)->Apply(NameKinds)->Unit(benchmark::kMillisecond);
 
 // Every frame made the active one in turn, twice over, and a pixel of it read.
 void BM_PlayGifPicture(benchmark::State& state) {
-    const std::string& gif = Gif(static_cast<int>(state.range(0)));
-    const double before = bench::PeakMegabytes();
+    const std::string& gif = Gif(state);
+    const double before = bench::ResidentMegabytes();
     GpStatus status = Ok;
     GpBitmap* bitmap = platform::gdiplus::Register(platform::gdiplus::BitmapFromBytes(gif, status));
+    if (bitmap == nullptr) {
+        state.SkipWithError("not decoded");
+        return;
+    }
     UINT count = 0;
     GdipImageGetFrameCount(bitmap, &FrameDimensionTime, &count);
     for (auto _ : state) {
@@ -121,8 +98,61 @@ void BM_PlayGifPicture(benchmark::State& state) {
     }
     state.counters["frames"] = static_cast<double>(count);
     GdipDisposeImage(bitmap);
-    Report(state, gif, before);
+    Report(state, gif.size(), before);
 }
-BENCHMARK(BM_PlayGifPicture)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayGifPicture)->Apply(NameKinds)->Unit(benchmark::kMillisecond);
+
+// A picture element of one frame showing `bytes`, as a draft holds it.
+ElementRecord PictureElement(const std::string& bytes) {
+    ElementRecord e;
+    e.Kind = KindPicture;
+    e.FirstFrame = e.LastFrame = 1;
+    e.States[0].Width = 160;
+    e.States[0].Height = 120;
+    e.States[0].Transparency = 100;
+    e.TransparentColour = -1;
+    e.PictureBytes = bytes;
+    return e;
+}
+
+std::string Png(int phase) {
+    QImage image(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x + phase) & 0xFF, (y * 3 + phase) & 0xFF, (x ^ y) & 0xFF);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return bytes.toStdString();
+}
+
+// 40 pictures, every other one a GIF of 160 x 120 and 24 frames, the others PNGs of 320 x 240;
+// no two alike.
+std::string DraftOfFortyPictures() {
+    DraftHeader header;
+    header.Width = 550;
+    header.Height = 400;
+    header.FitMode = 1;
+    header.FrameCount = 1;
+    header.CurrentFrame = 1;
+    header.FrameRateText = "12";
+    std::vector<ElementRecord> elements;
+    for (int i = 0; i < 40; ++i)
+        elements.push_back(PictureElement(i % 2 == 0 ? bench::OrdinaryGif(160, 120, 24, i) : Png(i)));
+    return platform::PackBlock(WriteDraftText(header, {}, elements));
+}
+
+void BM_OpenDraftOfGifPictures(benchmark::State& state) {
+    const std::string file = DraftOfFortyPictures();
+    malloc_trim(0);
+    const double before = bench::ResidentMegabytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::OpenDraftAsDesigner(file));
+    Report(state, file.size(), before);
+}
+BENCHMARK(BM_OpenDraftOfGifPictures)->Unit(benchmark::kMillisecond);
 
 } // namespace

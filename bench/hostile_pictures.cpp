@@ -5,13 +5,14 @@
 // comparison, an honest 4096 x 4096 GIF of one colour. Then PNGs of a few hundred bytes whose
 // text chunk declares 1.9 GB, or whose header declares 16384 x 16384 over ten bytes of data, a
 // 38-byte GIF whose one frame lies 19,778 pixels right of a 0 x 4096 screen, an icon holding that
-// PNG, and JPEGs of 632 (baseline) and 521 (progressive) bytes declaring 16384 x 16384, on each
-// way outside pictures come in: decoded, in a draft (elements and background), pasted, in a
-// player's payload.
+// PNG, JPEGs of 632 (baseline) and 521 (progressive) bytes declaring 16384 x 16384, and a 2 KB GIF
+// of 64 one-pixel frames on a 4096 x 2048 screen, on each way outside pictures come in: decoded, in
+// a draft (elements and background), pasted, in a player's payload.
 // Counters: "file_bytes", "peak_MB" (the
 // process's peak resident memory) and "growth_MB" (that peak less what the process held before;
 // run one benchmark per process, with --benchmark_filter, for a peak that belongs to it alone).
 #include "tests/support/hostile_pictures.h"
+#include "bench/support/gif_kinds.h"
 #include "bench/support/open_draft.h"
 #include "bench/support/process_memory.h"
 #include "document/designer_state.h"
@@ -135,8 +136,10 @@ std::string Hostile(int kind) {
         return hostile::IconOf({hostile::PngOfHugeHeader(16384)});
     case 5:
         return hostile::JpegDeclaring(16384);
-    default:
+    case 6:
         return hostile::JpegDeclaring(16384, true);
+    default:
+        return bench::TinyFramesOnLargeScreenGif();
     }
 }
 constexpr const char* kHostileNames[] = {"png_text_after_data",
@@ -145,7 +148,8 @@ constexpr const char* kHostileNames[] = {"png_text_after_data",
                                          "gif_frame_off_empty_screen",
                                          "ico_png_huge_header",
                                          "jpeg_declaring_16384",
-                                         "jpeg_progressive_declaring_16384"};
+                                         "jpeg_progressive_declaring_16384",
+                                         "gif_64_pixels_on_4096x2048"};
 
 void NameKinds(benchmark::internal::Benchmark* b) {
     for (int kind = 0; kind < static_cast<int>(std::size(kHostileNames)); ++kind)

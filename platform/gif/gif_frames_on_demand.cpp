@@ -46,18 +46,26 @@ std::shared_ptr<const GifFrameStore> GifFrameStore::Make(GifAnimation animation,
         return store;
     const size_t count = a.frames.size();
     const size_t interval = std::max<size_t>(2, (count + room - 2) / (room - 1));
-    GifCompositor compositor(a, clear);
+    // Where screens are stored follows from the frames' sizes alone; a screen is composed only
+    // when one is.
+    std::vector<size_t> stored;
     uint64_t work = 0; // pixels drawn since the last stored screen
-    while (!compositor.AtEnd()) {
-        const size_t next = compositor.NextIndex();
+    for (size_t next = 0; next < count; ++next) {
         // A screen is stored where composing to it again would cost more than copying it.
-        if (next > 0 && next % interval == 0 && work >= screenPixels / 2 && store->bases.size() + 1 < room) {
-            store->bases.emplace_back(next, compositor.Base().copy());
+        if (next > 0 && next % interval == 0 && work >= screenPixels / 2 && stored.size() + 1 < room) {
+            stored.push_back(next);
             work = 0;
         }
         const GifFrame& f = a.frames[next];
         work += uint64_t(f.width) * uint64_t(f.height);
-        (void)compositor.Next();
+    }
+    if (stored.empty())
+        return store;
+    GifCompositor compositor(a, clear);
+    for (const size_t at : stored) {
+        while (compositor.NextIndex() < at)
+            (void)compositor.Next();
+        store->bases.emplace_back(at, compositor.Base().copy());
     }
     return store;
 }

@@ -77,21 +77,30 @@ uint64_t MostLzwPixels(uint64_t dataBytes, int minCodeSize) {
     uint64_t nextCode = (uint64_t{1} << rootBits) + 2; // the first free table entry
     uint64_t pixels = 0;
     uint64_t longest = 0; // the longest string a code may stand for by now
-    while (bits >= static_cast<uint64_t>(width)) {
+    // Counted a width at a time (every picture of a file is bounded before it is read, so a
+    // code at a time costs thousands of steps a frame): within one width each code adds a table
+    // entry and stands for one pixel more than the code before it.
+    for (;;) {
         if (nextCode >= kLzwTableSize && width == kLzwMaxBits) {
             // The table is full: every further code is 12 bits and at most a full table's string.
             return pixels + bits / kLzwMaxBits * kLzwTableSize;
         }
-        bits -= static_cast<uint64_t>(width);
-        longest = std::min(longest + 1, kLzwTableSize);
-        pixels += longest;
-        ++nextCode;
         // Decoders widen the codes once the table passes the width's last entry; widening a code
         // later than any of them keeps the figure an upper bound.
-        if (nextCode > (uint64_t{1} << width) + 1 && width < kLzwMaxBits)
+        const uint64_t atThisWidth =
+            width < kLzwMaxBits ? (uint64_t{1} << width) + 2 - nextCode : kLzwTableSize - nextCode;
+        const uint64_t codes = std::min(atThisWidth, bits / static_cast<uint64_t>(width));
+        // Codes standing for longest + 1, longest + 2, ..., up to the table's size.
+        const uint64_t growing = std::min(codes, kLzwTableSize - std::min(longest, kLzwTableSize));
+        pixels += growing * longest + growing * (growing + 1) / 2 + (codes - growing) * kLzwTableSize;
+        longest = std::min(longest + codes, kLzwTableSize);
+        bits -= codes * static_cast<uint64_t>(width);
+        nextCode += codes;
+        if (codes < atThisWidth)
+            return pixels;
+        if (width < kLzwMaxBits)
             ++width;
     }
-    return pixels;
 }
 
 GifScreen ShownGifScreen(const GifLayout& layout) {

@@ -7,6 +7,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -380,11 +381,28 @@ QRgb GifPaletteColour(const std::vector<PaletteColour>& palette, int index) {
     return qRgb(c.r, c.g, c.b);
 }
 
-GifCompositor::GifCompositor(const GifAnimation& animation, QRgb clear)
-    : animation_(&animation), clear_(clear),
-      canvas_(animation.width, animation.height, QImage::Format_ARGB32) {
-    canvas_.fill(clear_);
+namespace {
+
+// A screen of `clear`. A screen of 0 is taken from memory the system hands out zeroed and is not
+// written: on a large screen that small frames draw on, only the pages they touch are paid for.
+QImage BlankScreen(int width, int height, QRgb clear) {
+    if (clear == 0 && width > 0 && height > 0) {
+        const qsizetype stride = qsizetype(width) * 4;
+        if (void* pixels = std::calloc(size_t(stride) * size_t(height), 1)) {
+            return QImage(
+                static_cast<uchar*>(pixels), width, height, stride, QImage::Format_ARGB32,
+                [](void* p) { std::free(p); }, pixels);
+        }
+    }
+    QImage screen(width, height, QImage::Format_ARGB32);
+    screen.fill(clear);
+    return screen;
 }
+
+} // namespace
+
+GifCompositor::GifCompositor(const GifAnimation& animation, QRgb clear)
+    : animation_(&animation), clear_(clear), canvas_(BlankScreen(animation.width, animation.height, clear)) {}
 
 void GifCompositor::Fill(const QRect& area, QRgb colour) {
     for (int y = area.top(); y <= area.bottom(); ++y) {

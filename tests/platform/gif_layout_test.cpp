@@ -10,6 +10,7 @@
 #include "support/gif_maker.h"
 
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -146,6 +147,33 @@ TEST(GifLayout, LzwBoundCountsCodesAndTheirLengths) {
     // Past a full table every further 12-bit code adds at most 4,096 pixels.
     EXPECT_EQ(MostLzwPixels(8192 + 3, 2) - full, 2u * 4096u);
     EXPECT_LT(MostLzwPixels(1000, 8), MostLzwPixels(1000, 2));
+}
+
+// The bound counted a width at a time is the bound counted a code at a time, code by code, for
+// every root size, at each width's edge and past a full table.
+TEST(GifLayout, LzwBoundCountedByWidthMatchesCountingEachCode) {
+    const auto codeByCode = [](uint64_t dataBytes, int minCodeSize) {
+        const int rootBits = std::clamp(minCodeSize, 0, 11);
+        int width = rootBits + 1;
+        uint64_t bits = dataBytes * 8, nextCode = (uint64_t{1} << rootBits) + 2, pixels = 0, longest = 0;
+        while (bits >= static_cast<uint64_t>(width)) {
+            if (nextCode >= 4096 && width == 12)
+                return pixels + bits / 12 * 4096;
+            bits -= static_cast<uint64_t>(width);
+            longest = std::min<uint64_t>(longest + 1, 4096);
+            pixels += longest;
+            ++nextCode;
+            if (nextCode > (uint64_t{1} << width) + 1 && width < 12)
+                ++width;
+        }
+        return pixels;
+    };
+    for (int root = -1; root <= 13; ++root) {
+        for (uint64_t bytes = 0; bytes < 7000; bytes += (bytes < 600 ? 1 : 37))
+            ASSERT_EQ(MostLzwPixels(bytes, root), codeByCode(bytes, root))
+                << bytes << " bytes, root " << root;
+        ASSERT_EQ(MostLzwPixels(1u << 20, root), codeByCode(1u << 20, root)) << "root " << root;
+    }
 }
 
 // A 32-byte GIF declaring one 65535 x 4096 frame with no picture data, and tiny frames on a huge
