@@ -249,19 +249,23 @@ std::string FileExtension(std::string_view name) {
     return std::string(name.substr(dot + 1));
 }
 
-std::string ImageToBmpBytes(const QImage& image) {
-    if (image.isNull()) {
+std::string ImageToBmpBytes(const QImage& picture) {
+    if (picture.isNull()) {
         return {};
     }
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    const uint32_t w = static_cast<uint32_t>(rgb.width());
-    const uint32_t h = static_cast<uint32_t>(rgb.height());
-    const uint32_t rowSize = (w * 3 + 3) / 4 * 4;
-    const uint32_t dataSize = rowSize * h;
-    std::string out(54 + static_cast<size_t>(dataSize), '\0');
-    const auto put32 = [&](size_t at, uint32_t v) {
+    // Read a row at a time from the picture's own pixels: only the BMP is made beside it.
+    const QImage image = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                             ? picture
+                             : picture.convertToFormat(QImage::Format_RGB32);
+    const auto w = static_cast<uint64_t>(image.width());
+    const auto h = static_cast<uint64_t>(image.height());
+    const uint64_t rowSize = (w * 3 + 3) / 4 * 4;
+    const uint64_t dataSize = rowSize * h;
+    // A picture Qt holds is under 2 GB, so its BMP fits the format's 32-bit sizes.
+    std::string out(54 + dataSize, '\0');
+    const auto put32 = [&out](size_t at, uint64_t v) {
         for (int i = 0; i < 4; ++i) {
-            out[at + i] = static_cast<char>((v >> (8 * i)) & 255);
+            out[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 255);
         }
     };
     out[0] = 'B';
@@ -276,13 +280,13 @@ std::string ImageToBmpBytes(const QImage& image) {
     put32(34, dataSize);
     put32(38, 2835);
     put32(42, 2835);
-    for (uint32_t row = 0; row < h; ++row) {
-        const uchar* src = rgb.constScanLine(static_cast<int>(h - 1 - row));
-        char* dst = out.data() + 54 + static_cast<size_t>(row) * rowSize;
-        for (uint32_t col = 0; col < w; ++col) {
-            dst[col * 3] = static_cast<char>(src[col * 3 + 2]);
-            dst[col * 3 + 1] = static_cast<char>(src[col * 3 + 1]);
-            dst[col * 3 + 2] = static_cast<char>(src[col * 3]);
+    for (uint64_t row = 0; row < h; ++row) {
+        const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(h - 1 - row)));
+        char* dst = out.data() + 54 + row * rowSize;
+        for (uint64_t x = 0; x < w; ++x) {
+            dst[x * 3] = static_cast<char>(qBlue(src[x]));
+            dst[x * 3 + 1] = static_cast<char>(qGreen(src[x]));
+            dst[x * 3 + 2] = static_cast<char>(qRed(src[x]));
         }
     }
     return out;
