@@ -1,11 +1,6 @@
 #include "document/draft/draft_budget.h"
 
 #include "platform/gdiplus/image_decode.h"
-#include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/picture_bounds.h"
-#include "platform/gif/gif_frames_on_demand.h"
-#include "platform/gif/gif_layout.h"
-#include "platform/gif/gif_refusal_text.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
@@ -20,29 +15,6 @@ namespace {
 
 // Each heap block carries bookkeeping beyond what it holds.
 constexpr std::uint64_t kBlockOverhead = 16;
-
-// A GIF costs what the picture decoder keeps of it (see GifPictureKeptBytes): its frames
-// composed onto the logical screen while they fit a small cache, else their own rectangles. Both
-// follow from walking the blocks, skipping their data undecoded. A GIF refused for its sizes or its data
-// decodes to nothing and costs nothing; one beyond a limit is no damaged picture, and its problem names the
-// limit.
-DeclaredPicture DeclareGif(std::string_view b) {
-    DeclaredPicture declared;
-    const platform::GifLayout layout = platform::ReadGifLayout(b);
-    const platform::GifDecodePlan plan = platform::PlanGifDecode(layout, platform::PictureGifLimits());
-    // Too many pixels composed is a size the charge itself names.
-    if (plan.refusal != platform::GifRefusal::kNone &&
-        plan.refusal != platform::GifRefusal::kTooManyComposed) {
-        declared.Problem = platform::GifRefusalText(plan, "");
-        return declared;
-    }
-    declared.Readable = true;
-    declared.Width = static_cast<std::uint64_t>(plan.screenWidth);
-    declared.Height = static_cast<std::uint64_t>(plan.screenHeight);
-    declared.Frames = static_cast<std::uint64_t>(plan.frames);
-    declared.KeptBytes = std::max<std::uint64_t>(platform::GifPictureKeptBytes(layout, plan), 1);
-    return declared;
-}
 
 } // namespace
 
@@ -94,31 +66,6 @@ std::uint64_t DefaultDecodeBudget() {
         std::max(floor, static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 4));
 }
 
-DeclaredPicture DeclarePicture(std::string_view bytes) {
-    if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Gif)
-        return DeclareGif(bytes);
-    // Read from the headers and walked blocks alone, never by a decoder that believes them.
-    const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
-    DeclaredPicture declared;
-    declared.Readable = bounds.Readable;
-    declared.Width = bounds.Width;
-    declared.Height = bounds.Height;
-    declared.Frames = bounds.Frames;
-    declared.WorkBytes = bounds.WorkBytes;
-    declared.Problem = bounds.Problem;
-    return declared;
-}
-
-std::uint64_t DeclaredPicture::DecodedBytes() const {
-    if (KeptBytes > 0)
-        return KeptBytes;
-    std::uint64_t bytes = 4;
-    for (std::uint64_t factor : {Width, Height, Frames})
-        if (__builtin_mul_overflow(bytes, factor, &bytes))
-            return UINT64_MAX;
-    return bytes > UINT64_MAX - WorkBytes ? UINT64_MAX : bytes + WorkBytes;
-}
-
 std::uint64_t DecodeBudgetSetting(const QString& iniPath) {
     const long long megabytes = platform::IniTextToInt(platform::ReadIniValue(
         iniPath, platform::Utf8ToGbk("设定"), platform::Utf8ToGbk("解码内存上限"), ""));
@@ -164,6 +111,18 @@ bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, co
     return false;
 }
 
+bool BeyondDecoderLimits(const DeclaredPicture& declared) {
+    if (declared.Width > UINT32_MAX || declared.Height > UINT32_MAX)
+        return true;
+    const std::uint64_t framePixels = declared.Width * declared.Height;
+    const std::uint64_t frames = std::min<std::uint64_t>(declared.Frames, platform::kDecodeMaxFrames);
+    // A GIF's frames are not all composed at once: its plan has checked what the decoder takes.
+    const bool composedWhole = declared.KeptBytes == 0;
+    return framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels) ||
+           (composedWhole &&
+            framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels));
+}
+
 // A picture is decoded once when an element is built (its image shares the bitmap's pixels).
 bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& refusal,
                    const std::string& what) {
@@ -175,13 +134,7 @@ bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& re
         return false;
     }
     // Beyond what the decoder takes the picture would be left out without a word: say so.
-    const std::uint64_t frames = std::min<std::uint64_t>(declared.Frames, platform::kDecodeMaxFrames);
-    const std::uint64_t framePixels = declared.Width * declared.Height;
-    // A GIF's frames are not all composed at once: its plan has checked what the decoder takes.
-    const bool composedWhole = declared.KeptBytes == 0;
-    if (framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels) ||
-        (composedWhole &&
-         framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels))) {
+    if (BeyondDecoderLimits(declared)) {
         refusal = what + "（" + std::to_string(declared.Width) + "×" + std::to_string(declared.Height) +
                   "，" + std::to_string(declared.Frames) + " 帧）太大，无法解码。";
         return false;

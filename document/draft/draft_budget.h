@@ -6,6 +6,7 @@
 // saying what is too large, never opened with pieces left out.
 
 #include "document/element_record.h"
+#include "platform/gdiplus/picture_bounds.h"
 
 #include <QString>
 
@@ -25,23 +26,12 @@ std::uint64_t AddressSpaceLeft();
 // decoding failed, whether the memory was the cause.
 bool MemoryWouldAllow(std::uint64_t bytes);
 
-// The dimensions and frame count a picture's header declares, read without decoding it.
-struct DeclaredPicture {
-    bool Readable = false; // a picture format this program decodes
-    std::uint64_t Width = 0;
-    std::uint64_t Height = 0;
-    std::uint64_t Frames = 0;    // 1 for a still picture
-    std::uint64_t WorkBytes = 0; // what the decoder holds beside the pixels
-    // Why a picture of a format this program decodes cannot be taken, read after its name (UTF-8,
-    // for the user); empty otherwise.
-    std::string Problem;
-    // What a decoded GIF keeps, which need not be every frame composed; 0 for other pictures.
-    std::uint64_t KeptBytes = 0;
-    // Bytes decoding takes (32 bits a pixel, every frame, and the work memory; or KeptBytes);
-    // saturates rather than wraps.
-    std::uint64_t DecodedBytes() const;
-};
-DeclaredPicture DeclarePicture(std::string_view bytes);
+// The dimensions, frame count and decoding cost a picture's header declares, read without decoding
+// it (see platform::MeasurePicture).
+using DeclaredPicture = platform::PictureBounds;
+inline DeclaredPicture DeclarePicture(std::string_view bytes) {
+    return platform::MeasurePicture(bytes);
+}
 
 class DecodeBudget {
 public:
@@ -71,6 +61,9 @@ bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, co
 // decoder takes, or pixels the budget cannot hold. Empty bytes take nothing.
 bool ChargePicture(std::string_view bytes, DecodeBudget& budget, std::string& refusal,
                    const std::string& what);
+// True when the picture is past what the decoder takes (the pixels of a frame, or of every frame
+// composed), whatever memory is left.
+bool BeyondDecoderLimits(const DeclaredPicture& declared);
 
 // The budget the designer's settings name ([设定] 解码内存上限, in MB), or the default.
 std::uint64_t DecodeBudgetSetting(const QString& iniPath);

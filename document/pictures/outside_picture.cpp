@@ -32,14 +32,7 @@ OutsidePictureCheck CheckOutsidePicture(std::string_view bytes, std::uint64_t me
     check.Width = bounds.Width;
     check.Height = bounds.Height;
     // Beyond what the decoder takes the picture would be left out without a word: say so.
-    const bool huge = bounds.Width > UINT32_MAX || bounds.Height > UINT32_MAX;
-    const std::uint64_t framePixels = huge ? UINT64_MAX : bounds.Width * bounds.Height;
-    const std::uint64_t frames = std::min<std::uint64_t>(bounds.Frames, platform::kDecodeMaxFrames);
-    // A GIF's frames are not all composed at once: its plan has checked what the decoder takes.
-    const bool composedWhole = bounds.KeptBytes == 0;
-    if (huge || framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels) ||
-        (composedWhole &&
-         framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels))) {
+    if (BeyondDecoderLimits(bounds)) {
         check.Refusal = OutsidePictureRefusal::TooLarge;
         check.Message = what + "（" + std::to_string(bounds.Width) + "×" + std::to_string(bounds.Height) +
                         "）太大，无法解码。";

@@ -17,13 +17,6 @@
 
 namespace {
 
-// Bytes the image readers must not see: the PNG and JPEG libraries believe the sizes and lengths
-// a file declares (and the icon reader hands its entries to them), so a few hundred bytes can
-// make them reserve or fill gigabytes.
-bool BeyondTheirBytes(std::string_view bytes) {
-    return !platform::MeasurePicture(bytes).Problem.empty();
-}
-
 // Little-endian reads that refuse to go past the end of the bytes.
 bool ReadU16(std::string_view b, uint64_t at, uint32_t& out) {
     if (at + 2 > b.size()) {
@@ -48,11 +41,11 @@ int32_t Gdi(uint32_t red, uint32_t green, uint32_t blue) {
 } // namespace
 
 QImage PictureBytesToImage(std::string_view bytes, int width, int height) {
-    if (bytes.empty() || BeyondTheirBytes(bytes)) {
+    if (bytes.empty()) {
         return {};
     }
-    // The first frame alone, through the checked decoder every picture goes through (of a GIF,
-    // no frame after it is read).
+    // The first frame alone, through the checked decoder every picture goes through: it refuses
+    // what the bytes cannot hold before decoding (and of a GIF reads no frame after the first).
     QImage image;
     if (!platform::DecodeFirstFrame(bytes, image)) {
         return {};
@@ -70,7 +63,7 @@ void LoadPictureFromBytes(std::string_view bytes, int& width, int& height) {
     height = 0;
     // The size the headers declare, read without decoding; 0 x 0 for what the decoder refuses.
     const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
-    if (!bounds.Readable || !bounds.Problem.empty() || bounds.Width > INT_MAX || bounds.Height > INT_MAX) {
+    if (!bounds.Readable || bounds.Width > INT_MAX || bounds.Height > INT_MAX) {
         return;
     }
     width = static_cast<int>(bounds.Width);

@@ -6,6 +6,7 @@
 #include "platform/gdiplus/image_gif.h"
 #include "platform/gdiplus/jpeg_bound.h"
 #include "platform/gdiplus/png_chunks.h"
+#include "platform/gif/gif_frames_on_demand.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/gif_refusal_text.h"
 
@@ -19,12 +20,13 @@
 namespace platform {
 namespace {
 
-// Every frame of a GIF is decoded onto the whole logical screen; the frames are those the
-// picture decoder keeps, counted by walking the blocks. Too many pixels composed is a size the
-// charge names; any other refusal is the GIF's problem.
+// A GIF costs what the picture decoder keeps of it (see GifPictureKeptBytes): its frames
+// composed onto the logical screen while they fit a small cache, else their own rectangles. Both
+// follow from walking the blocks, skipping their data undecoded; a refusal is the GIF's problem.
 void MeasureGif(std::string_view bytes, PictureBounds& bounds) {
-    const GifDecodePlan plan = PlanGifDecode(ReadGifLayout(bytes), PictureGifLimits());
-    if (plan.refusal != GifRefusal::kNone && plan.refusal != GifRefusal::kTooManyComposed) {
+    const GifLayout layout = ReadGifLayout(bytes);
+    const GifDecodePlan plan = PlanGifDecode(layout, PictureGifLimits());
+    if (plan.refusal != GifRefusal::kNone) {
         bounds.Problem = GifRefusalText(plan, "");
         return;
     }
@@ -32,6 +34,7 @@ void MeasureGif(std::string_view bytes, PictureBounds& bounds) {
     bounds.Width = static_cast<uint64_t>(plan.screenWidth);
     bounds.Height = static_cast<uint64_t>(plan.screenHeight);
     bounds.Frames = static_cast<uint64_t>(plan.frames);
+    bounds.KeptBytes = std::max<uint64_t>(GifPictureKeptBytes(layout, plan), 1);
 }
 
 // The size a BMP's info header (or core header) gives; its pixels are checked against the bytes
@@ -76,6 +79,8 @@ void MeasureTiff(std::string_view bytes, PictureBounds& bounds) {
 } // namespace
 
 uint64_t PictureBounds::DecodedBytes() const {
+    if (KeptBytes > 0)
+        return KeptBytes;
     uint64_t bytes = 4;
     for (uint64_t factor : {Width, Height, Frames})
         if (__builtin_mul_overflow(bytes, factor, &bytes))

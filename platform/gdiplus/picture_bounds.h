@@ -17,10 +17,13 @@ struct PictureBounds {
     uint64_t Height = 0;
     uint64_t Frames = 0;    // 1 for a still picture
     uint64_t WorkBytes = 0; // what the decoder holds beside the pixels (a JPEG's coefficients)
+    // What a decoded GIF keeps, which need not be every frame composed; 0 for other pictures.
+    uint64_t KeptBytes = 0;
     // Why the bytes cannot be decoded as a picture of what they declare, read after the picture's
     // name (UTF-8, for the user); empty when they can, or when the format is not known.
     std::string Problem;
-    // Bytes decoding takes: 32 bits a pixel of every frame, and the work memory; saturates.
+    // Bytes decoding takes: 32 bits a pixel of every frame, and the work memory (or KeptBytes);
+    // saturates.
     uint64_t DecodedBytes() const;
 };
 

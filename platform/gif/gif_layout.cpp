@@ -236,11 +236,6 @@ GifDecodePlan PlanGifDecode(const GifLayout& layout, const GifReadLimits& limits
                       static_cast<uint64_t>(limits.maxFrames));
     if (framePixels > static_cast<uint64_t>(limits.maxTotalPixels))
         return refuse(GifRefusal::kTooManyPixels, framePixels, static_cast<uint64_t>(limits.maxTotalPixels));
-    // At most 65535 x 65535 x INT_MAX: no overflow.
-    const uint64_t composed = screen * static_cast<uint64_t>(plan.frames);
-    if (composed > static_cast<uint64_t>(limits.maxComposedPixels))
-        return refuse(GifRefusal::kTooManyComposed, composed,
-                      static_cast<uint64_t>(limits.maxComposedPixels));
     return plan;
 }
 

@@ -59,7 +59,6 @@ inline constexpr uint64_t kGifFreeScreenPixels = uint64_t{1} << 23;
 struct GifReadLimits {
     int64_t maxScreenPixels = int64_t(1) << 26; // 64 M pixels: 8192 x 8192
     int64_t maxTotalPixels = int64_t(1) << 28;  // over all frames' own rectangles
-    int64_t maxComposedPixels = INT64_MAX;      // screen x frames: every frame composed whole
     int maxFrames = 100000;
     bool leaveOutFramesPastMax = false;
 };
@@ -92,8 +91,7 @@ enum class GifRefusal {
     kNoFrame,          // no frame with pixels; figure: the frames the file holds
     kNoColourTable,    // figure: the frame (counting every one in the file) without a colour table
     kTooManyFrames,
-    kTooManyPixels,   // the frames' own rectangles (all decoded), beyond maxTotalPixels
-    kTooManyComposed, // screen x frames, beyond maxComposedPixels
+    kTooManyPixels, // the frames' own rectangles (all decoded), beyond maxTotalPixels
 };
 
 // What reading a GIF will take, from its layout alone. Frames without pixels on the screen are

@@ -119,8 +119,6 @@ const char* RefusalDetail(GifRefusal refusal) {
         return "too many frames";
     case GifRefusal::kTooManyPixels:
         return "the frames hold too many pixels";
-    case GifRefusal::kTooManyComposed:
-        return "the frames, composed, hold too many pixels";
     }
     return "";
 }

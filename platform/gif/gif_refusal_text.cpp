@@ -21,9 +21,6 @@ std::string GifRefusalText(const GifDecodePlan& plan, const std::string& what) {
         return screen + "有 " + figure + " 帧，超过了上限 " + limit + " 帧。";
     case GifRefusal::kTooManyPixels:
         return screen + "的各帧共有 " + figure + " 像素，超过了上限 " + limit + " 像素。";
-    case GifRefusal::kTooManyComposed:
-        return screen + "的 " + std::to_string(plan.frames) + " 帧合成后共有 " + figure +
-               " 像素，超过了上限 " + limit + " 像素。";
     case GifRefusal::kNoWholeFrame:
         return screen + "的第一帧的图像数据不够填满这一帧，没有一帧完整的画面。";
     case GifRefusal::kNoFrame:
@@ -47,7 +44,6 @@ bool GifRefusedForALimit(const GifDecodePlan& plan) {
     case GifRefusal::kScreenBeyondData:
     case GifRefusal::kTooManyFrames:
     case GifRefusal::kTooManyPixels:
-    case GifRefusal::kTooManyComposed:
         return true;
     case GifRefusal::kNone:
     case GifRefusal::kNotGif:

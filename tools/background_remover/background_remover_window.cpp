@@ -244,8 +244,9 @@ void BackgroundRemoverWindow::ExtractAllClicked() {
     StopWorker();
     memory_.Frames.clear();
     const int tolerance = NumberOf(tolerance_);
+    const std::uint64_t limit = MemoryLimit();
     for (const std::string& bytes : recorded_) {
-        SetForeground(DecodePicture(bytes, MemoryLimit()));
+        SetForeground(DecodePicture(bytes, limit));
         RemoveBackground(background_, foreground_, tolerance, fill_);
         ShowPictures();
         memory_.Frames.push_back(BmpBytes(foreground_));
@@ -344,8 +345,9 @@ void BackgroundRemoverWindow::SaveAllPicturesClicked() {
     const std::vector<QString> paths =
         NumberedPaths(dialog.fileName, static_cast<int>(memory_.Frames.size()));
     QStringList failed;
+    const std::uint64_t limit = MemoryLimit();
     for (size_t i = 0; i < paths.size(); ++i) {
-        const std::string bytes = EncodeForName(DecodePicture(memory_.Frames[i], MemoryLimit()), paths[i]);
+        const std::string bytes = EncodeForName(DecodePicture(memory_.Frames[i], limit), paths[i]);
         if (bytes.empty() || !platform::WriteWholeFile(paths[i], bytes)) {
             failed << paths[i];
         }
@@ -364,6 +366,8 @@ void BackgroundRemoverWindow::RecordClicked() {
         recordHeight_ = NumberOf(height_);
         recordPoint_ = QPoint(NumberOf(x_), NumberOf(y_));
         lastRecorded_.clear();
+        // Read once: the settings file is not read again on every tick.
+        recordMemoryLimit_ = MemoryLimit();
         recordTimer_->SetInterval(NumberOf(delay_));
         record_->setText(QStringLiteral("停止录制"));
     } else {
@@ -381,7 +385,7 @@ void BackgroundRemoverWindow::RecordTick() {
     if (picture.empty()) {
         return;
     }
-    SetForeground(DecodePicture(picture, MemoryLimit()));
+    SetForeground(DecodePicture(picture, recordMemoryLimit_));
     if (picture != lastRecorded_) {
         recorded_.push_back(picture);
         lastRecorded_ = picture;

@@ -109,6 +109,7 @@ private:
     QPoint recordPoint_;
     int recordWidth_ = 0;
     int recordHeight_ = 0;
+    std::uint64_t recordMemoryLimit_ = 0; // the decoding memory limit while recording
 
     std::thread worker_;
     std::atomic<bool> stop_{false};

@@ -1,7 +1,7 @@
 #include "tools/draw_animation/paint_canvas.h"
 
 #include "platform/gdi/gdi.h"
-#include "platform/gdiplus/image_decode.h"
+#include "platform/gdiplus/image_gif.h"
 #include "tools/draw_animation/hatch_brushes.h"
 
 #include <QFont>
@@ -138,12 +138,11 @@ void PaintCanvas::Text(int x, int y, const QString& text) {
 }
 
 void PaintCanvas::DrawPicture(std::string_view bytes, int x, int y, int width, int height) {
-    // Through the checked decoder: the bytes may be an imported file.
-    platform::DecodedPicture decoded;
-    if (!platform::DecodePicture(bytes, decoded)) {
+    // Through the checked decoder: the bytes may be an imported file. Its first frame is drawn.
+    QImage picture;
+    if (!platform::DecodeFirstFrame(bytes, picture)) {
         return;
     }
-    const QImage& picture = decoded.frames.front();
     QPainter painter(&Pixels());
     if (width > 0 && height > 0) {
         painter.drawImage(QRect(x, y, width, height), picture);
