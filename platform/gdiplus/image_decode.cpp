@@ -3,11 +3,11 @@
 #include "platform/gdiplus/image_bmp.h"
 #include "platform/gdiplus/image_gif.h"
 #include "platform/gdiplus/picture_bounds.h"
+#include "platform/gdiplus/tiff_directories.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
-#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -15,7 +15,6 @@ namespace {
 
 constexpr int64_t kMaxPixels = kDecodeMaxFramePixels;
 constexpr int64_t kMaxTotalPixels = kDecodeMaxTotalPixels;
-constexpr int kMaxFrames = kDecodeMaxFrames;
 
 bool StartsWith(std::string_view bytes, const char* magic, size_t n) {
     return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
@@ -178,7 +177,7 @@ PictureFormat DetectPictureFormat(std::string_view bytes) {
     return PictureFormat::Unknown;
 }
 
-bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why) {
+bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why, DecodeFrames frames) {
     picture = DecodedPicture{};
     const PictureFormat format = DetectPictureFormat(bytes);
     if (format == PictureFormat::Unknown) {
@@ -236,7 +235,32 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
     if (format == PictureFormat::Gif) {
         return DecodeGifPicture(bytes, picture, why);
     }
-    const int frameLimit = kMaxFrames;
+    // A TIFF's pages are those its chain of directories holds: Qt's reader would go on reading
+    // its last page as long as it is asked. And the TIFF library believes what a directory
+    // declares: a first page its bytes cannot fill is refused before it sees them.
+    std::vector<QSize> pages{QSize()};
+    if (format == PictureFormat::Tiff) {
+        TiffLayout tiff;
+        const std::string problem = TiffProblem(bytes, &tiff);
+        if (!problem.empty()) {
+            if (why != nullptr)
+                *why = QString::fromStdString(problem);
+            return false;
+        }
+        const size_t wanted = frames == DecodeFrames::First ? 1 : tiff.pages.size();
+        pages.clear();
+        int64_t totalPixels = 0;
+        for (size_t i = 0; i < wanted; ++i) {
+            const TiffPage& page = tiff.pages[i];
+            const int64_t pixels = static_cast<int64_t>(page.Pixels());
+            totalPixels += pixels;
+            if (pixels > kMaxPixels || totalPixels > kMaxTotalPixels) {
+                SetWhy(why, "picture too large");
+                return false;
+            }
+            pages.emplace_back(static_cast<int>(page.width), static_cast<int>(page.height));
+        }
+    }
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -245,21 +269,29 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
     reader.setAutoTransform(false);
     // Our own limits decide (Qt's default allocation limit would refuse smaller pictures).
     reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 >> 20) + 1);
-    int64_t totalPixels = 0;
-    for (int index = 0; index < frameLimit; ++index) {
+    // Qt's TIFF reader counts the directories, which it needs to go to a later page, from where
+    // the device stands: ask it before anything is read.
+    if (pages.size() > 1) {
+        reader.imageCount();
+    }
+    for (size_t index = 0; index < pages.size(); ++index) {
+        // A later page the TIFF library cannot reach, or reads otherwise than its directory
+        // declares, ends the pages: only what was measured is decoded.
+        if (index > 0 && !reader.jumpToImage(static_cast<int>(index))) {
+            break;
+        }
         const QSize size = reader.size();
+        if (pages[index].isValid() && size != pages[index]) {
+            break;
+        }
         if (size.isValid() && static_cast<int64_t>(size.width()) * size.height() > kMaxPixels) {
             SetWhy(why, "picture too large");
             return false;
         }
         QImage frame;
-        if (!reader.read(&frame) || frame.isNull()) {
+        if (!reader.read(&frame) || frame.isNull() ||
+            (pages[index].isValid() && frame.size() != pages[index])) {
             break;
-        }
-        totalPixels += static_cast<int64_t>(frame.width()) * frame.height();
-        if (totalPixels > kMaxTotalPixels) {
-            SetWhy(why, "picture too large");
-            return false;
         }
         if (index == 0) {
             picture.pixelFormat = PixelFormatOf(format, frame.format(), frame.hasAlphaChannel());
@@ -289,27 +321,12 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
                 picture.dpiDeclared = false;
             }
         }
-        if (format == PictureFormat::Gif) {
-            const int delay = reader.nextImageDelay();
-            picture.delays.push_back(delay > 0 ? delay / 10 : 0);
-        }
         picture.frames.push_back(
             frame.convertToFormat(frame.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32));
-        if (format != PictureFormat::Gif && format != PictureFormat::Tiff) {
-            break;
-        }
-        if (!reader.canRead()) {
-            break;
-        }
     }
     if (picture.frames.empty()) {
         SetWhy(why, "broken picture file");
         return false;
-    }
-    if (format == PictureFormat::Gif) {
-        picture.loopCount = std::max(reader.loopCount(), 0);
-    } else {
-        picture.delays.clear();
     }
     picture.pages = format == PictureFormat::Tiff;
     return true;

@@ -70,7 +70,13 @@ const char* QtFormatName(PictureFormat format);
 // plugin of its own (PNG, BMP), loading them all, some twenty libraries, on its first picture.
 void ReadAsFormat(QImageReader& reader, PictureFormat format);
 
-// The decoded picture, or false with a short reason when the bytes are not a whole picture.
-bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why = nullptr);
+// Which frames DecodePicture decodes: every one, or the first alone (of a TIFF, its first page;
+// of a GIF see DecodeFirstFrame).
+enum class DecodeFrames { Every, First };
+
+// The decoded picture, or false with a short reason when the bytes are not a whole picture. A
+// TIFF's pages are those its chain of directories holds, up to the first that cannot be decoded.
+bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why = nullptr,
+                   DecodeFrames frames = DecodeFrames::Every);
 
 } // namespace platform

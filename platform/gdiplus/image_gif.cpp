@@ -95,7 +95,7 @@ bool DecodeFirstFrame(std::string_view bytes, QImage& image, QString* why) {
     image = QImage();
     if (DetectPictureFormat(bytes) != PictureFormat::Gif) {
         DecodedPicture picture;
-        if (!DecodePicture(bytes, picture, why))
+        if (!DecodePicture(bytes, picture, why, DecodeFrames::First))
             return false;
         image = std::move(picture.frames.front());
         return true;

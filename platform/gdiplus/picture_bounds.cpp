@@ -6,13 +6,10 @@
 #include "platform/gdiplus/image_gif.h"
 #include "platform/gdiplus/jpeg_bound.h"
 #include "platform/gdiplus/png_chunks.h"
+#include "platform/gdiplus/tiff_directories.h"
 #include "platform/gif/gif_frames_on_demand.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/gif_refusal_text.h"
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,21 +56,84 @@ void MeasureBmp(std::string_view b, PictureBounds& bounds) {
     bounds.Frames = 1;
 }
 
-// A TIFF's first directory, as the TIFF library reads it, and its page count; every page is
-// decoded.
+uint64_t MulSat(uint64_t a, uint64_t b) {
+    uint64_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+
+uint64_t AddSat(uint64_t a, uint64_t b) {
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+// The bytes of a picture Qt holds at `bits` a pixel: each row padded to 32 bits.
+uint64_t QtImageBytes(uint64_t width, uint64_t height, uint64_t bits) {
+    const uint64_t rowBits = MulSat(width, bits);
+    return rowBits == UINT64_MAX ? UINT64_MAX : MulSat((rowBits + 31) / 32 * 4, height);
+}
+
+// What Qt's TIFF reader decodes a page into: the bits a pixel of its picture, whether that is
+// made 32 bits afterwards (a copy held beside it), and whether the TIFF library reads it as 32-bit
+// RGBA, through a buffer of one strip.
+struct TiffDecoding {
+    int bits = 32;
+    bool converted = false;
+    bool overRgba = false;
+};
+
+TiffDecoding QtTiffDecoding(const TiffPage& page) {
+    const bool grey = page.photometric <= 1;
+    const bool floating = page.sampleFormat == 3;
+    const uint32_t bits = page.bitsPerSample;
+    const uint32_t samples = page.samplesPerPixel;
+    if (grey && bits == 1 && samples == 1)
+        return {1, true, false};
+    if ((grey || page.photometric == 3) && bits == 8 && samples == 1)
+        return {8, true, false};
+    if (page.photometric == 1 && bits == 16 && samples == 1 && !floating)
+        return {16, true, false};
+    const bool rgb = samples < 4 ? samples != 2 && (page.photometric == 1 || page.photometric == 2)
+                                 : page.photometric == 2;
+    if (rgb && bits == 16)
+        return {64, true, false};
+    if (rgb && bits == 32 && floating)
+        return {128, true, false};
+    // Alpha the file names is read premultiplied, and made plain afterwards.
+    const bool premultiplied = samples >= 4 && page.extraSample > 0;
+    return {32, premultiplied, true};
+}
+
+// The most a page takes while it is decoded, beyond the 32 bits a pixel kept of it: the
+// decoder's own picture and a strip buffer, or the strip buffer alone.
+uint64_t TiffPageWorkBytes(const TiffPage& page) {
+    const TiffDecoding decoding = QtTiffDecoding(page);
+    const uint64_t strip = decoding.overRgba || page.Tiled() ? page.StripBytes() : 0;
+    if (!decoding.converted)
+        return strip;
+    const uint64_t kept = MulSat(page.Pixels(), 4);
+    const uint64_t own = QtImageBytes(page.width, page.height, static_cast<uint64_t>(decoding.bits));
+    return AddSat(own, strip > kept ? strip - kept : 0);
+}
+
+// A TIFF's first page, and its pages as the chain of directories holds them; every page is
+// decoded. Later pages larger than the first are charged beside the first's pixels.
 void MeasureTiff(std::string_view bytes, PictureBounds& bounds) {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    ReadAsFormat(reader, PictureFormat::Tiff);
-    const QSize size = reader.size();
-    if (!size.isValid())
+    TiffLayout tiff;
+    bounds.Problem = TiffProblem(bytes, &tiff);
+    if (tiff.pages.empty())
         return;
+    const TiffPage& first = tiff.pages.front();
     bounds.Readable = true;
-    bounds.Width = static_cast<uint64_t>(size.width());
-    bounds.Height = static_cast<uint64_t>(size.height());
-    bounds.Frames = static_cast<uint64_t>(std::max(1, reader.imageCount()));
+    bounds.Width = first.width;
+    bounds.Height = first.height;
+    bounds.Frames = tiff.pages.size();
+    uint64_t pixels = 0;
+    uint64_t work = 0;
+    for (const TiffPage& page : tiff.pages) {
+        pixels = AddSat(pixels, page.Pixels());
+        work = std::max(work, TiffPageWorkBytes(page));
+    }
+    const uint64_t counted = MulSat(first.Pixels(), bounds.Frames);
+    bounds.WorkBytes = AddSat(MulSat(pixels > counted ? pixels - counted : 0, 4), work);
 }
 
 } // namespace

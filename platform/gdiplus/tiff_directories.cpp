@@ -1,0 +1,380 @@
+#include "platform/gdiplus/tiff_directories.h"
+
+#include "platform/gdiplus/image_decode.h"
+#include "platform/gdiplus/png_chunks.h"
+
+#include <algorithm>
+#include <set>
+
+namespace platform {
+namespace {
+
+uint64_t MulSat(uint64_t a, uint64_t b) {
+    uint64_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+
+uint64_t CeilDiv(uint64_t a, uint64_t b) {
+    return a / b + (a % b != 0 ? 1 : 0);
+}
+
+// Whole bytes of `count` values of `bits` bits each, saturating.
+uint64_t BitsToBytes(uint64_t count, uint64_t bits) {
+    const uint64_t total = MulSat(count, bits);
+    return total == UINT64_MAX ? UINT64_MAX : CeilDiv(total, 8);
+}
+
+class TiffBytes {
+public:
+    explicit TiffBytes(std::string_view bytes)
+        : bytes_(bytes), bigEndian_(!bytes.empty() && bytes[0] == 'M') {}
+    bool Has(uint64_t at, uint64_t n) const { return at <= bytes_.size() && n <= bytes_.size() - at; }
+    uint64_t Size() const { return bytes_.size(); }
+    // An unsigned number of `n` bytes at `at`, in the file's byte order; Has(at, n) holds.
+    uint64_t Read(uint64_t at, int n) const {
+        uint64_t value = 0;
+        for (int i = 0; i < n; ++i) {
+            const auto byte =
+                static_cast<uint64_t>(static_cast<unsigned char>(bytes_[at + static_cast<uint64_t>(i)]));
+            value = bigEndian_ ? value << 8 | byte : value | byte << (8 * i);
+        }
+        return value;
+    }
+
+private:
+    std::string_view bytes_;
+    bool bigEndian_;
+};
+
+struct Entry {
+    bool present = false;
+    uint16_t type = 0;
+    uint32_t count = 0;
+    uint64_t valuesAt = 0; // the entry's own value field when the values fit its four bytes
+};
+
+// Bytes of one value of a field type; 0 for a type classic TIFF does not have.
+int TypeBytes(uint16_t type) {
+    switch (type) {
+    case 1: // BYTE
+    case 2: // ASCII
+    case 6: // SBYTE
+    case 7: // UNDEFINED
+        return 1;
+    case 3: // SHORT
+    case 8: // SSHORT
+        return 2;
+    case 4:  // LONG
+    case 9:  // SLONG
+    case 11: // FLOAT
+    case 13: // IFD
+        return 4;
+    case 5:  // RATIONAL
+    case 10: // SRATIONAL
+    case 12: // DOUBLE
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// Value `index` of an entry of whole numbers (BYTE, SHORT, LONG or IFD, or a signed one that is not
+// negative); false for other types and values outside the bytes.
+bool Number(const TiffBytes& file, const Entry& entry, uint64_t index, uint64_t& value) {
+    if (!entry.present || index >= entry.count)
+        return false;
+    const bool signedType = entry.type == 6 || entry.type == 8 || entry.type == 9;
+    const bool whole =
+        signedType || entry.type == 1 || entry.type == 3 || entry.type == 4 || entry.type == 13;
+    if (!whole)
+        return false;
+    const int n = TypeBytes(entry.type);
+    const uint64_t at = entry.valuesAt + index * static_cast<uint64_t>(n);
+    if (!file.Has(at, static_cast<uint64_t>(n)))
+        return false;
+    value = file.Read(at, n);
+    return !(signedType && (value >> (8 * n - 1)) != 0);
+}
+
+// The fields of one directory that say what its page is and where its data lies.
+struct Directory {
+    Entry width, height, bitsPerSample, compression, photometric, stripOffsets, samplesPerPixel, rowsPerStrip,
+        stripByteCounts, planarConfig, tileWidth, tileLength, tileOffsets, tileByteCounts, extraSamples,
+        sampleFormat;
+    uint64_t entries = 0;
+    uint64_t next = 0; // the next directory's offset; 0 ends the chain
+
+    Entry* Field(uint64_t tag) {
+        switch (tag) {
+        case 256:
+            return &width;
+        case 257:
+            return &height;
+        case 258:
+            return &bitsPerSample;
+        case 259:
+            return &compression;
+        case 262:
+            return &photometric;
+        case 273:
+            return &stripOffsets;
+        case 277:
+            return &samplesPerPixel;
+        case 278:
+            return &rowsPerStrip;
+        case 279:
+            return &stripByteCounts;
+        case 284:
+            return &planarConfig;
+        case 322:
+            return &tileWidth;
+        case 323:
+            return &tileLength;
+        case 324:
+            return &tileOffsets;
+        case 325:
+            return &tileByteCounts;
+        case 338:
+            return &extraSamples;
+        case 339:
+            return &sampleFormat;
+        default:
+            return nullptr;
+        }
+    }
+};
+
+enum class DirectoryRead { Read, Outside, Empty };
+
+// The directory at `at`, unless it does not lie whole within the bytes or holds no entry. The
+// next directory's offset may be cut off: the chain then ends there.
+DirectoryRead ReadDirectory(const TiffBytes& file, uint64_t at, Directory& directory) {
+    if (!file.Has(at, 2))
+        return DirectoryRead::Outside;
+    directory.entries = file.Read(at, 2);
+    if (directory.entries == 0)
+        return DirectoryRead::Empty;
+    if (!file.Has(at + 2, directory.entries * 12))
+        return DirectoryRead::Outside;
+    for (uint64_t i = 0; i < directory.entries; ++i) {
+        const uint64_t entryAt = at + 2 + i * 12;
+        Entry* field = directory.Field(file.Read(entryAt, 2));
+        if (field == nullptr || field->present) // the first of a repeated field holds
+            continue;
+        field->present = true;
+        field->type = static_cast<uint16_t>(file.Read(entryAt + 2, 2));
+        field->count = static_cast<uint32_t>(file.Read(entryAt + 4, 4));
+        const uint64_t bytes = static_cast<uint64_t>(TypeBytes(field->type)) * field->count;
+        field->valuesAt = bytes <= 4 ? entryAt + 8 : file.Read(entryAt + 8, 4);
+    }
+    const uint64_t nextAt = at + 2 + directory.entries * 12;
+    directory.next = file.Has(nextAt, 4) ? file.Read(nextAt, 4) : 0;
+    return DirectoryRead::Read;
+}
+
+uint32_t NumberOr(const TiffBytes& file, const Entry& entry, uint32_t fallback) {
+    uint64_t value = 0;
+    return Number(file, entry, 0, value) && value <= UINT32_MAX ? static_cast<uint32_t>(value) : fallback;
+}
+
+// The most bytes `compressed` bytes unpack to with the page's compression; UINT64_MAX where the
+// compression sets no useful bound (fax, JPEG and the rest).
+uint64_t MostUnpackedBytes(uint32_t compression, uint64_t compressed) {
+    switch (compression) {
+    case 1: // none
+        return compressed;
+    case 5: // LZW: a code of at least 9 bits stands for at most a table's worth of bytes (the
+            // TIFF library's table has 4096 codes and room for 1024 more)
+        return MulSat(compressed * 8 / 9 + 1, 5120);
+    case 8:
+    case 32946: // deflate
+        return MostInflatedBytes(compressed);
+    case 32773: // PackBits: two bytes repeat one byte at most 128 times
+        return MulSat(compressed / 2 + 1, 128);
+    default:
+        return UINT64_MAX;
+    }
+}
+
+// One strip or tile that cannot unpack to what its rows need.
+struct Shortfall {
+    uint64_t chunks = 0;            // strips or tiles of the page
+    uint64_t declared = UINT64_MAX; // where the table declares fewer: how many it declares
+    uint64_t index = 0;             // counted from 0
+    uint64_t bytes = 0;             // the compressed bytes it has
+    uint64_t most = 0;              // what they unpack to at most
+    uint64_t needed = 0;            // what its rows need at least
+};
+
+enum class DataCheck { Fits, Short, NoData, OverBudget };
+
+// Whether every strip or tile of the page can unpack to what its rows need. Each costs one unit
+// of `budget` (the entries a well-formed file holds are fewer than its bytes; pages that share
+// their tables can ask for more), and the check ends when it runs out.
+DataCheck CheckData(const TiffBytes& file, const Directory& directory, const TiffPage& page, uint64_t& budget,
+                    Shortfall& shortfall) {
+    const Entry& offsets = page.Tiled() ? directory.tileOffsets : directory.stripOffsets;
+    const Entry& counts = page.Tiled() ? directory.tileByteCounts : directory.stripByteCounts;
+    uint64_t firstOffset = 0;
+    if (!Number(file, offsets, 0, firstOffset))
+        return DataCheck::NoData;
+    const bool planes = page.planarConfig == 2;
+    // Bits of what a pixel's samples unpack to at least; of YCbCr, which may be subsampled, the
+    // brightness alone.
+    const uint64_t sampleBits = static_cast<uint64_t>(page.bitsPerSample) *
+                                (planes || page.photometric == 6 ? 1 : page.samplesPerPixel);
+    uint64_t perPlane = 0;
+    uint64_t rowsPerChunk = 0;
+    if (page.Tiled()) {
+        perPlane = MulSat(CeilDiv(page.width, page.tileWidth), CeilDiv(page.height, page.tileLength));
+    } else {
+        rowsPerChunk =
+            page.rowsPerStrip == 0 || page.rowsPerStrip > page.height ? page.height : page.rowsPerStrip;
+        perPlane = CeilDiv(page.height, rowsPerChunk);
+    }
+    const uint64_t chunks = MulSat(perPlane, planes ? page.samplesPerPixel : 1);
+    shortfall.chunks = chunks;
+    // The library reads as many as the page has, and finds those missing from the table empty.
+    if (chunks > offsets.count) {
+        shortfall.declared = offsets.count;
+        return DataCheck::Short;
+    }
+    if (chunks > budget)
+        return DataCheck::OverBudget;
+    budget -= chunks;
+    for (uint64_t i = 0; i < chunks; ++i) {
+        uint64_t offset = 0;
+        if (!Number(file, offsets, i, offset))
+            return DataCheck::NoData;
+        uint64_t needed = 0;
+        if (page.Tiled()) {
+            needed = MulSat(page.tileLength, BitsToBytes(page.tileWidth, sampleBits));
+        } else {
+            const uint64_t row = (i % perPlane) * rowsPerChunk;
+            needed = MulSat(std::min(rowsPerChunk, page.height - row), BitsToBytes(page.width, sampleBits));
+        }
+        const uint64_t left = offset < file.Size() ? file.Size() - offset : 0;
+        uint64_t declared = 0;
+        if (counts.present && !Number(file, counts, i, declared))
+            return DataCheck::NoData;
+        // The library estimates the counts a file leaves out, and the count of one strip that
+        // looks wrong, to reach as far as the file does.
+        const bool uncompressed = page.compression == 1;
+        const bool estimated =
+            !counts.present || (chunks == 1 && ((declared == 0 && offset != 0) ||
+                                                (uncompressed && (declared > left || declared < needed))));
+        const uint64_t bytes = estimated ? left : std::min(declared, left);
+        const uint64_t most = MostUnpackedBytes(page.compression, bytes);
+        if (needed > most) {
+            shortfall = Shortfall{chunks, UINT64_MAX, i, bytes, most, needed};
+            return DataCheck::Short;
+        }
+    }
+    return DataCheck::Fits;
+}
+
+std::string ShortfallText(const TiffPage& page, const Shortfall& s, bool compressed) {
+    std::string text = "（" + std::to_string(page.width) + "×" + std::to_string(page.height) + "）";
+    if (s.declared != UINT64_MAX)
+        return text + "分为 " + std::to_string(s.chunks) + " 段图像数据，而文件只声明了其中 " +
+               std::to_string(s.declared) + " 段的位置。";
+    if (s.chunks > 1)
+        text += "的第 " + std::to_string(s.index + 1) + " 段";
+    text += "图像数据只有 " + std::to_string(s.bytes) + " 字节，";
+    if (compressed)
+        text += "解压后至多 " + std::to_string(s.most) + " 字节，";
+    return text + "而" + (s.chunks > 1 ? "这一段" : "图片") + "至少需要 " + std::to_string(s.needed) +
+           " 字节。";
+}
+
+} // namespace
+
+uint64_t TiffPage::StripBytes() const {
+    const uint64_t pixelBytes = BitsToBytes(MulSat(bitsPerSample, samplesPerPixel), 1);
+    if (Tiled())
+        return MulSat(MulSat(tileWidth, tileLength), pixelBytes);
+    const uint64_t rows = rowsPerStrip == 0 || rowsPerStrip > height ? height : rowsPerStrip;
+    return MulSat(rows, BitsToBytes(width, MulSat(bitsPerSample, samplesPerPixel)));
+}
+
+std::string TiffProblem(std::string_view bytes, TiffLayout* layout) {
+    TiffLayout read;
+    std::string problem;
+    if (DetectPictureFormat(bytes) != PictureFormat::Tiff)
+        problem = "不是TIFF图片。";
+    else if (bytes.size() < 8)
+        problem = "已损坏：文件头不完整。";
+    const TiffBytes file(bytes);
+    uint64_t at = problem.empty() ? file.Read(4, 4) : 0;
+    if (problem.empty() && at == 0)
+        problem = "已损坏：没有图像目录。";
+    std::set<uint64_t> visited;
+    uint64_t budget = bytes.size();
+    uint64_t pixels = 0; // of the pages read
+    while (at != 0 && read.pages.size() < static_cast<size_t>(kDecodeMaxFrames) &&
+           visited.insert(at).second) {
+        const bool first = read.pages.empty();
+        Directory directory;
+        const DirectoryRead reading = ReadDirectory(file, at, directory);
+        if (reading != DirectoryRead::Read) {
+            if (first)
+                problem = reading == DirectoryRead::Empty ? "已损坏：它的图像目录是空的。"
+                                                          : "已损坏：它的图像目录不在文件之内。";
+            break;
+        }
+        if (!first) {
+            if (directory.entries > budget)
+                break;
+            budget -= directory.entries;
+        }
+        TiffPage page;
+        uint64_t width = 0;
+        uint64_t height = 0;
+        if (!Number(file, directory.width, 0, width) || !Number(file, directory.height, 0, height) ||
+            width == 0 || height == 0 || width > UINT32_MAX || height > UINT32_MAX) {
+            if (first)
+                problem = "已损坏：它的图像目录没有声明图像的宽度和高度。";
+            break;
+        }
+        page.width = static_cast<uint32_t>(width);
+        page.height = static_cast<uint32_t>(height);
+        page.bitsPerSample = NumberOr(file, directory.bitsPerSample, 1);
+        page.samplesPerPixel = NumberOr(file, directory.samplesPerPixel, 1);
+        page.photometric = NumberOr(file, directory.photometric, page.samplesPerPixel >= 3 ? 2 : 1);
+        page.compression = NumberOr(file, directory.compression, 1);
+        page.sampleFormat = NumberOr(file, directory.sampleFormat, 1);
+        page.planarConfig = NumberOr(file, directory.planarConfig, 1);
+        uint64_t extra = 0;
+        page.extraSample =
+            Number(file, directory.extraSamples, 0, extra) && extra <= 0xFFFF ? static_cast<int>(extra) : -1;
+        page.rowsPerStrip = NumberOr(file, directory.rowsPerStrip, 0);
+        if (directory.tileWidth.present && directory.tileLength.present) {
+            page.tileWidth = NumberOr(file, directory.tileWidth, 0);
+            page.tileLength = NumberOr(file, directory.tileLength, 0);
+        }
+        // The first page is read whole, whatever it costs: its tables lie within the bytes.
+        uint64_t unbounded = UINT64_MAX;
+        Shortfall shortfall;
+        const DataCheck data = CheckData(file, directory, page, first ? unbounded : budget, shortfall);
+        if (data != DataCheck::Fits) {
+            if (first && data == DataCheck::NoData)
+                problem = "已损坏：它的图像目录没有声明图像数据在文件中的位置。";
+            else if (first)
+                problem = ShortfallText(page, shortfall, page.compression != 1);
+            break;
+        }
+        // Pages past what the decoder takes are left out; the first is the picture, and is
+        // measured whatever it declares.
+        pixels = pixels > UINT64_MAX - page.Pixels() ? UINT64_MAX : pixels + page.Pixels();
+        if (!first && (page.Pixels() > static_cast<uint64_t>(kDecodeMaxFramePixels) ||
+                       pixels > static_cast<uint64_t>(kDecodeMaxTotalPixels)))
+            break;
+        read.pages.push_back(page);
+        at = directory.next;
+    }
+    if (layout != nullptr)
+        *layout = std::move(read);
+    return problem;
+}
+
+} // namespace platform

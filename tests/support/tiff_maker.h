@@ -1,0 +1,174 @@
+#pragma once
+// TIFF files built at test time, page by page: any size and sample layout, uncompressed or packed
+// with deflate here (or strip bytes given as they are, for any compression), in strips of any
+// height, in either byte order, with a chain of directories that may loop back on itself. And
+// TIFFs as Qt's writer makes them, uncompressed or LZW.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MadeTiffPage {
+    uint32_t width = 1;
+    uint32_t height = 1;
+    uint16_t bitsPerSample = 8;
+    uint16_t samplesPerPixel = 3;
+    uint16_t photometric = 2;        // RGB
+    uint16_t compression = 1;        // 1 none and 8 deflate: `samples` are packed here
+    uint32_t rowsPerStrip = 0;       // 0: the page in one strip
+    int extraSample = -1;            // ExtraSamples, unless -1
+    uint16_t sampleFormat = 0;       // SampleFormat, unless 0
+    std::vector<uint16_t> colourMap; // ColorMap (red, green, blue tables), unless empty
+    std::string samples;             // the rows, each ending on a whole byte
+    std::string stored;              // when not empty: the one strip's bytes as the file holds them
+};
+
+namespace tiff_maker {
+
+inline void Put(std::string& out, uint64_t value, int bytes, bool bigEndian) {
+    for (int i = 0; i < bytes; ++i) {
+        const int shift = bigEndian ? 8 * (bytes - 1 - i) : 8 * i;
+        out += static_cast<char>((value >> shift) & 0xFF);
+    }
+}
+
+inline void Patch(std::string& out, size_t at, uint64_t value, bool bigEndian) {
+    std::string bytes;
+    Put(bytes, value, 4, bigEndian);
+    out.replace(at, 4, bytes);
+}
+
+inline std::string Deflated(const std::string& bytes) {
+    uLongf length = compressBound(static_cast<uLong>(bytes.size()));
+    std::string packed(length, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+              static_cast<uLong>(bytes.size()), 9);
+    packed.resize(length);
+    return packed;
+}
+
+} // namespace tiff_maker
+
+// The pages in one file; the last page's directory points back to page `loopTo` (counted from 0),
+// or ends the chain when it is -1.
+inline std::string MadeTiff(const std::vector<MadeTiffPage>& pages, int loopTo = -1, bool bigEndian = false) {
+    using tiff_maker::Put;
+    std::string out = bigEndian ? std::string("MM\0*", 4) : std::string("II*\0", 4);
+    Put(out, 0, 4, bigEndian); // the first directory, patched below
+    std::vector<size_t> directories;
+    std::vector<size_t> nextFields;
+    for (const MadeTiffPage& page : pages) {
+        std::vector<std::string> strips;
+        const uint64_t rowBytes = (uint64_t{page.width} * page.bitsPerSample * page.samplesPerPixel + 7) / 8;
+        const uint32_t rows = page.rowsPerStrip == 0 ? page.height : page.rowsPerStrip;
+        if (page.stored.empty()) {
+            for (uint32_t row = 0; row < page.height; row += rows) {
+                std::string strip = page.samples.substr(std::min<size_t>(page.samples.size(), row * rowBytes),
+                                                        std::min(rows, page.height - row) * rowBytes);
+                strips.push_back(page.compression == 8 ? tiff_maker::Deflated(strip) : strip);
+            }
+        } else {
+            strips.push_back(page.stored);
+        }
+        std::vector<size_t> stripAt;
+        for (const std::string& strip : strips) {
+            stripAt.push_back(out.size());
+            out += strip;
+            if (out.size() % 2 != 0)
+                out += '\0';
+        }
+        // Each field: tag, type, count and its values, stored after the strips when they do not
+        // fit the field's four bytes.
+        struct Field {
+            uint16_t tag;
+            uint16_t type; // 3 SHORT, 4 LONG
+            std::vector<uint64_t> values;
+        };
+        std::vector<Field> fields = {{256, 4, {page.width}}, {257, 4, {page.height}}};
+        fields.push_back({258, 3, std::vector<uint64_t>(page.samplesPerPixel, page.bitsPerSample)});
+        fields.push_back({259, 3, {page.compression}});
+        fields.push_back({262, 3, {page.photometric}});
+        fields.push_back({273, 4, std::vector<uint64_t>(stripAt.begin(), stripAt.end())});
+        fields.push_back({277, 3, {page.samplesPerPixel}});
+        fields.push_back({278, 4, {rows}});
+        std::vector<uint64_t> counts;
+        for (const std::string& strip : strips)
+            counts.push_back(strip.size());
+        fields.push_back({279, 4, counts});
+        if (!page.colourMap.empty())
+            fields.push_back({320, 3, std::vector<uint64_t>(page.colourMap.begin(), page.colourMap.end())});
+        if (page.extraSample >= 0)
+            fields.push_back({338, 3, {static_cast<uint64_t>(page.extraSample)}});
+        if (page.sampleFormat != 0)
+            fields.push_back({339, 3, std::vector<uint64_t>(page.samplesPerPixel, page.sampleFormat)});
+        std::vector<std::string> values;
+        std::vector<size_t> valuesAt;
+        for (const Field& field : fields) {
+            std::string bytes;
+            for (uint64_t value : field.values)
+                Put(bytes, value, field.type == 3 ? 2 : 4, bigEndian);
+            if (bytes.size() > 4) {
+                valuesAt.push_back(out.size());
+                out += bytes;
+            } else {
+                valuesAt.push_back(0);
+                bytes.resize(4, '\0');
+            }
+            values.push_back(bytes);
+        }
+        if (out.size() % 2 != 0)
+            out += '\0';
+        directories.push_back(out.size());
+        Put(out, fields.size(), 2, bigEndian);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            Put(out, fields[i].tag, 2, bigEndian);
+            Put(out, fields[i].type, 2, bigEndian);
+            Put(out, fields[i].values.size(), 4, bigEndian);
+            if (valuesAt[i] != 0)
+                Put(out, valuesAt[i], 4, bigEndian);
+            else
+                out += values[i];
+        }
+        nextFields.push_back(out.size());
+        Put(out, 0, 4, bigEndian);
+    }
+    tiff_maker::Patch(out, 4, directories.front(), bigEndian);
+    for (size_t i = 0; i + 1 < pages.size(); ++i)
+        tiff_maker::Patch(out, nextFields[i], directories[i + 1], bigEndian);
+    if (loopTo >= 0)
+        tiff_maker::Patch(out, nextFields.back(), directories[static_cast<size_t>(loopTo)], bigEndian);
+    return out;
+}
+
+// A page of `width` x `height` RGB pixels of one colour.
+inline MadeTiffPage SolidRgbTiffPage(uint32_t width, uint32_t height, QRgb colour, uint16_t compression = 1) {
+    MadeTiffPage page;
+    page.width = width;
+    page.height = height;
+    page.compression = compression;
+    for (uint64_t i = 0; i < uint64_t{width} * height; ++i) {
+        page.samples += static_cast<char>(qRed(colour));
+        page.samples += static_cast<char>(qGreen(colour));
+        page.samples += static_cast<char>(qBlue(colour));
+    }
+    return page;
+}
+
+// The TIFF Qt's writer makes of `image`: compression 0 none, 1 LZW.
+inline std::string QtTiffBytes(const QImage& image, int compression) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setCompression(compression);
+    if (!writer.write(image))
+        return {};
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
