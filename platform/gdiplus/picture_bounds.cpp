@@ -71,6 +71,32 @@ uint64_t QtImageBytes(uint64_t width, uint64_t height, uint64_t bits) {
     return rowBits == UINT64_MAX ? UINT64_MAX : MulSat((rowBits + 31) / 32 * 4, height);
 }
 
+// The bits a pixel of the picture Qt's PNG reader decodes into, before it is made 32 bits; 0 when
+// it decodes into the 32 bits kept. Read from the header: 1 for black and white, 8 for a palette
+// or few greys, 16 for 16-bit greys and 64 for the other 16-bit pictures.
+int PngDecodedBits(const PngLayout& png) {
+    const bool grey = png.colourType == 0;
+    if ((grey || png.colourType == 3) && png.bitDepth == 1)
+        return 1;
+    if (png.colourType == 3 || (grey && png.bitDepth <= 8))
+        return 8;
+    if (png.bitDepth == 16)
+        return grey && !png.transparency ? 16 : 64;
+    return 0;
+}
+
+void MeasurePng(std::string_view bytes, PictureBounds& bounds) {
+    PngLayout png;
+    bounds.Problem = PngChunkProblem(bytes, &png);
+    bounds.Readable = bounds.Problem.empty() && png.width > 0 && png.height > 0;
+    bounds.Width = png.width;
+    bounds.Height = png.height;
+    bounds.Frames = 1;
+    // The decoder's own picture is held while the 32-bit one is made from it.
+    const int bits = PngDecodedBits(png);
+    bounds.WorkBytes = bits > 0 ? QtImageBytes(png.width, png.height, static_cast<uint64_t>(bits)) : 0;
+}
+
 // What Qt's TIFF reader decodes a page into: the bits a pixel of its picture, whether that is
 // made 32 bits afterwards (a copy held beside it), and whether the TIFF library reads it as 32-bit
 // RGBA, through a buffer of one strip.
@@ -154,15 +180,9 @@ PictureBounds MeasurePicture(std::string_view bytes) {
     case PictureFormat::Gif:
         MeasureGif(bytes, bounds);
         break;
-    case PictureFormat::Png: {
-        PngLayout png;
-        bounds.Problem = PngChunkProblem(bytes, &png);
-        bounds.Readable = bounds.Problem.empty() && png.width > 0 && png.height > 0;
-        bounds.Width = png.width;
-        bounds.Height = png.height;
-        bounds.Frames = 1;
+    case PictureFormat::Png:
+        MeasurePng(bytes, bounds);
         break;
-    }
     case PictureFormat::Jpeg: {
         JpegLayout jpeg;
         bounds.Problem = JpegBoundProblem(bytes, &jpeg);

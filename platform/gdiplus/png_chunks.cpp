@@ -76,6 +76,8 @@ std::string PngChunkProblem(std::string_view bytes, PngLayout* layout) {
             read.height = BigEndian32(data, 4);
             read.bitDepth = static_cast<unsigned char>(data[8]);
             read.colourType = static_cast<unsigned char>(data[9]);
+        } else if (type == "tRNS" && read.imageDataBytes == 0) {
+            read.transparency = true;
         } else if (type == "IDAT") {
             read.imageDataBytes += length;
         } else if (type == "IEND") {

@@ -17,6 +17,7 @@ struct PngLayout {
     uint32_t height = 0;
     int bitDepth = 0;
     int colourType = 0;
+    bool transparency = false;   // a tRNS chunk before the image data
     uint64_t imageDataBytes = 0; // the compressed bytes of every IDAT chunk
 };
 
