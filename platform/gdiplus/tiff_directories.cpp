@@ -177,9 +177,9 @@ uint32_t NumberOr(const TiffBytes& file, const Entry& entry, uint32_t fallback) 
     return Number(file, entry, 0, value) && value <= UINT32_MAX ? static_cast<uint32_t>(value) : fallback;
 }
 
-// The most bytes `compressed` bytes unpack to with the page's compression; UINT64_MAX where the
-// compression sets no useful bound (fax, JPEG and the rest).
-uint64_t MostUnpackedBytes(uint32_t compression, uint64_t compressed) {
+// The most bytes `compressed` bytes unpack to with the page's compression, for pixels of
+// `sampleBits`; UINT64_MAX where the compression sets no useful bound (fax, LZMA and the rest).
+uint64_t MostUnpackedBytes(uint32_t compression, uint64_t compressed, uint64_t sampleBits) {
     switch (compression) {
     case 1: // none
         return compressed;
@@ -191,6 +191,9 @@ uint64_t MostUnpackedBytes(uint32_t compression, uint64_t compressed) {
         return MostInflatedBytes(compressed);
     case 32773: // PackBits: two bytes repeat one byte at most 128 times
         return MulSat(compressed / 2 + 1, 128);
+    case 7: // JPEG: each 8 x 8 block of brightness takes two bits at least; a strip cut short
+            // still shows, while it holds a quarter of them
+        return MulSat(MulSat(compressed + 1, 16 * 64), sampleBits) / 8;
     default:
         return UINT64_MAX;
     }
@@ -264,7 +267,7 @@ DataCheck CheckData(const TiffBytes& file, const Directory& directory, const Tif
             !counts.present || (chunks == 1 && ((declared == 0 && offset != 0) ||
                                                 (uncompressed && (declared > left || declared < needed))));
         const uint64_t bytes = estimated ? left : std::min(declared, left);
-        const uint64_t most = MostUnpackedBytes(page.compression, bytes);
+        const uint64_t most = MostUnpackedBytes(page.compression, bytes, sampleBits);
         if (needed > most) {
             shortfall = Shortfall{chunks, UINT64_MAX, i, bytes, most, needed};
             return DataCheck::Short;

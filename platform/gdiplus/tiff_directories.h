@@ -8,7 +8,9 @@
 // page through, from what the directory declares, whatever the strips hold: a page whose strips
 // (or tiles) cannot unpack to its rows cannot be decoded, and the pages end before it. Where the
 // compression bounds what a byte unpacks to (none, LZW, deflate, PackBits) that is known here,
-// before the library sees the bytes; a first page that cannot be decoded is the file's problem.
+// before the library sees the bytes; a JPEG strip, which the library fills out when it is cut
+// short, must hold a quarter of the two bits each 8 x 8 block of brightness takes, as a JPEG file
+// must. A first page that cannot be decoded is the file's problem.
 
 #include <cstdint>
 #include <string>

@@ -8,6 +8,7 @@
 #include "platform/gdiplus/image_gif.h"
 #include "platform/gdiplus/picture_bounds.h"
 
+#include "support/test_pictures.h"
 #include "support/tiff_maker.h"
 
 #include <QImage>
@@ -246,6 +247,8 @@ TEST(TiffPages, AFirstPageThatCannotBeDecodedIsRefusedWithTheReason) {
          "（16384×16384）图像数据只有 4 字节，解压后至多 20480 字节，而图片至少需要 805306368 字节。"},
         {"16384 x 16384 over 2 bytes of PackBits", hugePage(32773, std::string("\x81\x00", 2)),
          "（16384×16384）图像数据只有 2 字节，解压后至多 256 字节，而图片至少需要 805306368 字节。"},
+        {"16384 x 16384 over 600 bytes of JPEG", hugePage(7, std::string(600, '\0')),
+         "（16384×16384）图像数据只有 600 字节，解压后至多 1846272 字节，而图片至少需要 805306368 字节。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,6 +263,18 @@ TEST(TiffPages, AFirstPageThatCannotBeDecodedIsRefusedWithTheReason) {
         EXPECT_FALSE(platform::DecodeFirstFrame(c.bytes, first));
         EXPECT_EQ(ElementFrames(c.bytes), 0);
     }
+    // A page of JPEG that its strip can fill opens.
+    QImage photo(16, 16, QImage::Format_RGB32);
+    photo.fill(qRgb(100, 150, 200));
+    MadeTiffPage jpeg;
+    jpeg.width = jpeg.height = 16;
+    jpeg.compression = 7;
+    jpeg.photometric = 6; // YCbCr, as the JPEG holds it
+    jpeg.stored = PictureFileBytes(photo, "JPEG");
+    platform::DecodedPicture opened;
+    ASSERT_TRUE(platform::DecodePicture(MadeTiff({jpeg}), opened));
+    ASSERT_EQ(opened.frames.size(), 1u);
+    EXPECT_NEAR(qBlue(opened.frames[0].pixel(8, 8)), 200, 8);
     // Whole directories whose data is no deflate stream: the measure cannot tell, the decoder can.
     MadeTiffPage garbled = SolidRgbTiffPage(8, 8, qRgb(5, 5, 5), 8);
     garbled.stored = std::string(40, '\x55');
