@@ -1,14 +1,14 @@
 // TIFFs on the ways pictures come in, and what decoding a picture takes against what it is
 // charged. TIFFs (the label): a 640 x 480 photo as Qt writes it with LZW, a 640 x 480 page packed
 // with deflate, the program's own TIFF of a 320 x 240 photo (保存图片 to a .tiff name), a blank
-// uncompressed page of 16 KB, and files of at most 1.1 KB declaring one 16384 x 16384 page over a
-// few bytes of LZW, deflate or PackBits; each decoded as a picture element decodes it, its first
-// frame alone (a new element, the file chooser, a paste), four of them and the background in a
-// draft opened as the designer opens one, and in a player's payload. Then pictures decoded whole
-// whose decoder holds more than their 32-bit pixels: palette PNGs of 8192 x 8192 and TIFFs of
-// 4096 x 4096 in one strip. Counters: "file_bytes", "charged_MB" (what the measure charges),
-// "growth_MB" (the peak resident memory while the benchmark ran, less what the process held
-// before it; run one benchmark per process, with --benchmark_filter).
+// uncompressed page of 16 KB, and files of at most 1.2 KB declaring one 16384 x 16384 page over
+// a few bytes of LZW, deflate, PackBits or JPEG; each decoded as a picture element decodes it,
+// its first frame alone (a new element, the file chooser, a paste), four of them and the
+// background in a draft opened as the designer opens one, and in a player's payload. Then
+// pictures decoded whole whose decoder holds more than their 32-bit pixels: palette PNGs of
+// 8192 x 8192 and TIFFs of 4096 x 4096 in one strip. Counters: "file_bytes", "charged_MB" (what
+// the measure charges), "growth_MB" (the peak resident memory while the benchmark ran, less what
+// the process held before it; run one benchmark per process, with --benchmark_filter).
 #include "bench/support/open_draft.h"
 #include "bench/support/process_memory.h"
 #include "document/draft/draft_writer.h"
@@ -86,7 +86,8 @@ constexpr const char* kTiffNames[] = {"lzw_640x480",
                                       "blank_16kb",
                                       "lzw_declaring_16384",
                                       "deflate_declaring_16384",
-                                      "packbits_declaring_16384"};
+                                      "packbits_declaring_16384",
+                                      "jpeg_declaring_16384"};
 
 std::string Tiff(int kind) {
     switch (kind) {
@@ -106,8 +107,15 @@ std::string Tiff(int kind) {
         return MadeTiff({Declaring16384(5, std::string("\x80\x00\x20\x20", 4))});
     case 5:
         return MadeTiff({Declaring16384(8, tiff_maker::Deflated(std::string(1 << 20, '\0')))});
-    default:
+    case 6:
         return MadeTiff({Declaring16384(32773, std::string("\x81\x00", 2))});
+    default: {
+        QImage photo(16, 16, QImage::Format_RGB32);
+        photo.fill(qRgb(100, 150, 200));
+        MadeTiffPage page = Declaring16384(7, PictureFileBytes(photo, "JPEG"));
+        page.photometric = 6;
+        return MadeTiff({page});
+    }
     }
 }
 
