@@ -232,6 +232,8 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     connect(delay_, &QComboBox::currentIndexChanged, this, [this] { ApplyFrameDelay(*session_); });
     delay_->installEventFilter(this);
 
+    built_ = true;
+    KeepControlsReachable();
     DrawWindowCreated(*session_);
 }
 
@@ -244,7 +246,8 @@ DrawAnimationWindow::~DrawAnimationWindow() {
 
 void DrawAnimationWindow::PlaceIn(const QRect& area, const QMargins& frame) {
     const DrawWindowPlace place = PlaceDrawWindow(area, frame);
-    setMinimumHeight(place.MinimumHeight);
+    placed_ = place;
+    KeepControlsReachable();
     resize(place.ClientSize);
     move(place.FramePosition);
 }
@@ -341,6 +344,7 @@ void DrawAnimationWindow::FitPictureBox() {
     pictureBox_->setMinimumSize(needed);
     // Set smaller, the area makes it as large as it shows again (and larger only as needed).
     pictureBox_->resize(needed);
+    LayOutBody(); // the area follows the canvas's width, so that its scroll bar stays beside it
 }
 
 void DrawAnimationWindow::BuildSettings() {
@@ -438,8 +442,45 @@ void DrawAnimationWindow::LayOutBody() {
     outcomeBox_->move(outcomeBox_->x(), bottom - outcomeBox_->height());
     // The tools column ends above the settings box that runs below it.
     LayOutTools(std::min(kToolsHeight, settingsBox_->y() - 4 - toolsBox_->y()));
-    pictureArea_->resize(std::max(0, body_->width() - kEdgeMargin - pictureArea_->x()),
-                         std::max(0, settingsBox_->y() - 2 - pictureArea_->y()));
+    // The area is as wide as the canvas with its handles and its scroll bar, no wider: a bar at
+    // the window's far edge lies out of reach of a hand at work on the canvas.
+    const int height = std::max(0, settingsBox_->y() - 2 - pictureArea_->y());
+    const int room = std::max(0, body_->width() - kEdgeMargin - pictureArea_->x());
+    const int frame = 2 * pictureArea_->frameWidth();
+    const int bar = pictureArea_->verticalScrollBar()->sizeHint().width();
+    const QSize box = pictureBox_->minimumSize();
+    const bool barShown = box.height() + frame > height;
+    const int wanted = box.width() + frame + (barShown ? bar : 0);
+    pictureArea_->resize(std::min(room, wanted), height);
+}
+
+void DrawAnimationWindow::KeepControlsReachable() {
+    if (!built_) {
+        return; // placed before its controls are made: they set it when they are
+    }
+    // Never so small that a control is out of reach, nor larger than the area the window was
+    // placed in holds.
+    const QSize reachable = MinimumClientSize();
+    setMinimumSize(
+        std::min(reachable.width(), placed_.ClientSize.width()),
+        std::max(placed_.MinimumHeight, std::min(reachable.height(), placed_.ClientSize.height())));
+}
+
+QSize DrawAnimationWindow::MinimumClientSize() const {
+    // Wide enough for the controls at fixed places (the row of the delay and the outcome box), high
+    // enough for the tools column closed up above 画板设置; the canvas area scrolls.
+    int right = 0;
+    for (const QWidget* child : body_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != pictureArea_ && !child->isHidden()) {
+            right = std::max(right, child->geometry().right() + 1);
+        }
+    }
+    const int checkHeight = std::min(30, tools_.front()->sizeHint().height());
+    const int toolsHeight = std::max(18, toolsBox_->contentsRect().top()) +
+                            static_cast<int>(tools_.size()) * checkHeight + 24 + 16 + 2 + 22 + 6;
+    const int bottom = toolsBox_->y() + toolsHeight + 4 + settingsBox_->height() + kEdgeMargin;
+    const int menu = layout()->menuBar() != nullptr ? layout()->menuBar()->sizeHint().height() : 0;
+    return {right + kEdgeMargin, bottom + menu};
 }
 
 bool DrawAnimationWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 // "绘制动画": the window around a PaintSession. Its widgets only forward events to the session's
 // routines and show its canvases.
 
+#include "tools/draw_animation/draw_window_place.h"
 #include "tools/draw_animation/paint_session.h"
 
 #include <QWidget>
@@ -96,6 +97,10 @@ private:
     void ShowCanvasSize();
     QMenuBar* BuildMenus();
     void LayOutBody();
+    // The client size below which some control could no longer be reached, and the minimum size
+    // it sets within the area the window was placed in.
+    QSize MinimumClientSize() const;
+    void KeepControlsReachable();
     // Gives the tools column `height`: its own rows when that is room enough, else closed up.
     void LayOutTools(int height);
     // The picture box as large as the canvas with its size handles, the picture area scrolling
@@ -111,6 +116,8 @@ private:
 
     DesignerState& document_;
     QWidget* body_ = nullptr; // the client area below the menu bar
+    bool built_ = false;      // every control made (PlaceIn runs before)
+    DrawWindowPlace placed_;  // where PlaceIn put the window
     std::unique_ptr<PaintSession> session_;
     PaintCanvasWidget* canvas_ = nullptr;
     PaintCanvasWidget* timeline_ = nullptr;
