@@ -64,7 +64,10 @@ bool LooksLikeBmp(std::string_view bytes) {
     return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
-QImage DecodeBmp(std::string_view bytes, BmpInfo* info) {
+namespace {
+
+// DecodeBmp, drawing into `*reuse` when it fits (see DecodeBmpInto).
+QImage Decode(std::string_view bytes, BmpInfo* info, QImage* reuse) {
     if (!LooksLikeBmp(bytes) || bytes.size() < 14 + 12) {
         return {};
     }
@@ -199,7 +202,11 @@ QImage DecodeBmp(std::string_view bytes, BmpInfo* info) {
 
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
-    QImage image(w, h, alphaMask ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage::Format format = alphaMask ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    // Every pixel is written below: a picture of this size held by nobody else is drawn over.
+    const bool fits = reuse != nullptr && reuse->width() == w && reuse->height() == h &&
+                      reuse->format() == format && reuse->isDetached();
+    QImage image = fits ? std::move(*reuse) : QImage(w, h, format);
     if (image.isNull()) {
         return {};
     }
@@ -254,6 +261,20 @@ QImage DecodeBmp(std::string_view bytes, BmpInfo* info) {
         info->dpiDeclared = dpiDeclared;
     }
     return image;
+}
+
+} // namespace
+
+QImage DecodeBmp(std::string_view bytes, BmpInfo* info) {
+    return Decode(bytes, info, nullptr);
+}
+
+bool DecodeBmpInto(std::string_view bytes, QImage& image, BmpInfo* info) {
+    QImage decoded = Decode(bytes, info, &image);
+    if (decoded.isNull())
+        return false;
+    image = std::move(decoded);
+    return true;
 }
 
 } // namespace platform

@@ -27,5 +27,10 @@ bool LooksLikeBmp(std::string_view bytes);
 // The picture, or a null image when the bytes are not a complete, sound BMP file. RLE-compressed
 // files are handed to Qt's reader.
 QImage DecodeBmp(std::string_view bytes, BmpInfo* info = nullptr);
+// The same into `image`, whose pixels are written over when it already has the picture's size
+// and format and shares them with no other image (a caller decoding one picture after another
+// spares allocating and touching new memory for each); false, with `image` left as it was, when
+// DecodeBmp gives no picture.
+bool DecodeBmpInto(std::string_view bytes, QImage& image, BmpInfo* info = nullptr);
 
 } // namespace platform

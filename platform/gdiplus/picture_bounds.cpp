@@ -18,8 +18,9 @@ namespace platform {
 namespace {
 
 // A GIF costs what the picture decoder keeps of it (see GifPictureKeptBytes): its frames
-// composed onto the logical screen while they fit a small cache, else their own rectangles. Both
-// follow from walking the blocks, skipping their data undecoded; a refusal is the GIF's problem.
+// composed onto the logical screen while they fit a small cache, else the part of each frame it
+// reads that lies on the screen. Both follow from walking the blocks, skipping their data
+// undecoded, under the decoder's own limits; a refusal is the GIF's problem.
 void MeasureGif(std::string_view bytes, PictureBounds& bounds) {
     const GifLayout layout = ReadGifLayout(bytes);
     const GifDecodePlan plan = PlanGifDecode(layout, PictureGifLimits());

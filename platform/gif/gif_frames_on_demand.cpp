@@ -9,6 +9,11 @@ uint64_t ScreenBytes(int width, int height) {
     return uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0)) * 4;
 }
 
+// A frame kept as its rectangle: an index a pixel, and the colour table it is drawn with.
+uint64_t RectangleBytes(uint64_t width, uint64_t height, uint64_t colours) {
+    return width * height + colours * sizeof(PaletteColour);
+}
+
 } // namespace
 
 bool GifFramesFitCache(int screenWidth, int screenHeight, uint64_t frames) {
@@ -20,16 +25,22 @@ uint64_t GifPictureKeptBytes(const GifLayout& layout, const GifDecodePlan& plan)
     const uint64_t screen = ScreenBytes(plan.screenWidth, plan.screenHeight);
     if (GifFramesFitCache(plan.screenWidth, plan.screenHeight, uint64_t(std::max(plan.frames, 0))))
         return screen * uint64_t(std::max(plan.frames, 0));
-    uint64_t rectangles = 0;
+    // The frames the reader keeps are the plan's: the first ones with pixels on the screen, each
+    // clipped to it. A frame off the screen is skipped unread, however large it declares itself.
+    const GifScreen shown{plan.screenWidth, plan.screenHeight};
+    uint64_t frames = 0;
     int counted = 0;
     for (const GifFrameLayout& frame : layout.frames) {
-        if (frame.width == 0 || frame.height == 0)
-            continue;
-        if (counted++ >= plan.frames)
+        if (counted >= plan.frames)
             break;
-        rectangles += uint64_t(frame.width) * uint64_t(frame.height);
+        const GifVisibleRect kept = VisibleGifRect(frame.left, frame.top, frame.width, frame.height, shown);
+        if (kept.Empty())
+            continue;
+        ++counted;
+        const int colours = frame.localPalette ? frame.localPaletteEntries : layout.globalPaletteEntries;
+        frames += RectangleBytes(uint64_t(kept.width), uint64_t(kept.height), uint64_t(colours));
     }
-    return rectangles + kGifComposedCacheBytes + screen;
+    return frames + kGifComposedCacheBytes + screen;
 }
 
 std::shared_ptr<const GifFrameStore> GifFrameStore::Make(GifAnimation animation, QRgb clear) {
@@ -70,10 +81,15 @@ std::shared_ptr<const GifFrameStore> GifFrameStore::Make(GifAnimation animation,
     return store;
 }
 
-uint64_t GifFrameStore::KeptBytes() const {
+uint64_t GifFrameStore::FrameBytes() const {
     uint64_t bytes = 0;
     for (const GifFrame& f : animation.frames)
         bytes += f.indices.capacity() + f.palette.capacity() * sizeof(PaletteColour);
+    return bytes;
+}
+
+uint64_t GifFrameStore::KeptBytes() const {
+    uint64_t bytes = FrameBytes();
     for (const auto& base : bases)
         bytes += uint64_t(base.second.sizeInBytes());
     return bytes;

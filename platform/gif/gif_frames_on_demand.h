@@ -25,7 +25,8 @@ inline constexpr uint64_t kGifComposedCacheBytes = uint64_t{64} << 20;
 bool GifFramesFitCache(int screenWidth, int screenHeight, uint64_t frames);
 
 // What a picture keeps of a GIF that the layout allows, in bytes: every composed frame when they
-// fit the cache, else the frames' rectangles, the cache and the screen being composed.
+// fit the cache, else the frames the plan keeps (their parts on the screen, at a byte a pixel,
+// with their colour tables), the cache at its fullest and the screen being composed.
 uint64_t GifPictureKeptBytes(const GifLayout& layout, const GifDecodePlan& plan);
 
 // The frames as rectangles, shared by every copy of a picture and never changed once made.
@@ -37,6 +38,9 @@ struct GifFrameStore {
     std::vector<std::pair<size_t, QImage>> bases;
 
     static std::shared_ptr<const GifFrameStore> Make(GifAnimation animation, QRgb clear);
+    // The frames' indices and colour tables.
+    uint64_t FrameBytes() const;
+    // Those and the stored screens.
     uint64_t KeptBytes() const;
 };
 
@@ -52,6 +56,9 @@ public:
     QImage Frame(size_t index);
     // Composed screens held: the stored ones and the one being composed.
     size_t KeptScreens() const { return store_->bases.size() + 1; }
+    // The frames' own bytes (GifFrameStore::FrameBytes).
+    uint64_t KeptFrameBytes() const { return store_->FrameBytes(); }
+    // Those, the stored screens and the one being composed.
     uint64_t KeptBytes() const;
 
 private:

@@ -23,8 +23,10 @@ GifLayout ReadGifLayout(std::string_view b) {
     layout.screenHeight = static_cast<int>(byte(8) | byte(9) << 8);
     layout.globalPalette = (byte(10) & 0x80) != 0;
     size_t at = 13;
-    if (byte(10) & 0x80)
-        at += size_t{3} << ((byte(10) & 7) + 1);
+    if (layout.globalPalette) {
+        layout.globalPaletteEntries = 1 << ((byte(10) & 7) + 1);
+        at += size_t{3} * static_cast<size_t>(layout.globalPaletteEntries);
+    }
     // Sub-blocks up to their terminator (or the end of the bytes); returns the data bytes present.
     const auto skipSubBlocks = [&b, &byte, &layout](size_t& at, bool pictureData) {
         uint64_t present = 0;
@@ -57,8 +59,10 @@ GifLayout ReadGifLayout(std::string_view b) {
             const unsigned flags = byte(at + 9);
             frame.localPalette = (flags & 0x80) != 0;
             at += 10;
-            if (flags & 0x80)
-                at += size_t{3} << ((flags & 7) + 1);
+            if (frame.localPalette) {
+                frame.localPaletteEntries = 1 << ((flags & 7) + 1);
+                at += size_t{3} * static_cast<size_t>(frame.localPaletteEntries);
+            }
             frame.minCodeSize = static_cast<int>(byte(at));
             at += 1;
             frame.dataBytes = at <= b.size() ? skipSubBlocks(at, true) : 0;

@@ -26,6 +26,7 @@ struct GifFrameLayout {
     int minCodeSize = 0;    // the LZW minimum code size byte
     uint64_t dataBytes = 0; // LZW bytes present in the frame's sub-blocks
     bool localPalette = false;
+    int localPaletteEntries = 0; // colours of its own table; 0 when it has none
 };
 
 struct GifLayout {
@@ -33,6 +34,7 @@ struct GifLayout {
     int screenWidth = 0;
     int screenHeight = 0;
     bool globalPalette = false;
+    int globalPaletteEntries = 0;       // colours of the global table; 0 when there is none
     std::vector<GifFrameLayout> frames; // every image descriptor met, in order
     // Where the file ends inside a frame's data sub-block: the offset of that block's length byte
     // and the data bytes present after it (0 and 0 when no block is cut).

@@ -123,11 +123,273 @@ const char* RefusalDetail(GifRefusal refusal) {
     return "";
 }
 
+// What the last graphic control block said, for the frame after it.
 struct PendingControl {
     int delay = 0;
     int disposal = 0;
     int transparentIndex = -1;
 };
+
+PendingControl ControlFromBlock(const GifByteType* block) {
+    PendingControl c;
+    c.disposal = (block[1] >> 2) & 7;
+    if (c.disposal > 3)
+        c.disposal = 0; // reserved values: nothing defined to do
+    c.delay = block[2] | (block[3] << 8);
+    c.transparentIndex = (block[1] & 1) ? block[4] : -1;
+    return c;
+}
+
+bool IsLoopApplication(const GifByteType* block) {
+    return block[0] == 11 &&
+           (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(block + 1, "ANIMEXTS1.0", 11) == 0);
+}
+
+// Reads the rows of the frame just described into its indices, the part of each on the screen,
+// in the order its data holds them. Returns the rows on the screen that were read; `broken` is
+// set when the data failed before the last row. Each row is decoded whole (the data holds every
+// declared row at the declared width) and the columns past the screen dropped.
+int ReadFrameRows(GifFileType* file, GifFrame& frame, bool& broken) {
+    const GifImageDesc& desc = file->Image;
+    frame.indices.resize(size_t(frame.width) * size_t(frame.height)); // every row read is written
+    std::vector<uint8_t> line(size_t(desc.Width));
+    // The screen keeps the top rows, so in data order (interlaced too) those held come before
+    // those missing.
+    int decoded = 0;
+    for (const int row : RowsInDataOrder(desc.Height, frame.interlaced)) {
+        if (DGifGetLine(file, line.data(), desc.Width) == GIF_ERROR) {
+            broken = true;
+            break;
+        }
+        if (row < frame.height) {
+            std::memcpy(frame.indices.data() + size_t(row) * frame.width, line.data(), size_t(frame.width));
+            ++decoded;
+        }
+    }
+    return decoded;
+}
+
+// The records of a GIF read in the order the file holds them, into the frames its plan allows.
+// Damage after a whole frame ends the animation there (a cut download); before one, nothing can
+// be shown.
+class AnimationReader {
+public:
+    AnimationReader(GifFileType* file, const GifDecodePlan& plan, const GifReadLimits& limits,
+                    const GifFrameSink& sink)
+        : file_(file), plan_(plan), limits_(limits),
+          sink_(sink), screen_{plan.screenWidth, plan.screenHeight} {
+        // The screen shown, grown where the declared one does not hold the first frame.
+        animation_.width = plan.screenWidth;
+        animation_.height = plan.screenHeight;
+        animation_.globalPalette = ToPalette(file->SColorMap);
+        animation_.backgroundIndex = file->SBackGroundColor;
+    }
+
+    // Reads records up to the trailer, the first damage, the last frame wanted or a refusal.
+    void ReadRecords() {
+        while (damage_.empty() && refusal_.empty()) {
+            GifRecordType record = UNDEFINED_RECORD_TYPE;
+            if (DGifGetRecordType(file_, &record) == GIF_ERROR) {
+                Damaged("truncated or broken GIF data");
+                return;
+            }
+            if (record == TERMINATE_RECORD_TYPE)
+                return;
+            if (record == EXTENSION_RECORD_TYPE) {
+                ReadExtension();
+            } else if (record != IMAGE_DESC_RECORD_TYPE) {
+                damage_ = "unknown record in GIF data";
+            } else if (!ReadImage()) {
+                return;
+            }
+        }
+    }
+
+    GifReadResult Result() {
+        if (!refusal_.empty())
+            return Fail(refusal_);
+        // A file that simply ends after whole frames lacks only its trailer.
+        if (animation_.frames.empty())
+            return Fail(damage_.empty() ? "the file holds no frames" : damage_);
+        GifReadResult result;
+        result.ok = true;
+        result.plan = plan_;
+        result.animation = std::move(animation_);
+        result.clearColour = GifClearColour(result.animation);
+        const bool keptNamesOne = std::any_of(result.animation.frames.begin(), result.animation.frames.end(),
+                                              [](const GifFrame& f) { return f.transparentIndex >= 0; });
+        if (!keptNamesOne && laterClear_)
+            result.clearColour = qRgba(qRed(*laterClear_), qGreen(*laterClear_), qBlue(*laterClear_), 0);
+        return result;
+    }
+
+private:
+    void Damaged(const char* what) { damage_ = GiflibError(what, file_->Error); }
+
+    // giflib keeps a copy of every descriptor it reads; they are not needed here.
+    void ForgetDescriptors() {
+        GifFreeSavedImages(file_);
+        file_->ImageCount = 0;
+    }
+
+    // A graphic control block (for the next frame) or a loop block; others are passed over.
+    void ReadExtension() {
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(file_, &code, &block) == GIF_ERROR) {
+            Damaged("broken extension block");
+            return;
+        }
+        if (block && code == GRAPHICS_EXT_FUNC_CODE && block[0] >= 4) {
+            control_ = ControlFromBlock(block);
+            haveControl_ = true;
+        }
+        const bool loop = block && code == APPLICATION_EXT_FUNC_CODE && IsLoopApplication(block);
+        while (block) {
+            if (DGifGetExtensionNext(file_, &block) == GIF_ERROR) {
+                Damaged("broken extension block");
+                return;
+            }
+            if (loop && block && block[0] >= 3 && block[1] == 1) {
+                animation_.looping = true;
+                animation_.loopCount = block[2] | (block[3] << 8);
+            }
+        }
+    }
+
+    // An image descriptor and its data; false when reading ends here.
+    bool ReadImage() {
+        if (DGifGetImageDesc(file_) == GIF_ERROR) {
+            Damaged("broken image descriptor");
+            return false;
+        }
+        const GifImageDesc& desc = file_->Image;
+        const PendingControl control = haveControl_ ? control_ : PendingControl{};
+        haveControl_ = false;
+        // A frame reaching past the screen is clipped to it, as other readers clip it.
+        const GifVisibleRect shown = VisibleGifRect(desc.Left, desc.Top, desc.Width, desc.Height, screen_);
+        if (shown.Empty())
+            return PassOverUnseen(control);
+        // Frames past those the layout allowed are left out (as a picture keeps its first ones).
+        if (static_cast<int>(animation_.frames.size()) + skipped_ >= plan_.frames)
+            return false;
+        if (sinkStopped_)
+            return PassOverUnwanted(control);
+        return ReadFrame(shown, control);
+    }
+
+    // A frame without pixels on the screen: its time is spent on the frame shown before it.
+    bool PassOverUnseen(const PendingControl& control) {
+        if (!SkipPictureData(file_)) {
+            Damaged("broken picture data");
+            return false;
+        }
+        if (animation_.frames.empty())
+            delayBeforeFirst_ += control.delay;
+        else
+            animation_.frames.back().delay += control.delay;
+        ForgetDescriptors();
+        return true;
+    }
+
+    // Past the frames a sink asked for, only what see-through pixels hold is still wanted (see
+    // GifClearColour): the first transparent index a frame names.
+    bool PassOverUnwanted(const PendingControl& control) {
+        if (control.transparentIndex >= 0) {
+            const ColorMapObject* own = file_->Image.ColorMap;
+            laterClear_ =
+                GifPaletteColour(own ? ToPalette(own) : animation_.globalPalette, control.transparentIndex);
+            return false;
+        }
+        if (!SkipPictureData(file_))
+            return false;
+        ++skipped_;
+        ForgetDescriptors();
+        return true;
+    }
+
+    // A frame with pixels on the screen, read as far as its data goes and kept when any of it
+    // shows.
+    bool ReadFrame(const GifVisibleRect& shown, const PendingControl& control) {
+        const GifImageDesc& desc = file_->Image;
+        GifFrame frame;
+        frame.left = desc.Left;
+        frame.top = desc.Top;
+        frame.width = shown.width;
+        frame.height = shown.height;
+        frame.interlaced = desc.Interlace;
+        totalPixels_ += int64_t(desc.Width) * desc.Height; // all of it is decoded
+        if (totalPixels_ > limits_.maxTotalPixels) {
+            refusal_ = "the frames hold too many pixels";
+            return false;
+        }
+        frame.localPalette = desc.ColorMap != nullptr;
+        frame.palette = frame.localPalette ? ToPalette(desc.ColorMap) : animation_.globalPalette;
+        if (frame.palette.empty()) {
+            refusal_ = "a frame has no colour table";
+            return false;
+        }
+        frame.delay = control.delay;
+        frame.disposal = control.disposal;
+        frame.transparentIndex = control.transparentIndex;
+
+        // A frame its data cannot fill is cut short: its rows are read until the data fails.
+        // Only the part on the screen is kept, and the screen has been allowed, so it costs no
+        // more.
+        bool broken = false;
+        const int decoded = ReadFrameRows(file_, frame, broken);
+        if (broken)
+            Damaged("broken or truncated picture data");
+        if (static_cast<int>(animation_.frames.size()) >= plan_.wholeFrames && damage_.empty())
+            damage_ = "a frame's picture data is too short for its size";
+        frame.missingRows = frame.height - decoded;
+        // Rows of a damaged frame show only after a whole frame.
+        if (decoded > 0 && (frame.missingRows == 0 || !animation_.frames.empty()))
+            Keep(std::move(frame));
+        ForgetDescriptors();
+        return damage_.empty();
+    }
+
+    void Keep(GifFrame frame) {
+        if (animation_.frames.empty())
+            frame.delay += delayBeforeFirst_;
+        animation_.frames.push_back(std::move(frame));
+        // A sink that keeps nothing leaves the indices with the frames, as a whole animation has
+        // them.
+        if (sink_) {
+            GifFrame& kept = animation_.frames.back();
+            sinkStopped_ = !sink_(kept);
+            GifIndices().swap(kept.indices);
+        }
+    }
+
+    GifFileType* file_;
+    const GifDecodePlan& plan_;
+    const GifReadLimits& limits_;
+    const GifFrameSink& sink_;
+    const GifScreen screen_;
+    GifAnimation animation_;
+    std::string damage_;  // what ended the animation early
+    std::string refusal_; // why the file gives no animation at all
+    PendingControl control_;
+    bool haveControl_ = false;
+    int delayBeforeFirst_ = 0; // of frames without pixels before the first shown
+    int64_t totalPixels_ = 0;
+    bool sinkStopped_ = false;       // the frames after are not decoded
+    int skipped_ = 0;                // frames passed over undecoded
+    std::optional<QRgb> laterClear_; // the first transparent colour of those
+};
+
+// The bytes as giflib may read them: a sub-block cut short loses none of the data it holds, its
+// length made what is present, so the decoder reads it (and, past the end, a made-up terminator)
+// instead of failing on it. `repaired` holds the changed copy when one is needed.
+std::string_view RepairedCut(std::string_view bytes, const GifLayout& layout, std::string& repaired) {
+    if (layout.cutBlockAt == 0)
+        return bytes;
+    repaired.assign(bytes);
+    repaired[layout.cutBlockAt] = static_cast<char>(layout.cutBlockPresent);
+    return repaired;
+}
 
 } // namespace
 
@@ -137,8 +399,6 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
 
 GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits,
                                const GifFrameSink& sink) {
-    // A sink that keeps nothing leaves the indices with the frames, as a whole animation has them.
-    const bool keepIndices = !sink;
     // Sizes, frames and their data are checked from the layout before anything is allocated.
     const GifLayout layout = ReadGifLayout(bytes);
     const GifDecodePlan plan = PlanGifDecode(layout, limits);
@@ -147,203 +407,17 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         refused.plan = plan;
         return refused;
     }
-    // A sub-block cut short loses none of the data it holds: its length is made what is present,
-    // so the decoder reads it (and, past the end, a made-up terminator) instead of failing on it.
     std::string repaired;
-    if (layout.cutBlockAt > 0) {
-        repaired.assign(bytes);
-        repaired[layout.cutBlockAt] = static_cast<char>(layout.cutBlockPresent);
-        bytes = repaired;
-    }
-    Source source{bytes, 0};
+    Source source{RepairedCut(bytes, layout, repaired), 0};
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> file(DGifOpen(&source, ReadFromSource, &error));
     if (!file)
         return Fail(GiflibError("not a GIF file", error));
-
     if (file->SWidth != layout.screenWidth || file->SHeight != layout.screenHeight)
         return Fail("the logical screen is not what the layout read");
-    GifAnimation animation;
-    // The screen shown, grown where the declared one does not hold the first frame.
-    animation.width = plan.screenWidth;
-    animation.height = plan.screenHeight;
-    const GifScreen screen{animation.width, animation.height};
-    animation.globalPalette = ToPalette(file->SColorMap);
-    animation.backgroundIndex = file->SBackGroundColor;
-
-    // Damage after a whole frame ends the animation there (a cut download); before one, nothing
-    // can be shown.
-    std::string damage;
-    const auto damaged = [&](const char* what) {
-        damage = GiflibError(what, file->Error);
-    };
-    PendingControl control; // from the last graphic control block, for the next frame
-    bool haveControl = false;
-    int delayBeforeFirst = 0; // of frames without pixels before the first shown
-    int64_t totalPixels = 0;
-    bool sinkStopped = false;       // the frames after are not decoded
-    int skipped = 0;                // frames passed over undecoded
-    std::optional<QRgb> laterClear; // the first transparent colour of those
-    while (damage.empty()) {
-        GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(file.get(), &record) == GIF_ERROR) {
-            damaged("truncated or broken GIF data");
-            break;
-        }
-        if (record == TERMINATE_RECORD_TYPE)
-            break;
-        if (record == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* block = nullptr;
-            if (DGifGetExtension(file.get(), &code, &block) == GIF_ERROR) {
-                damaged("broken extension block");
-                break;
-            }
-            bool netscape = false;
-            if (block && code == GRAPHICS_EXT_FUNC_CODE && block[0] >= 4) {
-                PendingControl c;
-                c.disposal = (block[1] >> 2) & 7;
-                if (c.disposal > 3)
-                    c.disposal = 0; // reserved values: nothing defined to do
-                c.delay = block[2] | (block[3] << 8);
-                c.transparentIndex = (block[1] & 1) ? block[4] : -1;
-                control = c;
-                haveControl = true;
-            } else if (block && code == APPLICATION_EXT_FUNC_CODE && block[0] == 11 &&
-                       (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 ||
-                        std::memcmp(block + 1, "ANIMEXTS1.0", 11) == 0)) {
-                netscape = true;
-            }
-            while (block) {
-                if (DGifGetExtensionNext(file.get(), &block) == GIF_ERROR) {
-                    damaged("broken extension block");
-                    break;
-                }
-                if (netscape && block && block[0] >= 3 && block[1] == 1) {
-                    animation.looping = true;
-                    animation.loopCount = block[2] | (block[3] << 8);
-                }
-            }
-            continue;
-        }
-        if (record != IMAGE_DESC_RECORD_TYPE) {
-            damage = "unknown record in GIF data";
-            break;
-        }
-
-        if (DGifGetImageDesc(file.get()) == GIF_ERROR) {
-            damaged("broken image descriptor");
-            break;
-        }
-        const GifImageDesc& desc = file->Image;
-        const PendingControl frameControl = haveControl ? control : PendingControl{};
-        haveControl = false;
-        // A frame reaching past the screen is clipped to it, as other readers clip it.
-        const GifVisibleRect shown = VisibleGifRect(desc.Left, desc.Top, desc.Width, desc.Height, screen);
-        if (shown.Empty()) {
-            // Nothing to show: its time is spent on the frame shown before it.
-            if (!SkipPictureData(file.get())) {
-                damaged("broken picture data");
-                break;
-            }
-            if (animation.frames.empty())
-                delayBeforeFirst += frameControl.delay;
-            else
-                animation.frames.back().delay += frameControl.delay;
-            GifFreeSavedImages(file.get());
-            file->ImageCount = 0;
-            continue;
-        }
-        // Frames past those the layout allowed are left out (as a picture keeps its first ones).
-        if (static_cast<int>(animation.frames.size()) + skipped >= plan.frames)
-            break;
-        if (sinkStopped) {
-            // Past the frames a sink asked for, only what see-through pixels hold is still
-            // wanted (see GifClearColour): the first transparent index a frame names.
-            if (frameControl.transparentIndex >= 0) {
-                laterClear =
-                    GifPaletteColour(desc.ColorMap ? ToPalette(desc.ColorMap) : animation.globalPalette,
-                                     frameControl.transparentIndex);
-                break;
-            }
-            if (!SkipPictureData(file.get()))
-                break;
-            ++skipped;
-            GifFreeSavedImages(file.get());
-            file->ImageCount = 0;
-            continue;
-        }
-        GifFrame frame;
-        frame.left = desc.Left;
-        frame.top = desc.Top;
-        frame.width = shown.width;
-        frame.height = shown.height;
-        frame.interlaced = desc.Interlace;
-        const int64_t pixels = int64_t(frame.width) * frame.height;
-        totalPixels += int64_t(desc.Width) * desc.Height; // all of it is decoded
-        if (totalPixels > limits.maxTotalPixels)
-            return Fail("the frames hold too many pixels");
-        frame.localPalette = desc.ColorMap != nullptr;
-        frame.palette = frame.localPalette ? ToPalette(desc.ColorMap) : animation.globalPalette;
-        if (frame.palette.empty())
-            return Fail("a frame has no colour table");
-        frame.delay = frameControl.delay;
-        frame.disposal = frameControl.disposal;
-        frame.transparentIndex = frameControl.transparentIndex;
-
-        // A frame its data cannot fill is cut short: its rows are read until the data fails.
-        // Only the part on the screen is kept, and the screen has been allowed, so it costs no
-        // more. The data holds every declared row at the declared width, so each is decoded whole
-        // and the columns past the screen dropped.
-        frame.indices.resize(size_t(pixels)); // left uninitialised: every row read is written
-        std::vector<uint8_t> line(size_t(desc.Width));
-        const std::vector<int> rows = RowsInDataOrder(desc.Height, frame.interlaced);
-        // Rows on the screen the data held. The screen keeps the top rows, so in data order
-        // (interlaced too) those held come before those missing.
-        int decoded = 0;
-        for (const int row : rows) {
-            if (DGifGetLine(file.get(), line.data(), desc.Width) == GIF_ERROR) {
-                damaged("broken or truncated picture data");
-                break;
-            }
-            if (row < frame.height) {
-                std::memcpy(frame.indices.data() + size_t(row) * frame.width, line.data(),
-                            size_t(frame.width));
-                ++decoded;
-            }
-        }
-        if (static_cast<int>(animation.frames.size()) >= plan.wholeFrames && damage.empty())
-            damage = "a frame's picture data is too short for its size";
-        frame.missingRows = frame.height - decoded;
-        // Rows of a damaged frame show only after a whole frame.
-        if (decoded > 0 && (frame.missingRows == 0 || !animation.frames.empty())) {
-            if (animation.frames.empty())
-                frame.delay += delayBeforeFirst;
-            animation.frames.push_back(std::move(frame));
-            if (!keepIndices) {
-                GifFrame& kept = animation.frames.back();
-                sinkStopped = !sink(kept);
-                GifIndices().swap(kept.indices);
-            }
-        }
-        // giflib keeps a copy of every descriptor it reads; they are not needed here.
-        GifFreeSavedImages(file.get());
-        file->ImageCount = 0;
-    }
-    // A file that simply ends after whole frames lacks only its trailer.
-    if (animation.frames.empty())
-        return Fail(damage.empty() ? "the file holds no frames" : damage);
-
-    GifReadResult result;
-    result.ok = true;
-    result.plan = plan;
-    result.animation = std::move(animation);
-    result.clearColour = GifClearColour(result.animation);
-    const bool keptNamesOne = std::any_of(result.animation.frames.begin(), result.animation.frames.end(),
-                                          [](const GifFrame& f) { return f.transparentIndex >= 0; });
-    if (!keptNamesOne && laterClear)
-        result.clearColour = qRgba(qRed(*laterClear), qGreen(*laterClear), qBlue(*laterClear), 0);
-    return result;
+    AnimationReader reader(file.get(), plan, limits, sink);
+    reader.ReadRecords();
+    return reader.Result();
 }
 
 GifReadResult ReadGifAnimationFile(const QString& path, const GifReadLimits& limits) {

@@ -79,8 +79,9 @@ public:
     virtual ~GifFrameSource() = default;
     virtual int Count() const = 0;
     // Frame `index` (from 0) with its settings; false, with `error` for the log, when it cannot
-    // be had. `picture` may come in holding an earlier frame that nothing else refers to, whose
-    // memory a decoder can reuse (QImageReader::read into it).
+    // be had. `picture` comes in holding an earlier frame of the worker asking (or nothing), which
+    // the coder no longer refers to: a source that decodes its frames can draw the next one into
+    // that memory (platform::DecodeBmpInto does) rather than allocate a picture for each.
     virtual bool Frame(int index, GifFrameSettings& settings, QImage& picture, std::string& error) const = 0;
     // Asked between groups of frames: true ends the work with a cancelled result.
     virtual bool Stopped() const { return false; }

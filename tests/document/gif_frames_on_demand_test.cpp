@@ -87,6 +87,38 @@ std::string LargeFramesOfEveryDisposal() {
     return MakeGif(1024, 1024, frames);
 }
 
+// A small frame on a 1024 x 1024 screen, 40 frames past its right edge (skipped unread), then 16
+// frames of 256 x 256 with pixels on it, one reaching past its corner and some with colour tables
+// of their own: 17 frames kept, one more than the cache holds composed.
+std::string KeptFramesAfterFramesOffTheScreen() {
+    std::vector<MadeGifFrame> frames;
+    MadeGifFrame first;
+    first.width = 64;
+    first.height = 64;
+    frames.push_back(first);
+    for (int k = 0; k < 40; ++k) {
+        MadeGifFrame off;
+        off.left = 1024 + k * 16;
+        off.top = k * 8;
+        off.width = 16;
+        off.height = 16;
+        frames.push_back(off);
+    }
+    for (int k = 0; k < 16; ++k) {
+        MadeGifFrame f;
+        f.left = k == 15 ? 900 : k * 40;
+        f.top = k == 15 ? 950 : k * 30;
+        f.width = 256;
+        f.height = 256;
+        f.localColours = k % 3 == 0 ? 16 : 0;
+        f.pixel = [k](int x, int y) {
+            return std::uint8_t((x / 4 + y / 8 + k) % 16);
+        };
+        frames.push_back(f);
+    }
+    return MakeGif(1024, 1024, frames);
+}
+
 } // namespace
 
 TEST(GifFramesOnDemand, TinyFramesOnALargeScreenKeepOneScreenAndShowEveryFrameInAnyOrder) {
@@ -197,4 +229,32 @@ TEST(GifFramesOnDemand, FirstFrameAndFramesComposedAsReadMatchTheWholeAnimation)
         for (size_t k = 0; k < 4; ++k)
             EXPECT_TRUE(picture.frames[k] == Composed(read.animation, k)) << k;
     }
+}
+
+// Frames off the screen are skipped unread: the picture is charged the frames it keeps (each the
+// part of it on the screen, at a byte a pixel, with its colour table), not the first frames of
+// the file, besides the cache of stored screens at its fullest and the screen it composes on.
+TEST(GifFramesOnDemand, APictureIsChargedTheFramesItKeepsNotTheFramesOffTheScreen) {
+    const std::string gif = KeptFramesAfterFramesOffTheScreen();
+    const platform::GifReadResult read = platform::ReadGifAnimation(gif);
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.animation.frames.size(), 17u);
+
+    DocFixture doc(1);
+    CreateElement(doc.state, {gif});
+    GdiplusBitmap& bitmap = doc.state.Element(1).Bitmap;
+    GpImage* native = Native(bitmap);
+    ASSERT_TRUE(native->framesOnDemand.has_value());
+    const platform::GifFramesOnDemand& kept = *native->framesOnDemand;
+    // The frames held: 64 x 64, fifteen of 256 x 256 and the part of one on the screen, 124 x 74,
+    // with eleven copies of the global table of 256 colours and six tables of 16 of their own.
+    const std::uint64_t frameBytes = 64 * 64 + 15 * 256 * 256 + 124 * 74 + (11 * 256 + 6 * 16) * 3;
+    ASSERT_EQ(kept.KeptFrameBytes(), frameBytes);
+
+    // Beside them, the stored screens (within the cache) and the screen composed on.
+    const std::uint64_t charged = DeclarePicture(gif).DecodedBytes();
+    EXPECT_EQ(charged, frameBytes + platform::kGifComposedCacheBytes + 1024 * 1024 * 4);
+    EXPECT_LE(kept.KeptBytes(), charged);
+
+    ExpectFramesInOrder(bitmap, read.animation, {16, 0, 15, 1});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // GIF animations written with giflib at test time: a logical screen with a 256-colour global
-// table and frames of any rectangle (none without pixels too), disposal, transparent index, delay
-// and interlacing.
+// table and frames of any rectangle (none without pixels too), disposal, transparent index, delay,
+// interlacing and a colour table of their own.
 
 #include <gif_lib.h>
 
@@ -19,6 +19,9 @@ struct MadeGifFrame {
     int transparent = -1; // index, or -1 for none
     int delay = 0;        // hundredths of a second
     bool interlaced = false;
+    // A colour table of its own of this many colours (2, 4, ... 256: global index 255 - i for i),
+    // or 0 to use the global one.
+    int localColours = 0;
     // The index of each pixel of the frame's rectangle, (x, y) from its top left corner.
     std::function<std::uint8_t(int x, int y)> pixel = [](int, int) {
         return std::uint8_t(1);
@@ -74,7 +77,15 @@ inline std::string MakeGif(int screenWidth, int screenHeight, const std::vector<
             out += std::string("\0\x02\x01\x2C\0", 5);
             continue;
         }
-        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, nullptr);
+        ColorMapObject* local = nullptr;
+        if (f.localColours > 0) {
+            std::vector<GifColorType> own;
+            for (int i = 0; i < f.localColours; ++i)
+                own.push_back(MadeGifColour(255 - i));
+            local = GifMakeMapObject(f.localColours, own.data());
+        }
+        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, local);
+        GifFreeMapObject(local); // giflib keeps a copy
         row.resize(static_cast<size_t>(f.width));
         // giflib writes rows in the order given: an interlaced frame's four passes.
         static constexpr int kStart[4] = {0, 4, 2, 1};
@@ -88,6 +99,11 @@ inline std::string MakeGif(int screenWidth, int screenHeight, const std::vector<
             for (int x = 0; x < f.width; ++x)
                 row[static_cast<size_t>(x)] = f.pixel(x, y);
             EGifPutLine(gif, row.data(), f.width);
+        }
+        if (f.localColours > 0) {
+            // giflib lets go of its copy unfreed when the next frame has no table of its own.
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
         }
     }
     EGifCloseFile(gif, &error);

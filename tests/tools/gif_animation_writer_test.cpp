@@ -3,6 +3,7 @@
 
 #include "tools/export/gif_animation_writer.h"
 
+#include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
 #include "platform/gif/gif_reader.h"
 #include "platform/ui/fake_ui_services.h"
@@ -258,6 +259,58 @@ TEST_F(GifExport, EveryDepthKeepsStillAreasStillAndShowsItsColours) {
             }
         }
     }
+}
+
+// The coder hands each worker's last picture back for its next frame: a cached frame is read into
+// that memory unless something else still holds it. The cache's bytes are checked as any
+// picture's: bytes that cannot hold what they declare give no picture and leave it as it was.
+TEST(GifExportCache, FramesAreReadIntoTheMemoryOfTheFrameBeforeAndCheckedAsPictures) {
+    const QImage first = Picture(32, 24, 0);
+    const QImage second = Picture(32, 24, 60);
+    QImage picture;
+    ASSERT_TRUE(ReadCachedPicture(ImageToBmpBytes(first), picture));
+    EXPECT_TRUE(picture == first);
+    const uchar* memory = picture.constBits();
+    ASSERT_TRUE(ReadCachedPicture(ImageToBmpBytes(second), picture));
+    EXPECT_EQ(picture.constBits(), memory);
+    EXPECT_TRUE(picture == second);
+
+    const QImage held = picture;
+    ASSERT_TRUE(ReadCachedPicture(ImageToBmpBytes(first), picture));
+    EXPECT_TRUE(held == second);
+    EXPECT_TRUE(picture == first);
+    ASSERT_TRUE(ReadCachedPicture(ImageToBmpBytes(Picture(16, 12, 5)), picture));
+    EXPECT_TRUE(picture == Picture(16, 12, 5));
+    ASSERT_TRUE(ReadCachedPicture(PictureFileBytes(second, "PNG"), picture));
+    EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == second);
+
+    // A 24-bit BMP header of `width` x `height` over `pixelBytes` bytes of pixels.
+    const auto bmp = [](int width, int height, size_t pixelBytes) {
+        std::string bytes = ImageToBmpBytes(Picture(1, 1, 0)).substr(0, 54);
+        const auto put32 = [&bytes](size_t at, uint32_t v) {
+            for (size_t i = 0; i < 4; ++i)
+                bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        put32(18, static_cast<uint32_t>(width));
+        put32(22, static_cast<uint32_t>(height));
+        return bytes + std::string(pixelBytes, '\x40');
+    };
+    const std::string whole = ImageToBmpBytes(first);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"cut in its last row", whole.substr(0, whole.size() - 10)},
+                          Case{"10000 x 10000 in 100 bytes", bmp(10000, 10000, 100)},
+                          Case{"beyond the pixel limit", bmp(65536, 65536, 100)},
+                          Case{"no picture", "not a picture"}, Case{"nothing", ""}}) {
+        SCOPED_TRACE(c.name);
+        picture = Picture(32, 24, 0);
+        EXPECT_FALSE(ReadCachedPicture(c.bytes, picture));
+        EXPECT_TRUE(picture == first);
+    }
+    ASSERT_TRUE(ReadCachedPicture(bmp(4, 2, 4 * 3 * 2), picture));
+    EXPECT_EQ(picture.size(), QSize(4, 2));
 }
 
 TEST(GifExportMapping, DepthBitsOfTheList) {

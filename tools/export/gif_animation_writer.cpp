@@ -1,6 +1,7 @@
 #include "tools/export/gif_animation_writer.h"
 
 #include "platform/files/whole_file.h"
+#include "platform/gdiplus/image_bmp.h"
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gif/colour_quantiser.h"
 #include "platform/settings/ini_file.h"
@@ -90,13 +91,10 @@ public:
     bool Frame(int index, platform::GifFrameSettings& settings, QImage& picture,
                std::string& error) const override {
         const RenderedFrame& entry = frames_.Entry(index + 1);
-        // Through the checked decoder, as every picture held as bytes.
-        platform::DecodedPicture decoded;
-        if (!platform::DecodePicture(entry.Picture, decoded)) {
+        if (!ReadCachedPicture(entry.Picture, picture)) {
             error = "frame " + std::to_string(index + 1) + " holds no readable picture";
             return false;
         }
-        picture = std::move(decoded.frames.front());
         QImage keyed = options_.Transparent ? KeyOutColour(picture, options_.TransparentColour) : QImage();
         if (bits_ == 16) {
             // Five bits per channel is a fixed rounding of every pixel, so it cannot make still
@@ -128,6 +126,18 @@ private:
 };
 
 } // namespace
+
+bool ReadCachedPicture(std::string_view bytes, QImage& picture) {
+    // The cache's BMPs go through the BMP reader that reads every BMP picture, which checks each
+    // size against the bytes and the pixel limits; anything else through the checked decoder.
+    if (platform::LooksLikeBmp(bytes))
+        return platform::DecodeBmpInto(bytes, picture);
+    platform::DecodedPicture decoded;
+    if (!platform::DecodePicture(bytes, decoded))
+        return false;
+    picture = std::move(decoded.frames.front());
+    return true;
+}
 
 platform::GifEncodeResult EncodeGifFromCache(const FrameCache& frames, const ExportOptions& options,
                                              const std::function<void(int percent)>& progress) {

@@ -8,6 +8,12 @@
 platform::GifAnimationSettings GifSettingsFromOptions(const ExportOptions& options, int frameCount);
 platform::GifFrameSettings GifFrameFromEntry(const RenderedFrame& entry, const ExportOptions& options);
 
+// A cache entry's picture bytes read into `picture`, as the coder takes each frame: a BMP (as the
+// renderer grabs the frames) is drawn into the picture's own memory when it has the frame's size
+// and nothing else holds it, so the coder's frames cost no new memory each. False, `picture`
+// unchanged, when the bytes are no whole picture or declare more than they hold.
+bool ReadCachedPicture(std::string_view bytes, QImage& picture);
+
 // The cache coded as the writer codes it, with the percentage done (optional).
 platform::GifEncodeResult EncodeGifFromCache(const FrameCache& frames, const ExportOptions& options,
                                              const std::function<void(int percent)>& progress = {});
