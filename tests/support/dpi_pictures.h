@@ -78,17 +78,21 @@ inline std::string DpiPictureBytes(DpiFormat format, int dpi, int width, int hei
 
 // The bounding rectangle of the pixels within `tolerance` of `colour` in each channel; an
 // empty rectangle when there are none.
-inline QRect ColourExtent(const QImage& image, QRgb colour, int tolerance = 24) {
+inline QRect ColourExtent(const QImage& picture, QRgb colour, int tolerance = 24) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const auto near = [&](QRgb p) {
+        return std::abs(qRed(p) - qRed(colour)) <= tolerance &&
+               std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+               std::abs(qBlue(p) - qBlue(colour)) <= tolerance;
+    };
     int left = image.width();
     int top = image.height();
     int right = -1;
     int bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) <= tolerance &&
-                std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
-                std::abs(qBlue(p) - qBlue(colour)) <= tolerance) {
+            if (near(row[x])) {
                 left = std::min(left, x);
                 top = std::min(top, y);
                 right = std::max(right, x);
