@@ -77,7 +77,10 @@ void DrawBackground(DesignerState& state, GdiplusGraphics& g, bool player) {
         return;
     }
     if (c.FitMode == 1) {
-        g.DrawImage(c.BackPicture, x, y);
+        // Its own size is its pixels: drawing at a point would scale it by the resolution its
+        // file declares (a 300-dpi picture to a third), unlike the size the window measured.
+        g.DrawImageRectRect(c.BackPicture, x, y, static_cast<float>(c.BackPicture.GetImageWidth()),
+                            static_cast<float>(c.BackPicture.GetImageHeight()));
     } else {
         g.DrawImageRectRect(c.BackPicture, x, y, static_cast<float>(c.ShownWidth),
                             static_cast<float>(c.ShownHeight));

@@ -8,12 +8,15 @@
 #include "mainwindow/pane_frame.h"
 #include "mainwindow/panels/property_panel.h"
 
+#include "document/doc_fixture.h"
+#include "document/stage/stage_view.h"
 #include "document/stage/timer_service.h"
 #include "mainwindow/test_window_services.h"
 #include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/dpi_pictures.h"
 #include "support/test_pictures.h"
 
 #include <QAction>
@@ -223,6 +226,43 @@ TEST(BackgroundPicture, BrowseOkAndClearThroughTheWindow) {
     EXPECT_EQ(state.CanvasSettings.FitMode, 0);
     EXPECT_TRUE(state.CanvasSettings.BackPictureBytes.empty());
     EXPECT_TRUE(state.CanvasSettings.BackPicture.IsEmpty());
+}
+
+// 不缩放 through the window shows a 1100 x 400 picture at 1100 x 400 on the stage, whatever
+// resolution its file declares.
+TEST(BackgroundPicture, OwnSizeShowsThePicturePixelsWhateverItsResolution) {
+    constexpr QRgb kMagenta = qRgb(255, 0, 255);
+    for (const DpiPictureCase& c : kDpiPictureCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file =
+            dir.filePath(QStringLiteral("wide.%1").arg(QString::fromLatin1(DpiFormatName(c.format))));
+        ASSERT_TRUE(platform::WriteWholeFile(file, DpiPictureBytes(c.format, c.dpi, 1100, 400, kMagenta)));
+        DocFixture doc;
+        doc.state.CanvasSettings.Width = 550;
+        doc.state.CanvasSettings.Height = 400;
+        doc.state.DrawingEnabled = 1;
+        StageView view(doc.state);
+        view.RecreateBackBuffer(1700, 500); // the canvas centred, room on its right
+        view.ConnectTimer();
+
+        platform::FakeUiServices ui;
+        ui.fileDialogAnswers.push_back(file);
+        BackgroundPictureWindow window(doc.state, ui);
+        window.show();
+        QTest::mouseClick(window.BrowseButton(), Qt::LeftButton);
+        QTest::mouseClick(window.OwnSizeButton(), Qt::LeftButton);
+        QTest::mouseClick(window.OkButton(), Qt::LeftButton);
+        ASSERT_TRUE(ui.messages.empty());
+        ASSERT_EQ(doc.state.CanvasSettings.FitMode, 1);
+
+        ASSERT_TRUE(doc.timer.Fire()); // the stage's drawing timer, redrawing at once
+        const QRect drawn = ColourExtent(*view.BackBuffer(), kMagenta);
+        EXPECT_EQ(drawn.topLeft(),
+                  QPoint(doc.state.CanvasSettings.OriginX, doc.state.CanvasSettings.OriginY));
+        EXPECT_NEAR(drawn.width(), 1100, 1);
+        EXPECT_NEAR(drawn.height(), 400, 1);
+    }
 }
 
 TEST(BackgroundPicture, AnEmptyPathClosesAndChangesNothing) {

@@ -1,7 +1,9 @@
 // Pixel facts of the player's frame drawing: the shared renderer in its player form.
 
+#include "document/render_test_fixture.h"
 #include "player/player_payload.h"
 #include "player/player_stage.h"
+#include "support/dpi_pictures.h"
 #include "support/test_pictures.h"
 #include "test_payloads.h"
 
@@ -246,4 +248,32 @@ TEST(PlayerStageDrawing, KeyedAndHalfOpaquePicturesFromTheDraft) {
     EXPECT_EQ(Pixel(image, 5, 5), 0xFFFFFFFFu);  // the key lets the stage through
     EXPECT_EQ(Pixel(image, 15, 5), 0xFF00FF00u); // the rest is drawn
     EXPECT_TRUE(Near(Pixel(image, 10, 25), qRgb(255, 128, 128))) << std::hex << Pixel(image, 10, 25);
+}
+
+// The player shows a picture element at the size the designer shows it, its pixel size, whatever
+// resolution its file declares.
+TEST(PlayerStageDrawing, PicturesShowAtTheDesignersSizeWhateverTheirResolution) {
+    constexpr QRgb kMagenta = qRgb(255, 0, 255);
+    for (const DpiPictureCase& c : kDpiPictureCases) {
+        SCOPED_TRACE(c.name);
+        RenderFixture designer;
+        CreateElementOptions options;
+        options.left = 5;
+        options.top = 5;
+        CreateElement(designer.state, {DpiPictureBytes(c.format, c.dpi, 40, 24, kMagenta)}, options);
+        designer.Render(1);
+        const QRect designed = ColourExtent(*designer.view.BackBuffer(), kMagenta);
+        EXPECT_NEAR(designed.width(), 40, 1);
+        EXPECT_NEAR(designed.height(), 24, 1);
+
+        PlayerState state;
+        FakeUiServices ui;
+        LoadPlayerDraft(DraftWriter(designer.state, {}), state, ui);
+        EXPECT_TRUE(ui.messages.empty());
+        PlayerStage stage(state, 1);
+        stage.Render(state, 1);
+        const QRect played = ColourExtent(stage.Frame(), kMagenta);
+        EXPECT_EQ(played.topLeft(), QPoint(5, 5));
+        EXPECT_EQ(played.size(), designed.size());
+    }
 }
