@@ -270,6 +270,49 @@ INSTANTIATE_TEST_SUITE_P(UpdateRecoveryTrust, SpecialEntry,
                              return std::string(info.param.name);
                          });
 
+// A private folder made anew where a reported one was removed may be given the removed folder's
+// number: it is still a folder its user has not been told about.
+TEST(UpdateRecoveryTrust, AFolderMadeWhereAReportedOneWasIsReportedToo) {
+    InstallFixture f;
+    f.staging.reset();
+    if (!BirthOf(f.Folder())) {
+        GTEST_SKIP() << "this file system keeps no birth times";
+    }
+    QTemporaryDir userCache;
+    ASSERT_TRUE(userCache.isValid());
+    const QString record = userCache.filePath(QStringLiteral("ombrix/update-notices"));
+    const QString folder = f.Folder() + QStringLiteral("/.update-made");
+    const QString journal = folder + QStringLiteral("/journal");
+    const auto makeFolder = [&] {
+        return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 &&
+               ::mkfifo(QFile::encodeName(journal).constData(), 0600) == 0;
+    };
+    const auto inode = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        return QByteArray::number(static_cast<qulonglong>(info.st_ino));
+    };
+    ASSERT_TRUE(makeFolder());
+    const QByteArray first = inode();
+    EXPECT_EQ(WithoutWaitingOn(journal, [&] { return Start(f, record); }).size(), 1u);
+    EXPECT_TRUE(WithoutWaitingOn(journal, [&] { return Start(f, record); }).empty()); // told once
+    ASSERT_NO_FATAL_FAILURE(WaitForALaterBirthThan(f.Folder(), folder));
+    ASSERT_TRUE(QFile::remove(journal));
+    ASSERT_TRUE(QDir().rmdir(folder));
+
+    ASSERT_TRUE(makeFolder());
+    // As if the new folder had been given the removed one's number.
+    QByteArray lines = QByteArray::fromStdString(platform::ReadWholeFile(record));
+    ASSERT_TRUE(lines.contains('\t' + first + '\t')) << lines.toStdString();
+    lines.replace('\t' + first + '\t', '\t' + inode() + '\t');
+    ASSERT_TRUE(platform::WriteWholeFile(record, lines.toStdString()));
+
+    const Messages messages = WithoutWaitingOn(journal, [&] { return Start(f, record); });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains(folder)) << messages[0].text.toStdString();
+    EXPECT_TRUE(WithoutWaitingOn(journal, [&] { return Start(f, record); }).empty());
+}
+
 TEST(UpdateRecoveryTrust, AStagedFifoIsNeitherReadNorWaitedOn) {
     InstallFixture f;
     const QString fifo = f.staging->FilePath(QStringLiteral("download-0"));
