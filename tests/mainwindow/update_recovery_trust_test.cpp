@@ -226,6 +226,11 @@ struct SpecialEntryCase {
     mode_t type;
 };
 
+// A row shows as its name, in the test's output and in CTest's list.
+void PrintTo(const SpecialEntryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SpecialEntry : public testing::TestWithParam<SpecialEntryCase> {};
 
 TEST_P(SpecialEntry, InThePrivateFolderIsRefusedWithoutWaiting) {
@@ -334,6 +339,10 @@ struct ForeignCase {
 };
 
 constexpr uid_t kSameOwner = static_cast<uid_t>(-1);
+
+void PrintTo(const ForeignCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ForeignFolder : public testing::TestWithParam<ForeignCase> {};
 
