@@ -11,7 +11,9 @@
 #include <QLoggingCategory>
 
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -166,24 +168,44 @@ Outcome Recover(const QString& root, UpdateStaging& staging, QStringList* notRes
     return Outcome::NotRestored;
 }
 
-// What a notice is about: a private folder, by its identity and its path.
+// What a notice is about: a private folder, by its identity, its path and when it came into
+// being. A folder made anew at the same path may be given the number of one removed before it,
+// so the number and the path alone would take it for a folder already reported, and its user
+// would never be told.
 struct NoticeSubject {
     dev_t Device = 0;
     ino_t Inode = 0;
     QString Path;
+    // Its birth time, or where the file system keeps none its last change of status, which is no
+    // earlier than its birth: "b<seconds>.<nanoseconds>" or "c<seconds>.<nanoseconds>".
+    QByteArray Born;
 };
 
-NoticeSubject SubjectOf(const UpdateStaging& staging) {
-    struct stat folder {};
-    ::fstat(staging.Fd(), &folder);
-    return {folder.st_dev, folder.st_ino, staging.Path()};
+// The subject of `name` in the folder `folder` (the folder itself for an empty name), at `path`;
+// nothing when it cannot be looked at.
+std::optional<NoticeSubject> SubjectAt(int folder, const QByteArray& name, const QString& path) {
+    struct statx info {};
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT | (name.isEmpty() ? AT_EMPTY_PATH : 0);
+    if (::statx(folder, name.constData(), flags, STATX_INO | STATX_CTIME | STATX_BTIME, &info) != 0) {
+        return std::nullopt;
+    }
+    const bool born = (info.stx_mask & STATX_BTIME) != 0;
+    const statx_timestamp& stamp = born ? info.stx_btime : info.stx_ctime;
+    return NoticeSubject{
+        makedev(info.stx_dev_major, info.stx_dev_minor), static_cast<ino_t>(info.stx_ino), path,
+        (born ? QByteArray("b") : QByteArray("c")) + QByteArray::number(qlonglong(stamp.tv_sec)) + '.' +
+            QByteArray::number(stamp.tv_nsec)};
 }
 
-// One line of the user's record for the private folder: its identity and its path.
+std::optional<NoticeSubject> SubjectOf(const UpdateStaging& staging) {
+    return SubjectAt(staging.Fd(), {}, staging.Path());
+}
+
+// One line of the user's record for the private folder: its identity, its path and its birth.
 QByteArray NoticeLine(const NoticeSubject& subject) {
     return QByteArray::number(static_cast<qulonglong>(subject.Device)) + '\t' +
            QByteArray::number(static_cast<qulonglong>(subject.Inode)) + '\t' +
-           subject.Path.toUtf8().toPercentEncoding() + '\n';
+           subject.Path.toUtf8().toPercentEncoding() + '\t' + subject.Born + '\n';
 }
 
 bool NoticedByUser(const NoticeSubject& subject, const QString& record) {
@@ -206,7 +228,11 @@ void MarkNoticedByUser(const NoticeSubject& subject, const QString& record) {
 // What only this user is told goes into the user's own record; the rest into the folder itself,
 // so that no user is told again, or, where this user may not write there, into the record.
 bool Noticed(const UpdateStaging& staging, const QString& record, bool toUser) {
-    return (!toUser && WasReported(staging)) || NoticedByUser(SubjectOf(staging), record);
+    if (!toUser && WasReported(staging)) {
+        return true;
+    }
+    const std::optional<NoticeSubject> subject = SubjectOf(staging);
+    return subject && NoticedByUser(*subject, record);
 }
 
 void MarkNoticed(const UpdateStaging& staging, const QString& record, bool toUser) {
@@ -216,7 +242,9 @@ void MarkNoticed(const UpdateStaging& staging, const QString& record, bool toUse
     if (!toUser && WasReported(staging)) {
         return;
     }
-    MarkNoticedByUser(SubjectOf(staging), record);
+    if (const std::optional<NoticeSubject> subject = SubjectOf(staging)) {
+        MarkNoticedByUser(*subject, record);
+    }
 }
 
 QString Message(Outcome outcome, const UpdateStaging& staging, const QString& root,
@@ -262,15 +290,11 @@ QString Message(Outcome outcome, const UpdateStaging& staging, const QString& ro
 void ReportClosedFolder(const QString& root, const QString& path, const RecoveryServices& services) {
     qCWarning(lcRecovery).noquote() << "this user may not open" << path << "; a start that may write" << root
                                     << "finishes or removes it";
-    struct stat folder {};
-    if (::lstat(QFile::encodeName(path).constData(), &folder) != 0) {
+    const std::optional<NoticeSubject> subject = SubjectAt(AT_FDCWD, QFile::encodeName(path), path);
+    if (!subject || NoticedByUser(*subject, services.NoticeRecord)) {
         return;
     }
-    const NoticeSubject subject{folder.st_dev, folder.st_ino, path};
-    if (NoticedByUser(subject, services.NoticeRecord)) {
-        return;
-    }
-    MarkNoticedByUser(subject, services.NoticeRecord);
+    MarkNoticedByUser(*subject, services.NoticeRecord);
     services.Ui->MessageBox(
         QStringLiteral("上次更新可能没有完成。当前用户无权读取它的文件夹 %1，无法完成这次更新；\n"
                        "有写入权限的用户启动本程序时，会自动完成它。")

@@ -22,13 +22,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -297,8 +294,8 @@ TEST(HostilePicturePaths, PasteChargesTheLimitAndSaysWhyAPictureIsRefused) {
 #endif
 
 // A picture whose bytes are sound but whose pixels the memory cannot hold is called too large,
-// with the sizes, never damaged. Asked in a child process under an address-space limit, so that
-// the allocation truly fails and the limit stays there.
+// with the sizes, never damaged. Asked in a process of its own under an address-space limit, so
+// that the allocation truly fails and the limit stays there.
 TEST(HostilePicturePaths, APictureTheMemoryCannotHoldIsCalledTooLargeNotDamaged) {
 #ifdef OMBRIX_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves the address space an allocation would fail in";
@@ -324,33 +321,23 @@ TEST(HostilePicturePaths, APictureTheMemoryCannotHoldIsCalledTooLargeNotDamaged)
     // The same bytes decode where the memory allows: they are no damaged picture.
     EXPECT_EQ(UndecodedPictureReason(3, 0, bmp), "第 3 个元素的图片已损坏，无法解码。");
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        unsigned long long pages = 0;
-        FILE* statm = std::fopen("/proc/self/statm", "r");
-        const bool read = statm != nullptr && std::fscanf(statm, "%llu", &pages) == 1;
-        if (statm != nullptr)
-            std::fclose(statm);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = static_cast<rlim_t>(pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) +
-                                             (std::uint64_t{128} << 20));
-        if (!read || ::setrlimit(RLIMIT_AS, &limit) != 0)
-            ::_exit(2);
-        const OutsidePicture picture = DecodeOutsidePicture(bmp, UINT64_MAX, "图片");
-        if (picture.Check.Refusal != OutsidePictureRefusal::TooLarge)
-            ::_exit(3);
-        if (picture.Check.Message.rfind("图片（8192×8192）需要 256 MB，超过了可用的内存上限 ", 0) != 0)
-            ::_exit(4);
-        if (UndecodedPictureReason(3, 0, bmp).rfind("第 3 个元素的图片（8192×8192）需要 256 MB，", 0) != 0)
-            ::_exit(5);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("large.bmp"));
+    ASSERT_TRUE(platform::WriteWholeFile(file, bmp));
+    QProcess probe; // 128 MB more than it uses before decoding
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QStringLiteral(OMBRIX_PICTURE_PROBE), {file, QStringLiteral("128")});
+    ASSERT_TRUE(probe.waitForFinished(120000)) << probe.errorString().toStdString();
+    const QStringList said = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(probe.exitCode(), 0);
+    ASSERT_EQ(said.size(), 4) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(said[0], QStringLiteral("too-large"));
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("图片（8192×8192）需要 256 MB，超过了可用的内存上限 ")))
+        << said[1].toStdString();
+    EXPECT_TRUE(said[2].startsWith(QStringLiteral("第 3 个元素的图片（8192×8192）需要 256 MB，")))
+        << said[2].toStdString();
 }
 
 } // namespace

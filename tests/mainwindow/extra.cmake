@@ -30,3 +30,9 @@ if(TARGET mainwindow)
         target_compile_definitions(mainwindow_tests PRIVATE OMBRIX_UPDATE_PROBE="$<TARGET_FILE:update_probe>")
     endif()
 endif()
+
+# The start-up message test runs the designer program itself, as its user starts it.
+if(TARGET designer AND TARGET mainwindow_x11_tests)
+    add_dependencies(mainwindow_x11_tests designer)
+    target_compile_definitions(mainwindow_x11_tests PRIVATE OMBRIX_DESIGNER_PROGRAM="$<TARGET_FILE:designer>")
+endif()

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <sys/fsuid.h>
@@ -216,50 +218,104 @@ TEST(UpdateRecoveryTrust, AJournalTakesAwayOnlyWhatWasBornAfterItsPrivateFolder)
     EXPECT_TRUE(QFileInfo(kept).isDir());
 }
 
-TEST(UpdateRecoveryTrust, APrivateFolderHoldingAFifoSocketOrDeviceIsRefusedWithoutWaiting) {
-    struct Case {
-        const char* name;
-        const char* entry;
-        mode_t type;
-    };
-    const Case cases[] = {
-        {"a FIFO for the journal", "journal", S_IFIFO},
-        {"a socket beside the journal", "socket", S_IFSOCK},
-        {"a device beside the journal", "device", S_IFCHR},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        InstallFixture f;
-        DownloadUpdate(f);
-        const QString kept = InterruptInstall(f, 3);
-        const QString special = kept + QLatin1Char('/') + QLatin1String(c.entry);
-        const QByteArray path = QFile::encodeName(special);
-        if (c.type == S_IFIFO) {
-            ASSERT_TRUE(QFile::remove(special));
-            ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
-        } else if (c.type == S_IFSOCK) {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            ASSERT_LT(path.size(), qsizetype(sizeof address.sun_path));
-            std::copy(path.begin(), path.end(), address.sun_path);
-            ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-            ::close(fd);
-        } else if (::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
-            continue; // devices cannot be made here
-        }
-        const auto installation = Installation(f.Folder());
-        const QStringList entries = Entries(kept);
+// An entry of the private folder that is no plain file, one per test, so that one that cannot be
+// made here is skipped in plain sight.
+struct SpecialEntryCase {
+    const char* name; // the test's name
+    const char* entry;
+    mode_t type;
+};
 
-        const Messages messages = WithoutWaitingOn(special, [&] { return Start(f); });
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text,
-                  QStringLiteral("发现一次没有完成的更新，但它的文件夹中有不是普通文件的项目 %1，"
-                                 "程序没有改动任何文件。\n它的文件保存在：%2")
-                      .arg(QLatin1String(c.entry), kept));
-        EXPECT_EQ(Installation(f.Folder()), installation);
-        EXPECT_EQ(Entries(kept), entries);
+// A row shows as its name, in the test's output and in CTest's list.
+void PrintTo(const SpecialEntryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SpecialEntry : public testing::TestWithParam<SpecialEntryCase> {};
+
+TEST_P(SpecialEntry, InThePrivateFolderIsRefusedWithoutWaiting) {
+    const SpecialEntryCase& c = GetParam();
+    InstallFixture f;
+    DownloadUpdate(f);
+    const QString kept = InterruptInstall(f, 3);
+    const QString special = kept + QLatin1Char('/') + QLatin1String(c.entry);
+    const QByteArray path = QFile::encodeName(special);
+    if (c.type == S_IFIFO) {
+        ASSERT_TRUE(QFile::remove(special));
+        ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    } else if (c.type == S_IFSOCK) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.size(), qsizetype(sizeof address.sun_path));
+        std::copy(path.begin(), path.end(), address.sun_path);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    } else if (::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "a device cannot be made here: " << std::strerror(errno);
     }
+    const auto installation = Installation(f.Folder());
+    const QStringList entries = Entries(kept);
+
+    const Messages messages = WithoutWaitingOn(special, [&] { return Start(f); });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("发现一次没有完成的更新，但它的文件夹中有不是普通文件的项目 %1，"
+                             "程序没有改动任何文件。\n它的文件保存在：%2")
+                  .arg(QLatin1String(c.entry), kept));
+    EXPECT_EQ(Installation(f.Folder()), installation);
+    EXPECT_EQ(Entries(kept), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateRecoveryTrust, SpecialEntry,
+                         testing::Values(SpecialEntryCase{"AFifoForTheJournal", "journal", S_IFIFO},
+                                         SpecialEntryCase{"ASocketBesideTheJournal", "socket", S_IFSOCK},
+                                         SpecialEntryCase{"ADeviceBesideTheJournal", "device", S_IFCHR}),
+                         [](const testing::TestParamInfo<SpecialEntryCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A private folder made anew where a reported one was removed may be given the removed folder's
+// number: it is still a folder its user has not been told about.
+TEST(UpdateRecoveryTrust, AFolderMadeWhereAReportedOneWasIsReportedToo) {
+    InstallFixture f;
+    f.staging.reset();
+    if (!BirthOf(f.Folder())) {
+        GTEST_SKIP() << "this file system keeps no birth times";
+    }
+    QTemporaryDir userCache;
+    ASSERT_TRUE(userCache.isValid());
+    const QString record = userCache.filePath(QStringLiteral("ombrix/update-notices"));
+    const QString folder = f.Folder() + QStringLiteral("/.update-made");
+    const QString journal = folder + QStringLiteral("/journal");
+    const auto makeFolder = [&] {
+        return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 &&
+               ::mkfifo(QFile::encodeName(journal).constData(), 0600) == 0;
+    };
+    const auto inode = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        return QByteArray::number(static_cast<qulonglong>(info.st_ino));
+    };
+    ASSERT_TRUE(makeFolder());
+    const QByteArray first = inode();
+    EXPECT_EQ(WithoutWaitingOn(journal, [&] { return Start(f, record); }).size(), 1u);
+    EXPECT_TRUE(WithoutWaitingOn(journal, [&] { return Start(f, record); }).empty()); // told once
+    ASSERT_NO_FATAL_FAILURE(WaitForALaterBirthThan(f.Folder(), folder));
+    ASSERT_TRUE(QFile::remove(journal));
+    ASSERT_TRUE(QDir().rmdir(folder));
+
+    ASSERT_TRUE(makeFolder());
+    // As if the new folder had been given the removed one's number.
+    QByteArray lines = QByteArray::fromStdString(platform::ReadWholeFile(record));
+    ASSERT_TRUE(lines.contains('\t' + first + '\t')) << lines.toStdString();
+    lines.replace('\t' + first + '\t', '\t' + inode() + '\t');
+    ASSERT_TRUE(platform::WriteWholeFile(record, lines.toStdString()));
+
+    const Messages messages = WithoutWaitingOn(journal, [&] { return Start(f, record); });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains(folder)) << messages[0].text.toStdString();
+    EXPECT_TRUE(WithoutWaitingOn(journal, [&] { return Start(f, record); }).empty());
 }
 
 TEST(UpdateRecoveryTrust, AStagedFifoIsNeitherReadNorWaitedOn) {
@@ -273,63 +329,72 @@ TEST(UpdateRecoveryTrust, AStagedFifoIsNeitherReadNorWaitedOn) {
     EXPECT_FALSE(read);
 }
 
-TEST(UpdateRecoveryTrust, AFolderOrJournalThatAnotherUserOwnsOrMayChangeChangesNothing) {
-    struct Case {
-        const char* name;
-        const char* entry; // in the private folder; empty: the folder itself
-        uid_t owner;       // -1: as it is
-        mode_t addedMode;
-    };
-    const uid_t same = static_cast<uid_t>(-1);
-    const Case cases[] = {
-        {"the folder staged by another user", "", kOtherUser, 0},
-        {"the journal another user's", "journal", kOtherUser, 0},
-        {"the folder writable by its group", "", same, S_IWGRP},
-        {"the folder writable by all", "", same, S_IWOTH},
-        {"the journal writable by its group", "journal", same, S_IWGRP},
-        {"the journal writable by all", "journal", same, S_IWOTH},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.owner != same && ::geteuid() != 0) {
-            continue; // only root gives files away
-        }
-        InstallFixture f;
-        DownloadUpdate(f);
-        const QString kept = InterruptInstall(f, 3);
-        ASSERT_TRUE(QFile::remove(kept + QStringLiteral("/download-4"))); // taken back, were it trusted
-        const QString path =
-            QString::fromLatin1(c.entry).isEmpty() ? kept : kept + QLatin1Char('/') + QLatin1String(c.entry);
-        if (c.owner != same) {
-            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), c.owner, c.owner), 0);
-        }
-        struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
-        ASSERT_EQ(Chmod(path, (info.st_mode & 07777) | c.addedMode), 0);
-        const auto crashed = Installation(f.Folder());
+// A private folder or journal that another user owns or may change, one per test: giving a file
+// away needs root, and a row that cannot run here is skipped in plain sight.
+struct ForeignCase {
+    const char* name;  // the test's name
+    const char* entry; // in the private folder; empty: the folder itself
+    uid_t owner;       // kSameOwner: as it is
+    mode_t addedMode;
+};
 
-        const Messages messages = Start(f);
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(
-            messages[0].text,
-            QStringLiteral("发现一次没有完成的更新，但它的文件夹或记录属于其他用户，或其他用户可以改写，"
-                           "程序没有改动任何文件。\n它的文件保存在：") +
-                kept);
-        EXPECT_EQ(Installation(f.Folder()), crashed);
-        ASSERT_EQ(::stat(QFile::encodeName(f.Program()).constData(), &info), 0);
-        EXPECT_EQ(info.st_uid, ::geteuid());
+constexpr uid_t kSameOwner = static_cast<uid_t>(-1);
 
-        // Once the folder is this user's own and closed to others again, the install is taken back.
-        ASSERT_EQ(::lchown(QFile::encodeName(kept).constData(), ::geteuid(), ::getegid()), 0);
-        ASSERT_EQ(::lchown(QFile::encodeName(kept + QStringLiteral("/journal")).constData(), ::geteuid(),
-                           ::getegid()),
-                  0);
-        ASSERT_EQ(Chmod(kept, 0700), 0);
-        ASSERT_EQ(Chmod(kept + QStringLiteral("/journal"), 0600), 0);
-        EXPECT_TRUE(Start(f).empty());
-        EXPECT_EQ(Snapshot(f.Folder()), f.before);
-    }
+void PrintTo(const ForeignCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class ForeignFolder : public testing::TestWithParam<ForeignCase> {};
+
+TEST_P(ForeignFolder, OrJournalThatAnotherUserOwnsOrMayChangeChangesNothing) {
+    const ForeignCase& c = GetParam();
+    if (c.owner != kSameOwner && ::geteuid() != 0) {
+        GTEST_SKIP() << "only root gives files away to another user";
+    }
+    InstallFixture f;
+    DownloadUpdate(f);
+    const QString kept = InterruptInstall(f, 3);
+    ASSERT_TRUE(QFile::remove(kept + QStringLiteral("/download-4"))); // taken back, were it trusted
+    const QString path =
+        QString::fromLatin1(c.entry).isEmpty() ? kept : kept + QLatin1Char('/') + QLatin1String(c.entry);
+    if (c.owner != kSameOwner) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), c.owner, c.owner), 0);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    ASSERT_EQ(Chmod(path, (info.st_mode & 07777) | c.addedMode), 0);
+    const auto crashed = Installation(f.Folder());
+
+    const Messages messages = Start(f);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("发现一次没有完成的更新，但它的文件夹或记录属于其他用户，或其他用户可以改写，"
+                             "程序没有改动任何文件。\n它的文件保存在：") +
+                  kept);
+    EXPECT_EQ(Installation(f.Folder()), crashed);
+    ASSERT_EQ(::stat(QFile::encodeName(f.Program()).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+
+    // Once the folder is this user's own and closed to others again, the install is taken back.
+    ASSERT_EQ(::lchown(QFile::encodeName(kept).constData(), ::geteuid(), ::getegid()), 0);
+    ASSERT_EQ(
+        ::lchown(QFile::encodeName(kept + QStringLiteral("/journal")).constData(), ::geteuid(), ::getegid()),
+        0);
+    ASSERT_EQ(Chmod(kept, 0700), 0);
+    ASSERT_EQ(Chmod(kept + QStringLiteral("/journal"), 0600), 0);
+    EXPECT_TRUE(Start(f).empty());
+    EXPECT_EQ(Snapshot(f.Folder()), f.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateRecoveryTrust, ForeignFolder,
+    testing::Values(ForeignCase{"TheFolderStagedByAnotherUser", "", kOtherUser, 0},
+                    ForeignCase{"TheJournalAnotherUsers", "journal", kOtherUser, 0},
+                    ForeignCase{"TheFolderWritableByItsGroup", "", kSameOwner, S_IWGRP},
+                    ForeignCase{"TheFolderWritableByAll", "", kSameOwner, S_IWOTH},
+                    ForeignCase{"TheJournalWritableByItsGroup", "journal", kSameOwner, S_IWGRP},
+                    ForeignCase{"TheJournalWritableByAll", "journal", kSameOwner, S_IWOTH}),
+    [](const testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
 
 TEST(UpdateRecoveryTrust, AUserWhoMayNotOpenThePrivateFolderIsToldOnceThatAStartWithWriteAccessFinishesIt) {
     if (::geteuid() != 0) {
