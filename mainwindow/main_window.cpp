@@ -764,9 +764,7 @@ void MainWindow::InitialiseStage() {
                                                      platform::Utf8ToGbk("宽 "), "550"));
     canvas.Height = CanvasSide(platform::ReadIniValue(state_.IniPath, platform::Utf8ToGbk("画板"),
                                                       platform::Utf8ToGbk("高 "), "400"));
-    // A canvas larger than the board starts off-board, centred.
-    canvas.OriginX = (state_.StageWidth - canvas.Width) / 2;
-    canvas.OriginY = (state_.StageHeight - canvas.Height) / 2;
+    PlaceCanvasOnStage(state_);
 
     canvas.BackBrush.CreateSolidFill(MakeArgb(canvas.BackColour));
 
