@@ -1,8 +1,10 @@
 // The designer started on a small screen (1024 x 600): the window opens at its smallest and the
 // board is smaller than the canvas. The canvas starts at the board's corner with its background
-// picture on it, and the rest comes into view as the window grows.
+// picture on it, the rest comes into view as the window grows, and 保存图片 and a GIF export hold
+// the whole canvas, not the part the board shows.
 #include "mainwindow/main_window.h"
 
+#include "document/pictures/picture_loading.h"
 #include "document/stage/stage_layout.h"
 #include "mainwindow/dialogs/background_picture_window.h"
 #include "mainwindow/dialogs/dialog_windows.h"
@@ -10,17 +12,23 @@
 #include "mainwindow/stage_widget.h"
 #include "mainwindow/test_window_services.h"
 #include "platform/files/whole_file.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/test_pictures.h"
+#include "tools/export/generate_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -28,14 +36,24 @@ namespace {
 
 // Colours as names (#rrggbb), which a failed check prints readably.
 const std::string kBlue = QColor(Qt::blue).name().toStdString();
+const std::string kGreen = QColor(Qt::green).name().toStdString();
 const std::string kCanvasWhite = QColor(Qt::white).name().toStdString();
 const std::string kStage =
     QColor(kStageColour & 0xFF, (kStageColour >> 8) & 0xFF, (kStageColour >> 16) & 0xFF).name().toStdString();
+
+// Whether two colours differ by at most `tolerance` in each channel (GIF colours are quantised).
+bool Near(QColor a, QColor b, int tolerance = 0) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
 
 struct SmallScreenDesigner {
     SmallScreenDesigner() {
         EXPECT_TRUE(dir.isValid());
         const QString ini = dir.filePath(QStringLiteral("dravel.ini"));
+        // Two frames: the export window wants an animation.
+        EXPECT_TRUE(
+            platform::WriteIniValue(ini, platform::Utf8ToGbk("设定"), platform::Utf8ToGbk("默认帧数"), "2"));
         MainWindowServices services = TestWindowServices(ui, drawTimer, playTimer, ini, 1024, 600);
         // 设定背景图片 as the user fills it in: the file, 不缩放, 确定.
         AddDialogWindows(services.Windows,
@@ -85,6 +103,31 @@ struct SmallScreenDesigner {
     QString picturePath;
     std::unique_ptr<MainWindow> window;
 };
+
+// A canvas-sized picture with a blue 20 x 20 corner at the top left and a red one at the bottom
+// right, green between.
+QImage CornerPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            picture.setPixel(x, y, qRgb(0, 0, 255));
+            picture.setPixel(width - 1 - x, height - 1 - y, qRgb(255, 0, 0));
+        }
+    }
+    return picture;
+}
+
+// The corners and the middle of a picture of the whole 550 x 400 canvas.
+void ExpectWholeCanvas(const QImage& picture, int tolerance, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(picture.size(), QSize(550, 400));
+    EXPECT_TRUE(Near(picture.pixel(5, 5), Qt::blue, tolerance));
+    EXPECT_TRUE(Near(picture.pixel(275, 200), Qt::green, tolerance));
+    EXPECT_TRUE(Near(picture.pixel(544, 5), Qt::green, tolerance));
+    EXPECT_TRUE(Near(picture.pixel(5, 394), Qt::green, tolerance));
+    EXPECT_TRUE(Near(picture.pixel(544, 394), Qt::red, tolerance));
+}
 
 } // namespace
 
@@ -141,4 +184,45 @@ TEST(SmallScreenStage, AnOwnSizeBackgroundShowsAtTheCanvasCornerAndTheWholeCanva
         EXPECT_EQ(g.AtCanvas(550, 399), kStage);
         EXPECT_EQ(g.AtCanvas(549, 400), kStage);
     }
+}
+
+TEST(SmallScreenStage, SavedPictureAndGifExportHoldTheWholeCanvas) {
+    SmallScreenDesigner g;
+    ASSERT_LT(g.S().StageWidth, 550);
+    ASSERT_LT(g.S().StageHeight, 400);
+    g.SetBackground(CornerPicture(550, 400));
+    const int boardWidth = g.S().StageWidth;
+
+    // 保存图片 from the menu.
+    const QString saved = g.dir.filePath(QStringLiteral("canvas.png"));
+    g.ui.fileDialogAnswers.push_back(saved);
+    g.W().MenuAction(MainCommand::SavePicture)->trigger();
+    const std::optional<std::string> savedBytes = platform::TryReadWholeFile(saved);
+    ASSERT_TRUE(savedBytes.has_value());
+    ExpectWholeCanvas(PictureBytesToImage(*savedBytes), 0, "保存图片");
+
+    // A GIF from the export window, opened as the menu opens it.
+    GenerateWindowContext context{g.S(), g.ui, {}, {}, nullptr};
+    context.WindowValues = [&g] {
+        return g.W().DraftValues();
+    };
+    context.OpenFile = [](const QString&, bool) {
+        return true;
+    };
+    GenerateWindow exportWindow(std::move(context), &g.W());
+    const QString gif = g.dir.filePath(QStringLiteral("canvas.gif"));
+    g.ui.fileDialogAnswers.push_back(gif);
+    exportWindow.SaveButtonClicked();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&exportWindow] { return exportWindow.SaveButton()->text() == QString::fromUtf8(kSaveIdle); },
+        60000));
+    const std::optional<std::string> gifBytes = platform::TryReadWholeFile(gif);
+    ASSERT_TRUE(gifBytes.has_value());
+    ExpectWholeCanvas(PictureBytesToImage(*gifBytes), 8, "GIF");
+
+    // The board shows the canvas from its corner again, as before the export.
+    g.drawTimer.Fire();
+    EXPECT_EQ(g.S().StageWidth, boardWidth);
+    EXPECT_EQ(g.Board(5, 5), kBlue);
+    EXPECT_EQ(g.Board(boardWidth - 1, 30), kGreen);
 }
