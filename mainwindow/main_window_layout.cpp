@@ -6,15 +6,15 @@
 
 void MainWindow::FollowWindowSize() {
     // A pane the user moved or resized stays where the user put it.
-    if (toolPaneLaidAt_ && toolPane_->pos() == *toolPaneLaidAt_) {
+    if (toolPaneLaidAt_ && ToolPane()->pos() == *toolPaneLaidAt_) {
         LayoutToolPane();
     }
-    if (!stagePaneLaidAt_ || stagePane_->geometry() != *stagePaneLaidAt_) {
+    if (!stagePaneLaidAt_ || StagePane()->geometry() != *stagePaneLaidAt_) {
         return;
     }
-    const QSize before = stagePane_->size();
+    const QSize before = StagePane()->size();
     SizeStagePane();
-    if (stagePane_->size() == before) {
+    if (StagePane()->size() == before) {
         return;
     }
     // The new board places the canvas by the one rule (PlaceCanvasOnStage).
