@@ -1,21 +1,27 @@
 #pragma once
 // The designer's start window "Ombrix动画设计": a desktop of floating panes (timeline strip, property
 // pane, stage frame, tool pane) under the toolbar, the menus of every command, the timeline and
-// playback. The handlers are thin: they call the document, timeline and playback routines.
+// playback. The window wires them: the panes build and lay out themselves (panels/, stage/), the
+// menus and the toolbar come from the command tables (commands/), and the handlers are thin: they
+// call the document, timeline and playback routines.
 
 #include "document/designer_state.h"
 #include "document/draft/draft_files.h"
 #include "document/program/start_up.h"
-#include "document/stage/stage_view.h"
 #include "document/stage/timer_service.h"
 #include "mainwindow/commands/command_table.h"
+#include "mainwindow/commands/main_menus.h"
 #include "mainwindow/commands/menu_table.h"
 #include "mainwindow/document_guard/document_guard.h"
 #include "mainwindow/hotkeys/main_hotkeys.h"
+#include "mainwindow/pane_frame.h"
+#include "mainwindow/panels/property_frame.h"
+#include "mainwindow/panels/timeline_pane.h"
+#include "mainwindow/panels/tool_frame.h"
 #include "mainwindow/playback.h"
+#include "mainwindow/stage/stage_board_frame.h"
 #include "mainwindow/stage/stage_edit_state.h"
 #include "mainwindow/timeline_panel.h"
-#include "platform/gdiplus/flat_startup.h"
 #include "platform/ui/dialog_services.h"
 
 #include <QMainWindow>
@@ -30,21 +36,14 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
-class QTabWidget;
-class QTimer;
 class QToolBar;
-class QToolButton;
 class BoardStageHost;
 class RedrawOnInput;
 class DrawingToolsPanel;
-class StageFrame;
 class StageWidget;
-class TimelineWidget;
-class PaneTitleLabel;
 class PropertyPanel;
 class ToolPanel;
 
@@ -69,8 +68,7 @@ struct MainWindowServices {
     std::function<void()> UpdateCheck;
 };
 
-// The smallest stage and canvas side, and the smallest window the layout still works in.
-inline constexpr int kMinCanvasSide = 1;
+// The smallest window the layout still works in.
 inline constexpr int kMinWindowWidth = 640;
 inline constexpr int kMinWindowHeight = 480;
 
@@ -120,46 +118,46 @@ public:
     void MainWindowResized();
     // Moves a pane that lies partly outside the window back in (after a resize, when shown).
     void KeepPaneInView(QWidget* pane);
-    // Where the tool pane's option groups lie, one over the other.
-    int OptionGroupTop() const;
     // After a resize: the tool pane the user left at the right edge stays there, and the stage
     // frame the user left filling the room between the panes keeps filling it.
     void FollowWindowSize();
     // Scrolls the timeline so that the cell of CurrentFrame shows.
-    void KeepCurrentFrameInView();
-    void TimelineScrolled();
-    void TimelineHintTick();
+    void KeepCurrentFrameInView() { timelinePane_->KeepCurrentFrameInView(); }
+    void TimelineHintTick() { timelinePane_->HintTick(); }
 
     // Widgets, for the layout and for tests.
-    QAction* MenuAction(MainCommand command) const;
-    QAction* ToolbarAction(MainCommand command) const; // null for a command without a button
+    QAction* MenuAction(MainCommand command) const { return menus_.MenuAction(command); }
+    // Null for a command without a button.
+    QAction* ToolbarAction(MainCommand command) const { return menus_.ToolbarAction(command); }
     QToolBar* Toolbar() const { return toolbar_; }
-    StageWidget* Stage() const { return stage_; }
-    DrawingToolsPanel& DrawingTools() const { return *drawingTools_; }
+    StageWidget* Stage() const { return stageFrame_->Board(); }
+    DrawingToolsPanel& DrawingTools() const { return toolFrame_->DrawingTools(); }
     BoardStageHost& StageHost() const { return *stageHost_; }
     StageEditState& StageEdit() { return stageEdit_; }
-    TimelineWidget* TimelineBoard() const { return timelineBoard_; }
-    QFrame* PropertyPane() const { return propertyPane_; }
-    QFrame* ToolPane() const { return toolPane_; }
-    StageFrame* StagePane() const { return stagePane_; }
-    QFrame* TimelineStrip() const { return strip_; }
-    QWidget* PropertyTitle() const;
-    QWidget* ToolTitle() const;
-    QWidget* StageTitle() const;
-    QWidget* PropertyCloseLabel() const { return propertyClose_; }
-    QWidget* ToolCloseLabel() const { return toolClose_; }
-    QComboBox* FrameRateBox() const { return frameRate_; }
-    QCheckBox* LoopBox() const { return loop_; }
+    TimelineWidget* TimelineBoard() const { return timelinePane_->Board(); }
+    QFrame* PropertyPane() const { return propertyFrame_->Frame(); }
+    QFrame* ToolPane() const { return toolFrame_->Frame(); }
+    StageFrame* StagePane() const { return stageFrame_->Frame(); }
+    QFrame* TimelineStrip() const { return timelinePane_->Frame(); }
+    QWidget* PropertyTitle() const { return propertyFrame_->Title(); }
+    QWidget* ToolTitle() const { return toolFrame_->Title(); }
+    QWidget* StageTitle() const { return stageFrame_->Title(); }
+    QWidget* PropertyCloseLabel() const { return propertyFrame_->CloseLabel(); }
+    QWidget* ToolCloseLabel() const { return toolFrame_->CloseLabel(); }
+    QComboBox* FrameRateBox() const { return toolFrame_->FrameRateBox(); }
+    QCheckBox* LoopBox() const { return toolFrame_->LoopBox(); }
     QLineEdit* CanvasWidthBox() const { return canvasWidth_; }
     QLineEdit* CanvasHeightBox() const { return canvasHeight_; }
-    QComboBox* FontBox() const { return fontBox_; }
+    QComboBox* FontBox() const { return toolFrame_->FontBox(); }
     QComboBox* PropertyFontBox() const { return propertyFontBox_; }
-    PropertyPanel* Properties() const { return propertyPanel_; }
-    ToolPanel* Tools() const { return toolPanel_; }
+    // Null once the window is being torn down.
+    PropertyPanel* Properties() const { return propertyFrame_->Panel(); }
+    // Null once the window is being torn down.
+    ToolPanel* Tools() const { return toolFrame_->Panel(); }
     QString StatusText() const;
     // The permanent status field that shows "帧：n" (menu hints do not wipe it).
     QLabel* StatusField() const { return statusField_; }
-    QScrollBar* TimelineScrollBar() const { return timelineScroll_; }
+    QScrollBar* TimelineScrollBar() const { return timelinePane_->ScrollBar(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -218,11 +216,7 @@ private:
     void KeyCheckTimerTick();
 
     void BuildWidgets();
-    void BuildMenus();
-    void BuildToolbar();
     void FillFontCombos();
-    void RegisterStageBoard();
-    void ReleaseStageBoard();
     void ShowFrameMenu(const QPoint& globalPos);
     QWidget* OpenWindow(MainCommand command, QWidget* parent);
     void FrameRateTextChanged();
@@ -239,93 +233,29 @@ private:
     std::unique_ptr<Playback> playback_;
     std::unique_ptr<hotkeys::MainHotkeys> hotkeys_;
     std::unique_ptr<DocumentGuard> guard_;
-    bool stageInitialised_ = false;
     bool closingDone_ = false;
 
-    // The stage: the back buffers and the drawing tick, and the board's own image that GetDC of
-    // PaintTarget draws on.
-    std::unique_ptr<StageView> stageView_;
-    QImage stageCanvasImage_;
     // Input anywhere in the program asks the stage for a redraw (it goes first in the teardown).
     std::unique_ptr<RedrawOnInput> redrawOnInput_;
 
-    std::map<MainCommand, QAction*> menuActions_;
-    std::map<MainCommand, QAction*> toolbarActions_;
+    MainMenus menus_;
     QToolBar* toolbar_ = nullptr;
     QWidget* desktop_ = nullptr;
-    QFrame* strip_ = nullptr;                 // 外形框2
-    QWidget* timelineView_ = nullptr;         // 图片框1
-    TimelineWidget* timelineBoard_ = nullptr; // 画板_时间轴
-    QScrollBar* timelineScroll_ = nullptr;    // 多功能条1
-    QFrame* separator_ = nullptr;             // 分隔条1
-    QFrame* propertyPane_ = nullptr;          // 外形框_属性窗
-    PaneTitleLabel* propertyTitle_ = nullptr; // 标签_标题栏3
-    QWidget* propertyClose_ = nullptr;        // 标签_标题栏4
-    QGroupBox* propertyGroup_ = nullptr;      // 分组框2
-    QFrame* propertyContainer_ = nullptr;     // 外形框_容器
-    QFrame* propertyBox_ = nullptr;           // 外形框_属性
-    QScrollBar* propertyScroll_ = nullptr;    // 纵向滚动条1
-    QFrame* pictureBox_ = nullptr;            // the picture-only rows
-    QFrame* shapeBox_ = nullptr;              // 外形框_图形
-    QSize shapeBoxRecorded_;                  // the size drafts record for 外形框_图形
-    std::optional<QPoint> toolPaneLaidAt_;    // where the layout last put the tool pane
-    std::optional<QRect> stagePaneLaidAt_;    // where the layout last put the stage frame
-    QFrame* textBox_ = nullptr;               // 外形框_文本
-    QComboBox* propertyFontBox_ = nullptr;    // 组合框_字体1
-    QGroupBox* canvasGroup_ = nullptr;        // 分组框1
-    QLineEdit* canvasWidth_ = nullptr;        // 画板宽框
-    QLineEdit* canvasHeight_ = nullptr;       // 画板高框
-    PropertyPanel* propertyPanel_ = nullptr;  // the controls of the property pane
-    ToolPanel* toolPanel_ = nullptr;          // the setting controls of the tool pane
-    QFrame* toolPane_ = nullptr;              // 外形框_工具窗
-    PaneTitleLabel* toolTitle_ = nullptr;     // 标签_标题栏1
-    QWidget* toolClose_ = nullptr;            // 标签_标题栏2
-    QTabWidget* toolTabs_ = nullptr;          // 选择夹1
-    QGroupBox* textGroup_ = nullptr;          // 分组框_文本
-    QGroupBox* pathGroup_ = nullptr;          // 分组框_路径
-    QGroupBox* patternGroup_ = nullptr;       // 分组框_图案
-    QComboBox* fontBox_ = nullptr;            // 组合框_字体
-    QLineEdit* minSegmentBox_ = nullptr;      // 编辑框1
-    QComboBox* frameRate_ = nullptr;          // 组合框_帧率
-    QCheckBox* loop_ = nullptr;               // 选择框_循环
-    StageFrame* stagePane_ = nullptr;         // 外形框_舞台窗
-    PaneTitleLabel* stageTitle_ = nullptr;    // 标签_标题栏
-    std::vector<QToolButton*> stageButtons_;  // the stage frame's window buttons
-    StageWidget* stage_ = nullptr;            // 画板_绘
+    std::unique_ptr<TimelinePane> timelinePane_; // the timeline strip 外形框2
+    QFrame* separator_ = nullptr;                // 分隔条1
+    // The property pane 外形框_属性窗 with the box and frames its panel fills.
+    std::unique_ptr<PropertyFrame> propertyFrame_;
+    std::optional<QPoint> toolPaneLaidAt_; // where the layout last put the tool pane
+    std::optional<QRect> stagePaneLaidAt_; // where the layout last put the stage frame
+    QComboBox* propertyFontBox_ = nullptr; // 组合框_字体1
+    QLineEdit* canvasWidth_ = nullptr;     // 画板宽框
+    QLineEdit* canvasHeight_ = nullptr;    // 画板高框
+    // The stage frame 外形框_舞台窗 with the board 画板_绘 and its back buffers.
+    std::unique_ptr<StageBoardFrame> stageFrame_;
     StageEditState stageEdit_;
     std::unique_ptr<BoardStageHost> stageHost_;
-    std::unique_ptr<DrawingToolsPanel> drawingTools_; // the tool boxes and the style group
-    QTimer* hintTimer_ = nullptr;                     // 时钟1
-    QLabel* statusField_ = nullptr;                   // part 0 of 状态条1
-    QPointer<QWidget> recordingWindow_;               // 动画录制, while it is open
+    // The tool pane 外形框_工具窗 (after the stage host its drawing tools act through).
+    std::unique_ptr<ToolFrame> toolFrame_;
+    QLabel* statusField_ = nullptr;     // part 0 of 状态条1
+    QPointer<QWidget> recordingWindow_; // 动画录制, while it is open
 };
-
-// The timeline board 画板_时间轴: shows the cells and hands the mouse to the window.
-class TimelineWidget : public QWidget {
-    Q_OBJECT
-public:
-    explicit TimelineWidget(QWidget* parent);
-    void ShowCells(const QImage& cells);
-    const QImage& Cells() const { return cells_; }
-
-signals:
-    void pressed(int x, int y, int keys);
-    void moved(int x, int y, int keys);
-    void released(int x, int y, int keys);
-    void rightReleased(const QPoint& globalPos);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    QImage cells_;
-};
-
-// Starts GDI+ (never shut down explicitly) and returns its token.
-ULONG_PTR GdiplusStart(int version = 1);
-
-// Keys of a mouse event as the handlers take them: 1 Ctrl, 2 Shift, 4 Alt, added.
-int ModifierKeys(Qt::KeyboardModifiers modifiers);

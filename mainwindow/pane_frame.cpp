@@ -1,6 +1,28 @@
 #include "mainwindow/pane_frame.h"
 
+#include <QColor>
 #include <QMouseEvent>
+
+namespace {
+
+// The title-bar gradient (window colours, red in the low byte); the pane colour is its third stop.
+constexpr int kTitleColours[3] = {0xFFF6ED, 0xFEDCA1, 0xFEDCA1};
+
+QString CssColour(int colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).name();
+}
+
+} // namespace
+
+QString PaneTitleStyleSheet() {
+    return QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:0.5 %2, "
+                          "stop:1 %3); padding-left: 3px;")
+        .arg(CssColour(kTitleColours[0]), CssColour(kTitleColours[1]), CssColour(kTitleColours[2]));
+}
+
+QString PaneStyleSheet() {
+    return QStringLiteral("QFrame#pane { background: %1; }").arg(CssColour(kTitleColours[2]));
+}
 
 PaneTitleLabel::PaneTitleLabel(const QString& text, QWidget* pane, QWidget* parent)
     : QLabel(text, parent), pane_(pane) {}

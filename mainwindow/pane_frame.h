@@ -9,6 +9,11 @@
 
 #include <functional>
 
+// The panes' look as style sheets: the title bars' gradient of window colours, and the
+// background of a pane (one named "pane"), the gradient's last colour.
+QString PaneTitleStyleSheet();
+QString PaneStyleSheet();
+
 // A title label: pressing the left button on it and moving drags `pane` inside its parent.
 class PaneTitleLabel : public QLabel {
     Q_OBJECT

@@ -57,9 +57,13 @@ void StageView::RecreateBackBuffer(int width, int height) {
     }
     state_.StageGraphics.CreateFromHDC(state_.StageMemoryDC);
     RequestStageRedraw(state_);
-    CanvasSettingsRecord& c = state_.CanvasSettings;
-    c.OriginX = CanvasOrigin(state_.StageWidth, c.Width);
-    c.OriginY = CanvasOrigin(state_.StageHeight, c.Height);
+    PlaceCanvasOnStage(state_);
+}
+
+void PlaceCanvasOnStage(DesignerState& state) {
+    CanvasSettingsRecord& c = state.CanvasSettings;
+    c.OriginX = CanvasOrigin(state.StageWidth, c.Width);
+    c.OriginY = CanvasOrigin(state.StageHeight, c.Height);
 }
 
 const QImage* StageView::BackBuffer() const {

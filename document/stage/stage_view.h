@@ -21,7 +21,7 @@ public:
     StageView& operator=(const StageView&) = delete;
 
     // New back buffers of width x height (the old ones are released), StageGraphics made anew on
-    // StageMemoryDC, and the canvas centred: OriginX/OriginY.
+    // StageMemoryDC, and the canvas placed on them (PlaceCanvasOnStage).
     void RecreateBackBuffer(int width, int height);
 
     // The drawing timer's tick: stop the timer, render CurrentFrame and show it when something
@@ -52,6 +52,12 @@ private:
     HGDIOBJ hitTestDefault_ = nullptr;
     StageRedrawCheck redraw_;
 };
+
+// The canvas's place on the back buffer of StageWidth x StageHeight (OriginX, OriginY), by
+// CanvasOrigin on each axis: centred where the buffer is larger, else at its corner, so that a
+// canvas larger than the board shows from its top-left and the rest comes into view as the board
+// grows. The one rule for the start and every later layout.
+void PlaceCanvasOnStage(DesignerState& state);
 
 // Lays out the stage pane (see ComputeStagePaneLayout) and gives the back buffer the board's
 // new size, with drawing off meanwhile. The caller moves the widgets to the returned places.

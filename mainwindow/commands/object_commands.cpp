@@ -5,6 +5,7 @@
 #include "document/pictures/clipboard_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "document/render/render_frame.h"
+#include "document/stage/canvas_capture.h"
 #include "document/stage/drawing_switch.h"
 
 #include <cmath>
@@ -76,13 +77,16 @@ ChangeNotice MoveSelectionToBottomLayer(DesignerState& state, platform::UiServic
 
 std::string GrabStagePicture(DesignerState& state, int x, int y, int width, int height, bool selectedOnly) {
     DrawingOff(state);
-    RenderOptions options;
-    options.CaptureOnly = 1;
-    options.SelectedOnly = selectedOnly ? 1 : 0;
-    RenderFrame(state, state.CurrentFrame, options);
-    const CanvasSettingsRecord& canvas = state.CanvasSettings;
-    std::string picture =
-        GrabDcPicture(state.StageMemoryDC, canvas.OriginX + x, canvas.OriginY + y, width, height);
+    std::string picture;
+    {
+        const CanvasCapture capture(state);
+        RenderOptions options;
+        options.CaptureOnly = 1;
+        options.SelectedOnly = selectedOnly ? 1 : 0;
+        RenderFrame(state, state.CurrentFrame, options);
+        const CanvasSettingsRecord& canvas = state.CanvasSettings;
+        picture = GrabDcPicture(state.StageMemoryDC, canvas.OriginX + x, canvas.OriginY + y, width, height);
+    }
     DrawingOn(state);
     return picture;
 }

@@ -39,5 +39,6 @@ ChangeNotice MergeShapes(DesignerState& state, platform::UiServices& ui);
 ChangeNotice CreateTween(DesignerState& state, platform::UiServices& ui);
 
 // The rendered canvas area (x, y, width, height in canvas coordinates) of CurrentFrame as BMP
-// bytes; `selectedOnly` draws only the selected elements over the background.
+// bytes, also where the board shows only part of the canvas; `selectedOnly` draws only the
+// selected elements over the background.
 std::string GrabStagePicture(DesignerState& state, int x, int y, int width, int height, bool selectedOnly);

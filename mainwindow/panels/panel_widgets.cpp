@@ -2,8 +2,22 @@
 
 #include <QColorDialog>
 #include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+QFrame* MakeFrameAt(QWidget* parent, const QRect& rect) {
+    auto* box = new QFrame(parent);
+    box->setGeometry(rect);
+    return box;
+}
+
+QGroupBox* MakeGroupAt(const QString& title, QWidget* parent, const QRect& rect) {
+    auto* group = new QGroupBox(title, parent);
+    group->setGeometry(rect);
+    return group;
+}
 
 DropDownCombo::DropDownCombo(QWidget* parent) : QComboBox(parent) {}
 

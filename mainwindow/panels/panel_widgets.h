@@ -1,7 +1,8 @@
 #pragma once
-// The small controls the panes are made of: a combo box that says when its list is about to
-// drop down, a spin box that is a line edit with two arrow buttons (its text may be anything),
-// a colour picker button, and the filter that turns Enter and focus loss of a box into calls.
+// The small controls the panes are made of: plain frames and group boxes placed by hand, a combo box that
+// says when its list is about to drop down, a spin box that is a line edit with two arrow buttons (its text
+// may be anything), a colour picker button, and the filter that turns Enter and focus loss of a box into
+// calls.
 
 #include <QComboBox>
 #include <QObject>
@@ -10,7 +11,13 @@
 
 #include <functional>
 
+class QFrame;
+class QGroupBox;
 class QLineEdit;
+
+// A plain frame, and a group box with its title, at `rect` in `parent`.
+QFrame* MakeFrameAt(QWidget* parent, const QRect& rect);
+QGroupBox* MakeGroupAt(const QString& title, QWidget* parent, const QRect& rect);
 
 // A combo box that runs AboutToDrop before its list drops down.
 class DropDownCombo : public QComboBox {

@@ -1,6 +1,6 @@
 #include "mainwindow/stage/board_stage_host.h"
 
-#include "mainwindow/main_window.h"
+#include "mainwindow/modifier_keys.h"
 #include "mainwindow/panels/tool_settings.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/stage/stage_editor.h"

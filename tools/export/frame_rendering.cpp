@@ -2,6 +2,7 @@
 
 #include "document/pictures/picture_loading.h"
 #include "document/render/render_frame.h"
+#include "document/stage/canvas_capture.h"
 #include "document/timeline/frame_table.h"
 
 #include <algorithm>
@@ -81,12 +82,18 @@ RenderOutcome RenderAllFrames(DesignerState& state, FrameCache& cache, const Fra
     }
     FrameCache rendered;
     for (int frame = 1; frame <= frameCount; ++frame) {
-        // The first pass brings the behaviours to this frame; the second is the one grabbed.
-        RenderOptions first;
-        first.CaptureOnly = 1;
-        RenderFrame(state, frame, first);
-        const GrabArea a = AreaOfFrame(state, frame, transparent);
-        std::string picture = GrabDcPicture(state.StageMemoryDC, a.x, a.y, a.w, a.h);
+        GrabArea a;
+        std::string picture;
+        {
+            // The whole canvas, also where the board shows only part of it; no events meanwhile.
+            const CanvasCapture capture(state);
+            // The first pass brings the behaviours to this frame; the second is the one grabbed.
+            RenderOptions first;
+            first.CaptureOnly = 1;
+            RenderFrame(state, frame, first);
+            a = AreaOfFrame(state, frame, transparent);
+            picture = GrabDcPicture(state.StageMemoryDC, a.x, a.y, a.w, a.h);
+        }
         // The last entry is always the previous picture: merging only extends it.
         if (request.Kind.Merged && !rendered.Empty() && rendered.Last().Picture == picture &&
             rendered.Last().OffsetX == a.offsetX && rendered.Last().OffsetY == a.offsetY) {

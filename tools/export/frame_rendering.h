@@ -35,6 +35,7 @@ enum class RenderOutcome { Done, Stopped };
 using RenderProgress = std::function<bool(int percent)>;
 
 // Renders frames 1..UsedFrameCount into `cache` (emptied first). A stopped render leaves `cache`
-// empty, never half filled. Frames are drawn through the stage back buffer (StageMemoryDC).
+// empty, never half filled. Frames are drawn through the stage back buffer (StageMemoryDC), one
+// of the canvas's own size where the board is smaller (CanvasCapture).
 RenderOutcome RenderAllFrames(DesignerState& state, FrameCache& cache, const FrameRenderRequest& request,
                               const RenderProgress& progress = {});
