@@ -10,9 +10,10 @@ ChooserPreview PreviewPicture(const QString& path, QSize box, std::uint64_t memo
     const std::optional<std::string> bytes = platform::TryReadWholeFile(path);
     if (!bytes)
         return preview;
-    const OutsidePicture picture = DecodeOutsidePicture(*bytes, memoryLimit, "图片");
-    if (!picture.Check.Ok()) {
-        preview.Refusal = QString::fromStdString(picture.Check.Message);
+    DecodeBudget budget(memoryLimit);
+    const OutsidePicture picture = DecodeOutsidePicture(*bytes, budget, "图片");
+    if (!picture.Charge.Ok()) {
+        preview.Refusal = QString::fromStdString(picture.Charge.Message);
         return preview;
     }
     preview.Picture =

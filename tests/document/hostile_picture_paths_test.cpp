@@ -111,11 +111,12 @@ TEST(HostilePicturePaths, DraftOpensWithoutThePicturesItsBytesCannotHoldAndSaysW
 // decoder that believes their chunks.
 TEST(HostilePicturePaths, ChargeOfAPngComesFromItsChunksBeforeDecoding) {
     DecodeBudget budget(std::uint64_t{1} << 30);
-    std::string refusal;
-    EXPECT_FALSE(ChargePicture(hostile::PngWithHugeTextChunk(1900000000u, true), budget, refusal, "图"));
-    EXPECT_EQ(refusal, "图已损坏：其中的数据块 tEXt 声明有 1900000000 字节，而文件只余下 200 字节。");
+    const PictureCharge refused =
+        ChargePicture(hostile::PngWithHugeTextChunk(1900000000u, true), budget, "图");
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Message, "图已损坏：其中的数据块 tEXt 声明有 1900000000 字节，而文件只余下 200 字节。");
     EXPECT_EQ(budget.Used(), 0u);
-    EXPECT_TRUE(ChargePicture(SolidPngBytes(Qt::red, 6, 5), budget, refusal, "图"));
+    EXPECT_TRUE(ChargePicture(SolidPngBytes(Qt::red, 6, 5), budget, "图").Ok());
     EXPECT_EQ(budget.Used(), 6u * 5 * 4);
 }
 
@@ -135,14 +136,13 @@ TEST(HostilePicturePaths, ChargeOfAnIconOrAJpegComesFromWhatItsBytesCanFill) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DecodeBudget budget(std::uint64_t{4} << 30);
-        std::string refusal;
-        EXPECT_FALSE(ChargePicture(c.bytes, budget, refusal, "图"));
-        EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+        const PictureCharge refused = ChargePicture(c.bytes, budget, "图");
+        EXPECT_FALSE(refused.Ok());
+        EXPECT_EQ(refused.Message.rfind(c.refusal, 0), 0u) << refused.Message;
         EXPECT_EQ(budget.Used(), 0u);
     }
     DecodeBudget budget(std::uint64_t{1} << 30);
-    std::string refusal;
-    EXPECT_TRUE(ChargePicture(hostile::IconOf({SolidPngBytes(Qt::red, 20, 10)}), budget, refusal, "图"));
+    EXPECT_TRUE(ChargePicture(hostile::IconOf({SolidPngBytes(Qt::red, 20, 10)}), budget, "图").Ok());
     EXPECT_EQ(budget.Used(), 20u * 10 * 4);
 }
 
@@ -338,10 +338,11 @@ TEST(HostilePicturePaths, APictureTheMemoryCannotHoldIsCalledTooLargeNotDamaged)
                                              (std::uint64_t{128} << 20));
         if (!read || ::setrlimit(RLIMIT_AS, &limit) != 0)
             ::_exit(2);
-        const OutsidePicture picture = DecodeOutsidePicture(bmp, UINT64_MAX, "图片");
-        if (picture.Check.Refusal != OutsidePictureRefusal::TooLarge)
+        DecodeBudget unlimited(UINT64_MAX);
+        const OutsidePicture picture = DecodeOutsidePicture(bmp, unlimited, "图片");
+        if (picture.Charge.Refusal != PictureRefusal::TooLarge)
             ::_exit(3);
-        if (picture.Check.Message.rfind("图片（8192×8192）需要 256 MB，超过了可用的内存上限 ", 0) != 0)
+        if (picture.Charge.Message.rfind("图片（8192×8192）需要 256 MB，超过了可用的内存上限 ", 0) != 0)
             ::_exit(4);
         if (UndecodedPictureReason(3, 0, bmp).rfind("第 3 个元素的图片（8192×8192）需要 256 MB，", 0) != 0)
             ::_exit(5);

@@ -88,10 +88,11 @@ std::string EncodeForName(const QImage& picture, const QString& path) {
 }
 
 QImage DecodePicture(const std::string& bytes, std::uint64_t memoryLimit, QString* refusal) {
-    const OutsidePicture picture = DecodeOutsidePicture(bytes, memoryLimit, "图片");
-    if (!picture.Check.Ok()) {
+    DecodeBudget budget(memoryLimit);
+    const OutsidePicture picture = DecodeOutsidePicture(bytes, budget, "图片");
+    if (!picture.Charge.Ok()) {
         if (refusal != nullptr)
-            *refusal = QString::fromStdString(picture.Check.Message);
+            *refusal = QString::fromStdString(picture.Charge.Message);
         return {};
     }
     return picture.Image.convertToFormat(QImage::Format_RGB32);

@@ -3,7 +3,7 @@
 
 #include "tools/draw_animation/paint_session_detail.h"
 
-#include "document/draft/draft_budget.h"
+#include "document/pictures/decode_budget.h"
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
@@ -30,7 +30,8 @@ bool ImportPaintPicture(PaintSession& s) {
     picture.Kind = ShapePicture;
     picture.Picture = bytes.toStdString();
     // Measured and charged before the canvas decodes it.
-    const OutsidePictureCheck check = CheckOutsidePicture(picture.Picture, DefaultDecodeBudget(), "图片");
+    DecodeBudget budget(DefaultDecodeBudget());
+    const PictureCharge check = ChargePicture(picture.Picture, budget, "图片");
     if (!check.Ok()) {
         s.Ui.MessageBox("不是可以读取的图片：" + dialog.fileName + "\n" +
                             QString::fromStdString(check.Message),

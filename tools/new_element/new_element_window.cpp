@@ -1,7 +1,6 @@
 #include "tools/new_element/new_element_window.h"
 
-#include "document/draft/draft_budget.h"
-
+#include "document/pictures/decode_budget.h"
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_group.h"
 #include "document/pictures/picture_loading.h"
@@ -322,12 +321,12 @@ void NewElementWindow::ShowNewElementEntry() {
     }
     const NewElementRow& row = list_.Rows[static_cast<size_t>(r)];
     // Through the checked door: the rows hold files the user picked.
-    const OutsidePicture shown =
-        DecodeOutsidePicture(row.Picture, DecodeBudgetSetting(state_.IniPath), "图片");
-    if (shown.Check.Ok())
+    DecodeBudget budget(DecodeBudgetSetting(state_.IniPath));
+    const OutsidePicture shown = DecodeOutsidePicture(row.Picture, budget, "图片");
+    if (shown.Charge.Ok())
         preview_->setPixmap(QPixmap::fromImage(shown.Image));
     else
-        preview_->setText(QString::fromStdString(shown.Check.Message));
+        preview_->setText(QString::fromStdString(shown.Charge.Message));
     delay_->setEditText(row.Delay);
 }
 
