@@ -2,6 +2,7 @@
 #include "document/draft/draft_document.h"
 #include "document/draft/draft_numbers.h"
 #include "document/draft/refused_pictures.h"
+#include "document/pictures/outside_picture.h"
 
 #include "platform/memory/large_pages.h"
 #include "platform/text/gbk.h"
@@ -74,10 +75,12 @@ void TakePicture(std::string_view bytes, std::string& into, int frame, Failure& 
         failure.refused->push_back(std::move(refused));
         return;
     }
-    if (ChargePicture(bytes, *failure.budget, refused.Reason, what)) {
+    const PictureCharge charge = ChargePicture(bytes, *failure.budget, what);
+    if (charge.Ok()) {
         into.assign(bytes);
         return;
     }
+    refused.Reason = charge.Message;
     refused.Bytes.assign(bytes);
     failure.refused->push_back(std::move(refused));
 }

@@ -44,10 +44,10 @@ ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t 
             continue;
         // Decoded once to see that the whole picture is there, and let go before the element
         // decodes it again: never more than one decoded picture at a time.
-        const OutsidePictureCheck check =
-            DecodeOutsidePicture(bytes, memoryLimit, kClipboardPictureName).Check;
-        if (!check.Ok()) {
-            taken.Refusal = check.Message;
+        DecodeBudget budget(memoryLimit);
+        const PictureCharge charge = DecodeOutsidePicture(bytes, budget, kClipboardPictureName).Charge;
+        if (!charge.Ok()) {
+            taken.Refusal = charge.Message;
             return taken;
         }
         taken.Bytes.assign(bytes);
@@ -65,12 +65,16 @@ ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t 
     QImage image = qvariant_cast<QImage>(data.imageData());
     if (image.isNull())
         return taken;
-    // The element decodes the BMP once more: that is what is charged.
-    const std::uint64_t decoded =
-        static_cast<std::uint64_t>(image.width()) * static_cast<std::uint64_t>(image.height()) * 4;
-    if (decoded > memoryLimit) {
-        taken.Refusal = PictureTooLargeText(kClipboardPictureName, static_cast<std::uint64_t>(image.width()),
-                                            static_cast<std::uint64_t>(image.height()), decoded, memoryLimit);
+    // The element decodes the BMP once more: that is what is charged, before the BMP is made.
+    platform::PictureBounds bounds;
+    bounds.Readable = true;
+    bounds.Width = static_cast<std::uint64_t>(image.width());
+    bounds.Height = static_cast<std::uint64_t>(image.height());
+    bounds.Frames = 1;
+    DecodeBudget budget(memoryLimit);
+    const PictureCharge charge = ChargeMeasuredPicture(bounds, budget, kClipboardPictureName);
+    if (!charge.Ok()) {
+        taken.Refusal = charge.Message;
         return taken;
     }
     taken.Bytes = ImageToBmpBytes(image);

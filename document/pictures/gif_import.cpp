@@ -1,8 +1,8 @@
 #include "document/pictures/gif_import.h"
 
-#include "document/draft/draft_budget.h"
 #include "document/elements/element_slots.h"
 #include "document/pictures/clipboard_picture.h"
+#include "document/pictures/decode_budget.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"

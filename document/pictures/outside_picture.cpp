@@ -1,76 +1,46 @@
 #include "document/pictures/outside_picture.h"
 
-#include "document/draft/draft_budget.h"
+#include "platform/gdiplus/first_frame_in_box.h"
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/picture_bounds.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <new>
 
-std::string PictureTooLargeText(const std::string& what, std::uint64_t width, std::uint64_t height,
-                                std::uint64_t bytes, std::uint64_t limit) {
-    return TooLargeText(what + "（" + std::to_string(width) + "×" + std::to_string(height) + "）", bytes,
-                        limit);
+namespace {
+
+// "（W×H）", or "（W×H，N 帧）" for a picture of several frames.
+std::string SizeNote(const platform::PictureBounds& bounds) {
+    std::string note = "（" + std::to_string(bounds.Width) + "×" + std::to_string(bounds.Height);
+    if (bounds.Frames > 1)
+        note += "，" + std::to_string(bounds.Frames) + " 帧";
+    return note + "）";
 }
 
-OutsidePictureCheck CheckOutsidePicture(std::string_view bytes, std::uint64_t memoryLimit,
-                                        const std::string& what) {
-    OutsidePictureCheck check;
-    const DeclaredPicture bounds = DeclarePicture(bytes);
-    if (!bounds.Problem.empty()) {
-        check.Refusal = OutsidePictureRefusal::Damaged;
-        check.Message = what + bounds.Problem;
-        return check;
-    }
-    if (!bounds.Readable) {
-        check.Refusal = OutsidePictureRefusal::NotAPicture;
-        check.Message = what + "不是可以读取的图片。";
-        return check;
-    }
-    check.Bytes = bounds.DecodedBytes();
-    check.Width = bounds.Width;
-    check.Height = bounds.Height;
-    // Beyond what the decoder takes the picture would be left out without a word: say so.
-    if (BeyondDecoderLimits(bounds)) {
-        check.Refusal = OutsidePictureRefusal::TooLarge;
-        check.Message = what + "（" + std::to_string(bounds.Width) + "×" + std::to_string(bounds.Height) +
-                        "）太大，无法解码。";
-        return check;
-    }
-    if (check.Bytes > memoryLimit) {
-        check.Refusal = OutsidePictureRefusal::TooLarge;
-        check.Message = PictureTooLargeText(what, bounds.Width, bounds.Height, check.Bytes, memoryLimit);
-    }
-    return check;
+// True when the picture is past what the decoder takes (the pixels of a frame, or of every frame
+// composed), whatever memory is left.
+bool BeyondDecoderLimits(const platform::PictureBounds& bounds) {
+    if (bounds.Width > UINT32_MAX || bounds.Height > UINT32_MAX)
+        return true;
+    const std::uint64_t framePixels = bounds.Width * bounds.Height;
+    const std::uint64_t frames = std::min<std::uint64_t>(bounds.Frames, platform::kDecodeMaxFrames);
+    // A GIF's frames are not all composed at once: its plan has checked what the decoder takes.
+    const bool composedWhole = bounds.KeptBytes == 0;
+    return framePixels > static_cast<std::uint64_t>(platform::kDecodeMaxFramePixels) ||
+           (composedWhole &&
+            framePixels * frames > static_cast<std::uint64_t>(platform::kDecodeMaxTotalPixels));
 }
 
-OutsidePicture DecodeOutsidePicture(std::string_view bytes, std::uint64_t memoryLimit,
-                                    const std::string& what) {
-    OutsidePicture result;
-    result.Check = CheckOutsidePicture(bytes, memoryLimit, what);
-    if (!result.Check.Ok())
-        return result;
-    QImage first;
-    bool decoded = false;
-    try {
-        decoded = platform::DecodeFirstFrame(bytes, first);
-    } catch (const std::bad_alloc&) {
-        decoded = false;
-        first = QImage();
-    }
-    if (decoded && !first.isNull()) {
-        result.Image = std::move(first);
-        return result;
-    }
-    bool forMemory = false;
-    result.Check.Message = UndecodedPictureText(what, bytes, &forMemory);
-    result.Check.Refusal = forMemory ? OutsidePictureRefusal::TooLarge : OutsidePictureRefusal::Damaged;
-    return result;
+PictureCharge Refused(PictureRefusal refusal, std::string message) {
+    PictureCharge charge;
+    charge.Refusal = refusal;
+    charge.Message = std::move(message);
+    return charge;
 }
 
-std::string UndecodedPictureText(const std::string& what, std::string_view bytes, bool* forMemory) {
-    const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
+std::string UndecodedText(const std::string& what, const platform::PictureBounds& bounds, bool* forMemory) {
     const std::uint64_t needed = bounds.DecodedBytes();
     const bool memory = bounds.Readable && !MemoryWouldAllow(needed);
     if (forMemory != nullptr)
@@ -83,4 +53,101 @@ std::string UndecodedPictureText(const std::string& what, std::string_view bytes
                                   : TooLargeText(name, needed, left);
     }
     return what + "已损坏，无法解码。";
+}
+
+// The charge turned into a refusal for a picture that measured sound but did not decode.
+void Undecoded(PictureCharge& charge, const std::string& what, const platform::PictureBounds& bounds) {
+    bool forMemory = false;
+    charge.Message = UndecodedText(what, bounds, &forMemory);
+    charge.Refusal = forMemory ? PictureRefusal::TooLarge : PictureRefusal::Damaged;
+}
+
+PictureCharge Charge(const platform::PictureBounds& bounds, DecodeBudget& budget, const std::string& what) {
+    if (!bounds.Problem.empty())
+        return Refused(PictureRefusal::Damaged, what + bounds.Problem);
+    if (!bounds.Readable)
+        return Refused(PictureRefusal::NotAPicture, what + "不是可以读取的图片。");
+    // Beyond what the decoder takes the picture would be left out without a word: say so.
+    if (BeyondDecoderLimits(bounds))
+        return Refused(PictureRefusal::TooLarge, what + SizeNote(bounds) + "太大，无法解码。");
+    PictureCharge charge;
+    charge.Width = bounds.Width;
+    charge.Height = bounds.Height;
+    const std::uint64_t bytes = bounds.DecodedBytes();
+    if (!budget.Take(bytes)) {
+        charge.Refusal = PictureRefusal::TooLarge;
+        charge.Message = TooLargeText(what + SizeNote(bounds), bytes, budget.Limit(), budget.Used());
+        return charge;
+    }
+    charge.Bytes = bytes;
+    return charge;
+}
+
+} // namespace
+
+PictureCharge ChargeMeasuredPicture(const platform::PictureBounds& bounds, DecodeBudget& budget,
+                                    const std::string& what) {
+    return Charge(bounds, budget, what);
+}
+
+PictureCharge ChargePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what) {
+    return Charge(platform::MeasurePicture(bytes), budget, what);
+}
+
+OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what,
+                                    QSize box) {
+    OutsidePicture result;
+    const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
+    result.Charge = Charge(bounds, budget, what);
+    if (!result.Charge.Ok())
+        return result;
+    QImage first;
+    bool decoded = false;
+    try {
+        decoded = box.isValid() ? platform::DecodeFirstFrameInBox(bytes, box, first)
+                                : platform::DecodeFirstFrame(bytes, first);
+        // A few decoders hand over their own format (a run-length BMP its palette indices).
+        if (decoded && first.format() != QImage::Format_ARGB32 && first.format() != QImage::Format_RGB32)
+            first.convertTo(first.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    } catch (const std::bad_alloc&) {
+        decoded = false;
+        first = QImage();
+    }
+    if (decoded && !first.isNull()) {
+        result.Image = std::move(first);
+        return result;
+    }
+    Undecoded(result.Charge, what, bounds);
+    return result;
+}
+
+PictureCharge DecodeOutsideImage(std::string_view bytes, DecodeBudget& budget, const std::string& what,
+                                 GdiplusImage& image) {
+    const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
+    PictureCharge charge = Charge(bounds, budget, what);
+    if (!charge.Ok())
+        return charge;
+    // Decoded aside: `image` stays as it was until the new picture is known to be whole.
+    GdiplusImage decoded;
+    bool ok = false;
+    try {
+        ok = decoded.LoadImageFromStreamICM(std::string(bytes)) && decoded.GetImageWidth() > 0 &&
+             decoded.GetImageHeight() > 0;
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (!ok) {
+        Undecoded(charge, what, bounds);
+        return charge;
+    }
+    image = std::move(decoded);
+    return charge;
+}
+
+std::string PictureFileName(const QString& path) {
+    return "图片“" + QFileInfo(path).fileName().toStdString() + "”";
+}
+
+std::string UndecodedPictureText(const std::string& what, std::string_view bytes, bool* forMemory) {
+    return UndecodedText(what, platform::MeasurePicture(bytes), forMemory);
 }

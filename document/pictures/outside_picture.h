@@ -1,48 +1,75 @@
 #pragma once
-// The one way a window turns picture bytes from outside (a chosen file, a pasted picture) into
-// pixels: what the bytes declare is measured and checked against what they can hold, its cost is
-// charged to the decoding memory limit, and only then is the picture decoded. A refusal says why
-// in the user's words.
+// The one door for pictures from outside (a chosen file, a pasted picture, a preview, the pictures
+// of a draft or a player's payload, the rows of a tool window): what the bytes declare is measured
+// once and checked against what they can hold, what decoding keeps is charged to a decoding
+// budget (the user's 解码内存上限) before anything is allocated, and only then is the picture
+// decoded. A refusal says why in the user's words, naming the picture. A budget shared by several
+// pictures (a draft's, a window's rows) charges them together.
+
+#include "document/pictures/decode_budget.h"
+#include "graphics/image.h"
+#include "platform/gdiplus/picture_bounds.h"
 
 #include <QImage>
+#include <QSize>
+#include <QString>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-enum class OutsidePictureRefusal {
+enum class PictureRefusal {
     None,
     NotAPicture, // no picture format this program decodes
     Damaged,     // the bytes cannot hold what they declare, or did not decode
     TooLarge,    // beyond the decoder's limits or the memory limit, or the memory ran out
 };
 
-struct OutsidePictureCheck {
-    OutsidePictureRefusal Refusal = OutsidePictureRefusal::None;
-    std::string Message;     // UTF-8, for the user; empty when taken
-    std::uint64_t Bytes = 0; // what decoding is charged
-    std::uint64_t Width = 0;
+struct PictureCharge {
+    PictureRefusal Refusal = PictureRefusal::None;
+    std::string Message;     // UTF-8, for the user, starting with the picture's name; empty when taken
+    std::uint64_t Bytes = 0; // what was taken from the budget (what decoding keeps)
+    std::uint64_t Width = 0; // as the picture declares it
     std::uint64_t Height = 0;
-    bool Ok() const { return Refusal == OutsidePictureRefusal::None; }
+    bool Ok() const { return Refusal == PictureRefusal::None; }
 };
 
-// Measures the bytes and charges their decoding against `memoryLimit`, decoding nothing. `what`
-// names the picture at the start of the message ("图片", "剪贴板中的图片").
-OutsidePictureCheck CheckOutsidePicture(std::string_view bytes, std::uint64_t memoryLimit,
-                                        const std::string& what);
+// The charge: measures `bytes` once and takes what decoding them keeps (every frame at 32 bits a
+// pixel and the decoder's work memory, or what a GIF kept as frames keeps) from `budget`. Refused,
+// with nothing taken, for bytes that are no picture this program decodes (empty bytes too), that
+// cannot hold what they declare, a picture past the decoder's limits, or one the budget no longer
+// holds (the message then names what was taken before it). `what` names the picture at the start
+// of the message ("图片", "第 3 个元素的图片", PictureFileName(path)).
+PictureCharge ChargePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what);
 
-struct OutsidePicture {
-    OutsidePictureCheck Check;
-    QImage Image; // the first frame, ARGB32 or RGB32; null when refused
-};
-
-// Checks as above and then decodes the first frame (of a GIF, reading no frame after it).
-OutsidePicture DecodeOutsidePicture(std::string_view bytes, std::uint64_t memoryLimit,
+// The same for a picture already measured (`bounds` Readable, from MeasurePicture or a picture
+// another program handed over decoded).
+PictureCharge ChargeMeasuredPicture(const platform::PictureBounds& bounds, DecodeBudget& budget,
                                     const std::string& what);
 
-// "<what>（W×H）需要 N MB，超过了可用的内存上限 M MB。"
-std::string PictureTooLargeText(const std::string& what, std::uint64_t width, std::uint64_t height,
-                                std::uint64_t bytes, std::uint64_t limit);
+struct OutsidePicture {
+    PictureCharge Charge;
+    // The first frame, ARGB32 or RGB32, held by nothing else (converting it in place copies
+    // nothing); fitted into the box when one was asked for; null when refused.
+    QImage Image;
+};
+
+// Charges as ChargePicture and decodes the first frame (of a GIF, reading no frame after it). With
+// a valid `box` the picture comes fitted into it, its aspect kept (a smaller one enlarged): a
+// JPEG is decoded at the smallest of its scales that covers the box, any other picture is reduced
+// to about twice the box at once before it is smoothed, so that what follows the decoding costs
+// the box, not the picture. A decoding that fails after the charge says whether the memory or the
+// data was at fault.
+OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what,
+                                    QSize box = QSize());
+
+// Charges as ChargePicture and decodes every frame into `image` (as a picture element or a
+// background keeps the picture), leaving `image` as it was when refused.
+PictureCharge DecodeOutsideImage(std::string_view bytes, DecodeBudget& budget, const std::string& what,
+                                 GdiplusImage& image);
+
+// "图片“photo.png”": how a window names a picture file the user chose (its name, not its folder).
+std::string PictureFileName(const QString& path);
 
 // The message for a picture whose decoding failed though its bytes measured sound: too large for
 // the memory when an allocation of what it needs fails now (`forMemory` then true), else damaged.

@@ -2,6 +2,7 @@
 
 #include "document/helpers.h"
 #include "document/stage/timer_service.h"
+#include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"
 
 #include <QLabel>
@@ -20,25 +21,24 @@ void ClearBackgroundPicture(CanvasSettingsRecord& canvas) {
     canvas.BackPicture.DisposeImage();
 }
 
-bool SetBackgroundPicture(CanvasSettingsRecord& canvas, const std::string& pictureBytes, BackgroundFit fit) {
+PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, const std::string& pictureBytes,
+                                   BackgroundFit fit, std::uint64_t memoryLimit, const std::string& what) {
     // Decoded aside first: the old background stays until the new one is known to be good.
     GdiplusImage image;
-    if (pictureBytes.empty() || !image.LoadImageFromStreamICM(pictureBytes)) {
-        return false;
+    DecodeBudget budget(memoryLimit);
+    const PictureCharge charge = DecodeOutsideImage(pictureBytes, budget, what, image);
+    if (!charge.Ok()) {
+        return charge;
     }
     const int width = static_cast<int>(image.GetImageWidth());
     const int height = static_cast<int>(image.GetImageHeight());
-    if (width <= 0 || height <= 0) {
-        return false;
-    }
-    canvas.BackPicture.DisposeImage();
     canvas.BackPicture = std::move(image);
     canvas.BackPictureBytes = pictureBytes;
     canvas.PictureWidth = width;
     canvas.PictureHeight = height;
     canvas.FitMode = 1;
     if (fit == BackgroundFit::OwnSize || (width == canvas.Width && height == canvas.Height)) {
-        return true;
+        return charge;
     }
     if (fit == BackgroundFit::Stretch) {
         canvas.ShownWidth = canvas.Width;
@@ -47,7 +47,7 @@ bool SetBackgroundPicture(CanvasSettingsRecord& canvas, const std::string& pictu
         FitKeepAspect(width, height, canvas.Width, canvas.Height, canvas.ShownWidth, canvas.ShownHeight);
     }
     canvas.FitMode = 2;
-    return true;
+    return charge;
 }
 
 BackgroundPictureWindow::BackgroundPictureWindow(DesignerState& state, platform::UiServices& ui,
@@ -119,10 +119,16 @@ void BackgroundPictureWindow::ApplyBackgroundPicture() {
         return;
     }
     const std::optional<std::string> bytes = platform::TryReadWholeFile(path);
-    if (!bytes || !SetBackgroundPicture(state_.CanvasSettings, *bytes, CheckedFit())) {
+    const PictureCharge set =
+        bytes ? SetBackgroundPicture(state_.CanvasSettings, *bytes, CheckedFit(),
+                                     DecodeBudgetSetting(state_.IniPath), PictureFileName(path))
+              : PictureCharge{PictureRefusal::NotAPicture, {}, 0, 0, 0};
+    if (!set.Ok()) {
+        const QString reason =
+            bytes ? QString::fromStdString(set.Message) : platform::ReadProblemReason(path);
         // The window stays open so that another file can be chosen.
-        ui_.MessageBox(QStringLiteral("无法读取图片：%1\n背景图片未改变。").arg(path), platform::MbIconError,
-                       QStringLiteral("错误："));
+        ui_.MessageBox(QStringLiteral("无法读取图片：%1\n%2\n背景图片未改变。").arg(path, reason),
+                       platform::MbIconError, QStringLiteral("错误："));
         return;
     }
     Redraw();

@@ -1,13 +1,17 @@
 #pragma once
 // BackgroundPictureWindow "设定背景图片": the stage's background picture and how it is fitted
-// (不缩放, 比例缩放, 缩放). 清除 takes the picture away at once; 确定 reads the chosen file and
-// shows it. A file that is no readable picture is reported and the background stays as it was.
+// (不缩放, 比例缩放, 缩放). 清除 takes the picture away at once; 确定 reads the chosen file, charges
+// it to the decoding memory limit through the picture door and shows it. A file that cannot be
+// read, is no picture, is damaged or too large is reported with the reason, and the background
+// stays as it was.
 
 #include "document/designer_state.h"
+#include "document/pictures/outside_picture.h"
 #include "platform/ui/dialog_services.h"
 
 #include <QDialog>
 
+#include <cstdint>
 #include <string>
 
 class QLineEdit;
@@ -25,10 +29,13 @@ enum class BackgroundFit {
 // ClearBackgroundPicture: no picture (fit mode 0, no bytes, the image disposed).
 void ClearBackgroundPicture(CanvasSettingsRecord& canvas);
 
-// Steps 2 to 6 of ApplyBackgroundPicture on the picture file's bytes: false, with the canvas
-// untouched, when they are no picture. A picture of the stage's own size keeps fit mode 1; any
-// other size gets fit mode 2 unless it is drawn at its own size.
-bool SetBackgroundPicture(CanvasSettingsRecord& canvas, const std::string& pictureBytes, BackgroundFit fit);
+// Steps 2 to 6 of ApplyBackgroundPicture on the picture file's bytes, charged against
+// `memoryLimit` (the picture named `what` in a refusal) before they are decoded: refused, with the
+// canvas untouched, when they are no picture, are damaged or too large. A picture of the stage's
+// own size keeps fit mode 1; any other size gets fit mode 2 unless it is drawn at its own size.
+PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, const std::string& pictureBytes,
+                                   BackgroundFit fit, std::uint64_t memoryLimit,
+                                   const std::string& what = "图片");
 
 class BackgroundPictureWindow : public QDialog {
     Q_OBJECT

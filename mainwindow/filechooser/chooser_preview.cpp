@@ -10,13 +10,15 @@ ChooserPreview PreviewPicture(const QString& path, QSize box, std::uint64_t memo
     const std::optional<std::string> bytes = platform::TryReadWholeFile(path);
     if (!bytes)
         return preview;
-    const OutsidePicture picture = DecodeOutsidePicture(*bytes, memoryLimit, "图片");
-    if (!picture.Check.Ok()) {
-        preview.Refusal = QString::fromStdString(picture.Check.Message);
+    // Charged as the picture would be opened, so that the preview refuses what opening would;
+    // decoded toward the box, so that showing it costs the box.
+    DecodeBudget budget(memoryLimit);
+    OutsidePicture picture = DecodeOutsidePicture(*bytes, budget, "图片", box.expandedTo(QSize(1, 1)));
+    if (!picture.Charge.Ok()) {
+        preview.Refusal = QString::fromStdString(picture.Charge.Message);
         return preview;
     }
-    preview.Picture =
-        picture.Image.scaled(box.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    preview.Picture = std::move(picture.Image);
     return preview;
 }
 

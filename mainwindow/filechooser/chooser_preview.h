@@ -1,6 +1,6 @@
 #pragma once
-// The chooser's picture preview: the chosen file decoded through the checked picture door and
-// scaled into the preview box, or the reason it is not shown.
+// The chooser's picture preview: the chosen file charged and decoded through the picture door,
+// toward the preview box, or the reason it is not shown.
 
 #include <QImage>
 #include <QSize>
@@ -15,7 +15,8 @@ struct ChooserPreview {
     QString Refusal; // why not, for the user; empty when shown (or the file cannot be read)
 };
 
-// The picture file at `path` fitted into `box`, decoded within `memoryLimit` bytes.
+// The picture file at `path` fitted into `box` (aspect kept), charged against `memoryLimit` bytes
+// as opening it would be; what the fitting costs is the box's.
 ChooserPreview PreviewPicture(const QString& path, QSize box, std::uint64_t memoryLimit);
 
 } // namespace filechooser

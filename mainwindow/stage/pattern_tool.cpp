@@ -2,6 +2,7 @@
 
 #include "document/elements/element_slots.h"
 #include "document/geometry.h"
+#include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"
@@ -9,6 +10,7 @@
 #include "platform/text/gbk.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <random>
 
@@ -56,6 +58,18 @@ void PatternStamp(DesignerState& state, int x, int y, const PatternRandom& rando
     }
     int count = p.CountMax > p.CountMin ? random(p.CountMin, p.CountMax) : p.CountMin;
     count = std::clamp(count, 0, kMaxPatternCopies);
+    // Every copy decodes the picture again: the copies of one click are charged together, and
+    // those the decoding memory limit does not hold are not made.
+    DecodeBudget budget(DecodeBudgetSetting(state.IniPath));
+    const PictureCharge first = ChargePicture(p.PictureBytes, budget, "图案图片");
+    if (!first.Ok()) {
+        return;
+    }
+    int copies = 1;
+    while (copies < count && budget.Take(first.Bytes)) {
+        ++copies;
+    }
+    count = std::min(count, copies);
     for (int i = 0; i < count; ++i) {
         CreateElementOptions options;
         options.left =
@@ -81,21 +95,21 @@ bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui) {
     }
     const std::optional<std::string> read = platform::TryReadWholeFile(dialog.fileName);
     const std::string bytes = read.value_or(std::string());
-    int width = 0;
-    int height = 0;
-    LoadPictureFromBytes(bytes, width, height);
-    // A file that is no picture would stamp copies of nothing.
-    if (width <= 0 || height <= 0) {
+    // A file that is no picture would stamp copies of nothing; one past the decoding memory limit
+    // could not be stamped at all.
+    DecodeBudget budget(DecodeBudgetSetting(state.IniPath));
+    const PictureCharge charge = ChargePicture(bytes, budget, PictureFileName(dialog.fileName));
+    if (!read || !charge.Ok() || charge.Width > INT_MAX || charge.Height > INT_MAX) {
         ui.MessageBox(QStringLiteral("打开失败！"), 0, QString(),
                       platform::FileProblemDetail(dialog.fileName,
-                                                  read ? QStringLiteral("不是图片，或图片数据已损坏")
+                                                  read ? QString::fromStdString(charge.Message)
                                                        : platform::ReadProblemReason(dialog.fileName)));
         return false;
     }
     PatternSettingsRecord& p = state.PatternSettings;
     p.PictureBytes = bytes;
-    p.PictureWidth = width;
-    p.PictureHeight = height;
+    p.PictureWidth = static_cast<int>(charge.Width);
+    p.PictureHeight = static_cast<int>(charge.Height);
     return true;
 }
 

@@ -21,11 +21,14 @@ inline constexpr int kMaxPatternCopies = 1000;
 // A signed offset: from min to max pixels, on a random side.
 int PatternRandomOffset(int min, int max, const PatternRandom& random);
 
-// Stamps the copies for a click at stage point (x, y); nothing without a picture.
+// Stamps the copies for a click at stage point (x, y); nothing without a picture. Each copy
+// decodes the picture: the copies are charged together to the decoding memory limit ([设定]
+// 解码内存上限), and only as many as it holds are made.
 void PatternStamp(DesignerState& state, int x, int y, const PatternRandom& random);
 
-// Lets the user choose the pattern picture and stores its bytes and size. False (with a
-// message when the file is no picture) when nothing was taken.
+// Lets the user choose the pattern picture and stores its bytes and size, once the picture door
+// has charged it to the decoding memory limit. False when nothing was taken: a file that cannot
+// be read, is no picture, is damaged or too large gives "打开失败！" with the file and the reason.
 bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui);
 
 // The transparent colour of the choice "无" (-1), "左上角色" (the stored picture's top-left

@@ -107,11 +107,14 @@ bool DecodeFirstFrame(std::string_view bytes, QImage& image, QString* why) {
         return false;
     }
     const GifAnimation screen = ScreenOf(plan);
-    GifCompositor compositor(screen);
-    const GifReadResult read = ReadGifAnimation(bytes, limits, [&](GifFrame& frame) {
-        image = compositor.Next(frame);
-        return false;
-    });
+    GifReadResult read;
+    {
+        GifCompositor compositor(screen);
+        read = ReadGifAnimation(bytes, limits, [&](GifFrame& frame) {
+            image = compositor.Next(frame);
+            return false;
+        });
+    } // the compositor lets go of its screen: recolouring the frame below copies nothing
     if (Refused(read, why)) {
         image = QImage();
         return false;

@@ -108,11 +108,12 @@ TEST(HostilePicturePaths, DraftOpensWithoutThePicturesItsBytesCannotHoldAndSaysW
 // decoder that believes their chunks.
 TEST(HostilePicturePaths, ChargeOfAPngComesFromItsChunksBeforeDecoding) {
     DecodeBudget budget(std::uint64_t{1} << 30);
-    std::string refusal;
-    EXPECT_FALSE(ChargePicture(hostile::PngWithHugeTextChunk(1900000000u, true), budget, refusal, "图"));
-    EXPECT_EQ(refusal, "图已损坏：其中的数据块 tEXt 声明有 1900000000 字节，而文件只余下 200 字节。");
+    const PictureCharge refused =
+        ChargePicture(hostile::PngWithHugeTextChunk(1900000000u, true), budget, "图");
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Message, "图已损坏：其中的数据块 tEXt 声明有 1900000000 字节，而文件只余下 200 字节。");
     EXPECT_EQ(budget.Used(), 0u);
-    EXPECT_TRUE(ChargePicture(SolidPngBytes(Qt::red, 6, 5), budget, refusal, "图"));
+    EXPECT_TRUE(ChargePicture(SolidPngBytes(Qt::red, 6, 5), budget, "图").Ok());
     EXPECT_EQ(budget.Used(), 6u * 5 * 4);
 }
 
@@ -132,14 +133,13 @@ TEST(HostilePicturePaths, ChargeOfAnIconOrAJpegComesFromWhatItsBytesCanFill) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DecodeBudget budget(std::uint64_t{4} << 30);
-        std::string refusal;
-        EXPECT_FALSE(ChargePicture(c.bytes, budget, refusal, "图"));
-        EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+        const PictureCharge refused = ChargePicture(c.bytes, budget, "图");
+        EXPECT_FALSE(refused.Ok());
+        EXPECT_EQ(refused.Message.rfind(c.refusal, 0), 0u) << refused.Message;
         EXPECT_EQ(budget.Used(), 0u);
     }
     DecodeBudget budget(std::uint64_t{1} << 30);
-    std::string refusal;
-    EXPECT_TRUE(ChargePicture(hostile::IconOf({SolidPngBytes(Qt::red, 20, 10)}), budget, refusal, "图"));
+    EXPECT_TRUE(ChargePicture(hostile::IconOf({SolidPngBytes(Qt::red, 20, 10)}), budget, "图").Ok());
     EXPECT_EQ(budget.Used(), 20u * 10 * 4);
 }
 

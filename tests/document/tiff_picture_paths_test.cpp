@@ -93,14 +93,15 @@ TEST(TiffPicturePaths, TiffsOpenOnEveryWayChargedThePagesTheyHold) {
         EXPECT_LE(declared.DecodedBytes(), 8 * c.pixels);
 
         DecodeBudget budget(64u << 20);
-        std::string refusal;
-        EXPECT_TRUE(ChargePicture(c.bytes, budget, refusal, "图")) << refusal;
+        const PictureCharge charge = ChargePicture(c.bytes, budget, "图");
+        EXPECT_TRUE(charge.Ok()) << charge.Message;
         EXPECT_EQ(budget.Used(), declared.DecodedBytes());
 
         // A new element's picture, the file chooser's preview: checked under a small limit.
-        const OutsidePicture outside = DecodeOutsidePicture(c.bytes, 16u << 20, "图片");
-        EXPECT_TRUE(outside.Check.Ok()) << outside.Check.Message;
-        EXPECT_EQ(outside.Check.Bytes, declared.DecodedBytes());
+        DecodeBudget small(16u << 20);
+        const OutsidePicture outside = DecodeOutsidePicture(c.bytes, small, "图片");
+        EXPECT_TRUE(outside.Charge.Ok()) << outside.Charge.Message;
+        EXPECT_EQ(outside.Charge.Bytes, declared.DecodedBytes());
         EXPECT_EQ(outside.Image.size(), c.size);
 
         QMimeData offered;
@@ -179,9 +180,10 @@ TEST(TiffPicturePaths, ATiffThatCannotBeDecodedIsRefusedAndSaysWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const OutsidePicture outside = DecodeOutsidePicture(c.bytes, 4ull << 30, "图片");
-        EXPECT_EQ(outside.Check.Refusal, OutsidePictureRefusal::Damaged);
-        EXPECT_EQ(outside.Check.Message, c.refusal);
+        DecodeBudget plenty(4ull << 30);
+        const OutsidePicture outside = DecodeOutsidePicture(c.bytes, plenty, "图片");
+        EXPECT_EQ(outside.Charge.Refusal, PictureRefusal::Damaged);
+        EXPECT_EQ(outside.Charge.Message, c.refusal);
         EXPECT_TRUE(outside.Image.isNull());
         DocFixture doc;
         CreateElement(doc.state, {c.bytes});
@@ -189,9 +191,9 @@ TEST(TiffPicturePaths, ATiffThatCannotBeDecodedIsRefusedAndSaysWhy) {
         EXPECT_TRUE(doc.state.Element(1).Bitmap.IsEmpty());
     }
     DecodeBudget budget(4ull << 30);
-    std::string refusal;
-    EXPECT_FALSE(ChargePicture(cases[0].bytes, budget, refusal, "第 1 个元素的图片"));
-    EXPECT_EQ(refusal, std::string("第 1 个元素的") + cases[0].refusal);
+    const PictureCharge refused = ChargePicture(cases[0].bytes, budget, "第 1 个元素的图片");
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Message, std::string("第 1 个元素的") + cases[0].refusal);
     EXPECT_EQ(budget.Used(), 0u);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/ui/fake_ui_services.h"
 
+#include "support/gif_maker.h"
 #include "support/hostile_pictures.h"
 
 #include <QLabel>
@@ -67,6 +68,48 @@ TEST(ChooserPreview, SelectingAPictureShowsItOrSaysWhyNot) {
         EXPECT_EQ(preview->text().toStdString().rfind(c.preview, 0), 0u) << preview->text().toStdString();
     }
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// The preview is made at the size of its box, whatever the picture's: reduced or enlarged, its
+// aspect kept.
+TEST(ChooserPreview, IsMadeAtTheSizeOfItsBox) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MadeGifFrame dot;
+    dot.left = 2000;
+    dot.top = 1000;
+    dot.width = 16;
+    dot.height = 16;
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    photo.fill(qRgb(200, 40, 40));
+    const struct {
+        const char* name;
+        std::string bytes;
+        QSize picture;
+    } cases[] = {
+        {"screen.gif", MakeGif(4096, 2048, {dot}), QSize(4096, 2048)},
+        {"photo.jpg", hostile::JpegBytes(photo, 90), QSize(1600, 1200)},
+        {"small.png", SolidPngBytes(Qt::green, 10, 5), QSize(10, 5)},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(platform::WriteWholeFile(dir.filePath(QString::fromLatin1(c.name)), c.bytes));
+    platform::FakeUiServices ui;
+    ChooserServices services;
+    services.Ui = &ui;
+    services.RecentList = dir.filePath(QStringLiteral(".none.xbel"));
+    services.MemoryLimit = std::uint64_t{64} << 20;
+    FileChooserWindow window(dir.path(), 0, false, services);
+    window.show();
+    const QLabel* preview = window.PreviewBox();
+    const QSize box = preview->size() - QSize(4, 4);
+    ASSERT_GT(box.width(), 20);
+    ASSERT_GT(box.height(), 20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickRow(window.FileList(), QString::fromLatin1(c.name));
+        ASSERT_FALSE(preview->pixmap().isNull()) << preview->text().toStdString();
+        EXPECT_EQ(preview->pixmap().size(), c.picture.scaled(box, Qt::KeepAspectRatio));
+    }
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/dpi_pictures.h"
+#include "support/hostile_pictures.h"
+#include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
 
 #include <QAction>
@@ -133,7 +135,9 @@ TEST(BackgroundPicture, FitCases) {
     };
     for (const Case& c : cases) {
         CanvasSettingsRecord canvas = Canvas();
-        ASSERT_TRUE(SetBackgroundPicture(canvas, SolidPngBytes(Qt::red, c.width, c.height), c.fit)) << c.name;
+        ASSERT_TRUE(
+            SetBackgroundPicture(canvas, SolidPngBytes(Qt::red, c.width, c.height), c.fit, UINT64_MAX).Ok())
+            << c.name;
         EXPECT_EQ(canvas.FitMode, c.fitMode) << c.name;
         EXPECT_EQ(canvas.PictureWidth, c.width) << c.name;
         EXPECT_EQ(canvas.PictureHeight, c.height) << c.name;
@@ -147,7 +151,9 @@ TEST(BackgroundPicture, FitCases) {
     CanvasSettingsRecord canvas = Canvas();
     canvas.ShownWidth = 123;
     canvas.ShownHeight = 45;
-    ASSERT_TRUE(SetBackgroundPicture(canvas, SolidPngBytes(Qt::red, 20, 10), BackgroundFit::Unchecked));
+    ASSERT_TRUE(
+        SetBackgroundPicture(canvas, SolidPngBytes(Qt::red, 20, 10), BackgroundFit::Unchecked, UINT64_MAX)
+            .Ok());
     EXPECT_EQ(canvas.FitMode, 2);
     EXPECT_EQ(canvas.ShownWidth, 123);
     EXPECT_EQ(canvas.ShownHeight, 45);
@@ -159,7 +165,7 @@ TEST(BackgroundPicture, AFileThatIsNoPictureIsReportedAndTheOldBackgroundStays) 
     state.CanvasSettings.Width = 550;
     state.CanvasSettings.Height = 400;
     const std::string old = SolidPngBytes(Qt::blue, 1100, 400);
-    ASSERT_TRUE(SetBackgroundPicture(state.CanvasSettings, old, BackgroundFit::KeepAspect));
+    ASSERT_TRUE(SetBackgroundPicture(state.CanvasSettings, old, BackgroundFit::KeepAspect, UINT64_MAX).Ok());
     const QString broken = dir.filePath(QStringLiteral("broken.png"));
     ASSERT_TRUE(platform::WriteWholeFile(broken, "not a picture at all"));
 
@@ -182,6 +188,51 @@ TEST(BackgroundPicture, AFileThatIsNoPictureIsReportedAndTheOldBackgroundStays) 
         EXPECT_EQ(c.PictureWidth, 1100);
         EXPECT_FALSE(c.BackPicture.IsEmpty());
     }
+}
+
+// 确定 charges the chosen file to the user's decoding memory limit through the picture door before
+// it is decoded: 64 bytes that would take a gigabyte are refused, as are damaged bytes, each with
+// the file's name and why, and nothing large is allocated.
+TEST(BackgroundPicture, APictureBeyondTheUsersLimitOrDamagedIsRefusedWithItsNameAndWhy) {
+    QTemporaryDir dir;
+    DesignerState state;
+    state.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+    ASSERT_TRUE(limit_test::SetDecodeLimit(state.IniPath, 256));
+    state.CanvasSettings.Width = 550;
+    state.CanvasSettings.Height = 400;
+    const std::string old = SolidPngBytes(Qt::blue, 1100, 400);
+    ASSERT_TRUE(SetBackgroundPicture(state.CanvasSettings, old, BackgroundFit::KeepAspect, UINT64_MAX).Ok());
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason; // after the picture's name
+    } cases[] = {
+        {"huge.bmp", limit_test::RunLengthBmp(16000, 16000),
+         "（16000×16000）需要 977 MB，超过了可用的内存上限 256 MB。"},
+        {"huge.png", hostile::PngOfHugeHeader(16384), "（16384×16384）的图像数据只有 10 字节"},
+        {"text.png", "not a picture at all", "不是可以读取的图片。"},
+    };
+    platform::FakeUiServices ui;
+    BackgroundPictureWindow window(state, ui);
+    window.show();
+    const double peak = limit_test::PeakMegabytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(platform::WriteWholeFile(path, c.bytes));
+        ui.messages.clear();
+        window.PathBox()->setText(path);
+        QTest::mouseClick(window.OkButton(), Qt::LeftButton);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const std::string text = ui.messages[0].text.toStdString();
+        const std::string start = "无法读取图片：" + path.toStdString() + "\n图片“" + c.name + "”" + c.reason;
+        EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+        EXPECT_TRUE(ui.messages[0].text.endsWith(QStringLiteral("\n背景图片未改变。")));
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(state.CanvasSettings.BackPictureBytes, old);
+        EXPECT_EQ(state.CanvasSettings.PictureWidth, 1100);
+    }
+    EXPECT_LT(limit_test::PeakMegabytes() - peak, 64.0);
 }
 
 TEST(BackgroundPicture, BrowseOkAndClearThroughTheWindow) {
@@ -270,7 +321,7 @@ TEST(BackgroundPicture, AnEmptyPathClosesAndChangesNothing) {
     state.CanvasSettings.Width = 550;
     state.CanvasSettings.Height = 400;
     const std::string old = SolidPngBytes(Qt::blue, 550, 400);
-    ASSERT_TRUE(SetBackgroundPicture(state.CanvasSettings, old, BackgroundFit::Stretch));
+    ASSERT_TRUE(SetBackgroundPicture(state.CanvasSettings, old, BackgroundFit::Stretch, UINT64_MAX).Ok());
     platform::FakeUiServices ui;
     BackgroundPictureWindow window(state, ui);
     window.show();

@@ -4,7 +4,13 @@
 
 #include "document/pictures/picture_loading.h"
 #include "mainwindow/stage/pattern_tool.h"
+#include "platform/file_reasons/file_reasons.h"
+#include "platform/files/whole_file.h"
+#include "platform/ui/fake_ui_services.h"
+#include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -122,4 +128,38 @@ TEST_F(PatternFixture, TheTransparentColourComesFromTheChoiceOrTheCorner) {
     EXPECT_EQ(PatternTransparentColour(p, QStringLiteral("65280")), 0x00FF00);
     p.PictureBytes.clear();
     EXPECT_EQ(PatternTransparentColour(p, QStringLiteral("左上角色")), -1);
+}
+
+// The pattern picture is charged to the user's limit when it is chosen, and refused with its name
+// and why; every copy a click makes decodes it again, so the copies of a click are charged
+// together and those the limit does not hold are not made.
+TEST_F(PatternFixture, ThePictureAndTheCopiesOfAClickAreChargedToTheUsersLimit) {
+    QTemporaryDir dir;
+    state.IniPath = dir.filePath("dravel.ini");
+    ASSERT_TRUE(limit_test::SetDecodeLimit(state.IniPath, 1));
+    const QString huge = dir.filePath("huge.bmp");
+    ASSERT_TRUE(platform::WriteWholeFile(huge, limit_test::RunLengthBmp(16000, 16000)));
+    const QString picture = dir.filePath("dot.png");
+    ASSERT_TRUE(platform::WriteWholeFile(picture, SolidPngBytes(Qt::red, 300, 300))); // 352 KB decoded
+
+    platform::FakeUiServices ui;
+    ui.fileDialogAnswers = {huge, picture};
+    const std::string before = state.PatternSettings.PictureBytes;
+    EXPECT_FALSE(LoadPatternPicture(state, ui));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("打开失败！"));
+    EXPECT_EQ(
+        ui.messages[0].detail,
+        platform::FileProblemDetail(
+            huge, QStringLiteral("图片“huge.bmp”（16000×16000）需要 977 MB，超过了可用的内存上限 1 MB。")));
+    EXPECT_EQ(state.PatternSettings.PictureBytes, before);
+
+    ASSERT_TRUE(LoadPatternPicture(state, ui));
+    EXPECT_EQ(state.PatternSettings.PictureWidth, 300);
+    EXPECT_EQ(state.PatternSettings.PictureHeight, 300);
+    state.PatternSettings.CountMin = 1000;
+    state.PatternSettings.CountMax = 1000;
+    ScriptedRandom r;
+    PatternStamp(state, 50, 40, r.Source());
+    EXPECT_EQ(Pictures().size(), 2u); // 704 KB of 1 MB; a third would pass it
 }

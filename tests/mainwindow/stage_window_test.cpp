@@ -205,8 +205,8 @@ TEST(StageWindow, ThePatternPictureIsChosenAndStampedByAClick) {
     const QString missing = w.dir.filePath(QStringLiteral("gone.png"));
     w.ui.fileDialogAnswers = {junk, missing, path};
     // The message names the file and why it gave no picture.
-    for (const auto& [file, reason] :
-         {std::pair{junk, QStringLiteral("不是图片")}, std::pair{missing, QStringLiteral("文件不存在")}}) {
+    for (const auto& [file, reason] : {std::pair{junk, QStringLiteral("不是可以读取的图片")},
+                                       std::pair{missing, QStringLiteral("文件不存在")}}) {
         tools.BrowsePatternPicture();
         ASSERT_FALSE(w.ui.messages.empty());
         EXPECT_EQ(w.ui.messages.back().text, QStringLiteral("打开失败！"));

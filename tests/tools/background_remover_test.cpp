@@ -2,11 +2,14 @@
 // worker thread (result posted back, cancelled by closing, dropped for a newer picture), saving,
 // adding to the document and the window's own hotkeys.
 #include "document/doc_fixture.h"
-#include "document/draft/draft_budget.h"
+#include "document/pictures/decode_budget.h"
+#include "document/pictures/outside_picture.h"
 #include "platform/files/whole_file.h"
 #include "platform/hotkeys/fake_key_state_source.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/gif_maker.h"
 #include "support/hostile_pictures.h"
+#include "support/memory_limit_pictures.h"
 #include "support/wait_until.h"
 #include "tools/background_remover/background_removal.h"
 #include "tools/background_remover/background_remover_window.h"
@@ -22,6 +25,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -72,6 +77,47 @@ TEST(RemoveBackground, BeyondASmallerBackgroundNothingChanges) {
     std::atomic<bool> stop{true};
     QImage untouched = Filled(4, 3, qRgb(9, 9, 9));
     EXPECT_FALSE(RemoveBackground(background, untouched, 0, 0xFFFFFF, &stop));
+}
+
+// The canvases take pictures in RGB32: the decoded picture is converted where it lies, so that a
+// picture the size of the screen is held once, not twice.
+TEST(RemoverPictures, AreConvertedInPlaceWithoutASecondCopy) {
+    // As Qt allocates a picture, and as a decoder hands over its own buffer (a GIF's screen).
+    std::vector<QRgb> buffer(64 * 32);
+    for (const bool decodersBuffer : {false, true}) {
+        SCOPED_TRACE(decodersBuffer ? "a decoder's buffer" : "allocated by Qt");
+        QImage seeThrough = decodersBuffer ? QImage(reinterpret_cast<uchar*>(buffer.data()), 64, 32, 64 * 4,
+                                                    QImage::Format_ARGB32)
+                                           : QImage(64, 32, QImage::Format_ARGB32);
+        seeThrough.fill(qRgba(10, 20, 30, 0));
+        seeThrough.setPixel(3, 2, qRgba(200, 100, 50, 255));
+        const uchar* pixels = seeThrough.constBits();
+        const QImage converted = InRgb32(std::move(seeThrough));
+        EXPECT_EQ(converted.format(), QImage::Format_RGB32);
+        EXPECT_EQ(converted.constBits(), pixels);
+        EXPECT_EQ(converted.pixel(3, 2), qRgb(200, 100, 50));
+        EXPECT_EQ(converted.pixel(0, 0), qRgb(10, 20, 30));
+    }
+
+    // A GIF with a see-through colour decodes with alpha; through the door it is one picture that
+    // nothing else holds, so the conversion above applies to it.
+    MadeGifFrame frame;
+    frame.width = 40;
+    frame.height = 30;
+    frame.transparent = 0;
+    frame.pixel = [](int x, int) {
+        return std::uint8_t(x < 20 ? 0 : 7);
+    };
+    DecodeBudget budget(std::uint64_t{1} << 20);
+    const OutsidePicture decoded = DecodeOutsidePicture(MakeGif(40, 30, {frame}), budget, "图片");
+    ASSERT_TRUE(decoded.Charge.Ok());
+    EXPECT_EQ(decoded.Image.format(), QImage::Format_ARGB32);
+    EXPECT_TRUE(decoded.Image.isDetached());
+    const QImage canvas = CanvasPicture(MakeGif(40, 30, {frame}), std::uint64_t{1} << 20, "图片");
+    EXPECT_EQ(canvas.size(), QSize(40, 30));
+    EXPECT_EQ(canvas.format(), QImage::Format_RGB32);
+    const GifColorType seven = MadeGifColour(7);
+    EXPECT_EQ(canvas.pixel(30, 10), qRgb(seven.Red, seven.Green, seven.Blue));
 }
 
 TEST(RemoverFiles, NumberedPathsAndFormats) {
@@ -244,7 +290,7 @@ TEST(RemoverWindow, RecordingStoresOnlyChangedPicturesAndExtractAllFillsTheFrame
     window->SetFillColour(0x00FF00);
     window->ExtractAllClicked();
     ASSERT_EQ(f.memory.Frames.size(), 1u);
-    EXPECT_EQ(DecodePicture(f.memory.Frames[0], DefaultDecodeBudget()).pixel(5, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(CanvasPicture(f.memory.Frames[0], DefaultDecodeBudget(), "图片").pixel(5, 5), qRgb(0, 255, 0));
     EXPECT_EQ(f.ui.messages.back().text, QStringLiteral("提取结束"));
 }
 
@@ -296,11 +342,14 @@ TEST(RemoverWindow, ClosingRemovesOnlyItsOwnHotkeys) {
 }
 
 // Loading a picture through the real button: one whose bytes cannot fill what it declares is
-// refused by the checked decoder, before decoding, and the message says why; an honest one loads.
+// refused by the picture door, before decoding, and so is one past the user's decoding memory
+// limit; the message names the file and says why. An honest one loads.
 TEST(RemoverWindow, LoadingAHostilePictureSaysWhyAndKeepsTheCanvas) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     RemoverFixture f;
+    f.state.IniPath = dir.filePath("dravel.ini");
+    ASSERT_TRUE(limit_test::SetDecodeLimit(f.state.IniPath, 256));
     auto window = f.Open();
     QPushButton* load = nullptr;
     for (QPushButton* button : window->findChildren<QPushButton*>())
@@ -310,13 +359,15 @@ TEST(RemoverWindow, LoadingAHostilePictureSaysWhyAndKeepsTheCanvas) {
     const struct {
         const char* name;
         std::string bytes;
-        const char* reason;
+        const char* reason; // after the picture's name
     } cases[] = {
-        {"png.BMP", hostile::PngOfHugeHeader(16384), "图片（16384×16384）的图像数据只有 10 字节"},
-        {"icon.BMP", hostile::IconOf({hostile::PngOfHugeHeader(16384)}),
-         "图片中的第 1 个图标（16384×16384）"},
-        {"jpeg.BMP", hostile::JpegDeclaring(16384, true), "图片（16384×16384）的图像数据只有 "},
+        {"png.BMP", hostile::PngOfHugeHeader(16384), "（16384×16384）的图像数据只有 10 字节"},
+        {"icon.BMP", hostile::IconOf({hostile::PngOfHugeHeader(16384)}), "中的第 1 个图标（16384×16384）"},
+        {"jpeg.BMP", hostile::JpegDeclaring(16384, true), "（16384×16384）的图像数据只有 "},
+        {"rle.BMP", limit_test::RunLengthBmp(16000, 16000),
+         "（16000×16000）需要 977 MB，超过了可用的内存上限 256 MB。"},
     };
+    const double peak = limit_test::PeakMegabytes();
     const QImage before = window->Background();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,9 +378,12 @@ TEST(RemoverWindow, LoadingAHostilePictureSaysWhyAndKeepsTheCanvas) {
         QTest::mouseClick(load, Qt::LeftButton);
         ASSERT_EQ(f.ui.messages.size(), 1u);
         const std::string text = f.ui.messages[0].text.toStdString();
-        EXPECT_EQ(text.rfind("无法载入图片：" + path.toStdString() + "\n" + c.reason, 0), 0u) << text;
+        EXPECT_EQ(text.rfind("无法载入图片：" + path.toStdString() + "\n图片“" + c.name + "”" + c.reason, 0),
+                  0u)
+            << text;
         EXPECT_EQ(window->Background(), before);
     }
+    EXPECT_LT(limit_test::PeakMegabytes() - peak, 64.0);
     const QString honest = dir.filePath("honest.BMP");
     ASSERT_TRUE(platform::WriteWholeFile(honest, PictureFileBytes(Filled(6, 4, qRgb(1, 2, 3)), "BMP")));
     f.ui.messages.clear();

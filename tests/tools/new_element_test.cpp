@@ -22,14 +22,18 @@
 namespace {
 
 // A picture whose pixel (x, y) carries x in red and y in green, so a tile tells where it came from.
-std::string CoordinatePicture(int w, int h) {
+QImage CoordinateImage(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             image.setPixel(x, y, qRgb(x, y, 200));
         }
     }
-    return PictureFileBytes(image, "BMP");
+    return image;
+}
+
+std::string CoordinatePicture(int w, int h) {
+    return PictureFileBytes(CoordinateImage(w, h), "BMP");
 }
 
 NewElementList Rows(std::initializer_list<std::pair<std::string, QString>> pictures) {
@@ -54,7 +58,7 @@ QStringList Indexes(const NewElementList& list) {
 } // namespace
 
 TEST(SplitPictureTiles, Cuts100x60Into40x40TilesInReadingOrder) {
-    const std::vector<std::string> tiles = SplitPictureTiles(CoordinatePicture(100, 60), 40, 40);
+    const std::vector<std::string> tiles = SplitPictureTiles(CoordinateImage(100, 60), 40, 40);
     ASSERT_EQ(tiles.size(), 6u);
     const QPoint origins[] = {{0, 0}, {40, 0}, {80, 0}, {0, 40}, {40, 40}, {80, 40}};
     for (size_t i = 0; i < tiles.size(); ++i) {
@@ -73,10 +77,10 @@ TEST(SplitPictureTiles, Cuts100x60Into40x40TilesInReadingOrder) {
 }
 
 TEST(SplitPictureTiles, TileLargerThanThePictureGivesOneAndLimitStops) {
-    EXPECT_EQ(SplitPictureTiles(CoordinatePicture(10, 10), 50, 50).size(), 1u);
-    EXPECT_EQ(SplitPictureTiles(CoordinatePicture(100, 60), 10, 10, 0, 0, 4).size(), 4u);
-    EXPECT_TRUE(SplitPictureTiles("not a picture", 10, 10).empty());
-    EXPECT_TRUE(SplitPictureTiles(CoordinatePicture(10, 10), 0, 10).empty());
+    EXPECT_EQ(SplitPictureTiles(CoordinateImage(10, 10), 50, 50).size(), 1u);
+    EXPECT_EQ(SplitPictureTiles(CoordinateImage(100, 60), 10, 10, 0, 0, 4).size(), 4u);
+    EXPECT_TRUE(SplitPictureTiles(QImage(), 10, 10).empty());
+    EXPECT_TRUE(SplitPictureTiles(CoordinateImage(10, 10), 0, 10).empty());
 }
 
 TEST(ParseTileSize, RefusesEmptyZeroNegativeAndNonNumbers) {

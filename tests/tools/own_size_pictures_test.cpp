@@ -3,6 +3,7 @@
 // picture, the background remover's canvas, and the export preview of a stage whose background
 // is shown without scaling.
 
+#include "document/pictures/decode_budget.h"
 #include "document/render_test_fixture.h"
 #include "export_fixture.h"
 #include "platform/files/whole_file.h"
@@ -87,7 +88,7 @@ TEST(OwnSizePictures, DrawAnimationImportsThePictureAtItsPixels) {
         PaintSession s{host, ui};
         DrawWindowCreated(s);
         ui.fileDialogAnswers.push_back(WritePicture(dir, c));
-        ASSERT_TRUE(ImportPaintPicture(s));
+        ASSERT_TRUE(ImportPaintPicture(s, DefaultDecodeBudget()));
         EXPECT_EQ(s.LiveShape().Right, kWidth);
         EXPECT_EQ(s.LiveShape().Bottom, kHeight);
         const QRect drawn = ColourExtent(s.Canvas.Image(), kMagenta);

@@ -33,9 +33,7 @@ std::string Encode(const QImage& picture, const char* format) {
 
 bool RemoveBackground(const QImage& background, QImage& foreground, int tolerance, int fill,
                       const std::atomic<bool>* stop) {
-    if (foreground.format() != QImage::Format_RGB32) {
-        foreground = foreground.convertToFormat(QImage::Format_RGB32);
-    }
+    foreground.convertTo(QImage::Format_RGB32);
     const QImage back = background.convertToFormat(QImage::Format_RGB32);
     const int width = std::min(back.width(), foreground.width());
     const int height = std::min(back.height(), foreground.height());
@@ -87,14 +85,32 @@ std::string EncodeForName(const QImage& picture, const QString& path) {
     return BmpBytes(picture);
 }
 
-QImage DecodePicture(const std::string& bytes, std::uint64_t memoryLimit, QString* refusal) {
-    const OutsidePicture picture = DecodeOutsidePicture(bytes, memoryLimit, "图片");
-    if (!picture.Check.Ok()) {
+QImage InRgb32(QImage picture) {
+    // Qt converts in place only pictures whose buffer it allocated itself; a decoder's own buffer
+    // (a GIF's zeroed screen) would be copied. From ARGB32 only the alpha changes: set it here.
+    if (picture.format() == QImage::Format_ARGB32 && picture.isDetached()) {
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
+        picture.reinterpretAsFormat(QImage::Format_RGB32);
+        return picture;
+    }
+    picture.convertTo(QImage::Format_RGB32);
+    return picture;
+}
+
+QImage CanvasPicture(std::string_view bytes, std::uint64_t memoryLimit, const std::string& what,
+                     QString* refusal) {
+    DecodeBudget budget(memoryLimit);
+    OutsidePicture picture = DecodeOutsidePicture(bytes, budget, what);
+    if (!picture.Charge.Ok()) {
         if (refusal != nullptr)
-            *refusal = QString::fromStdString(picture.Check.Message);
+            *refusal = QString::fromStdString(picture.Charge.Message);
         return {};
     }
-    return picture.Image.convertToFormat(QImage::Format_RGB32);
+    return InRgb32(std::move(picture.Image));
 }
 
 std::string BmpBytes(const QImage& picture) {

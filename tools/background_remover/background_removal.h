@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace background_remover {
@@ -28,9 +29,15 @@ std::vector<QString> NumberedPaths(const QString& path, int count);
 // BMP for any other); empty when it cannot be encoded.
 std::string EncodeForName(const QImage& picture, const QString& path);
 
-// A picture file's bytes as an image in RGB32, decoded within `memoryLimit` bytes through the
-// checked picture door; null for bytes that are no picture or are refused, `refusal` then saying why.
-QImage DecodePicture(const std::string& bytes, std::uint64_t memoryLimit, QString* refusal = nullptr);
+// The picture in RGB32, converted in place: a picture nothing else holds keeps its buffer, so
+// that no second full-size copy is made.
+QImage InRgb32(QImage picture);
+
+// A picture file's bytes as the canvases take them: the first frame through the picture door,
+// charged against `memoryLimit` (named `what` in a refusal), in RGB32 (InRgb32). Null when
+// refused, `refusal` then saying why.
+QImage CanvasPicture(std::string_view bytes, std::uint64_t memoryLimit, const std::string& what,
+                     QString* refusal = nullptr);
 
 // BMP bytes of a picture.
 std::string BmpBytes(const QImage& picture);

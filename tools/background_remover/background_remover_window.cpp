@@ -1,7 +1,8 @@
 #include "tools/background_remover/background_remover_window.h"
 
-#include "document/draft/draft_budget.h"
 #include "document/elements/element_slots.h"
+#include "document/pictures/decode_budget.h"
+#include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
 #include "tools/background_remover/background_removal.h"
@@ -246,7 +247,7 @@ void BackgroundRemoverWindow::ExtractAllClicked() {
     const int tolerance = NumberOf(tolerance_);
     const std::uint64_t limit = MemoryLimit();
     for (const std::string& bytes : recorded_) {
-        SetForeground(DecodePicture(bytes, limit));
+        SetForeground(CanvasPicture(bytes, limit, "图片"));
         RemoveBackground(background_, foreground_, tolerance, fill_);
         ShowPictures();
         memory_.Frames.push_back(BmpBytes(foreground_));
@@ -291,7 +292,9 @@ bool BackgroundRemoverWindow::LoadInto(QImage& canvas) {
     QImage picture;
     QString refusal;
     if (!file.open(QIODevice::ReadOnly) ||
-        (picture = DecodePicture(file.readAll().toStdString(), MemoryLimit(), &refusal)).isNull()) {
+        (picture = CanvasPicture(file.readAll().toStdString(), MemoryLimit(),
+                                 PictureFileName(dialog.fileName), &refusal))
+            .isNull()) {
         Message(QStringLiteral("无法载入图片：%1").arg(dialog.fileName) +
                     (refusal.isEmpty() ? QString() : QLatin1Char('\n') + refusal),
                 16);
@@ -347,7 +350,7 @@ void BackgroundRemoverWindow::SaveAllPicturesClicked() {
     QStringList failed;
     const std::uint64_t limit = MemoryLimit();
     for (size_t i = 0; i < paths.size(); ++i) {
-        const std::string bytes = EncodeForName(DecodePicture(memory_.Frames[i], limit), paths[i]);
+        const std::string bytes = EncodeForName(CanvasPicture(memory_.Frames[i], limit, "图片"), paths[i]);
         if (bytes.empty() || !platform::WriteWholeFile(paths[i], bytes)) {
             failed << paths[i];
         }
@@ -385,7 +388,7 @@ void BackgroundRemoverWindow::RecordTick() {
     if (picture.empty()) {
         return;
     }
-    SetForeground(DecodePicture(picture, recordMemoryLimit_));
+    SetForeground(CanvasPicture(picture, recordMemoryLimit_, "图片"));
     if (picture != lastRecorded_) {
         recorded_.push_back(picture);
         lastRecorded_ = picture;

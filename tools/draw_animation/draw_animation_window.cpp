@@ -1,5 +1,6 @@
 #include "tools/draw_animation/draw_animation_window.h"
 
+#include "document/pictures/decode_budget.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/ui/window_placement.h"
 #include "tools/draw_animation/colour_swatch.h"
@@ -256,7 +257,7 @@ QMenuBar* DrawAnimationWindow::BuildMenus() {
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu("文件(&F)");
     connect(file->addAction("导入图片"), &QAction::triggered, this,
-            [this] { ImportPaintPicture(*session_); });
+            [this] { ImportPaintPicture(*session_, DecodeBudgetSetting(document_.IniPath)); });
     connect(file->addAction("保存图片"), &QAction::triggered, this, [this] { SavePaintPicture(*session_); });
     frameMenu_ = bar->addMenu("帧操作(&Z)");
     const std::pair<const char*, FrameCommand> items[] = {

@@ -3,16 +3,16 @@
 
 #include "tools/draw_animation/paint_session_detail.h"
 
-#include "document/draft/draft_budget.h"
 #include "document/pictures/outside_picture.h"
-#include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
 
 #include <QFile>
 
+#include <climits>
+
 // ---- Pictures and preview ----
 
-bool ImportPaintPicture(PaintSession& s) {
+bool ImportPaintPicture(PaintSession& s, std::uint64_t memoryLimit) {
     platform::FileDialogState& dialog = s.Ui.FileDialog();
     dialog.kind = 0;
     dialog.title = "导入图片";
@@ -29,19 +29,16 @@ bool ImportPaintPicture(PaintSession& s) {
     PaintShape picture;
     picture.Kind = ShapePicture;
     picture.Picture = bytes.toStdString();
-    // Measured and charged before the canvas decodes it.
-    const OutsidePictureCheck check = CheckOutsidePicture(picture.Picture, DefaultDecodeBudget(), "图片");
-    if (!check.Ok()) {
-        s.Ui.MessageBox("不是可以读取的图片：" + dialog.fileName + "\n" +
-                            QString::fromStdString(check.Message),
+    // Charged to the user's limit before the canvas decodes it; its size is the one measured.
+    DecodeBudget budget(memoryLimit);
+    const PictureCharge charge = ChargePicture(picture.Picture, budget, PictureFileName(dialog.fileName));
+    if (!charge.Ok() || charge.Width > INT_MAX || charge.Height > INT_MAX) {
+        s.Ui.MessageBox("无法导入图片：" + dialog.fileName + "\n" + QString::fromStdString(charge.Message),
                         16, "错误：");
         return false;
     }
-    LoadPictureFromBytes(picture.Picture, picture.Right, picture.Bottom);
-    if (picture.Right <= 0 || picture.Bottom <= 0) {
-        s.Ui.MessageBox("不是可以读取的图片：" + dialog.fileName, 16, "错误：");
-        return false;
-    }
+    picture.Right = static_cast<int>(charge.Width);
+    picture.Bottom = static_cast<int>(charge.Height);
     s.LiveShape() = std::move(picture);
     DrawLiveShapes(s);
     PresentDrawCanvas(s);

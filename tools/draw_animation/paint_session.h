@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -213,7 +214,10 @@ void CopyDrawFrame(PaintSession& s);
 void PasteDrawShapes(PaintSession& s);
 
 // Pictures and the preview.
-bool ImportPaintPicture(PaintSession& s);
+// "导入图片": the chosen picture file becomes the live shape, once the picture door has charged
+// it to `memoryLimit`; a file that cannot be read, is no picture, is damaged or too large is
+// reported with its name and the reason, and nothing changes.
+bool ImportPaintPicture(PaintSession& s, std::uint64_t memoryLimit);
 void SavePaintPicture(PaintSession& s);
 void PreviewButtonClicked(PaintSession& s);
 void PreviewTimerTick(PaintSession& s);

@@ -4,6 +4,8 @@
 #include "document/elements/element_slots.h"
 #include "document/elements/layers.h"
 #include "document/helpers.h"
+#include "document/pictures/decode_budget.h"
+#include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "document/timeline/frame_table.h"
 #include "platform/settings/ini_file.h"
@@ -159,15 +161,36 @@ int NewElementFrameSpan(int delay, int frameDuration) {
     return std::max(delay / frameDuration, 1);
 }
 
+QString ChargeNewElementRows(const NewElementList& list, std::uint64_t memoryLimit) {
+    DecodeBudget budget(memoryLimit);
+    for (size_t r = 0; r < list.Rows.size(); ++r) {
+        // The empty frame a picture group may end with decodes to nothing.
+        if (list.Rows[r].Picture.empty()) {
+            continue;
+        }
+        const PictureCharge charge =
+            ChargePicture(list.Rows[r].Picture, budget, NewElementRowName(list, static_cast<int>(r)));
+        if (!charge.Ok()) {
+            return QString::fromUtf8(kRowsRefusedMessage) + QString::fromStdString(charge.Message);
+        }
+    }
+    return {};
+}
+
 QString BuildNewElement(DesignerState& state, const NewElementList& list,
                         const NewElementSettings& settings) {
     if (list.Rows.empty()) {
         return QString::fromUtf8(kNoPicturesMessage);
     }
+    if (settings.AsSegment && list.Rows.size() < 2) {
+        return QString::fromUtf8(kTooFewFramesMessage);
+    }
+    // Every row becomes a decoded picture of its own: they are charged together before any is made.
+    const QString refused = ChargeNewElementRows(list, DecodeBudgetSetting(state.IniPath));
+    if (!refused.isEmpty()) {
+        return refused;
+    }
     if (settings.AsSegment) {
-        if (list.Rows.size() < 2) {
-            return QString::fromUtf8(kTooFewFramesMessage);
-        }
         BuildSegment(state, list, settings);
     } else {
         BuildPictures(state, list, settings);

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // The scaling radio buttons ("缩放方式").
 enum class NewElementScaling {
     Unset,        // none checked: own size
@@ -30,6 +32,9 @@ struct NewElementSettings {
 
 inline constexpr const char* kNoPicturesMessage = "没有添加图片";
 inline constexpr const char* kTooFewFramesMessage = "最少添加2帧才能生成动画元素";
+// The start of the message for rows the decoding memory limit does not hold together, or that are
+// no picture; the refusal of the first such row follows on the next line.
+inline constexpr const char* kRowsRefusedMessage = "无法添加图片：\n";
 
 // The displayed size of a picture of own size (w, h) on a stage of (stageWidth, stageHeight).
 void NewElementSize(const NewElementSettings& settings, int w, int h, int stageWidth, int stageHeight,
@@ -43,6 +48,12 @@ int NewElementTransparentColour(const QString& choice, const NewElementRow& row)
 // at least one (also for a frame duration of 0).
 int NewElementFrameSpan(int delay, int frameDuration);
 
-// Builds the elements. Returns the message to show instead (the list then stays as it is), or an
-// empty text when the elements were made.
+// Charges every row's picture, together, to `memoryLimit` through the picture door (an empty
+// picture, as a picture group may end with, costs nothing). The message naming the first row
+// refused and why (kRowsRefusedMessage first); empty when all were taken.
+QString ChargeNewElementRows(const NewElementList& list, std::uint64_t memoryLimit);
+
+// Builds the elements once their pictures were charged together to the decoding memory limit
+// ([设定] 解码内存上限 of state.IniPath). Returns the message to show instead (the list then stays as
+// it is, and nothing was decoded), or an empty text when the elements were made.
 QString BuildNewElement(DesignerState& state, const NewElementList& list, const NewElementSettings& settings);

@@ -31,16 +31,15 @@ long long TileCount(int pictureWidth, int pictureHeight, int tileWidth, int tile
     return across * down;
 }
 
-std::vector<std::string> SplitPictureTiles(const std::string& picture, int tileWidth, int tileHeight,
-                                           int startX, int startY, int limit) {
+std::vector<std::string> SplitPictureTiles(QImage picture, int tileWidth, int tileHeight, int startX,
+                                           int startY, int limit) {
     std::vector<std::string> tiles;
-    if (tileWidth < 1 || tileHeight < 1) {
+    if (tileWidth < 1 || tileHeight < 1 || picture.isNull()) {
         return tiles;
     }
-    const QImage whole = PictureBytesToImage(picture).convertToFormat(QImage::Format_RGB32);
-    if (whole.isNull()) {
-        return tiles;
-    }
+    // Opaque as a BMP tile shows it, converted in place: a picture handed over costs no copy.
+    picture.convertTo(QImage::Format_RGB32);
+    const QImage& whole = picture;
     for (int y = std::max(startY, 0); y <= whole.height() - 1; y += tileHeight) {
         for (int x = std::max(startX, 0); x <= whole.width() - 1; x += tileWidth) {
             QImage tile(tileWidth, tileHeight, QImage::Format_RGB32);
@@ -86,6 +85,15 @@ QStringList AddPictureFiles(NewElementList& list, const QStringList& paths, cons
         list.Current = 0;
     }
     return unreadable;
+}
+
+std::string NewElementRowName(const NewElementList& list, int row) {
+    std::string name = "第 " + std::to_string(row + 1) + " 张图片";
+    if (row >= 0 && row < static_cast<int>(list.Rows.size()) &&
+        !list.Rows[static_cast<size_t>(row)].FileName.isEmpty()) {
+        name += "“" + list.Rows[static_cast<size_t>(row)].FileName.toStdString() + "”";
+    }
+    return name;
 }
 
 void ReplaceWithTiles(NewElementList& list, std::vector<std::string> tiles, const QString& delay) {

@@ -5,6 +5,7 @@
 
 #include "document/pictures/picture_group.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -38,12 +39,16 @@ std::optional<std::pair<int, int>> ParseTileSize(const QString& width, const QSt
 // `pictureHeight` picture; 0 for a tile size below 1.
 long long TileCount(int pictureWidth, int pictureHeight, int tileWidth, int tileHeight);
 
-// Cuts a picture into tiles of tileWidth x tileHeight in reading order (rows top to bottom,
-// each left to right), starting at (startX, startY), as BMP file bytes. Every tile has the full
-// tile size; where it reaches past the picture it is black. A positive `limit` stops after that
-// many tiles. No tiles for an unreadable picture or a tile size below 1.
-std::vector<std::string> SplitPictureTiles(const std::string& picture, int tileWidth, int tileHeight,
-                                           int startX = 0, int startY = 0, int limit = 0);
+// Cuts a decoded picture into tiles of tileWidth x tileHeight in reading order (rows top to
+// bottom, each left to right), starting at (startX, startY), as BMP file bytes. Every tile has the
+// full tile size; where it reaches past the picture it is black. A positive `limit` stops after
+// that many tiles. No tiles for a null picture or a tile size below 1.
+std::vector<std::string> SplitPictureTiles(QImage picture, int tileWidth, int tileHeight, int startX = 0,
+                                           int startY = 0, int limit = 0);
+
+// How a refusal names row `row` (from 0): "第 3 张图片", with the file name when it has one
+// ("第 3 张图片“c.png”").
+std::string NewElementRowName(const NewElementList& list, int row);
 
 // Appends rows for picture files (each read whole); "索引" is the row's number in the list,
 // "延迟" the given text, "文件名" the path's file name. A file that cannot be read is skipped and

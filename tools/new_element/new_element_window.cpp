@@ -1,10 +1,9 @@
 #include "tools/new_element/new_element_window.h"
 
-#include "document/draft/draft_budget.h"
-
+#include "document/pictures/decode_budget.h"
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_group.h"
-#include "document/pictures/picture_loading.h"
+#include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"
 #include "platform/ui/qt_ui_services.h"
 
@@ -255,16 +254,24 @@ void NewElementWindow::AddPictureGroupClicked() {
         return;
     }
     const std::optional<std::string> bytes = platform::TryReadWholeFile(dialog.fileName);
-    int w = 0;
-    int h = 0;
-    if (bytes) {
-        LoadPictureFromBytes(*bytes, w, h);
-    }
-    const long long count = TileCount(w, h, size->first, size->second);
-    if (count == 0) {
-        ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName, 16, QString());
+    if (!bytes) {
+        ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName + QLatin1Char('\n') +
+                            platform::ReadProblemReason(dialog.fileName),
+                        16, QString());
         return;
     }
+    // The picture and its tiles are held together while it is cut: one budget charges both.
+    const std::uint64_t limit = DecodeBudgetSetting(state_.IniPath);
+    DecodeBudget budget(limit);
+    OutsidePicture picture = DecodeOutsidePicture(*bytes, budget, PictureFileName(dialog.fileName));
+    if (!picture.Charge.Ok()) {
+        ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName + QLatin1Char('\n') +
+                            QString::fromStdString(picture.Charge.Message),
+                        16, QString());
+        return;
+    }
+    const long long count =
+        TileCount(picture.Image.width(), picture.Image.height(), size->first, size->second);
     if (count > kMaxTiles) {
         ui_->MessageBox(QString::fromUtf8(kTooManyTilesMessage), 64, QString());
         return;
@@ -274,13 +281,13 @@ void NewElementWindow::AddPictureGroupClicked() {
     const std::uint64_t tileBytes = static_cast<std::uint64_t>(count) *
                                     static_cast<std::uint64_t>(size->first) *
                                     static_cast<std::uint64_t>(size->second) * 4u;
-    const std::uint64_t limit = DecodeBudgetSetting(state_.IniPath);
-    if (tileBytes > limit) {
-        ui_->MessageBox(QString::fromStdString(TooLargeText("分割后的图片", tileBytes, limit)), 16,
-                        QString());
+    if (!budget.Take(tileBytes)) {
+        ui_->MessageBox(
+            QString::fromStdString(TooLargeText("分割后的图片", tileBytes, budget.Limit(), budget.Used())),
+            16, QString());
         return;
     }
-    std::vector<std::string> tiles = SplitPictureTiles(*bytes, size->first, size->second);
+    std::vector<std::string> tiles = SplitPictureTiles(std::move(picture.Image), size->first, size->second);
     if (static_cast<long long>(tiles.size()) != count) {
         ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName, 16, QString());
         return;
@@ -321,13 +328,13 @@ void NewElementWindow::ShowNewElementEntry() {
         return;
     }
     const NewElementRow& row = list_.Rows[static_cast<size_t>(r)];
-    // Through the checked door: the rows hold files the user picked.
-    const OutsidePicture shown =
-        DecodeOutsidePicture(row.Picture, DecodeBudgetSetting(state_.IniPath), "图片");
-    if (shown.Check.Ok())
+    // Through the picture door, charged to the user's limit: the rows hold files the user picked.
+    DecodeBudget budget(DecodeBudgetSetting(state_.IniPath));
+    const OutsidePicture shown = DecodeOutsidePicture(row.Picture, budget, NewElementRowName(list_, r));
+    if (shown.Charge.Ok())
         preview_->setPixmap(QPixmap::fromImage(shown.Image));
     else
-        preview_->setText(QString::fromStdString(shown.Check.Message));
+        preview_->setText(QString::fromStdString(shown.Charge.Message));
     delay_->setEditText(row.Delay);
 }
 

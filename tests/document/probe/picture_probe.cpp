@@ -22,15 +22,15 @@
 
 namespace {
 
-const char* RefusalName(OutsidePictureRefusal refusal) {
+const char* RefusalName(PictureRefusal refusal) {
     switch (refusal) {
-    case OutsidePictureRefusal::None:
+    case PictureRefusal::None:
         return "none";
-    case OutsidePictureRefusal::NotAPicture:
+    case PictureRefusal::NotAPicture:
         return "not-a-picture";
-    case OutsidePictureRefusal::Damaged:
+    case PictureRefusal::Damaged:
         return "damaged";
-    case OutsidePictureRefusal::TooLarge:
+    case PictureRefusal::TooLarge:
         return "too-large";
     }
     return "?";
@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
         std::fputs("cannot limit the address space\n", stderr);
         return 2;
     }
-    const OutsidePicture picture = DecodeOutsidePicture(bytes, UINT64_MAX, "图片");
-    const std::string said = std::string(RefusalName(picture.Check.Refusal)) + '\n' + picture.Check.Message +
+    DecodeBudget unlimited(UINT64_MAX);
+    const OutsidePicture picture = DecodeOutsidePicture(bytes, unlimited, "图片");
+    const std::string said = std::string(RefusalName(picture.Charge.Refusal)) + '\n' + picture.Charge.Message +
                              '\n' + UndecodedPictureReason(3, 0, bytes) + '\n';
     return std::fwrite(said.data(), 1, said.size(), stdout) == said.size() ? 0 : 1;
 }

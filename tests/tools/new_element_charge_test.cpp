@@ -1,0 +1,107 @@
+// The new-element window's pictures under the user's decoding memory limit: 确定 charges its rows
+// together, and the picture to be cut and the preview are charged before they are decoded.
+
+#include "tools/new_element/new_element_window.h"
+
+#include "document/doc_fixture.h"
+#include "platform/ui/fake_ui_services.h"
+#include "support/memory_limit_pictures.h"
+#include "support/test_pictures.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& dir, const char* name, const std::string& bytes) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    return path;
+}
+
+QPushButton* ButtonOf(QWidget& window, const QString& caption) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == caption) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// Every row becomes a decoded picture: 确定 charges them together to the user's limit. Three rows
+// that each fit but not together are refused, the message naming the row that did not fit and
+// what the others took; two of them are made.
+TEST(NewElementWindowBuild, OkChargesTheRowsTogetherAndNamesTheOneThatDidNotFit) {
+    QTemporaryDir dir;
+    DocFixture doc;
+    doc.state.IniPath = dir.filePath("dravel.ini");
+    ASSERT_TRUE(limit_test::SetDecodeLimit(doc.state.IniPath, 1));
+    const std::string picture = SolidPngBytes(Qt::red, 300, 300); // 352 KB decoded
+    const QStringList three = {WriteFile(dir, "a.png", picture), WriteFile(dir, "b.png", picture),
+                               WriteFile(dir, "c.png", picture)};
+    platform::FakeUiServices ui;
+    NewElementWindow window(doc.state, &ui, nullptr, [three](QWidget*) { return three; });
+    window.show();
+    window.AddSinglePictureClicked();
+    ASSERT_EQ(window.List().Rows.size(), 3u);
+    ASSERT_TRUE(ui.messages.empty());
+    QPushButton* ok = ButtonOf(window, QStringLiteral("确定"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              QStringLiteral("无法添加图片：\n第 3 张图片“c.png”（300×300）需要 352 KB，"
+                             "加上此前已用的 704 KB，共 2 MB，超过了可用的内存上限 1 MB。"));
+    EXPECT_TRUE(doc.state.ElementList.empty());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.List().Rows.size(), 3u);
+
+    // With the third row gone the two fit.
+    window.ListView()->setCurrentItem(window.ListView()->topLevelItem(2));
+    window.ListView()->topLevelItem(2)->setSelected(true);
+    window.DeleteNewElementEntries();
+    ASSERT_EQ(window.List().Rows.size(), 2u);
+    ok->click();
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(doc.state.ElementList.size(), 2u);
+}
+
+// The picture to be cut is charged with its tiles before it is decoded; a refusal names the file
+// and why, and allocates nothing large. So is the preview of a row.
+TEST(NewElementWindowSplit, APictureBeyondTheLimitIsRefusedBeforeItIsDecoded) {
+    QTemporaryDir dir;
+    DocFixture doc;
+    doc.state.IniPath = dir.filePath("dravel.ini");
+    ASSERT_TRUE(limit_test::SetDecodeLimit(doc.state.IniPath, 256));
+    const QString huge = WriteFile(dir, "huge.bmp", limit_test::RunLengthBmp(16000, 16000));
+    platform::FakeUiServices ui;
+    NewElementWindow window(doc.state, &ui, nullptr, [huge](QWidget*) { return QStringList{huge}; });
+    const double before = limit_test::PeakMegabytes();
+    window.AddSinglePictureClicked();
+    EXPECT_EQ(
+        window.Preview()->text(),
+        QStringLiteral("第 1 张图片“huge.bmp”（16000×16000）需要 977 MB，超过了可用的内存上限 256 MB。"));
+    window.TileWidthBox()->setText("100");
+    window.TileHeightBox()->setText("100");
+    ui.fileDialogAnswers.push_back(huge);
+    window.AddPictureGroupClicked();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("无法读取图片：") + huge +
+                                       QStringLiteral("\n图片“huge.bmp”（16000×16000）需要 977 MB，"
+                                                      "超过了可用的内存上限 256 MB。"));
+    EXPECT_EQ(ui.messages[0].flags, 16);
+    EXPECT_LT(limit_test::PeakMegabytes() - before, 64.0);
+    ASSERT_EQ(window.List().Rows.size(), 1u);
+    EXPECT_EQ(window.List().Rows[0].FileName, "huge.bmp");
+}
+
+} // namespace
