@@ -78,7 +78,7 @@ uint64_t JpegLayout::CoefficientBytes() const {
 
 uint64_t LeastJpegBits(const JpegLayout& layout) {
     if (layout.arithmetic)
-        return 0;
+        return layout.blocks <= kJpegFreeArithmeticBlocks ? 0 : layout.blocks;
     if (layout.lossless || layout.progressive)
         return layout.blocks;
     return layout.blocks * 2; // a DC difference and an end of block
@@ -131,12 +131,16 @@ std::string JpegBoundProblem(std::string_view b, JpegLayout* layout) {
     }
     if (layout != nullptr)
         *layout = read;
+    const std::string size = "（" + std::to_string(read.width) + "×" + std::to_string(read.height) + "）";
     const uint64_t least = LeastJpegBits(read);
-    if (read.entropyBytes * 8 * kSlack >= least)
-        return {};
-    return "（" + std::to_string(read.width) + "×" + std::to_string(read.height) + "）的图像数据只有 " +
-           std::to_string(read.entropyBytes) + " 字节，而填满图片至少需要 " +
-           std::to_string(CeilDiv(least, 8)) + " 字节。";
+    if (read.entropyBytes * 8 * kSlack < least) {
+        if (read.arithmetic)
+            return size + "的算术编码图像数据只有 " + std::to_string(read.entropyBytes) +
+                   " 字节，而这么大的图片至少应有 " + std::to_string(CeilDiv(least, 8 * kSlack)) + " 字节。";
+        return size + "的图像数据只有 " + std::to_string(read.entropyBytes) + " 字节，而填满图片至少需要 " +
+               std::to_string(CeilDiv(least, 8)) + " 字节。";
+    }
+    return {};
 }
 
 } // namespace platform

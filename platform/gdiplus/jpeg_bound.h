@@ -5,7 +5,10 @@
 // gigabyte. Huffman coding spends at least one bit on every 8 x 8 block's DC difference (and a
 // sequential scan one more on its end of block), so the bytes present bound the blocks they can
 // fill; a picture whose bytes cannot fill a quarter of its blocks is no picture cut short but a
-// declaration, and is refused here, before the library sees it.
+// declaration, and is refused here, before the library sees it. An arithmetic coder adapts until
+// a flat block costs it next to nothing (some 16,000 of them to the bit), so its bytes bound
+// nothing exactly; beyond the size any picture may have, it is held to what photos spend at the
+// least.
 
 #include <cstdint>
 #include <string>
@@ -18,8 +21,8 @@ struct JpegLayout {
     uint32_t height = 0;
     int components = 0;
     bool progressive = false;
-    bool arithmetic = false; // arithmetic coding: no useful bound from the bytes
-    bool lossless = false;   // one Huffman code (at least a bit) for every sample
+    bool arithmetic = false;
+    bool lossless = false; // one Huffman code (at least a bit) for every sample
     int scans = 0;
     uint64_t blocks = 0;       // 8 x 8 blocks of every component (samples, for lossless)
     uint64_t entropyBytes = 0; // the entropy-coded bytes of every scan present
@@ -28,8 +31,13 @@ struct JpegLayout {
     uint64_t CoefficientBytes() const;
 };
 
-// The fewest entropy-coded bits the declared picture can be coded in.
+// The fewest entropy-coded bits the declared picture can be coded in; for arithmetic coding,
+// what a photo takes at the least (none up to kJpegFreeArithmeticBlocks).
 uint64_t LeastJpegBits(const JpegLayout& layout);
+
+// An arithmetic-coded JPEG of at most this many blocks is taken whatever its bytes: decoding it
+// costs little (4 M grey pixels), and a flat or smoothly shaded picture may hold almost nothing.
+constexpr uint64_t kJpegFreeArithmeticBlocks = uint64_t{1} << 16;
 
 // Empty when the JPEG's bytes can fill enough of what it declares; otherwise why not, to be read
 // after the picture's name (UTF-8, for the user). `layout`, when given, receives what was read;

@@ -1,0 +1,127 @@
+// The JPEG bound beyond Huffman-coded scans: arithmetic-coded pictures are held to what their
+// bytes could plausibly hold once they are large enough to cost anything.
+
+#include "platform/gdiplus/image_decode.h"
+#include "platform/gdiplus/jpeg_bound.h"
+#include "platform/gdiplus/picture_bounds.h"
+
+#include "support/jpeg_by_hand.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Smooth shading with waves and a little noise, as a photo has.
+QImage PhotoLike(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    uint32_t seed = 777;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int noise = static_cast<int>((seed >> 16) % 16);
+            const int v =
+                static_cast<int>(110 + 60 * std::sin(x * 0.05) * std::cos(y * 0.04) + x * 40 / width) + noise;
+            image.setPixel(
+                x, y, qRgb(std::clamp(v, 0, 255), std::clamp(v + 20, 0, 255), std::clamp(v - 20, 0, 255)));
+        }
+    return image;
+}
+
+// Mean difference per pixel of the two pictures' grey levels (0 to 255).
+double MeanGreyDifference(const QImage& a, const QImage& b) {
+    const QImage ra = a.convertToFormat(QImage::Format_RGB32);
+    const QImage rb = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < ra.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(ra.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(rb.constScanLine(y));
+        for (int x = 0; x < ra.width(); ++x)
+            sum += std::abs(qGray(rowA[x]) - qGray(rowB[x]));
+    }
+    return sum / (static_cast<double>(ra.width()) * ra.height());
+}
+
+jpeg_by_hand::Block FlatBlock(int dc) {
+    jpeg_by_hand::Block block{};
+    block[0] = dc;
+    return block;
+}
+
+TEST(JpegBound, ArithmeticCodedPhotosOpenAndFlatOnesOpenUpToTheSizeAnyPictureMayHave) {
+    const QImage photo = PhotoLike(320, 240);
+    // Detail in every block, as a photo has, over more blocks than any picture may take freely.
+    const auto detailed = [](int x, int y) {
+        jpeg_by_hand::Block block{};
+        block[0] = (x * 7 + y * 3) % 40 - 20;
+        block[1 + (x + y) % 5] = (x % 3) - 1 + 2;
+        block[7] = -1 - y % 2;
+        return block;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        QSize size;
+        QImage shows; // what it decodes to, within `tolerance`; null when only its size is checked
+        double tolerance;
+    } cases[] = {
+        {"a photo, finely quantised", jpeg_by_hand::ArithmeticJpegOf(photo, 2), {320, 240}, photo, 1},
+        {"a photo, coarsely quantised", jpeg_by_hand::ArithmeticJpegOf(photo, 60), {320, 240}, photo, 8},
+        {"a flat picture of 1920 x 1080",
+         jpeg_by_hand::ArithmeticJpeg(1920, 1080, 8, [](int, int) { return FlatBlock(10); }),
+         {1920, 1080},
+         [] {
+             QImage flat(1920, 1080, QImage::Format_RGB32);
+             flat.fill(qRgb(138, 138, 138)); // 128 and the DC of 10 steps of 8, over 8
+             return flat;
+         }(),
+         0.5},
+        {"detail in every block of 2048 x 2056",
+         jpeg_by_hand::ArithmeticJpeg(2048, 2056, 8, detailed),
+         {2048, 2056},
+         {},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::JpegLayout layout;
+        EXPECT_EQ(platform::JpegBoundProblem(c.bytes, &layout), "");
+        EXPECT_TRUE(layout.arithmetic);
+        platform::DecodedPicture picture;
+        QString why;
+        ASSERT_TRUE(platform::DecodePicture(c.bytes, picture, &why)) << why.toStdString();
+        ASSERT_EQ(picture.frames.front().size(), c.size);
+        if (!c.shows.isNull()) {
+            EXPECT_LT(MeanGreyDifference(picture.frames.front(), c.shows), c.tolerance);
+        }
+    }
+    platform::JpegLayout detailedLayout;
+    platform::JpegBoundProblem(cases[3].bytes, &detailedLayout);
+    EXPECT_GT(detailedLayout.blocks, platform::kJpegFreeArithmeticBlocks);
+}
+
+// Flat, an arithmetic coder spends a bit on thousands of blocks: a picture of a few dozen bytes
+// would decode to tens of megabytes, or a gigabyte.
+TEST(JpegBound, ArithmeticCodedPicturesBeyondThatSizeAreRefusedWhenTheirBytesHoldNextToNothing) {
+    for (int side : {2304, 4096}) {
+        SCOPED_TRACE(side);
+        const std::string flat =
+            jpeg_by_hand::ArithmeticJpeg(side, side, 8, [](int, int) { return FlatBlock(3); });
+        ASSERT_LT(flat.size(), 200u);
+        const platform::PictureBounds bounds = platform::MeasurePicture(flat);
+        EXPECT_FALSE(bounds.Readable);
+        const std::string size = std::to_string(side) + "×" + std::to_string(side);
+        const std::string needed = std::to_string(side / 8 * (side / 8) / 32);
+        EXPECT_EQ(bounds.Problem.rfind("（" + size + "）的算术编码图像数据只有 ", 0), 0u) << bounds.Problem;
+        EXPECT_NE(bounds.Problem.find("而这么大的图片至少应有 " + needed + " 字节"), std::string::npos)
+            << bounds.Problem;
+        platform::DecodedPicture picture;
+        QString why;
+        EXPECT_FALSE(platform::DecodePicture(flat, picture, &why));
+        EXPECT_EQ(why.toStdString(), bounds.Problem);
+    }
+}
+
+} // namespace
