@@ -1,6 +1,7 @@
 #include "platform/gdiplus/jpeg_bound.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace platform {
@@ -47,8 +48,10 @@ size_t EntropyEnd(std::string_view b, size_t at) {
     return b.size();
 }
 
-// Blocks (or samples) of every component from the frame header's data.
-uint64_t CountBlocks(std::string_view frame, uint32_t width, uint32_t height, int components, bool lossless) {
+// Blocks (or samples) of every component from the frame header's data, and of each by its
+// identifier.
+uint64_t CountBlocks(std::string_view frame, uint32_t width, uint32_t height, int components, bool lossless,
+                     std::array<uint64_t, 256>& byIdentifier) {
     int hMax = 1;
     int vMax = 1;
     for (int i = 0; i < components; ++i) {
@@ -63,9 +66,26 @@ uint64_t CountBlocks(std::string_view frame, uint32_t width, uint32_t height, in
         const uint64_t v = std::max(1u, sampling & 15);
         const uint64_t w = CeilDiv(uint64_t{width} * h, static_cast<uint64_t>(hMax));
         const uint64_t t = CeilDiv(uint64_t{height} * v, static_cast<uint64_t>(vMax));
-        blocks += lossless ? w * t : CeilDiv(w, 8) * CeilDiv(t, 8);
+        const uint64_t own = lossless ? w * t : CeilDiv(w, 8) * CeilDiv(t, 8);
+        byIdentifier[Byte(frame, 6 + 3 * static_cast<size_t>(i))] = own;
+        blocks += own;
     }
     return blocks;
+}
+
+// The blocks a scan header's components have.
+uint64_t ScanBlocks(std::string_view header, const std::array<uint64_t, 256>& byIdentifier) {
+    if (header.empty())
+        return 0;
+    const size_t count = Byte(header, 0);
+    uint64_t blocks = 0;
+    for (size_t i = 0; i < count && 1 + 2 * i < header.size(); ++i)
+        blocks += byIdentifier[Byte(header, 1 + 2 * i)];
+    return blocks;
+}
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
 } // namespace
@@ -84,8 +104,16 @@ uint64_t LeastJpegBits(const JpegLayout& layout) {
     return layout.blocks * 2; // a DC difference and an end of block
 }
 
+uint64_t MostJpegScanBlocks(const JpegLayout& layout) {
+    constexpr uint64_t kPerByte = 256;
+    return std::max(kJpegFreeScanBlocks, layout.entropyBytes > UINT64_MAX / kPerByte
+                                             ? UINT64_MAX
+                                             : layout.entropyBytes * kPerByte);
+}
+
 std::string JpegBoundProblem(std::string_view b, JpegLayout* layout) {
     JpegLayout read;
+    std::array<uint64_t, 256> componentBlocks{};
     bool frame = false;
     size_t at = 2;
     while (at < b.size()) {
@@ -118,12 +146,14 @@ std::string JpegBoundProblem(std::string_view b, JpegLayout* layout) {
                 read.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
                 read.lossless = marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF;
                 read.arithmetic = marker >= 0xC9;
-                read.blocks = CountBlocks(data, read.width, read.height, components, read.lossless);
+                read.blocks =
+                    CountBlocks(data, read.width, read.height, components, read.lossless, componentBlocks);
             }
         }
         at += std::min(length, b.size() - at);
         if (marker == 0xDA) {
             ++read.scans;
+            read.scanBlocks = SaturatingAdd(read.scanBlocks, ScanBlocks(data, componentBlocks));
             const size_t end = EntropyEnd(b, at);
             read.entropyBytes += end - at;
             at = end;
@@ -140,6 +170,10 @@ std::string JpegBoundProblem(std::string_view b, JpegLayout* layout) {
         return size + "的图像数据只有 " + std::to_string(read.entropyBytes) + " 字节，而填满图片至少需要 " +
                std::to_string(CeilDiv(least, 8)) + " 字节。";
     }
+    if (read.scanBlocks > MostJpegScanBlocks(read))
+        return size + "的图像数据只有 " + std::to_string(read.entropyBytes) + " 字节，却分成 " +
+               std::to_string(read.scans) + " 遍扫描，解码要逐遍处理 " + std::to_string(read.scanBlocks) +
+               " 个 8×8 的块，超过这些数据所能支持的 " + std::to_string(MostJpegScanBlocks(read)) + " 个。";
     return {};
 }
 

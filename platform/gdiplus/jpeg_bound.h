@@ -8,7 +8,8 @@
 // declaration, and is refused here, before the library sees it. An arithmetic coder adapts until
 // a flat block costs it next to nothing (some 16,000 of them to the bit), so its bytes bound
 // nothing exactly; beyond the size any picture may have, it is held to what photos spend at the
-// least.
+// least. And each scan walks every block of its components, whatever it spends on them: the
+// scans a picture has are bounded by its bytes too.
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,8 @@ struct JpegLayout {
     int scans = 0;
     uint64_t blocks = 0;       // 8 x 8 blocks of every component (samples, for lossless)
     uint64_t entropyBytes = 0; // the entropy-coded bytes of every scan present
+    // The blocks the scans walk: every scan counted over all blocks of the components it codes.
+    uint64_t scanBlocks = 0;
     // The coefficient buffer the library keeps for the whole picture when it reads more than
     // one scan (progressive or component by component), in bytes.
     uint64_t CoefficientBytes() const;
@@ -39,9 +42,16 @@ uint64_t LeastJpegBits(const JpegLayout& layout);
 // costs little (4 M grey pixels), and a flat or smoothly shaded picture may hold almost nothing.
 constexpr uint64_t kJpegFreeArithmeticBlocks = uint64_t{1} << 16;
 
-// Empty when the JPEG's bytes can fill enough of what it declares; otherwise why not, to be read
-// after the picture's name (UTF-8, for the user). `layout`, when given, receives what was read;
-// a JPEG without a frame header gives width and height 0 (and the library refuses it).
+// The most blocks the scans of the picture may walk: 256 for every entropy-coded byte, and at
+// least kJpegFreeScanBlocks (some 60 ms of the costliest scans). Pictures of the usual ten scans
+// walk under 50 blocks a byte even when flat, photos one or two.
+uint64_t MostJpegScanBlocks(const JpegLayout& layout);
+constexpr uint64_t kJpegFreeScanBlocks = uint64_t{1} << 20;
+
+// Empty when the JPEG's bytes can fill enough of what it declares, in as many scans as it has;
+// otherwise why not, to be read after the picture's name (UTF-8, for the user). `layout`, when
+// given, receives what was read; a JPEG without a frame header gives width and height 0 (and the
+// library refuses it).
 std::string JpegBoundProblem(std::string_view bytes, JpegLayout* layout = nullptr);
 
 } // namespace platform

@@ -1,10 +1,12 @@
 // The JPEG bound beyond Huffman-coded scans: arithmetic-coded pictures are held to what their
-// bytes could plausibly hold once they are large enough to cost anything.
+// bytes could plausibly hold once they are large enough to cost anything, and a picture of many
+// scans to the blocks its bytes can pay for walking.
 
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/jpeg_bound.h"
 #include "platform/gdiplus/picture_bounds.h"
 
+#include "support/hostile_pictures.h"
 #include "support/jpeg_by_hand.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,36 @@ TEST(JpegBound, ArithmeticCodedPicturesBeyondThatSizeAreRefusedWhenTheirBytesHol
         EXPECT_FALSE(platform::DecodePicture(flat, picture, &why));
         EXPECT_EQ(why.toStdString(), bounds.Problem);
     }
+}
+
+// Every scan walks the blocks of its components however few bits it spends on them, so the
+// blocks walked are bounded by the bytes, beyond a number any small picture may walk.
+TEST(JpegBound, ScansAreBoundedByTheBlocksTheirBytesCanPayForWalking) {
+    const std::string manyScans = jpeg_by_hand::ProgressiveJpegOfManyScans(2048, 126);
+    ASSERT_LT(manyScans.size(), 5000u);
+    platform::JpegLayout layout;
+    const std::string problem = platform::JpegBoundProblem(manyScans, &layout);
+    EXPECT_EQ(layout.scans, 126);
+    EXPECT_EQ(layout.scanBlocks, 126u * 256 * 256);
+    EXPECT_EQ(problem.rfind("（2048×2048）的图像数据只有 ", 0), 0u) << problem;
+    EXPECT_NE(problem.find("分成 126 遍扫描"), std::string::npos) << problem;
+    platform::DecodedPicture picture;
+    QString why;
+    EXPECT_FALSE(platform::DecodePicture(manyScans, picture, &why));
+    EXPECT_EQ(why.toStdString(), problem);
+
+    // As many scans over a small picture, and the usual ten over a photo, open.
+    const std::string small = jpeg_by_hand::ProgressiveJpegOfManyScans(256, 126);
+    EXPECT_EQ(platform::JpegBoundProblem(small), "");
+    ASSERT_TRUE(platform::DecodePicture(small, picture, &why)) << why.toStdString();
+    EXPECT_EQ(picture.frames.front().size(), QSize(256, 256));
+
+    const std::string photo = hostile::JpegBytes(PhotoLike(64, 64), 75, true);
+    EXPECT_EQ(platform::JpegBoundProblem(photo, &layout), "");
+    EXPECT_EQ(layout.scans, 10);
+    // Two DC scans over the 96 blocks of all three components, four AC scans over the 64 of
+    // brightness and two over the 16 of each colour.
+    EXPECT_EQ(layout.scanBlocks, 2u * 96 + 4 * 64 + 2 * 2 * 16);
 }
 
 } // namespace
