@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/image_bmp.h"
 #include "platform/gdiplus/image_gif.h"
+#include "platform/gdiplus/jpeg_bound.h"
 #include "platform/gdiplus/picture_bounds.h"
 
 #include <QBuffer>
@@ -235,6 +236,13 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
     }
     if (format == PictureFormat::Gif) {
         return DecodeGifPicture(bytes, picture, why);
+    }
+    // A JPEG that ends inside a table or scan header shows the scans before it, as other readers
+    // do; the JPEG library would refuse the whole picture for the segment cut short.
+    if (format == PictureFormat::Jpeg) {
+        JpegLayout jpeg;
+        JpegBoundProblem(bytes, &jpeg);
+        bytes = bytes.substr(0, jpeg.wholeSegmentBytes);
     }
     const int frameLimit = kMaxFrames;
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -113,6 +113,7 @@ uint64_t MostJpegScanBlocks(const JpegLayout& layout) {
 
 std::string JpegBoundProblem(std::string_view b, JpegLayout* layout) {
     JpegLayout read;
+    read.wholeSegmentBytes = b.size();
     std::array<uint64_t, 256> componentBlocks{};
     bool frame = false;
     size_t at = 2;
@@ -121,6 +122,7 @@ std::string JpegBoundProblem(std::string_view b, JpegLayout* layout) {
             ++at; // stray bytes between segments: the library skips them too
             continue;
         }
+        const size_t segment = at;
         while (at < b.size() && Byte(b, at) == 0xFF)
             ++at;
         if (at >= b.size())
@@ -130,12 +132,14 @@ std::string JpegBoundProblem(std::string_view b, JpegLayout* layout) {
             break;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
             continue;
-        if (b.size() - at < 2)
+        const size_t length = b.size() - at < 2 ? 0 : BigEndian16(b, at);
+        if (b.size() - at < 2 || length > b.size() - at) {
+            read.wholeSegmentBytes = segment; // the file ends inside this segment
             break;
-        const size_t length = BigEndian16(b, at);
+        }
         if (length < 2)
             break;
-        const std::string_view data = b.substr(at + 2, std::min(length - 2, b.size() - at - 2));
+        const std::string_view data = b.substr(at + 2, length - 2);
         if (IsFrameHeader(marker) && !frame && data.size() >= 6) {
             const int components = static_cast<int>(Byte(data, 5));
             if (components >= 1 && data.size() >= 6 + 3 * static_cast<size_t>(components)) {
@@ -150,7 +154,7 @@ std::string JpegBoundProblem(std::string_view b, JpegLayout* layout) {
                     CountBlocks(data, read.width, read.height, components, read.lossless, componentBlocks);
             }
         }
-        at += std::min(length, b.size() - at);
+        at += length;
         if (marker == 0xDA) {
             ++read.scans;
             read.scanBlocks = SaturatingAdd(read.scanBlocks, ScanBlocks(data, componentBlocks));

@@ -11,6 +11,7 @@
 // least. And each scan walks every block of its components, whatever it spends on them: the
 // scans a picture has are bounded by its bytes too.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct JpegLayout {
     uint64_t entropyBytes = 0; // the entropy-coded bytes of every scan present
     // The blocks the scans walk: every scan counted over all blocks of the components it codes.
     uint64_t scanBlocks = 0;
+    // The bytes before a table or scan header the file ends inside (all of them when it ends
+    // nowhere in one): what the decoder is handed, as such a segment holds nothing to show.
+    size_t wholeSegmentBytes = 0;
     // The coefficient buffer the library keeps for the whole picture when it reads more than
     // one scan (progressive or component by component), in bytes.
     uint64_t CoefficientBytes() const;

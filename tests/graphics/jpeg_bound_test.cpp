@@ -1,6 +1,7 @@
 // The JPEG bound beyond Huffman-coded scans: arithmetic-coded pictures are held to what their
-// bytes could plausibly hold once they are large enough to cost anything, and a picture of many
-// scans to the blocks its bytes can pay for walking.
+// bytes could plausibly hold once they are large enough to cost anything, a picture of many scans
+// to the blocks its bytes can pay for walking, and a progressive picture cut short between scans,
+// even inside the next table, shows the scans that arrived.
 
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/jpeg_bound.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -154,6 +156,58 @@ TEST(JpegBound, ScansAreBoundedByTheBlocksTheirBytesCanPayForWalking) {
     // Two DC scans over the 96 blocks of all three components, four AC scans over the 64 of
     // brightness and two over the 16 of each colour.
     EXPECT_EQ(layout.scanBlocks, 2u * 96 + 4 * 64 + 2 * 2 * 16);
+}
+
+// Where a progressive JPEG ends between scans, in the table or scan header that starts the next
+// scan or anywhere in that scan's data, what the scans before it show is shown.
+TEST(JpegBound, ProgressiveJpegsCutBetweenScansShowTheScansThatArrived) {
+    const QImage photo = PhotoLike(160, 120);
+    const std::string whole = hostile::JpegBytes(photo, 75, true);
+    // The table before the last scan, and that scan's header.
+    std::vector<size_t> scans;
+    for (size_t at = whole.find("\xFF\xDA"); at != std::string::npos; at = whole.find("\xFF\xDA", at + 2))
+        scans.push_back(at);
+    ASSERT_GE(scans.size(), 3u);
+    const size_t header = scans.back();
+    const size_t table = whole.rfind("\xFF\xC4", header);
+    ASSERT_GT(table, scans[scans.size() - 2]) << "a table between the last two scans";
+    const size_t data = header + 2 +
+                        (static_cast<size_t>(static_cast<unsigned char>(whole[header + 2])) << 8 |
+                         static_cast<unsigned char>(whole[header + 3]));
+
+    platform::DecodedPicture arrived;
+    ASSERT_TRUE(platform::DecodePicture(whole.substr(0, table), arrived));
+    const QImage earlierScans = arrived.frames.front();
+    ASSERT_EQ(earlierScans.size(), QSize(160, 120));
+    EXPECT_LT(MeanGreyDifference(earlierScans, photo), 12.0) << "the earlier scans show the photo";
+
+    const struct {
+        const char* where;
+        size_t length;
+    } cuts[] = {
+        {"after the table's marker", table + 2},
+        {"inside the table's length", table + 3},
+        {"inside the table", table + 12},
+        {"after the table", header},
+        {"inside the next scan's header", header + 6},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.where);
+        const std::string bytes = whole.substr(0, cut.length);
+        EXPECT_EQ(platform::MeasurePicture(bytes).Problem, "");
+        platform::DecodedPicture picture;
+        QString why;
+        ASSERT_TRUE(platform::DecodePicture(bytes, picture, &why)) << why.toStdString();
+        EXPECT_EQ(picture.frames.front(), earlierScans);
+    }
+    // Cut in the next scan's data, the picture opens too, with what of it arrived.
+    const size_t dataEnd = whole.size() - 2;
+    ASSERT_GT(dataEnd, data + 2);
+    for (size_t length : {data, (data + dataEnd) / 2}) {
+        platform::DecodedPicture picture;
+        ASSERT_TRUE(platform::DecodePicture(whole.substr(0, length), picture));
+        EXPECT_EQ(picture.frames.front().size(), QSize(160, 120));
+    }
 }
 
 } // namespace
