@@ -6,7 +6,7 @@
 // sequential scan one more on its end of block), so the bytes present bound the blocks they can
 // fill; a picture whose bytes cannot fill a quarter of its blocks is no picture cut short but a
 // declaration, and is refused here, before the library sees it. An arithmetic coder adapts until
-// a flat block costs it next to nothing (some 16,000 of them to the bit), so its bytes bound
+// a flat block costs it next to nothing (some 15,000 of them to the bit), so its bytes bound
 // nothing exactly; beyond the size any picture may have, it is held to what photos spend at the
 // least. And each scan walks every block of its components, whatever it spends on them: the
 // scans a picture has are bounded by its bytes too.
@@ -47,10 +47,10 @@ uint64_t LeastJpegBits(const JpegLayout& layout);
 constexpr uint64_t kJpegFreeArithmeticBlocks = uint64_t{1} << 16;
 
 // The most blocks the scans of the picture may walk: 256 for every entropy-coded byte, and at
-// least kJpegFreeScanBlocks (some 60 ms of the costliest scans). Pictures of the usual ten scans
-// walk under 50 blocks a byte even when flat, photos one or two.
+// least kJpegFreeScanBlocks (some 30 ms of the costliest scans, as many as 2 KB pays for).
+// Pictures of the usual ten scans walk under 50 blocks a byte even when flat, photos one or two.
 uint64_t MostJpegScanBlocks(const JpegLayout& layout);
-constexpr uint64_t kJpegFreeScanBlocks = uint64_t{1} << 20;
+constexpr uint64_t kJpegFreeScanBlocks = uint64_t{1} << 19;
 
 // Empty when the JPEG's bytes can fill enough of what it declares, in as many scans as it has;
 // otherwise why not, to be read after the picture's name (UTF-8, for the user). `layout`, when
