@@ -57,13 +57,16 @@ jpeg_by_hand::Block FlatBlock(int dc) {
 TEST(JpegBound, ArithmeticCodedPhotosOpenAndFlatOnesOpenUpToTheSizeAnyPictureMayHave) {
     const QImage photo = PhotoLike(320, 240);
     // Detail in every block, as a photo has, over more blocks than any picture may take freely.
-    const auto detailed = [](int x, int y) {
+    const std::string detailed = jpeg_by_hand::ArithmeticJpeg(2048, 2056, 8, [](int x, int y) {
         jpeg_by_hand::Block block{};
         block[0] = (x * 7 + y * 3) % 40 - 20;
-        block[1 + (x + y) % 5] = (x % 3) - 1 + 2;
+        block[1 + (x + y) % 5] = x % 3 + 1;
         block[7] = -1 - y % 2;
         return block;
-    };
+    });
+    platform::JpegLayout detailedLayout;
+    platform::JpegBoundProblem(detailed, &detailedLayout);
+    ASSERT_GT(detailedLayout.blocks, platform::kJpegFreeArithmeticBlocks);
     const struct {
         const char* name;
         std::string bytes;
@@ -82,11 +85,7 @@ TEST(JpegBound, ArithmeticCodedPhotosOpenAndFlatOnesOpenUpToTheSizeAnyPictureMay
              return flat;
          }(),
          0.5},
-        {"detail in every block of 2048 x 2056",
-         jpeg_by_hand::ArithmeticJpeg(2048, 2056, 8, detailed),
-         {2048, 2056},
-         {},
-         0},
+        {"detail in every block of 2048 x 2056", detailed, {2048, 2056}, {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,9 +100,6 @@ TEST(JpegBound, ArithmeticCodedPhotosOpenAndFlatOnesOpenUpToTheSizeAnyPictureMay
             EXPECT_LT(MeanGreyDifference(picture.frames.front(), c.shows), c.tolerance);
         }
     }
-    platform::JpegLayout detailedLayout;
-    platform::JpegBoundProblem(cases[3].bytes, &detailedLayout);
-    EXPECT_GT(detailedLayout.blocks, platform::kJpegFreeArithmeticBlocks);
 }
 
 // Flat, an arithmetic coder spends a bit on thousands of blocks: a picture of a few dozen bytes
@@ -179,7 +175,8 @@ TEST(JpegBound, ProgressiveJpegsCutBetweenScansShowTheScansThatArrived) {
     ASSERT_TRUE(platform::DecodePicture(whole.substr(0, table), arrived));
     const QImage earlierScans = arrived.frames.front();
     ASSERT_EQ(earlierScans.size(), QSize(160, 120));
-    EXPECT_LT(MeanGreyDifference(earlierScans, photo), 12.0) << "the earlier scans show the photo";
+    const double earlierDifference = MeanGreyDifference(earlierScans, photo);
+    EXPECT_LT(earlierDifference, 6.0) << "the earlier scans show the photo";
 
     const struct {
         const char* where;
@@ -200,14 +197,12 @@ TEST(JpegBound, ProgressiveJpegsCutBetweenScansShowTheScansThatArrived) {
         ASSERT_TRUE(platform::DecodePicture(bytes, picture, &why)) << why.toStdString();
         EXPECT_EQ(picture.frames.front(), earlierScans);
     }
-    // Cut in the next scan's data, the picture opens too, with what of it arrived.
-    const size_t dataEnd = whole.size() - 2;
-    ASSERT_GT(dataEnd, data + 2);
-    for (size_t length : {data, (data + dataEnd) / 2}) {
-        platform::DecodedPicture picture;
-        ASSERT_TRUE(platform::DecodePicture(whole.substr(0, length), picture));
-        EXPECT_EQ(picture.frames.front().size(), QSize(160, 120));
-    }
+    // Cut in the next scan's data, the picture opens too, and half of that data shows more.
+    platform::DecodedPicture picture;
+    ASSERT_TRUE(platform::DecodePicture(whole.substr(0, data), picture));
+    EXPECT_EQ(picture.frames.front().size(), QSize(160, 120));
+    ASSERT_TRUE(platform::DecodePicture(whole.substr(0, (data + whole.size() - 2) / 2), picture));
+    EXPECT_LT(MeanGreyDifference(picture.frames.front(), photo), earlierDifference);
 }
 
 } // namespace
