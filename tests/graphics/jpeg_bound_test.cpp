@@ -105,7 +105,7 @@ TEST(JpegBound, ArithmeticCodedPhotosOpenAndFlatOnesOpenUpToTheSizeAnyPictureMay
 // Flat, an arithmetic coder spends a bit on thousands of blocks: a picture of a few dozen bytes
 // would decode to tens of megabytes, or a gigabyte.
 TEST(JpegBound, ArithmeticCodedPicturesBeyondThatSizeAreRefusedWhenTheirBytesHoldNextToNothing) {
-    for (int side : {2304, 4096}) {
+    for (int side : {2112, 2304}) {
         SCOPED_TRACE(side);
         const std::string flat =
             jpeg_by_hand::ArithmeticJpeg(side, side, 8, [](int, int) { return FlatBlock(3); });
