@@ -30,8 +30,9 @@ struct JpegLayout {
     uint64_t entropyBytes = 0; // the entropy-coded bytes of every scan present
     // The blocks the scans walk: every scan counted over all blocks of the components it codes.
     uint64_t scanBlocks = 0;
-    // The bytes before a table or scan header the file ends inside (all of them when it ends
-    // nowhere in one): what the decoder is handed, as such a segment holds nothing to show.
+    // The bytes before the marker segment (a table, a scan header) the file ends inside, all of
+    // them when it ends in none: what the decoder is handed, as such a segment holds nothing to
+    // show and the library refuses the whole picture for it.
     size_t wholeSegmentBytes = 0;
     // The coefficient buffer the library keeps for the whole picture when it reads more than
     // one scan (progressive or component by component), in bytes.
