@@ -48,6 +48,12 @@ size_t EntropyEnd(std::string_view b, size_t at) {
     return b.size();
 }
 
+// A segment the library skips by its length without reading it: application data, a comment, the
+// number of lines.
+bool SkippedByLength(unsigned marker) {
+    return (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE || marker == 0xDC;
+}
+
 // Blocks (or samples) of every component from the frame header's data, and of each by its
 // identifier.
 uint64_t CountBlocks(std::string_view frame, uint32_t width, uint32_t height, int components, bool lossless,
@@ -130,15 +136,20 @@ std::string JpegBoundProblem(std::string_view b, JpegLayout* layout) {
         const unsigned marker = Byte(b, at++);
         if (marker == 0xD9)
             break;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+        // No marker but a stuffed zero, which the library skips as it does stray bytes; and
+        // markers without a length.
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
             continue;
-        const size_t length = b.size() - at < 2 ? 0 : BigEndian16(b, at);
+        size_t length = b.size() - at < 2 ? 0 : BigEndian16(b, at);
         if (b.size() - at < 2 || length > b.size() - at) {
             read.wholeSegmentBytes = segment; // the file ends inside this segment
             break;
         }
-        if (length < 2)
-            break;
+        if (length < 2) {
+            if (!SkippedByLength(marker))
+                break;  // the library refuses the picture
+            length = 2; // it reads on right after the length
+        }
         const std::string_view data = b.substr(at + 2, length - 2);
         if (IsFrameHeader(marker) && !frame && data.size() >= 6) {
             const int components = static_cast<int>(Byte(data, 5));

@@ -154,6 +154,31 @@ TEST(JpegBound, ScansAreBoundedByTheBlocksTheirBytesCanPayForWalking) {
     EXPECT_EQ(layout.scanBlocks, 2u * 96 + 4 * 64 + 2 * 2 * 16);
 }
 
+// The JPEG library skips a stuffed zero between segments, and reads on right after the length of
+// a comment or application segment that declares less than its own two bytes: the walk does too,
+// so that nothing before a frame header hides it from the bound.
+TEST(JpegBound, WhatTheLibrarySkipsBeforeTheFrameHeaderHidesNothing) {
+    const std::string hostile = hostile::JpegDeclaring(2048);
+    const std::string honest = hostile::JpegBytes(PhotoLike(40, 24));
+    for (const std::string& skipped : {std::string("\xFF\x00", 2), std::string("\xFF\xE1\x00\x00", 4),
+                                       std::string("\xFF\xFE\x00\x01", 4)}) {
+        SCOPED_TRACE(testing::PrintToString(skipped));
+        const std::string declaring = hostile.substr(0, 2) + skipped + hostile.substr(2);
+        const platform::PictureBounds bounds = platform::MeasurePicture(declaring);
+        EXPECT_EQ(bounds.Width, 2048u);
+        EXPECT_EQ(bounds.Problem.rfind("（2048×2048）的图像数据只有 ", 0), 0u) << bounds.Problem;
+        platform::DecodedPicture picture;
+        QString why;
+        EXPECT_FALSE(platform::DecodePicture(declaring, picture, &why));
+        EXPECT_EQ(why.toStdString(), bounds.Problem);
+
+        const std::string photo = honest.substr(0, 2) + skipped + honest.substr(2);
+        EXPECT_EQ(platform::MeasurePicture(photo).Width, 40u);
+        ASSERT_TRUE(platform::DecodePicture(photo, picture, &why)) << why.toStdString();
+        EXPECT_EQ(picture.frames.front().size(), QSize(40, 24));
+    }
+}
+
 // Where a progressive JPEG ends between scans, in the table or scan header that starts the next
 // scan or anywhere in that scan's data, what the scans before it show is shown.
 TEST(JpegBound, ProgressiveJpegsCutBetweenScansShowTheScansThatArrived) {
