@@ -48,7 +48,7 @@ uint64_t LeastJpegBits(const JpegLayout& layout);
 constexpr uint64_t kJpegFreeArithmeticBlocks = uint64_t{1} << 16;
 
 // The most blocks the scans of the picture may walk: 256 for every entropy-coded byte, and at
-// least kJpegFreeScanBlocks (some 30 ms of the costliest scans, as many as 2 KB pays for).
+// least kJpegFreeScanBlocks (15 ms of the costliest scans here, as many as 2 KB pays for).
 // Pictures of the usual ten scans walk under 50 blocks a byte even when flat, photos one or two.
 uint64_t MostJpegScanBlocks(const JpegLayout& layout);
 constexpr uint64_t kJpegFreeScanBlocks = uint64_t{1} << 19;
