@@ -5,10 +5,13 @@
 // comparison, an honest 4096 x 4096 GIF of one colour. Then PNGs of a few hundred bytes whose
 // text chunk declares 1.9 GB, or whose header declares 16384 x 16384 over ten bytes of data, a
 // 38-byte GIF whose one frame lies 19,778 pixels right of a 0 x 4096 screen, an icon holding that
-// PNG, JPEGs of 632 (baseline) and 521 (progressive) bytes declaring 16384 x 16384, and a 2 KB GIF
-// of 64 one-pixel frames on a 4096 x 2048 screen, on each way outside pictures come in: decoded, in
-// a draft (elements and background), pasted, in a player's payload.
-// Counters: "file_bytes", "peak_MB" (the
+// PNG, JPEGs of 632 (baseline) and 521 (progressive) bytes declaring 16384 x 16384, a 2 KB GIF of
+// 64 one-pixel frames on a 4096 x 2048 screen, a flat arithmetic-coded JPEG of 16384 x 16384 in
+// about a hundred bytes, a 4 KB progressive JPEG of 2048 x 2048 in 126 scans, and the costliest
+// small JPEGs taken: a 1 KB one of 1024 x 1024 in 31 scans that each walk every coefficient (the
+// most a small JPEG may walk) and a flat arithmetic-coded one of 2048 x 2048 (the most one of a
+// hundred bytes may declare), on each way outside pictures come in: decoded, in a draft (elements
+// and background), pasted, in a player's payload. Counters: "file_bytes", "peak_MB" (the
 // process's peak resident memory) and "growth_MB" (that peak less what the process held before;
 // run one benchmark per process, with --benchmark_filter, for a peak that belongs to it alone).
 #include "tests/support/hostile_pictures.h"
@@ -29,6 +32,7 @@
 #include "player/player_stage.h"
 #include "tests/document/hostile_drafts.h"
 #include "tests/support/gif_maker.h"
+#include "tests/support/jpeg_by_hand.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -138,8 +142,16 @@ std::string Hostile(int kind) {
         return hostile::JpegDeclaring(16384);
     case 6:
         return hostile::JpegDeclaring(16384, true);
-    default:
+    case 7:
         return bench::TinyFramesOnLargeScreenGif();
+    case 8:
+        return jpeg_by_hand::ArithmeticJpeg(16384, 16384, 8, [](int, int) { return jpeg_by_hand::Block{}; });
+    case 9:
+        return jpeg_by_hand::ProgressiveJpegOfManyScans(2048, 126, true);
+    case 10:
+        return jpeg_by_hand::ProgressiveJpegOfManyScans(1024, 31, true);
+    default:
+        return jpeg_by_hand::ArithmeticJpeg(2048, 2048, 8, [](int, int) { return jpeg_by_hand::Block{}; });
     }
 }
 constexpr const char* kHostileNames[] = {"png_text_after_data",
@@ -149,7 +161,11 @@ constexpr const char* kHostileNames[] = {"png_text_after_data",
                                          "ico_png_huge_header",
                                          "jpeg_declaring_16384",
                                          "jpeg_progressive_declaring_16384",
-                                         "gif_64_pixels_on_4096x2048"};
+                                         "gif_64_pixels_on_4096x2048",
+                                         "jpeg_arithmetic_declaring_16384",
+                                         "jpeg_progressive_126_scans",
+                                         "jpeg_31_whole_band_scans_of_1024",
+                                         "jpeg_arithmetic_flat_2048"};
 
 void NameKinds(benchmark::internal::Benchmark* b) {
     for (int kind = 0; kind < static_cast<int>(std::size(kHostileNames)); ++kind)

@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/image_bmp.h"
 #include "platform/gdiplus/image_gif.h"
+#include "platform/gdiplus/jpeg_bound.h"
 #include "platform/gdiplus/picture_bounds.h"
 #include "platform/gdiplus/tiff_directories.h"
 
@@ -234,6 +235,13 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
     }
     if (format == PictureFormat::Gif) {
         return DecodeGifPicture(bytes, picture, why);
+    }
+    // A JPEG that ends inside a table or scan header shows the scans before it, as other readers
+    // do; the JPEG library would refuse the whole picture for the segment cut short.
+    if (format == PictureFormat::Jpeg) {
+        JpegLayout jpeg;
+        JpegBoundProblem(bytes, &jpeg);
+        bytes = bytes.substr(0, jpeg.wholeSegmentBytes);
     }
     // A TIFF's pages are those its chain of directories holds: Qt's reader would go on reading
     // its last page as long as it is asked. And the TIFF library believes what a directory
