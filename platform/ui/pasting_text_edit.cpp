@@ -18,14 +18,4 @@ void PastingPlainTextEdit::insertFromMimeData(const QMimeData* source) {
     }
 }
 
-bool PastingTextEdit::canInsertFromMimeData(const QMimeData* source) const {
-    return OffersClipboardData(source) && QTextEdit::canInsertFromMimeData(source);
-}
-
-void PastingTextEdit::insertFromMimeData(const QMimeData* source) {
-    if (OffersClipboardData(source)) {
-        QTextEdit::insertFromMimeData(source);
-    }
-}
-
 } // namespace platform
