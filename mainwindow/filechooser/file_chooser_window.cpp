@@ -34,15 +34,16 @@ constexpr int kPathRole = Qt::UserRole;
 constexpr int kFolderRole = Qt::UserRole + 1;
 constexpr int kNodePathRole = Qt::UserRole;
 
-// The icon of a file by its MIME type from the desktop's icon theme; the platform's file icon
-// when the theme has none.
+// The icon of a file by the MIME type its name tells, from the desktop's icon theme; the
+// platform's file icon when the theme has none.
 QIcon FileTypeIcon(const QString& path, bool isFolder) {
     static const QFileIconProvider provider;
     if (isFolder) {
         return provider.icon(QFileIconProvider::Folder);
     }
     static const QMimeDatabase mimes;
-    const QMimeType type = mimes.mimeTypeForFile(path);
+    // By the name alone: reading a file to tell its type can wait for ever (/proc/kmsg for root).
+    const QMimeType type = mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull()) {
         icon = QIcon::fromTheme(type.genericIconName());

@@ -32,10 +32,10 @@ bool Checked(const QCheckBox* box) {
 
 BoardStageHost::BoardStageHost(PropertyBoxHooks property) : property_(std::move(property)) {}
 
-TextEntryBox::TextEntryBox(QWidget* parent) : PastingPlainTextEdit(parent) {
-    auto* text = new QTextDocument(this);
-    text->setDocumentLayout(new TextBoxLayout(text, viewport()));
-    setDocument(text);
+TextEntryBox::TextEntryBox(QWidget* parent)
+    : PastingPlainTextEdit(parent, [](QTextDocument* document, const QWidget* viewport) {
+          return new TextBoxLayout(document, viewport);
+      }) {
     // Lines wrap at the width the stage wraps them at: a scroll bar would narrow them.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -65,17 +65,28 @@ void TextEntryBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setPen(ink_);
     const QPointF offset = contentOffset();
+    const QRect shown = event->rect();
     for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
         const QRectF area = blockBoundingGeometry(block).translated(offset);
-        if (area.top() > event->rect().bottom()) {
+        if (area.top() > shown.bottom()) {
             break;
         }
         const QTextLayout* layout = block.layout();
         if (!block.isVisible() || layout == nullptr) {
             continue;
         }
+        // Only the lines in the part being painted: a long paste makes thousands.
         for (int i = 0; i < layout->lineCount(); ++i) {
-            for (const QGlyphRun& run : layout->lineAt(i).glyphRuns()) {
+            const QTextLine line = layout->lineAt(i);
+            const QRectF box = line.rect().translated(area.topLeft());
+            const double reach = line.height(); // glyphs may stand out of their line
+            if (box.bottom() + reach < shown.top()) {
+                continue;
+            }
+            if (box.top() - reach > shown.bottom()) {
+                break;
+            }
+            for (const QGlyphRun& run : line.glyphRuns()) {
                 platform::DrawGlyphRun(painter, run, area.topLeft());
             }
         }

@@ -5,13 +5,11 @@
 // text layout puts a margin of its own around the text and spaces lines by the face's leading.
 
 #include "platform/gdiplus/text_layout.h"
+#include "platform/ui/plain_text_layout.h"
 
 #include <QFont>
-#include <QPlainTextDocumentLayout>
-#include <QPointer>
-#include <QWidget>
 
-class TextBoxLayout : public QPlainTextDocumentLayout {
+class TextBoxLayout : public platform::PlainTextLayout {
     Q_OBJECT
 public:
     // `view` is the widget the text is shown in: lines wrap within its width.
@@ -22,15 +20,14 @@ public:
     // blocks are laid out anew.
     void SetRules(const QFont& font, const platform::TextFormatOptions& format, double left);
 
-    QRectF blockBoundingRect(const QTextBlock& block) const override;
+protected:
+    void MakeLines(const QTextBlock& block) const override;
+    // Lines made for another font, format or width do not count.
+    bool HasLines(const QTextBlock& block) const override;
+    // As high as the renderer spaces the lines, as wide as the box at least.
+    QRectF LinesRect(const QTextBlock& block) const override;
 
 private:
-    // Lays the block's lines out by the rules unless they already are.
-    void LayOut(const QTextBlock& block) const;
-
-    double Width() const;
-
-    QPointer<const QWidget> view_;
     QFont font_;
     platform::TextFormatOptions format_;
     double left_ = 0;

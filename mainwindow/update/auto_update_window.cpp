@@ -19,7 +19,7 @@ AutoUpdateWindow::AutoUpdateWindow(QWidget* parent) : QDialog(parent) {
     version_->setGeometry(122, 10, 220, 20);
     auto* notesCaption = new QLabel(QStringLiteral("更新内容："), this); // 透明标签2
     notesCaption->setGeometry(12, 34, 110, 20);
-    notes_ = new platform::PastingTextEdit(this);
+    notes_ = new platform::PastingPlainTextEdit(this);
     notes_->setGeometry(12, 56, 339, 104);
     notes_->setReadOnly(true);
     notes_->setPlainText(QStringLiteral("无说明"));

@@ -10,7 +10,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTextEdit;
+class QPlainTextEdit;
 class QTimer;
 
 class AutoUpdateWindow : public QDialog {
@@ -31,7 +31,7 @@ public:
     void UpdateProgressTick();
 
     QLabel* VersionLabel() const { return version_; }
-    QTextEdit* NotesBox() const { return notes_; }
+    QPlainTextEdit* NotesBox() const { return notes_; }
     QPushButton* UpdateButton() const { return update_; }
     QPushButton* PostponeButton() const { return postpone_; }
     QProgressBar* ProgressBar() const { return progress_; }
@@ -49,9 +49,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLabel* version_ = nullptr;     // 标签_版本
-    QTextEdit* notes_ = nullptr;    // 超级编辑框1
-    QPushButton* update_ = nullptr; // 按钮_更新
+    QLabel* version_ = nullptr;       // 标签_版本
+    QPlainTextEdit* notes_ = nullptr; // 超级编辑框1
+    QPushButton* update_ = nullptr;   // 按钮_更新
     QPushButton* postpone_ = nullptr;
     QProgressBar* progress_ = nullptr; // 进度条1
     QTimer* tick_ = nullptr;           // 时钟1

@@ -1,5 +1,6 @@
 #include "platform/gdiplus/text_layout.h"
 
+#include "platform/gdiplus/line_breaking.h"
 #include "platform/gdiplus/synthetic_bold.h"
 
 #include <QFontMetricsF>
@@ -108,16 +109,11 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
     laid.layout->beginLayout();
     std::vector<double> tops;
     double y = 0;
-    for (;;) {
-        QTextLine line = laid.layout->createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(rules.width);
+    BreakLines(*laid.layout, laid.shown, rules.width, [&](QTextLine& line) {
         place(line, 0, y);
         tops.push_back(y);
         y += heightOf(line);
-    }
+    });
     laid.layout->endLayout();
 
     // A line break at the very end starts no line of its own, as GDI+ counts lines.

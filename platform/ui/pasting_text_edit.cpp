@@ -1,11 +1,27 @@
 #include "platform/ui/pasting_text_edit.h"
 
+#include "platform/ui/plain_text_layout.h"
+
 #include <QMimeData>
+#include <QTextDocument>
 
 namespace platform {
 
 bool OffersClipboardData(const QMimeData* source) {
     return source != nullptr && !source->formats().isEmpty();
+}
+
+PastingPlainTextEdit::PastingPlainTextEdit(QWidget* parent)
+    : PastingPlainTextEdit(parent, [](QTextDocument* document, const QWidget* viewport) {
+          return new PlainTextLayout(document, viewport);
+      }) {}
+
+PastingPlainTextEdit::PastingPlainTextEdit(QWidget* parent, const LinesMaker& lines)
+    : QPlainTextEdit(parent) {
+    auto* text = new QTextDocument(this);
+    text->setDocumentLayout(lines(text, viewport()));
+    text->setDefaultFont(font()); // as the box's own document has it
+    setDocument(text);
 }
 
 bool PastingPlainTextEdit::canInsertFromMimeData(const QMimeData* source) const {
@@ -15,16 +31,6 @@ bool PastingPlainTextEdit::canInsertFromMimeData(const QMimeData* source) const 
 void PastingPlainTextEdit::insertFromMimeData(const QMimeData* source) {
     if (OffersClipboardData(source)) {
         QPlainTextEdit::insertFromMimeData(source);
-    }
-}
-
-bool PastingTextEdit::canInsertFromMimeData(const QMimeData* source) const {
-    return OffersClipboardData(source) && QTextEdit::canInsertFromMimeData(source);
-}
-
-void PastingTextEdit::insertFromMimeData(const QMimeData* source) {
-    if (OffersClipboardData(source)) {
-        QTextEdit::insertFromMimeData(source);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/qt_ui_services.h"
 
+#include "platform/ui/file_name_icons.h"
 #include "platform/ui/front_window_keeper.h"
 #include "platform/ui/title_room.h"
 
@@ -138,7 +139,9 @@ bool QtUiServices::ShowInputBox(const QString& prompt, const QString& title, con
 bool QtUiServices::ShowFileDialogBox() {
     const FrontWindowKeeper front;
     FileDialogState& state = FileDialog();
+    FileNameIconProvider icons; // outlives the dialog, which only borrows it
     QFileDialog dialog(Owner(), state.title, state.initialFolder, FilterToQt(state.filter));
+    dialog.setIconProvider(&icons);
     const bool save = state.kind == 1;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -19,6 +19,7 @@
 #include "support/dpi_pictures.h"
 #include "support/hostile_pictures.h"
 #include "support/memory_limit_pictures.h"
+#include "support/long_paste.h"
 #include "support/test_pictures.h"
 
 #include <QAction>
@@ -354,6 +355,18 @@ TEST(InstructionsWindow, ShowsTheInstructionsText) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("使用说明"));
     EXPECT_TRUE(window.TextBox()->toPlainText().startsWith(QStringLiteral("Ombrix 动画设计 使用说明\n1.")));
     EXPECT_EQ(window.TextBox()->geometry(), QRect(-1, 0, 592, 520));
+}
+
+// A megabyte without a break pasted into the instructions lays its paragraph out once, and once
+// more for the scroll bar it brings (Qt's own box measured the run again for each line: minutes).
+TEST(InstructionsWindow, AMegabytePastedIsLaidOutOnceOrTwice) {
+    InstructionsWindow window;
+    window.show();
+    const QString text(1 << 20, QLatin1Char('x'));
+    const PasteWork work = PasteCounted(window.TextBox(), text);
+    EXPECT_EQ(work.held, text.size());
+    EXPECT_GE(work.layouts, 1);
+    EXPECT_LE(work.layouts, 2);
 }
 
 // The instructions name the panes where the window puts them and the menu items by the captions

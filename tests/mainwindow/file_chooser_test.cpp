@@ -8,6 +8,7 @@
 #include "platform/ui/fake_ui_services.h"
 #include "platform/ui/qt_ui_services.h"
 #include "support/layout_check.h"
+#include "support/opened_files.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -131,6 +132,23 @@ TEST_F(ChooserTree, FoldersComeFromTheFileSystemNotFromADot) {
         EXPECT_EQ(entry.IsFolder, folder) << entry.Caption.toStdString();
     }
     EXPECT_EQ(ResolvedPath(At("readme.lnk")), QFileInfo(At("README")).canonicalFilePath());
+}
+
+// A file's icon is told by its name: reading it can wait for ever (/proc/kmsg for root).
+TEST_F(ChooserTree, ListingAFolderOpensNoneOfItsFiles) {
+    QFile script(At("notes"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho a script by its contents\n");
+    script.close();
+    Touch(At("picture.gif"));
+    GuardedFifo pipe(At("pipe"), std::chrono::milliseconds(500));
+    ASSERT_TRUE(pipe.Made());
+    OpenedFiles opened(root);
+    ASSERT_TRUE(opened.Watching());
+    const auto window = Open(0); // 所有文件
+    EXPECT_TRUE(Rows(window->FileList()).contains(QStringLiteral("notes")));
+    EXPECT_EQ(opened.Names().join(QStringLiteral(", ")).toStdString(), "");
+    EXPECT_FALSE(pipe.ReaderLetGo());
 }
 
 TEST_F(ChooserTree, NewFolderTakesTheFirstFreeNumber) {

@@ -13,17 +13,19 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "platform/ui/plain_text_layout.h"
 #include "support/test_zip.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,22 @@ TEST(Update, FilesLandAreInstalledAndTheProgramRestarts) {
     EXPECT_EQ(f.controller->DownloadTask().Url,
               platform::QStringToGbk(f.server.Base() + QStringLiteral("xiaz/new.bin")));
     EXPECT_EQ(f.controller->DownloadTask().BufferSize, 10240);
+}
+
+// Long notes are shown in the plain text box: set, they are laid out three times (the text, the
+// whole text selected for its format, the scroll bar they bring), not once for every line.
+TEST(Update, LongNotesAreLaidOutAFewTimes) {
+    AutoUpdateWindow window;
+    window.show();
+    const auto* lines =
+        qobject_cast<const platform::PlainTextLayout*>(window.NotesBox()->document()->documentLayout());
+    ASSERT_NE(lines, nullptr);
+    const QString notes(1 << 18, QLatin1Char('x'));
+    const long before = lines->BlocksLaidOut();
+    window.AutoUpdaterCreated(QStringLiteral("更新"), QStringLiteral("2.0"), notes);
+    QApplication::processEvents();
+    EXPECT_EQ(window.NotesBox()->toPlainText(), notes);
+    EXPECT_LE(lines->BlocksLaidOut() - before, 3);
 }
 
 TEST(Update, TheWindowShowsTheOfferAndWaitsForItsButton) {

@@ -22,7 +22,9 @@ void Offer(const QString& text) {
     QGuiApplication::clipboard()->setMimeData(offer.release()); // the clipboard owns it now
 }
 
-template <typename Box> void PastesOnlyWhatIsOffered() {
+} // namespace
+
+TEST(PastingTextEdit, PastesOnlyWhatIsOffered) {
     struct Case {
         const char* name;
         QString offered;
@@ -34,7 +36,7 @@ template <typename Box> void PastesOnlyWhatIsOffered() {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Box box;
+        platform::PastingPlainTextEdit box;
         box.setPlainText(QStringLiteral("ab"));
         box.moveCursor(QTextCursor::End);
         Offer(c.offered);
@@ -44,14 +46,4 @@ template <typename Box> void PastesOnlyWhatIsOffered() {
         EXPECT_EQ(box.toPlainText(), c.after);
     }
     QGuiApplication::clipboard()->clear();
-}
-
-} // namespace
-
-TEST(PastingTextEdit, PlainTextBoxPastesOnlyWhatIsOffered) {
-    PastesOnlyWhatIsOffered<platform::PastingPlainTextEdit>();
-}
-
-TEST(PastingTextEdit, RichTextBoxPastesOnlyWhatIsOffered) {
-    PastesOnlyWhatIsOffered<platform::PastingTextEdit>();
 }

@@ -5,6 +5,7 @@
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_writer.h"
 #include "document/elements/element_slots.h"
+#include "support/long_paste.h"
 #include "tools/effect_text/effect_text_picture.h"
 #include "tools/effect_text/effect_text_window.h"
 
@@ -251,6 +252,19 @@ struct WindowFixture : DocFixture {
     }
     bool toLastFrame = false;
 };
+
+// Its text box lays a long paste out once or twice (and once more for a scroll bar), not once for
+// every line it fills.
+TEST(EffectTextWindow, ALongPasteIsLaidOutOnceOrTwice) {
+    WindowFixture f;
+    const auto window = f.Open();
+    window->show();
+    const QString text(1 << 18, QLatin1Char('x'));
+    const PasteWork work = PasteCounted(window->TextBox(), text);
+    EXPECT_EQ(work.held, text.size());
+    EXPECT_GE(work.layouts, 1);
+    EXPECT_LE(work.layouts, 2);
+}
 
 TEST(EffectTextWindow, PreviewMakesOnePictureElementAndLaterPreviewsUpdateIt) {
     WindowFixture f;

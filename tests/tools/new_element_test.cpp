@@ -8,14 +8,17 @@
 #include "document/doc_fixture.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/opened_files.h"
 #include "support/test_pictures.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,38 @@ TEST(ParseTileSize, RefusesEmptyZeroNegativeAndNonNumbers) {
     for (const Case& c : cases) {
         EXPECT_EQ(ParseTileSize(c.w, c.h).has_value(), c.ok) << c.w << " x " << c.h;
     }
+}
+
+// The standard picture dialog tells a file's type by its name: a file whose name tells nothing is
+// not read (as root, /proc/kmsg would block it for good).
+TEST(NewElementWindow, ThePictureDialogOpensNoFileItLists) {
+    DocFixture doc;
+    platform::FakeUiServices ui;
+    NewElementWindow window(doc.state, &ui, nullptr); // the standard dialog
+    QTemporaryDir dir;
+    QFile notes(dir.filePath(QStringLiteral("notes")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("#!/bin/sh\n");
+    notes.close();
+    QFile gif(dir.filePath(QStringLiteral("picture.gif")));
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.close();
+    OpenedFiles opened(dir.path());
+    ASSERT_TRUE(opened.Watching());
+    bool listed = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            look.stop();
+            dialog->selectNameFilter(dialog->nameFilters().constLast()); // 所有文件
+            listed = ListedWithTypes(*dialog, dir.path(), {"notes", "picture.gif"});
+            dialog->reject();
+        }
+    });
+    look.start(10);
+    window.AddSinglePictureClicked();
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(opened.Names().join(QStringLiteral(", ")).toStdString(), "");
 }
 
 TEST(NewElementWindowSplit, UnusableTileSizeShowsTheMessageAndKeepsTheList) {

@@ -5,6 +5,7 @@
 #include "document/pictures/picture_group.h"
 #include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"
+#include "platform/ui/file_name_icons.h"
 #include "platform/ui/qt_ui_services.h"
 
 #include <QCheckBox>
@@ -28,8 +29,12 @@
 namespace {
 
 QStringList StandardPictureChooser(QWidget* parent) {
-    return QFileDialog::getOpenFileNames(parent, QString(), QString(),
-                                         QStringLiteral("图片文件(*.jpg *.gif *.bmp *.png);;所有文件(*)"));
+    platform::FileNameIconProvider icons; // outlives the dialog, which only borrows it
+    QFileDialog dialog(parent, QString(), QString(),
+                       QStringLiteral("图片文件(*.jpg *.gif *.bmp *.png);;所有文件(*)"));
+    dialog.setIconProvider(&icons);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
 } // namespace

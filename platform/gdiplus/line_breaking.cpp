@@ -1,0 +1,128 @@
+#include "platform/gdiplus/line_breaking.h"
+
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace platform {
+namespace {
+
+// A line whose first run surely ends this near its start (or within twice the last line's
+// length) is left to Qt's own breaking: the run it measures is short.
+constexpr qsizetype kShortRun = 16;
+
+// Qt keeps Korean words whole: it does not break between Hangul letters where the line-breaking
+// rules alone would.
+bool IsHangul(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x1100 && u <= 0x11FF) || (u >= 0x3130 && u <= 0x318F) || (u >= 0xA960 && u <= 0xA97F) ||
+           (u >= 0xAC00 && u <= 0xD7FF);
+}
+
+// A Chinese character of the common ranges: a line may break between two of them, whatever
+// surrounds them.
+bool IsHan(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0xF900 && u <= 0xFAFF);
+}
+
+// White space Qt breaks a line at: not a no-break space.
+bool IsBreakingSpace(QChar c) {
+    return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
+}
+
+// Where the runs of a text end, as Qt's line breaking sees them: before white space, or where the
+// line-breaking rules allow a break.
+class RunEnds {
+public:
+    explicit RunEnds(const QString& text) : text_(text) {}
+
+    // True when a run starting at `from` surely ends within `reach` characters: before a white
+    // space that allows a break, between two Chinese characters, at a break the rules allow away
+    // from Hangul, or at the text's end.
+    bool EndsWithin(qsizetype from, qsizetype reach) {
+        const qsizetype last = from + reach;
+        if (last >= text_.size()) {
+            return true;
+        }
+        for (qsizetype at = from + 1; at <= last; ++at) {
+            if (IsBreakingSpace(text_[at]) || (IsHan(text_[at - 1]) && IsHan(text_[at]))) {
+                return true;
+            }
+        }
+        for (qsizetype at = from + 1; at <= last; ++at) {
+            if (BreakBefore(at) && !IsHangul(text_[at - 1]) && !IsHangul(text_[at])) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The first position after `from` where Qt may end a run (any white space or break the rules
+    // allow); the text's length when there is none. Lines start further on each call, so the
+    // answer is kept while it lies ahead and the text is walked once in all.
+    qsizetype NextPossibleEnd(qsizetype from) {
+        if (possibleFrom_ >= 0 && possibleFrom_ <= from && from < possible_) {
+            return possible_;
+        }
+        qsizetype at = from + 1;
+        while (at < text_.size() && !text_[at].isSpace() && !BreakBefore(at)) {
+            ++at;
+        }
+        possibleFrom_ = from;
+        possible_ = std::min(at, text_.size());
+        return possible_;
+    }
+
+private:
+    bool BreakBefore(qsizetype at) {
+        if (!breaks_) {
+            breaks_.emplace(QTextBoundaryFinder::Line, text_);
+        }
+        breaks_->setPosition(at);
+        return breaks_->isAtBoundary();
+    }
+
+    const QString& text_;
+    std::optional<QTextBoundaryFinder> breaks_; // made on first use: most text needs none
+    qsizetype possibleFrom_ = -1;
+    qsizetype possible_ = -1;
+};
+
+} // namespace
+
+void BreakLines(QTextLayout& layout, const QString& text, double width,
+                const std::function<void(QTextLine&)>& place) {
+    const QTextOption option = layout.textOption();
+    const bool fallsBack = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    QTextOption anywhere = option;
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    RunEnds ends(text);
+    qsizetype lastLength = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        const qsizetype start = line.textStart();
+        if (!fallsBack || ends.EndsWithin(start, std::max(kShortRun, 2 * lastLength))) {
+            line.setLineWidth(width);
+        } else {
+            // Qt breaks a line anywhere when its first run does not fit, and then exactly as
+            // here; the line is broken anywhere first, and by Qt's own rule when that shows the
+            // first run fitting.
+            layout.setTextOption(anywhere);
+            line.setLineWidth(width);
+            layout.setTextOption(option);
+            if (ends.NextPossibleEnd(start) <= start + line.textLength()) {
+                line.setLineWidth(width);
+            }
+        }
+        lastLength = line.textLength();
+        place(line);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,150 @@
+// BreakLines breaks every line where Qt's own word-or-anywhere wrapping breaks it, whatever the
+// font: short words, runs longer than a line (where Qt falls back to breaking anywhere), spaces
+// and no-break spaces, Chinese, Korean, tabs, soft hyphens, line separators, surrogate pairs and
+// combining marks, at widths from one pixel to wider than the text.
+#include "platform/gdiplus/line_breaking.h"
+
+#include <QFont>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+namespace {
+
+struct Line {
+    int start = 0;
+    int length = 0;
+    double width = 0;
+    bool operator==(const Line&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Line& line) {
+    return out << "[" << line.start << "+" << line.length << " " << line.width << "]";
+}
+
+QTextLayout* Prepared(QTextLayout& layout, QTextOption::Flags flags) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setFlags(flags);
+    layout.setTextOption(option);
+    return &layout;
+}
+
+std::vector<Line> LinesOf(const QTextLayout& layout) {
+    std::vector<Line> lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines.push_back({line.textStart(), line.textLength(), line.naturalTextWidth()});
+    }
+    return lines;
+}
+
+// Qt's own lines of `text` at `width`.
+std::vector<Line> QtLines(const QString& text, const QFont& font, double width, QTextOption::Flags flags) {
+    QTextLayout layout(text, font);
+    Prepared(layout, flags)->beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+    }
+    layout.endLayout();
+    return LinesOf(layout);
+}
+
+std::vector<Line> BrokenLines(const QString& text, const QFont& font, double width, QTextOption::Flags flags,
+                              int* placed) {
+    QTextLayout layout(text, font);
+    Prepared(layout, flags)->beginLayout();
+    platform::BreakLines(layout, text, width, [&](QTextLine& line) {
+        line.setPosition(QPointF(0, *placed));
+        ++*placed;
+    });
+    layout.endLayout();
+    EXPECT_EQ(layout.textOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return LinesOf(layout);
+}
+
+QString Repeated(const QString& part, int times) {
+    return part.repeated(times);
+}
+
+struct TextCase {
+    const char* name;
+    QString text;
+};
+
+} // namespace
+
+TEST(BreakLines, BreaksWhereQtBreaks) {
+    const QString run = Repeated(QStringLiteral("x"), 300);
+    const TextCase texts[] = {
+        {"words", QStringLiteral("The quick brown fox jumps over the lazy dog, again and again.")},
+        {"one long run", run},
+        {"a run between words", QStringLiteral("ab cd ") + run + QStringLiteral(" ef gh")},
+        {"runs with hyphens and slashes", Repeated(QStringLiteral("abc-def/ghi"), 30)},
+        {"leading and trailing spaces", QStringLiteral("    ") + run + QStringLiteral("      ")},
+        {"many spaces", QStringLiteral("a") + Repeated(QStringLiteral(" "), 200) + QStringLiteral("b")},
+        {"no-break spaces", Repeated(QStringLiteral("ab\u00A0"), 100)},
+        {"tabs", Repeated(QStringLiteral("ab\tcdefgh\t"), 20)},
+        {"soft hyphens", Repeated(QStringLiteral("syl\u00ADla\u00ADble"), 30)},
+        {"line separators", run + QChar::LineSeparator + run + QChar::LineSeparator + QStringLiteral("end")},
+        {"Chinese", Repeated(QStringLiteral("国口中文，字。"), 40)},
+        {"Chinese and a Latin run",
+         Repeated(QStringLiteral("中文"), 20) + run + Repeated(QStringLiteral("字"), 20)},
+        {"Japanese with small kana", Repeated(QStringLiteral("ちょっと漢字ャュョ。"), 40)},
+        {"Korean without spaces", Repeated(QStringLiteral("한국어"), 80)},
+        {"Korean words", Repeated(QStringLiteral("한국어 문장 "), 30)},
+        {"surrogate pairs", Repeated(QStringLiteral("\U0001F600\U00020000"), 80)},
+        {"combining marks", Repeated(QStringLiteral("e\u0301a\u0308"), 100)},
+        {"zero-width spaces", Repeated(QStringLiteral("abcd\u200B"), 60)},
+        {"empty", QString()},
+    };
+    const double widths[] = {1, 7, 40.4, 133.3, 4000};
+    const QTextOption::Flags flagSets[] = {{}, QTextOption::IncludeTrailingSpaces};
+    QFont font;
+    font.setPixelSize(13);
+    QFont italic = font;
+    italic.setItalic(true);
+    for (const QFont& f : {font, italic}) {
+        for (const TextCase& t : texts) {
+            for (const double width : widths) {
+                for (const QTextOption::Flags flags : flagSets) {
+                    SCOPED_TRACE(testing::Message()
+                                 << t.name << ", width " << width << (f.italic() ? ", italic" : "")
+                                 << (flags ? ", trailing spaces" : ""));
+                    int placed = 0;
+                    const std::vector<Line> ours = BrokenLines(t.text, f, width, flags, &placed);
+                    EXPECT_EQ(ours, QtLines(t.text, f, width, flags));
+                    EXPECT_EQ(placed, static_cast<int>(ours.size()));
+                }
+            }
+        }
+    }
+}
+
+TEST(BreakLines, OtherWrapModesAreQtsOwn) {
+    const QString text = QStringLiteral("ab ") + Repeated(QStringLiteral("x"), 200) + QStringLiteral(" cd");
+    QFont font;
+    font.setPixelSize(13);
+    for (const QTextOption::WrapMode mode :
+         {QTextOption::NoWrap, QTextOption::WordWrap, QTextOption::WrapAnywhere}) {
+        SCOPED_TRACE(mode);
+        QTextOption option;
+        option.setWrapMode(mode);
+        QTextLayout qts(text, font);
+        qts.setTextOption(option);
+        qts.beginLayout();
+        for (QTextLine line = qts.createLine(); line.isValid(); line = qts.createLine()) {
+            line.setLineWidth(50);
+        }
+        qts.endLayout();
+        QTextLayout ours(text, font);
+        ours.setTextOption(option);
+        ours.beginLayout();
+        platform::BreakLines(ours, text, 50, [](QTextLine&) {});
+        ours.endLayout();
+        EXPECT_EQ(LinesOf(ours), LinesOf(qts));
+    }
+}
