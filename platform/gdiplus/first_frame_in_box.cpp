@@ -2,7 +2,7 @@
 
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/picture_bounds.h"
+#include "platform/gdiplus/jpeg_bound.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -21,16 +21,20 @@ bool MoreThanTwiceTheBox(QSize picture, QSize fitted) {
 bool DecodeJpegInBox(std::string_view bytes, QSize box, QImage& image, bool& tried, QString* why) {
     tried = false;
     // The JPEG library believes the sizes a file declares: refuse what the bytes cannot hold.
-    const PictureBounds bounds = MeasurePicture(bytes);
-    if (!bounds.Problem.empty()) {
+    JpegLayout jpeg;
+    const std::string problem = JpegBoundProblem(bytes, &jpeg);
+    if (!problem.empty()) {
         tried = true;
         if (why != nullptr)
-            *why = QString::fromStdString(bounds.Problem);
+            *why = QString::fromStdString(problem);
         return false;
     }
-    if (!bounds.Readable || bounds.Width * bounds.Height > static_cast<uint64_t>(kDecodeMaxFramePixels))
+    if (jpeg.width == 0 || jpeg.height == 0 ||
+        uint64_t{jpeg.width} * jpeg.height > static_cast<uint64_t>(kDecodeMaxFramePixels))
         return false;
-    const QSize picture(static_cast<int>(bounds.Width), static_cast<int>(bounds.Height));
+    // A file cut inside a table shows the scans before it, as the whole picture would.
+    bytes = bytes.substr(0, jpeg.wholeSegmentBytes);
+    const QSize picture(static_cast<int>(jpeg.width), static_cast<int>(jpeg.height));
     const QSize fitted = FittedSize(picture, box);
     if (!MoreThanTwiceTheBox(picture, fitted))
         return false;

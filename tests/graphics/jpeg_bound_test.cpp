@@ -3,6 +3,7 @@
 // to the blocks its bytes can pay for walking, and a progressive picture cut short between scans,
 // even inside the next table, shows the scans that arrived.
 
+#include "platform/gdiplus/first_frame_in_box.h"
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/jpeg_bound.h"
 #include "platform/gdiplus/picture_bounds.h"
@@ -221,6 +222,11 @@ TEST(JpegBound, ProgressiveJpegsCutBetweenScansShowTheScansThatArrived) {
         QString why;
         ASSERT_TRUE(platform::DecodePicture(bytes, picture, &why)) << why.toStdString();
         EXPECT_EQ(picture.frames.front(), earlierScans);
+        // A preview decodes toward its box: it shows the same scans.
+        QImage preview;
+        ASSERT_TRUE(platform::DecodeFirstFrameInBox(bytes, QSize(40, 30), preview, &why))
+            << why.toStdString();
+        EXPECT_EQ(preview.size(), QSize(40, 30));
     }
     // Cut in the next scan's data, the picture opens too, and half of that data shows more.
     platform::DecodedPicture picture;
