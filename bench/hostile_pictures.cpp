@@ -17,6 +17,7 @@
 #include "tests/support/hostile_pictures.h"
 #include "bench/support/gif_kinds.h"
 #include "bench/support/open_draft.h"
+#include "bench/support/picture_draft.h"
 #include "bench/support/process_memory.h"
 #include "document/designer_state.h"
 #include "document/draft/draft_files.h"
@@ -184,23 +185,9 @@ void BM_DecodeHostilePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeHostilePicture)->Apply(NameKinds)->Unit(benchmark::kMillisecond);
 
-// Four pictures of one kind, and the same as the background, written by the draft writer.
-std::string DraftOfFour(const std::string& picture) {
-    DraftHeader header;
-    header.Width = 550;
-    header.Height = 400;
-    header.FitMode = 1;
-    header.FrameCount = 1;
-    header.CurrentFrame = 1;
-    header.FrameRateText = "12";
-    std::vector<ElementRecord> elements;
-    for (int i = 0; i < 4; ++i)
-        elements.push_back(hostile::PictureElement(picture));
-    return WriteDraftText(header, picture, elements);
-}
-
 void BM_OpenDraftOfFourHostilePictures(benchmark::State& state) {
-    const std::string file = platform::PackBlock(DraftOfFour(Hostile(static_cast<int>(state.range(0)))));
+    const std::string file =
+        platform::PackBlock(bench::DraftOfFourPictures(Hostile(static_cast<int>(state.range(0)))));
     state.SetLabel(kHostileNames[state.range(0)]);
     const double before = bench::ResidentMegabytes();
     for (auto _ : state)
@@ -252,7 +239,7 @@ void BM_PasteHostilePicture(benchmark::State& state) {
 BENCHMARK(BM_PasteHostilePicture)->Apply(NameKinds)->Unit(benchmark::kMillisecond);
 
 void BM_PlayerPayloadOfFourHostilePictures(benchmark::State& state) {
-    std::string text = DraftOfFour(Hostile(static_cast<int>(state.range(0))));
+    std::string text = bench::DraftOfFourPictures(Hostile(static_cast<int>(state.range(0))));
     text += "$#@*&$";
     const std::string payload = platform::PackBlock(text);
     state.SetLabel(kHostileNames[state.range(0)]);

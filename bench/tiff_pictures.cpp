@@ -10,6 +10,7 @@
 // the measure charges), "growth_MB" (the peak resident memory while the benchmark ran, less what
 // the process held before it; run one benchmark per process, with --benchmark_filter).
 #include "bench/support/open_draft.h"
+#include "bench/support/picture_draft.h"
 #include "bench/support/process_memory.h"
 #include "document/draft/draft_writer.h"
 #include "document/pictures/outside_picture.h"
@@ -141,30 +142,17 @@ void BM_TiffFirstFrame(benchmark::State& state) {
     const std::string bytes = Tiff(static_cast<int>(state.range(0)));
     state.SetLabel(kTiffNames[state.range(0)]);
     const double before = StartPeak();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DecodeOutsidePicture(bytes, std::uint64_t{4} << 30, "图片"));
+    for (auto _ : state) {
+        DecodeBudget budget(std::uint64_t{4} << 30);
+        benchmark::DoNotOptimize(DecodeOutsidePicture(bytes, budget, "图片"));
+    }
     Report(state, bytes, before);
 }
 BENCHMARK(BM_TiffFirstFrame)->Apply(NameTiffs);
 
-// Four pictures of one kind, and the same as the background, written by the draft writer.
-std::string DraftOfFour(const std::string& picture) {
-    DraftHeader header;
-    header.Width = 550;
-    header.Height = 400;
-    header.FitMode = 1;
-    header.FrameCount = 1;
-    header.CurrentFrame = 1;
-    header.FrameRateText = "12";
-    std::vector<ElementRecord> elements;
-    for (int i = 0; i < 4; ++i)
-        elements.push_back(hostile::PictureElement(picture));
-    return WriteDraftText(header, picture, elements);
-}
-
 void BM_OpenDraftOfTiffs(benchmark::State& state) {
     const std::string bytes = Tiff(static_cast<int>(state.range(0)));
-    const std::string file = platform::PackBlock(DraftOfFour(bytes));
+    const std::string file = platform::PackBlock(bench::DraftOfFourPictures(bytes));
     state.SetLabel(kTiffNames[state.range(0)]);
     const double before = StartPeak();
     for (auto _ : state)
@@ -175,7 +163,7 @@ BENCHMARK(BM_OpenDraftOfTiffs)->Apply(NameTiffs);
 
 void BM_PlayerPayloadOfTiffs(benchmark::State& state) {
     const std::string bytes = Tiff(static_cast<int>(state.range(0)));
-    const std::string payload = platform::PackBlock(DraftOfFour(bytes) + "$#@*&$");
+    const std::string payload = platform::PackBlock(bench::DraftOfFourPictures(bytes) + "$#@*&$");
     state.SetLabel(kTiffNames[state.range(0)]);
     const double before = StartPeak();
     for (auto _ : state) {
