@@ -1,5 +1,7 @@
 #include "platform/gdiplus/jpeg_bound.h"
 
+#include "platform/bytes/saturating.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -88,10 +90,6 @@ uint64_t ScanBlocks(std::string_view header, const std::array<uint64_t, 256>& by
     for (size_t i = 0; i < count && 1 + 2 * i < header.size(); ++i)
         blocks += byIdentifier[Byte(header, 1 + 2 * i)];
     return blocks;
-}
-
-uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
-    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/gdiplus/picture_bounds.h"
 
 #include "platform/bytes/little_endian.h"
+#include "platform/bytes/saturating.h"
 #include "platform/gdiplus/ico_walk.h"
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
@@ -57,19 +58,10 @@ void MeasureBmp(std::string_view b, PictureBounds& bounds) {
     bounds.Frames = 1;
 }
 
-uint64_t MulSat(uint64_t a, uint64_t b) {
-    uint64_t product = 0;
-    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
-}
-
-uint64_t AddSat(uint64_t a, uint64_t b) {
-    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
-}
-
 // The bytes of a picture Qt holds at `bits` a pixel: each row padded to 32 bits.
 uint64_t QtImageBytes(uint64_t width, uint64_t height, uint64_t bits) {
-    const uint64_t rowBits = MulSat(width, bits);
-    return rowBits == UINT64_MAX ? UINT64_MAX : MulSat((rowBits + 31) / 32 * 4, height);
+    const uint64_t rowBits = SaturatingMul(width, bits);
+    return rowBits == UINT64_MAX ? UINT64_MAX : SaturatingMul((rowBits + 31) / 32 * 4, height);
 }
 
 // The bits a pixel of the picture Qt's PNG reader decodes into, before it is made 32 bits; 0 when
@@ -136,9 +128,9 @@ uint64_t TiffPageWorkBytes(const TiffPage& page) {
     const uint64_t strip = decoding.overRgba || page.Tiled() ? page.StripBytes() : 0;
     if (!decoding.converted)
         return strip;
-    const uint64_t kept = MulSat(page.Pixels(), 4);
+    const uint64_t kept = SaturatingMul(page.Pixels(), 4);
     const uint64_t own = QtImageBytes(page.width, page.height, static_cast<uint64_t>(decoding.bits));
-    return AddSat(own, strip > kept ? strip - kept : 0);
+    return SaturatingAdd(own, strip > kept ? strip - kept : 0);
 }
 
 // A TIFF's first page, and its pages as the chain of directories holds them; every page is
@@ -156,11 +148,11 @@ void MeasureTiff(std::string_view bytes, PictureBounds& bounds) {
     uint64_t pixels = 0;
     uint64_t work = 0;
     for (const TiffPage& page : tiff.pages) {
-        pixels = AddSat(pixels, page.Pixels());
+        pixels = SaturatingAdd(pixels, page.Pixels());
         work = std::max(work, TiffPageWorkBytes(page));
     }
-    const uint64_t counted = MulSat(first.Pixels(), bounds.Frames);
-    bounds.WorkBytes = AddSat(MulSat(pixels > counted ? pixels - counted : 0, 4), work);
+    const uint64_t counted = SaturatingMul(first.Pixels(), bounds.Frames);
+    bounds.WorkBytes = SaturatingAdd(SaturatingMul(pixels > counted ? pixels - counted : 0, 4), work);
 }
 
 } // namespace
@@ -172,7 +164,7 @@ uint64_t PictureBounds::DecodedBytes() const {
     for (uint64_t factor : {Width, Height, Frames})
         if (__builtin_mul_overflow(bytes, factor, &bytes))
             return UINT64_MAX;
-    return bytes > UINT64_MAX - WorkBytes ? UINT64_MAX : bytes + WorkBytes;
+    return SaturatingAdd(bytes, WorkBytes);
 }
 
 PictureBounds MeasurePicture(std::string_view bytes) {

@@ -1,5 +1,6 @@
 #include "platform/gdiplus/tiff_directories.h"
 
+#include "platform/bytes/saturating.h"
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/png_chunks.h"
 
@@ -9,18 +10,13 @@
 namespace platform {
 namespace {
 
-uint64_t MulSat(uint64_t a, uint64_t b) {
-    uint64_t product = 0;
-    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
-}
-
 uint64_t CeilDiv(uint64_t a, uint64_t b) {
     return a / b + (a % b != 0 ? 1 : 0);
 }
 
 // Whole bytes of `count` values of `bits` bits each, saturating.
 uint64_t BitsToBytes(uint64_t count, uint64_t bits) {
-    const uint64_t total = MulSat(count, bits);
+    const uint64_t total = SaturatingMul(count, bits);
     return total == UINT64_MAX ? UINT64_MAX : CeilDiv(total, 8);
 }
 
@@ -185,15 +181,15 @@ uint64_t MostUnpackedBytes(uint32_t compression, uint64_t compressed, uint64_t s
         return compressed;
     case 5: // LZW: a code of at least 9 bits stands for at most a table's worth of bytes (the
             // TIFF library's table has 4096 codes and room for 1024 more)
-        return MulSat(compressed * 8 / 9 + 1, 5120);
+        return SaturatingMul(compressed * 8 / 9 + 1, 5120);
     case 8:
     case 32946: // deflate
         return MostInflatedBytes(compressed);
     case 32773: // PackBits: two bytes repeat one byte at most 128 times
-        return MulSat(compressed / 2 + 1, 128);
+        return SaturatingMul(compressed / 2 + 1, 128);
     case 7: // JPEG: each 8 x 8 block of brightness takes two bits at least; a strip cut short
             // still shows, while it holds a quarter of them
-        return MulSat(MulSat(compressed + 1, 16 * 64), sampleBits) / 8;
+        return SaturatingMul(SaturatingMul(compressed + 1, 16 * 64), sampleBits) / 8;
     default:
         return UINT64_MAX;
     }
@@ -229,13 +225,13 @@ DataCheck CheckData(const TiffBytes& file, const Directory& directory, const Tif
     uint64_t perPlane = 0;
     uint64_t rowsPerChunk = 0;
     if (page.Tiled()) {
-        perPlane = MulSat(CeilDiv(page.width, page.tileWidth), CeilDiv(page.height, page.tileLength));
+        perPlane = SaturatingMul(CeilDiv(page.width, page.tileWidth), CeilDiv(page.height, page.tileLength));
     } else {
         rowsPerChunk =
             page.rowsPerStrip == 0 || page.rowsPerStrip > page.height ? page.height : page.rowsPerStrip;
         perPlane = CeilDiv(page.height, rowsPerChunk);
     }
-    const uint64_t chunks = MulSat(perPlane, planes ? page.samplesPerPixel : 1);
+    const uint64_t chunks = SaturatingMul(perPlane, planes ? page.samplesPerPixel : 1);
     shortfall.chunks = chunks;
     // The library reads as many as the page has, and finds those missing from the table empty.
     if (chunks > offsets.count) {
@@ -251,10 +247,11 @@ DataCheck CheckData(const TiffBytes& file, const Directory& directory, const Tif
             return DataCheck::NoData;
         uint64_t needed = 0;
         if (page.Tiled()) {
-            needed = MulSat(page.tileLength, BitsToBytes(page.tileWidth, sampleBits));
+            needed = SaturatingMul(page.tileLength, BitsToBytes(page.tileWidth, sampleBits));
         } else {
             const uint64_t row = (i % perPlane) * rowsPerChunk;
-            needed = MulSat(std::min(rowsPerChunk, page.height - row), BitsToBytes(page.width, sampleBits));
+            needed =
+                SaturatingMul(std::min(rowsPerChunk, page.height - row), BitsToBytes(page.width, sampleBits));
         }
         const uint64_t left = offset < file.Size() ? file.Size() - offset : 0;
         uint64_t declared = 0;
@@ -293,11 +290,11 @@ std::string ShortfallText(const TiffPage& page, const Shortfall& s, bool compres
 } // namespace
 
 uint64_t TiffPage::StripBytes() const {
-    const uint64_t pixelBytes = BitsToBytes(MulSat(bitsPerSample, samplesPerPixel), 1);
+    const uint64_t pixelBytes = BitsToBytes(SaturatingMul(bitsPerSample, samplesPerPixel), 1);
     if (Tiled())
-        return MulSat(MulSat(tileWidth, tileLength), pixelBytes);
+        return SaturatingMul(SaturatingMul(tileWidth, tileLength), pixelBytes);
     const uint64_t rows = rowsPerStrip == 0 || rowsPerStrip > height ? height : rowsPerStrip;
-    return MulSat(rows, BitsToBytes(width, MulSat(bitsPerSample, samplesPerPixel)));
+    return SaturatingMul(rows, BitsToBytes(width, SaturatingMul(bitsPerSample, samplesPerPixel)));
 }
 
 std::string TiffProblem(std::string_view bytes, TiffLayout* layout) {
