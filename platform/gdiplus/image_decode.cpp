@@ -225,7 +225,7 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
 
     // The PNG and JPEG libraries believe the sizes and lengths a file declares, and the icon
     // reader hands its entries to them: refuse what the bytes cannot hold before they see them.
-    if (format == PictureFormat::Png || format == PictureFormat::Jpeg || format == PictureFormat::Icon) {
+    if (format == PictureFormat::Png || format == PictureFormat::Icon) {
         const PictureBounds bounds = MeasurePicture(bytes);
         if (!bounds.Problem.empty()) {
             if (why != nullptr)
@@ -233,15 +233,20 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
             return false;
         }
     }
-    if (format == PictureFormat::Gif) {
-        return DecodeGifPicture(bytes, picture, why);
-    }
-    // A JPEG that ends inside a table or scan header shows the scans before it, as other readers
-    // do; the JPEG library would refuse the whole picture for the segment cut short.
     if (format == PictureFormat::Jpeg) {
         JpegLayout jpeg;
-        JpegBoundProblem(bytes, &jpeg);
+        const std::string problem = JpegBoundProblem(bytes, &jpeg);
+        if (!problem.empty()) {
+            if (why != nullptr)
+                *why = QString::fromStdString(problem);
+            return false;
+        }
+        // A JPEG that ends inside a table or scan header shows the scans before it, as other
+        // readers do; the JPEG library would refuse the whole picture for the segment cut short.
         bytes = bytes.substr(0, jpeg.wholeSegmentBytes);
+    }
+    if (format == PictureFormat::Gif) {
+        return DecodeGifPicture(bytes, picture, why);
     }
     // A TIFF's pages are those its chain of directories holds: Qt's reader would go on reading
     // its last page as long as it is asked. And the TIFF library believes what a directory
