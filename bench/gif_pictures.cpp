@@ -7,6 +7,7 @@
 // process, with --benchmark_filter, for a peak that belongs to it alone).
 #include "bench/support/gif_kinds.h"
 #include "bench/support/open_draft.h"
+#include "bench/support/picture_draft.h"
 #include "bench/support/process_memory.h"
 #include "document/draft/draft_writer.h"
 #include "document/pictures/picture_loading.h"
@@ -132,13 +133,7 @@ std::string Png(int phase) {
 // 40 pictures, every other one a GIF of 160 x 120 and 24 frames, the others PNGs of 320 x 240;
 // no two alike.
 std::string DraftOfFortyPictures() {
-    DraftHeader header;
-    header.Width = 550;
-    header.Height = 400;
-    header.FitMode = 1;
-    header.FrameCount = 1;
-    header.CurrentFrame = 1;
-    header.FrameRateText = "12";
+    const DraftHeader header = bench::PictureDraftHeader();
     std::vector<ElementRecord> elements;
     for (int i = 0; i < 40; ++i)
         elements.push_back(PictureElement(i % 2 == 0 ? bench::OrdinaryGif(160, 120, 24, i) : Png(i)));

@@ -10,7 +10,8 @@
 
 namespace bench {
 
-inline std::string DraftOfFourPictures(const std::string& picture) {
+// A 550 x 400 canvas of one frame, its background (if any) at its own size.
+inline DraftHeader PictureDraftHeader() {
     DraftHeader header;
     header.Width = 550;
     header.Height = 400;
@@ -18,6 +19,11 @@ inline std::string DraftOfFourPictures(const std::string& picture) {
     header.FrameCount = 1;
     header.CurrentFrame = 1;
     header.FrameRateText = "12";
+    return header;
+}
+
+inline std::string DraftOfFourPictures(const std::string& picture) {
+    const DraftHeader header = PictureDraftHeader();
     std::vector<ElementRecord> elements;
     for (int i = 0; i < 4; ++i)
         elements.push_back(hostile::PictureElement(picture));
