@@ -61,9 +61,13 @@ public:
     }
 
     // The first position after `from` where Qt may end a run (any white space or break the rules
-    // allow); the text's length when there is none. Lines start further on each call, so the
-    // answer is kept while it lies ahead and the text is walked once in all.
-    qsizetype NextPossibleEnd(qsizetype from) {
+    // allow); the text's length when there is none. A tab Qt lays out as a stop ends the run it
+    // starts, whatever follows it: a line may then hold the tab alone. Lines start further on
+    // each call, so the answer is kept while it lies ahead and the text is walked once in all.
+    qsizetype NextPossibleEnd(qsizetype from, bool tabStops) {
+        if (tabStops && from < text_.size() && text_[from] == QLatin1Char('\t')) {
+            return from + 1;
+        }
         if (possibleFrom_ >= 0 && possibleFrom_ <= from && from < possible_) {
             return possible_;
         }
@@ -97,6 +101,9 @@ void BreakLines(QTextLayout& layout, const QString& text, double width,
                 const std::function<void(QTextLine&)>& place) {
     const QTextOption option = layout.textOption();
     const bool fallsBack = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    // Qt lays out a tab as a stop, not as a space, under any horizontal alignment.
+    const bool tabStops =
+        (option.alignment() & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignCenter | Qt::AlignJustify)) != 0;
     QTextOption anywhere = option;
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
     RunEnds ends(text);
@@ -116,7 +123,7 @@ void BreakLines(QTextLayout& layout, const QString& text, double width,
             layout.setTextOption(anywhere);
             line.setLineWidth(width);
             layout.setTextOption(option);
-            if (ends.NextPossibleEnd(start) <= start + line.textLength()) {
+            if (ends.NextPossibleEnd(start, tabStops) <= start + line.textLength()) {
                 line.setLineWidth(width);
             }
         }

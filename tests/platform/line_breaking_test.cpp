@@ -99,9 +99,18 @@ TEST(BreakLines, BreaksWhereQtBreaks) {
         {"surrogate pairs", Repeated(QStringLiteral("\U0001F600\U00020000"), 80)},
         {"combining marks", Repeated(QStringLiteral("e\u0301a\u0308"), 100)},
         {"zero-width spaces", Repeated(QStringLiteral("abcd\u200B"), 60)},
+        // A tab ends a line's first run however the text goes on; here nothing else may.
+        {"a tab before full stops", QStringLiteral("\t") + Repeated(QStringLiteral("."), 20)},
+        {"a tab before ideographic full stops",
+         QStringLiteral("\t") + Repeated(QStringLiteral("\u3002"), 20)},
+        {"tabs before small kana",
+         Repeated(QStringLiteral("\t") + Repeated(QStringLiteral("ぁぃぅぇぉ"), 5), 3)},
+        {"tabs before closing punctuation", Repeated(QStringLiteral("\t!!!!!!!!!!))))))))」」」」"), 3)},
+        {"tabs before dashes", Repeated(QStringLiteral("\t") + Repeated(QStringLiteral("-"), 40), 3)},
+        {"dashes", Repeated(QStringLiteral("ab--cd---\u2014\u2014ef-"), 20)},
         {"empty", QString()},
     };
-    const double widths[] = {1, 7, 40.4, 133.3, 4000};
+    const double widths[] = {1, 7, 40.4, 109.8, 133.3, 4000};
     const QTextOption::Flags flagSets[] = {{}, QTextOption::IncludeTrailingSpaces};
     QFont font;
     font.setPixelSize(13);
