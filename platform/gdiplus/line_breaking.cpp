@@ -122,8 +122,15 @@ void BreakLines(QTextLayout& layout, const QString& text, double width,
             // first run fitting.
             layout.setTextOption(anywhere);
             line.setLineWidth(width);
+            const bool runMayFit = ends.NextPossibleEnd(start, tabStops) <= start + line.textLength();
+            if (runMayFit && start + line.textLength() >= text.size()) {
+                // Qt keeps a line as it is when it already holds the rest of the text within the
+                // width, and breaking anywhere counts soft hyphens otherwise than Qt's rule: the
+                // line is made as short as it goes first.
+                line.setLineWidth(-1);
+            }
             layout.setTextOption(option);
-            if (ends.NextPossibleEnd(start, tabStops) <= start + line.textLength()) {
+            if (runMayFit) {
                 line.setLineWidth(width);
             }
         }

@@ -107,6 +107,9 @@ TEST(BreakLines, BreaksWhereQtBreaks) {
          Repeated(QStringLiteral("\t") + Repeated(QStringLiteral("ぁぃぅぇぉ"), 5), 3)},
         {"tabs before closing punctuation", Repeated(QStringLiteral("\t!!!!!!!!!!))))))))」」」」"), 3)},
         {"tabs before dashes", Repeated(QStringLiteral("\t") + Repeated(QStringLiteral("-"), 40), 3)},
+        {"a run of soft hyphens before kana", Repeated(QStringLiteral("x"), 20) +
+                                                  Repeated(QStringLiteral("\u00AD"), 10) +
+                                                  QStringLiteral("ぁぃぁぃ")},
         {"dashes", Repeated(QStringLiteral("ab--cd---\u2014\u2014ef-"), 20)},
         {"empty", QString()},
     };
