@@ -1,5 +1,6 @@
 #include "platform/gdiplus/line_breaking.h"
 
+#include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -108,6 +109,8 @@ void BreakLines(QTextLayout& layout, const QString& text, double width,
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
     RunEnds ends(text);
     qsizetype lastLength = 0;
+    const double fontHeight = QFontMetricsF(layout.font()).height();
+    double lastHeight = 0;
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) {
@@ -118,12 +121,17 @@ void BreakLines(QTextLayout& layout, const QString& text, double width,
             line.setLineWidth(width);
         } else {
             // Qt breaks a line anywhere when its first run does not fit, and then exactly as
-            // here; the line is broken anywhere first, and by Qt's own rule when that shows the
-            // first run fitting.
+            // here. Breaking anywhere measures each glyph with its overhang to the right, a run
+            // without the overhangs of the glyphs inside it: a line broken anywhere somewhat
+            // wider than asked shows whether the first run may fit, and when it may, Qt's own
+            // rule breaks the line (measuring a run no longer than that line).
+            const double overhangs = 2 * std::max(fontHeight, lastHeight);
             layout.setTextOption(anywhere);
-            line.setLineWidth(width);
+            line.setLineWidth(width + overhangs);
             const bool runMayFit = ends.NextPossibleEnd(start, tabStops) <= start + line.textLength();
-            if (runMayFit && start + line.textLength() >= text.size()) {
+            if (!runMayFit) {
+                line.setLineWidth(width);
+            } else if (start + line.textLength() >= text.size()) {
                 // Qt keeps a line as it is when it already holds the rest of the text within the
                 // width, and breaking anywhere counts soft hyphens otherwise than Qt's rule: the
                 // line is made as short as it goes first.
@@ -135,6 +143,7 @@ void BreakLines(QTextLayout& layout, const QString& text, double width,
             }
         }
         lastLength = line.textLength();
+        lastHeight = line.height();
         place(line);
     }
 }
