@@ -1,5 +1,6 @@
 #include "platform/gdiplus/line_breaking.h"
 
+#include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -61,9 +62,13 @@ public:
     }
 
     // The first position after `from` where Qt may end a run (any white space or break the rules
-    // allow); the text's length when there is none. Lines start further on each call, so the
-    // answer is kept while it lies ahead and the text is walked once in all.
-    qsizetype NextPossibleEnd(qsizetype from) {
+    // allow); the text's length when there is none. A tab Qt lays out as a stop ends the run it
+    // starts, whatever follows it: a line may then hold the tab alone. Lines start further on
+    // each call, so the answer is kept while it lies ahead and the text is walked once in all.
+    qsizetype NextPossibleEnd(qsizetype from, bool tabStops) {
+        if (tabStops && from < text_.size() && text_[from] == QLatin1Char('\t')) {
+            return from + 1;
+        }
         if (possibleFrom_ >= 0 && possibleFrom_ <= from && from < possible_) {
             return possible_;
         }
@@ -97,10 +102,15 @@ void BreakLines(QTextLayout& layout, const QString& text, double width,
                 const std::function<void(QTextLine&)>& place) {
     const QTextOption option = layout.textOption();
     const bool fallsBack = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    // Qt lays out a tab as a stop, not as a space, under any horizontal alignment.
+    const bool tabStops =
+        (option.alignment() & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignCenter | Qt::AlignJustify)) != 0;
     QTextOption anywhere = option;
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
     RunEnds ends(text);
     qsizetype lastLength = 0;
+    const double fontHeight = QFontMetricsF(layout.font()).height();
+    double lastHeight = 0;
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) {
@@ -111,16 +121,29 @@ void BreakLines(QTextLayout& layout, const QString& text, double width,
             line.setLineWidth(width);
         } else {
             // Qt breaks a line anywhere when its first run does not fit, and then exactly as
-            // here; the line is broken anywhere first, and by Qt's own rule when that shows the
-            // first run fitting.
+            // here. Breaking anywhere measures each glyph with its overhang to the right, a run
+            // without the overhangs of the glyphs inside it: a line broken anywhere somewhat
+            // wider than asked shows whether the first run may fit, and when it may, Qt's own
+            // rule breaks the line (measuring a run no longer than that line).
+            const double overhangs = 2 * std::max(fontHeight, lastHeight);
             layout.setTextOption(anywhere);
-            line.setLineWidth(width);
+            line.setLineWidth(width + overhangs);
+            const bool runMayFit = ends.NextPossibleEnd(start, tabStops) <= start + line.textLength();
+            if (!runMayFit) {
+                line.setLineWidth(width);
+            } else if (start + line.textLength() >= text.size()) {
+                // Qt keeps a line as it is when it already holds the rest of the text within the
+                // width, and breaking anywhere counts soft hyphens otherwise than Qt's rule: the
+                // line is made as short as it goes first.
+                line.setLineWidth(-1);
+            }
             layout.setTextOption(option);
-            if (ends.NextPossibleEnd(start) <= start + line.textLength()) {
+            if (runMayFit) {
                 line.setLineWidth(width);
             }
         }
         lastLength = line.textLength();
+        lastHeight = line.height();
         place(line);
     }
 }

@@ -17,7 +17,9 @@ namespace platform {
 // Makes the lines of `layout` between the caller's beginLayout() and endLayout(): each line
 // `width` wide, broken as Qt breaks it by the layout's text option; `place` positions each line
 // once it is made. `text` is the text the layout lays out, an input method's text being composed
-// included (a block's layout does not tell it).
+// included (a block's layout does not tell it). Lines broken inside a run longer than a line are
+// as tall as the fonts about them; Qt's own are as tall as the tallest font of the rest of the
+// run, since Qt measures all of it for each line.
 void BreakLines(QTextLayout& layout, const QString& text, double width,
                 const std::function<void(QTextLine&)>& place);
 
