@@ -78,6 +78,10 @@ struct TextInProgressRecord {
 // The pattern stamp's picture and ranges (each range's ends included).
 struct PatternSettingsRecord {
     std::string PictureBytes;
+    // The picture decoded from PictureBytes when they were chosen (set with them), and what it
+    // was charged: each copy an element of its own, sharing these pixels.
+    GdiplusBitmap Picture;
+    std::uint64_t PictureCharge = 0;
     int RangeMin = 0; // offset of a copy from the click, per axis
     int RangeMax = 0;
     int CountMin = 0; // copies per click

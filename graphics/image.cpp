@@ -463,6 +463,14 @@ bool GdiplusBitmap::CreateBitmapFromStreamICM(const std::string& bytes, bool icm
     return ok;
 }
 
+bool GdiplusBitmap::CreateBitmapFromDecoded(platform::DecodedPicture&& picture) {
+    DisposeImage();
+    GpBitmap* made = nullptr;
+    const bool ok = Record(GdipCreateBitmapFromDecoded(std::move(picture), &made));
+    SetNativeHandle(made);
+    return ok;
+}
+
 bool GdiplusBitmap::CreateBitmapFromScan0(int width, int height, int stride, int pixelFormat, BYTE* scan0) {
     DisposeImage();
     GpBitmap* made = nullptr;

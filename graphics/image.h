@@ -16,6 +16,10 @@
 
 using SizeF = GpSizeF;
 
+namespace platform {
+struct DecodedPicture;
+}
+
 // A property of a picture (GDI+ tag, value type, value bytes).
 struct ImagePropertyItem {
     int Id = 0;
@@ -112,6 +116,9 @@ public:
     bool CreateBitmapFromFileICM(const std::string& fileName, bool icm = false);
     bool CreateBitmapFromFileICM2(const std::string& utf16FileName, bool icm = false);
     bool CreateBitmapFromStreamICM(const std::string& bytes, bool icm = false);
+    // A bitmap of a picture decoded already (platform::Decode), its frames moved in: no stream
+    // and no copy of the file's bytes is kept. False for a picture of no frame.
+    bool CreateBitmapFromDecoded(platform::DecodedPicture&& picture);
     bool CreateBitmapFromScan0(int width, int height, int stride, int pixelFormat, BYTE* scan0);
     // 32-bit ARGB (0x26200A) when the format is left out.
     bool CreateBitmapFromScan02(int width, int height, std::optional<int> pixelFormat = std::nullopt);

@@ -5,6 +5,7 @@
 
 #include "document/element_record.h"
 #include "document/elements/layers.h"
+#include "platform/gdiplus/image_decode.h"
 
 #include <cstdint>
 #include <string>
@@ -62,6 +63,15 @@ struct RefusedPicture {
     std::string Bytes;
 };
 
+// A picture of the draft as it was measured when it was charged, so that opening the draft decodes
+// it without measuring it again. Its view is bound to the picture's bytes where they end up before
+// it is decoded.
+struct DraftPictureMeasure {
+    int Element = 0; // 0 for the background picture
+    int Frame = 0;   // a segment's picture, counted from 1; 0 for an element's own picture
+    platform::MeasuredPicture Measured;
+};
+
 struct DraftDocument {
     // False when the header text held no "|": the stage settings and the frame table are then
     // not part of the draft.
@@ -73,6 +83,8 @@ struct DraftDocument {
     std::vector<ElementRecord> Elements;
     // In reading order: the background picture first, then element by element.
     std::vector<RefusedPicture> RefusedPictures;
+    // The pictures taken, as they were measured: the same order.
+    std::vector<DraftPictureMeasure> PictureMeasures;
 };
 
 // Which of the two checks a text failed.

@@ -99,7 +99,7 @@ void RebuildFrameTable(DesignerState& state, int frames) {
         AppendFrameCells(state, frames - static_cast<int>(table.size()));
 }
 
-void ApplyHeader(DesignerState& state, const DraftDocument& document, DraftWindow* window) {
+void ApplyHeader(DesignerState& state, DraftDocument& document, DraftWindow* window) {
     const DraftHeader& h = document.Header;
     CanvasSettingsRecord& c = state.CanvasSettings;
     c.OriginX = h.OriginX;
@@ -117,8 +117,21 @@ void ApplyHeader(DesignerState& state, const DraftDocument& document, DraftWindo
     // The open picture belongs to the document being replaced.
     if (!c.BackPicture.IsEmpty())
         c.BackPicture.DisposeImage();
-    if (c.FitMode > 0)
-        c.BackPicture.LoadImageFromStreamICM(c.BackPictureBytes);
+    if (c.FitMode > 0) {
+        // Decoded from what was measured when the draft was read, when it was.
+        const auto measure = std::find_if(document.PictureMeasures.begin(), document.PictureMeasures.end(),
+                                          [](const DraftPictureMeasure& m) { return m.Element == 0; });
+        if (measure == document.PictureMeasures.end()) {
+            c.BackPicture.LoadImageFromStreamICM(c.BackPictureBytes);
+        } else {
+            measure->Measured.Rebind(c.BackPictureBytes);
+            platform::DecodedPicture picture;
+            GdiplusBitmap decoded;
+            if (platform::Decode(measure->Measured, picture) &&
+                decoded.CreateBitmapFromDecoded(std::move(picture)))
+                c.BackPicture = std::move(decoded);
+        }
+    }
     if (c.BackBrush.IsEmpty())
         c.BackBrush.CreateSolidFill(static_cast<ARGB>(c.BackArgb));
     else
@@ -192,8 +205,15 @@ void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
     BuildElementObjects(record, currentFrame, true);
 }
 
-void BuildDraftObjectsOfElements(std::span<ElementRecord> records, int currentFrame) {
-    LoadElementPictures(records);
+void BuildDraftObjectsOfElements(std::span<ElementRecord> records, int currentFrame,
+                                 std::span<DraftPictureMeasure> measures) {
+    std::vector<MeasuredElementPicture> measured;
+    measured.reserve(measures.size());
+    for (DraftPictureMeasure& m : measures) {
+        if (m.Element > 0)
+            measured.push_back({static_cast<size_t>(m.Element) - 1, m.Frame, &m.Measured});
+    }
+    LoadElementPictures(records, measured);
     for (ElementRecord& record : records) {
         if (record.IsLive())
             BuildElementObjects(record, currentFrame, false);
@@ -250,7 +270,7 @@ std::vector<RefusedPicture> ApplyDraftDocument(DesignerState& state, DraftDocume
     const int wanted = document.HasHeader ? document.Header.CurrentFrame : state.CurrentFrame;
     const int current = std::clamp(wanted, 1, std::max(frames, 1));
 
-    BuildDraftObjectsOfElements(document.Elements, current);
+    BuildDraftObjectsOfElements(document.Elements, current, document.PictureMeasures);
     AddUndecodedPictures(document.Elements, refused);
     RestoreRefusedBytes(document, state.CanvasSettings.BackPictureBytes);
     refused.insert(refused.end(), std::make_move_iterator(document.RefusedPictures.begin()),

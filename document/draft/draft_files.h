@@ -81,5 +81,7 @@ QString FolderOfPath(const QString& path);
 // key; an arrow gets the plain brush for its head whatever its brush type.
 void BuildDraftElementObjects(ElementRecord& record, int currentFrame);
 // The same for every live element of `records`, the pictures decoded side by side on the
-// machine's cores.
-void BuildDraftObjectsOfElements(std::span<ElementRecord> records, int currentFrame);
+// machine's cores; those in `measures` (as the draft reader measured them, element i being
+// records[i - 1]) without being measured again.
+void BuildDraftObjectsOfElements(std::span<ElementRecord> records, int currentFrame,
+                                 std::span<DraftPictureMeasure> measures = {});

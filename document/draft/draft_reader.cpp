@@ -23,6 +23,7 @@ struct Failure {
     std::string tooLarge; // for the user, when the budget was the reason
     DecodeBudget* budget = nullptr;
     std::vector<RefusedPicture>* refused = nullptr;
+    std::vector<DraftPictureMeasure>* measures = nullptr;
     int element = 0;
 };
 
@@ -75,9 +76,12 @@ void TakePicture(std::string_view bytes, std::string& into, int frame, Failure& 
         failure.refused->push_back(std::move(refused));
         return;
     }
-    const PictureCharge charge = ChargePicture(bytes, *failure.budget, what);
+    platform::MeasuredPicture measured = platform::Measure(bytes);
+    const PictureCharge charge = ChargeMeasuredPicture(measured.Bounds, *failure.budget, what);
     if (charge.Ok()) {
         into.assign(bytes);
+        // Decoded when the draft is applied, from what was measured here.
+        failure.measures->push_back(DraftPictureMeasure{failure.element, frame, std::move(measured)});
         return;
     }
     refused.Reason = charge.Message;
@@ -704,6 +708,7 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
     Failure failure;
     failure.budget = &budget;
     failure.refused = &refused;
+    failure.measures = &result.Document.PictureMeasures;
     DraftSections sections(body);
     std::string_view section;
     if (!sections.Next(section)) {

@@ -6,6 +6,7 @@
 #include "platform/threads/parallel_work.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -18,6 +19,16 @@ void LoadPicture(const std::string& bytes, GdiplusImage& image, GdiplusBitmap& b
         image.DisposeImage();
     }
     if (bitmap.CreateBitmapFromStreamICM(bytes)) {
+        bitmap.CloneImage(image);
+    }
+}
+
+void TakePicture(GdiplusBitmap&& taken, GdiplusImage& image, GdiplusBitmap& bitmap) {
+    if (!image.IsEmpty()) {
+        image.DisposeImage();
+    }
+    bitmap = std::move(taken);
+    if (!bitmap.IsEmpty()) {
         bitmap.CloneImage(image);
     }
 }
@@ -42,27 +53,77 @@ void LoadFramePicture(AnimationFrame& frame) {
     LoadPicture(frame.PictureBytes, frame.Image, frame.Bitmap);
 }
 
-void LoadElementPictures(std::span<ElementRecord> records) {
+void TakeElementPicture(ElementRecord& record, GdiplusBitmap&& bitmap) {
+    record.TurnedPicture.reset();
+    TakePicture(std::move(bitmap), record.Image, record.Bitmap);
+}
+
+void TakeFramePicture(AnimationFrame& frame, GdiplusBitmap&& bitmap) {
+    TakePicture(std::move(bitmap), frame.Image, frame.Bitmap);
+}
+
+namespace {
+
+// The picture decoded from what was measured of it, its view bound to `bytes` (an identical copy of
+// the bytes measured).
+void LoadMeasuredPicture(platform::MeasuredPicture& measured, const std::string& bytes, GdiplusImage& image,
+                         GdiplusBitmap& bitmap) {
+    measured.Rebind(bytes);
+    GdiplusBitmap decoded;
+    platform::DecodedPicture picture;
+    if (platform::Decode(measured, picture) && decoded.CreateBitmapFromDecoded(std::move(picture))) {
+        TakePicture(std::move(decoded), image, bitmap);
+    } else {
+        DisposePicture(image, bitmap);
+    }
+}
+
+} // namespace
+
+void LoadElementPictures(std::span<ElementRecord> records, std::span<const MeasuredElementPicture> measured) {
     // Every picture is one piece of work: a segment's pictures spread over the cores as well.
-    std::vector<ElementRecord*> pictures;
-    std::vector<AnimationFrame*> frames;
-    for (ElementRecord& record : records) {
+    struct Job {
+        ElementRecord* record = nullptr; // its own picture, or
+        AnimationFrame* frame = nullptr; // a segment's
+        platform::MeasuredPicture* measured = nullptr;
+    };
+    std::vector<Job> jobs;
+    size_t next = 0; // `measured` runs in the records' order
+    const auto measureOf = [&](size_t record, int frame) -> platform::MeasuredPicture* {
+        while (next < measured.size() &&
+               std::tie(measured[next].Record, measured[next].Frame) < std::tie(record, frame))
+            ++next;
+        return next < measured.size() && measured[next].Record == record && measured[next].Frame == frame
+                   ? measured[next].Measured
+                   : nullptr;
+    };
+    for (size_t r = 0; r < records.size(); ++r) {
+        ElementRecord& record = records[r];
         if (!record.IsLive()) {
             continue;
         }
         if (record.Kind == KindPicture) {
-            pictures.push_back(&record);
+            jobs.push_back({&record, nullptr, measureOf(r, 0)});
         } else if (record.Kind == KindSegment) {
-            for (AnimationFrame& frame : record.SegmentFrames) {
-                frames.push_back(&frame);
+            for (size_t k = 0; k < record.SegmentFrames.size(); ++k) {
+                jobs.push_back({nullptr, &record.SegmentFrames[k], measureOf(r, static_cast<int>(k) + 1)});
             }
         }
     }
-    platform::RunInParallel(pictures.size() + frames.size(), [&](size_t i) {
-        if (i < pictures.size()) {
-            LoadElementPicture(*pictures[i]);
+    platform::RunInParallel(jobs.size(), [&](size_t i) {
+        const Job& job = jobs[i];
+        if (job.record != nullptr) {
+            if (job.measured != nullptr) {
+                job.record->TurnedPicture.reset();
+                LoadMeasuredPicture(*job.measured, job.record->PictureBytes, job.record->Image,
+                                    job.record->Bitmap);
+            } else {
+                LoadElementPicture(*job.record);
+            }
+        } else if (job.measured != nullptr) {
+            LoadMeasuredPicture(*job.measured, job.frame->PictureBytes, job.frame->Image, job.frame->Bitmap);
         } else {
-            LoadFramePicture(*frames[i - pictures.size()]);
+            LoadFramePicture(*job.frame);
         }
     });
 }

@@ -3,6 +3,7 @@
 // attributes, and releasing them when the slot is released.
 
 #include "document/element_record.h"
+#include "platform/gdiplus/image_decode.h"
 
 #include <span>
 
@@ -12,10 +13,25 @@ void LoadElementPicture(ElementRecord& record);
 // Loads Image and Bitmap of a segment picture from its PictureBytes.
 void LoadFramePicture(AnimationFrame& frame);
 
+// The same with the picture decoded already (its PictureBytes decoded through the door): the
+// bitmap is taken as it is and the image made a clone of it, sharing its pixels.
+void TakeElementPicture(ElementRecord& record, GdiplusBitmap&& bitmap);
+void TakeFramePicture(AnimationFrame& frame, GdiplusBitmap&& bitmap);
+
+// A picture of records[Record] (its own for Frame 0, else its segment's picture Frame, counted
+// from 1) as it was measured, so that loading decodes it without measuring it again.
+struct MeasuredElementPicture {
+    size_t Record = 0;
+    int Frame = 0;
+    platform::MeasuredPicture* Measured = nullptr;
+};
+
 // Loads the pictures of every live picture element and of every picture of every live segment in
-// `records`, as the two above do, side by side on the machine's cores. The records must not be
-// touched elsewhere meanwhile.
-void LoadElementPictures(std::span<ElementRecord> records);
+// `records`, as the two above do, side by side on the machine's cores. A picture found in
+// `measured` is decoded from its measure (bound to the record's bytes first), the others are
+// measured as they are decoded. The records must not be touched elsewhere meanwhile.
+void LoadElementPictures(std::span<ElementRecord> records,
+                         std::span<const MeasuredElementPicture> measured = {});
 
 // Makes the native image attributes of a picture, sets ColourMatrix on them and, when
 // TransparentColour is above -1, the colour key (low and high key both that colour). A matrix

@@ -220,13 +220,50 @@ int FindElementById(const DesignerState& state, int id, int& number) {
 
 void CreateElement(DesignerState& state, const std::vector<std::string>& pictures,
                    const CreateElementOptions& o) {
+    std::vector<ElementPicture> undecoded(pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        undecoded[i].Bytes = pictures[i];
+    }
+    CreateElementFromDecoded(state, std::move(undecoded), o);
+}
+
+namespace {
+
+void TakeOrLoad(ElementPicture& picture, ElementRecord& record) {
+    record.PictureBytes = std::move(picture.Bytes);
+    if (picture.Bitmap.IsEmpty()) {
+        LoadElementPicture(record);
+    } else {
+        TakeElementPicture(record, std::move(picture.Bitmap));
+    }
+}
+
+void TakeOrLoad(ElementPicture& picture, AnimationFrame& frame) {
+    frame.PictureBytes = std::move(picture.Bytes);
+    if (picture.Bitmap.IsEmpty()) {
+        LoadFramePicture(frame);
+    } else {
+        TakeFramePicture(frame, std::move(picture.Bitmap));
+    }
+}
+
+} // namespace
+
+void CreateElementFromDecoded(DesignerState& state, std::vector<ElementPicture>&& pictures,
+                              const CreateElementOptions& o) {
     if (pictures.empty()) {
         return;
     }
     int width = o.width;
     int height = o.height;
     if (width == 0) {
-        LoadPictureFromBytes(pictures.front(), width, height);
+        GdiplusBitmap& first = pictures.front().Bitmap;
+        if (first.IsEmpty()) {
+            LoadPictureFromBytes(pictures.front().Bytes, width, height);
+        } else {
+            width = first.GetImageWidth();
+            height = first.GetImageHeight();
+        }
     }
     std::vector<int> delays = o.delays ? *o.delays : std::vector<int>(pictures.size(), o.defaultDelay);
     // A shorter delay list (from a caller's own counting) gives the missing pictures no time.
@@ -253,8 +290,7 @@ void CreateElement(DesignerState& state, const std::vector<std::string>& picture
             AnimationFrame& frame = record.SegmentFrames.emplace_back();
             frame.Delay = delays[i];
             record.SegmentDuration += delays[i];
-            frame.PictureBytes = pictures[i];
-            LoadFramePicture(frame);
+            TakeOrLoad(pictures[i], frame);
         }
         record.Kind = KindSegment;
         record.Name = ElementKindName(KindSegment);
@@ -269,8 +305,7 @@ void CreateElement(DesignerState& state, const std::vector<std::string>& picture
         }
         const int n = AllocateElementSlot(state);
         ElementRecord& record = state.Element(n);
-        record.PictureBytes = pictures[i];
-        LoadElementPicture(record);
+        TakeOrLoad(pictures[i], record);
         record.States.assign(1, FrameState{});
         FillPictureState(record.States.front(), o, width, height);
         record.FirstFrame = start;

@@ -61,5 +61,18 @@ struct CreateElementOptions {
 void CreateElement(DesignerState& state, const std::vector<std::string>& pictures,
                    const CreateElementOptions& options = {});
 
+// A picture as an element takes it from the door: the file's bytes it keeps (and a draft saves),
+// and the bitmap decoded from them, which the element holds as it is (an empty bitmap: the
+// element decodes the bytes itself).
+struct ElementPicture {
+    std::string Bytes;
+    GdiplusBitmap Bitmap;
+};
+
+// CreateElement for pictures decoded already: they are moved into the elements, not decoded or
+// measured again; a left-out size is the first bitmap's.
+void CreateElementFromDecoded(DesignerState& state, std::vector<ElementPicture>&& pictures,
+                              const CreateElementOptions& options = {});
+
 // The colour matrix of a picture drawn with `transparency` percent opacity.
 ColourMatrix5 TransparencyMatrix(int transparency);

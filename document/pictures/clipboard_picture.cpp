@@ -33,24 +33,36 @@ constexpr const char* kClipboardPictureName = "剪贴板中的图片";
 
 } // namespace
 
+namespace {
+
+// The picture of `bytes` taken through the door into `taken`, or its refusal.
+void TakeThroughTheDoor(ClipboardPictureBytes& taken, DecodeBudget& budget) {
+    TakenPicture picture = TakeOutsidePicture(taken.Bytes, budget, kClipboardPictureName);
+    if (!picture.Charge.Ok()) {
+        taken.Refusal = picture.Charge.Message;
+        taken.Bytes.clear();
+        return;
+    }
+    taken.Bitmap = std::move(picture.Bitmap);
+}
+
+} // namespace
+
 ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t memoryLimit) {
     ClipboardPictureBytes taken;
     for (const char* type : kPictureFileTypes) {
         if (!data.hasFormat(QLatin1String(type)))
             continue;
-        const QByteArray file = data.data(QLatin1String(type));
-        const std::string_view bytes(file.constData(), static_cast<size_t>(file.size()));
-        if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Unknown)
-            continue;
-        // Decoded once to see that the whole picture is there, and let go before the element
-        // decodes it again: never more than one decoded picture at a time.
-        DecodeBudget budget(memoryLimit);
-        const PictureCharge charge = DecodeOutsidePicture(bytes, budget, kClipboardPictureName).Charge;
-        if (!charge.Ok()) {
-            taken.Refusal = charge.Message;
-            return taken;
+        {
+            const QByteArray file = data.data(QLatin1String(type));
+            const std::string_view bytes(file.constData(), static_cast<size_t>(file.size()));
+            if (platform::DetectPictureFormat(bytes) == platform::PictureFormat::Unknown)
+                continue;
+            // The element keeps its own copy; the offered one goes before the picture decodes.
+            taken.Bytes.assign(bytes);
         }
-        taken.Bytes.assign(bytes);
+        DecodeBudget budget(memoryLimit);
+        TakeThroughTheDoor(taken, budget);
         return taken;
     }
     for (const QString& format : data.formats()) {
@@ -65,18 +77,23 @@ ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t 
     QImage image = qvariant_cast<QImage>(data.imageData());
     if (image.isNull())
         return taken;
-    // The element decodes the BMP once more: that is what is charged, before the BMP is made.
+    // What the BMP and its decoding hold is charged before the BMP is made.
     platform::PictureBounds bounds;
     bounds.Readable = true;
     bounds.Width = static_cast<std::uint64_t>(image.width());
     bounds.Height = static_cast<std::uint64_t>(image.height());
     bounds.Frames = 1;
+    const std::uint64_t bmpBytes = 54 + (bounds.Width * 3 + 3) / 4 * 4 * bounds.Height;
     DecodeBudget budget(memoryLimit);
-    const PictureCharge charge = ChargeMeasuredPicture(bounds, budget, kClipboardPictureName);
+    const PictureCharge charge = ChargeMeasuredPicture(bounds, budget, kClipboardPictureName, bmpBytes);
     if (!charge.Ok()) {
         taken.Refusal = charge.Message;
         return taken;
     }
     taken.Bytes = ImageToBmpBytes(image);
+    image = QImage();
+    // Charged above; decoded through the door as any picture file is.
+    DecodeBudget charged(UINT64_MAX);
+    TakeThroughTheDoor(taken, charged);
     return taken;
 }

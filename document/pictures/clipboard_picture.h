@@ -3,6 +3,8 @@
 // frames to a picture editor put pictures there; pasting takes the picture another program
 // offers.
 
+#include "graphics/image.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -16,13 +18,14 @@ class QMimeData;
 bool PutBitmapOnClipboard(std::string_view picture);
 
 struct ClipboardPictureBytes {
-    std::string Bytes;   // picture file bytes for an element; empty when none or refused
-    std::string Refusal; // why a picture the clipboard holds is not taken (UTF-8, for the user)
+    std::string Bytes;    // picture file bytes for an element; empty when none or refused
+    GdiplusBitmap Bitmap; // decoded from Bytes, for the element to keep; empty with them
+    std::string Refusal;  // why a picture the clipboard holds is not taken (UTF-8, for the user)
 };
 
-// The clipboard's picture as picture file bytes, its decoding measured and charged against
-// `memoryLimit` before anything is decoded. A picture file another program offers is kept as it
-// is, once it has decoded whole (encoding it again would hold the picture twice over); a decoded
+// The clipboard's picture as picture file bytes and decoded, measured and charged (its bytes and
+// its pixels) against `memoryLimit` before anything is decoded. A picture file another program
+// offers is kept as it is (encoding it again would hold the picture twice over); a decoded
 // picture becomes BMP bytes, written from its pixels without a converted copy. Nothing and no
 // refusal when the clipboard holds no picture.
 ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t memoryLimit);

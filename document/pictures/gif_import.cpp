@@ -192,9 +192,14 @@ std::string ClipboardBitmapBytes() {
 }
 
 std::string PasteClipboardPicture(DesignerState& state) {
-    const ClipboardPictureBytes taken = TakeClipboardPicture(DecodeBudgetSetting(state.IniPath));
-    if (!taken.Bytes.empty())
-        CreateElement(state, {taken.Bytes});
+    ClipboardPictureBytes taken = TakeClipboardPicture(DecodeBudgetSetting(state.IniPath));
+    if (!taken.Bytes.empty()) {
+        // The element keeps the picture as it was decoded.
+        std::vector<ElementPicture> pictures(1);
+        pictures.front().Bytes = std::move(taken.Bytes);
+        pictures.front().Bitmap = std::move(taken.Bitmap);
+        CreateElementFromDecoded(state, std::move(pictures));
+    }
     return taken.Refusal;
 }
 

@@ -1,5 +1,6 @@
 #include "document/pictures/outside_picture.h"
 
+#include "platform/bytes/saturating.h"
 #include "platform/gdiplus/first_frame_in_box.h"
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
@@ -62,7 +63,8 @@ void Undecoded(PictureCharge& charge, const std::string& what, const platform::P
     charge.Refusal = forMemory ? PictureRefusal::TooLarge : PictureRefusal::Damaged;
 }
 
-PictureCharge Charge(const platform::PictureBounds& bounds, DecodeBudget& budget, const std::string& what) {
+PictureCharge Charge(const platform::PictureBounds& bounds, DecodeBudget& budget, const std::string& what,
+                     std::uint64_t heldBytes) {
     if (!bounds.Problem.empty())
         return Refused(PictureRefusal::Damaged, what + bounds.Problem);
     if (!bounds.Readable)
@@ -73,7 +75,7 @@ PictureCharge Charge(const platform::PictureBounds& bounds, DecodeBudget& budget
     PictureCharge charge;
     charge.Width = bounds.Width;
     charge.Height = bounds.Height;
-    const std::uint64_t bytes = bounds.DecodedBytes();
+    const std::uint64_t bytes = platform::SaturatingAdd(bounds.DecodedBytes(), heldBytes);
     if (!budget.Take(bytes)) {
         charge.Refusal = PictureRefusal::TooLarge;
         charge.Message = TooLargeText(what + SizeNote(bounds), bytes, budget.Limit(), budget.Used());
@@ -86,26 +88,26 @@ PictureCharge Charge(const platform::PictureBounds& bounds, DecodeBudget& budget
 } // namespace
 
 PictureCharge ChargeMeasuredPicture(const platform::PictureBounds& bounds, DecodeBudget& budget,
-                                    const std::string& what) {
-    return Charge(bounds, budget, what);
+                                    const std::string& what, std::uint64_t heldBytes) {
+    return Charge(bounds, budget, what, heldBytes);
 }
 
 PictureCharge ChargePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what) {
-    return Charge(platform::MeasurePicture(bytes), budget, what);
+    return Charge(platform::MeasurePicture(bytes), budget, what, 0);
 }
 
 OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what,
                                     QSize box) {
     OutsidePicture result;
-    const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
-    result.Charge = Charge(bounds, budget, what);
+    const platform::MeasuredPicture measured = platform::Measure(bytes);
+    result.Charge = Charge(measured.Bounds, budget, what, bytes.size());
     if (!result.Charge.Ok())
         return result;
     QImage first;
     bool decoded = false;
     try {
-        decoded = box.isValid() ? platform::DecodeFirstFrameInBox(bytes, box, first)
-                                : platform::DecodeFirstFrame(bytes, first);
+        decoded = box.isValid() ? platform::DecodeFirstFrameInBox(measured, box, first)
+                                : platform::DecodeFirstFrame(measured, first);
         // A few decoders hand over their own format (a run-length BMP its palette indices).
         if (decoded && first.format() != QImage::Format_ARGB32 && first.format() != QImage::Format_RGB32)
             first.convertTo(first.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -117,31 +119,50 @@ OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget
         result.Image = std::move(first);
         return result;
     }
-    Undecoded(result.Charge, what, bounds);
+    Undecoded(result.Charge, what, measured.Bounds);
     return result;
 }
 
-PictureCharge DecodeOutsideImage(std::string_view bytes, DecodeBudget& budget, const std::string& what,
-                                 GdiplusImage& image) {
-    const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
-    PictureCharge charge = Charge(bounds, budget, what);
-    if (!charge.Ok())
-        return charge;
-    // Decoded aside: `image` stays as it was until the new picture is known to be whole.
-    GdiplusImage decoded;
+PictureCharge ChargeOutsidePicture(const platform::MeasuredPicture& measured, DecodeBudget& budget,
+                                   const std::string& what) {
+    return Charge(measured.Bounds, budget, what, measured.Bytes.size());
+}
+
+TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, const PictureCharge& charge,
+                                  const std::string& what) {
+    TakenPicture taken;
+    taken.Charge = charge;
+    if (!taken.Charge.Ok())
+        return taken;
     bool ok = false;
     try {
-        ok = decoded.LoadImageFromStreamICM(std::string(bytes)) && decoded.GetImageWidth() > 0 &&
-             decoded.GetImageHeight() > 0;
+        platform::DecodedPicture decoded;
+        ok = platform::Decode(measured, decoded) &&
+             taken.Bitmap.CreateBitmapFromDecoded(std::move(decoded)) && taken.Bitmap.GetImageWidth() > 0 &&
+             taken.Bitmap.GetImageHeight() > 0;
     } catch (const std::bad_alloc&) {
         ok = false;
     }
     if (!ok) {
-        Undecoded(charge, what, bounds);
-        return charge;
+        if (!taken.Bitmap.IsEmpty())
+            taken.Bitmap.DisposeImage();
+        Undecoded(taken.Charge, what, measured.Bounds);
     }
-    image = std::move(decoded);
-    return charge;
+    return taken;
+}
+
+TakenPicture TakeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what) {
+    const platform::MeasuredPicture measured = platform::Measure(bytes);
+    return DecodeChargedPicture(measured, ChargeOutsidePicture(measured, budget, what), what);
+}
+
+PictureCharge DecodeOutsideImage(std::string_view bytes, DecodeBudget& budget, const std::string& what,
+                                 GdiplusImage& image) {
+    // Decoded aside: `image` stays as it was until the new picture is known to be whole.
+    TakenPicture taken = TakeOutsidePicture(bytes, budget, what);
+    if (taken.Charge.Ok())
+        image = std::move(taken.Bitmap);
+    return taken.Charge;
 }
 
 std::string PictureFileName(const QString& path) {

@@ -8,6 +8,7 @@
 
 #include "document/pictures/decode_budget.h"
 #include "graphics/image.h"
+#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/picture_bounds.h"
 
 #include <QImage>
@@ -43,9 +44,10 @@ struct PictureCharge {
 PictureCharge ChargePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what);
 
 // The same for a picture already measured (`bounds` Readable, from MeasurePicture or a picture
-// another program handed over decoded).
+// another program handed over decoded). `heldBytes` are charged beside it: the file's bytes a
+// taker keeps while the picture is decoded and after.
 PictureCharge ChargeMeasuredPicture(const platform::PictureBounds& bounds, DecodeBudget& budget,
-                                    const std::string& what);
+                                    const std::string& what, std::uint64_t heldBytes = 0);
 
 struct OutsidePicture {
     PictureCharge Charge;
@@ -54,7 +56,11 @@ struct OutsidePicture {
     QImage Image;
 };
 
-// Charges as ChargePicture and decodes the first frame (of a GIF, reading no frame after it). With
+// The door's decoding functions below charge what ChargePicture charges and the file's bytes as
+// well, which are held while the picture decodes (and kept by what takes it): the charge is what
+// the picture holds at its peak. Each measures the bytes once and decodes what it measured.
+
+// Charges and decodes the first frame (of a GIF, reading no frame after it). With
 // a valid `box` the picture comes fitted into it, its aspect kept (a smaller one enlarged): a
 // JPEG is decoded at the smallest of its scales that covers the box, any other picture is reduced
 // to about twice the box at once before it is smoothed, so that what follows the decoding costs
@@ -63,8 +69,27 @@ struct OutsidePicture {
 OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what,
                                     QSize box = QSize());
 
-// Charges as ChargePicture and decodes every frame into `image` (as a picture element or a
-// background keeps the picture), leaving `image` as it was when refused.
+// A picture taken whole, as an element, a background or a tool keeps it: every frame decoded into
+// a bitmap that holds no stream and no copy of the file's bytes.
+struct TakenPicture {
+    PictureCharge Charge;
+    GdiplusBitmap Bitmap; // empty when refused
+};
+
+// Charges and decodes every frame. What takes the picture keeps the bitmap: it is not decoded
+// again.
+TakenPicture TakeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what);
+
+// TakeOutsidePicture in two steps, for pictures charged together before any is decoded: the
+// charge of a picture measured once (platform::Measure), its bytes counted, then the decoding of
+// what was measured, a refusal when it fails. A refused charge decodes nothing.
+PictureCharge ChargeOutsidePicture(const platform::MeasuredPicture& measured, DecodeBudget& budget,
+                                   const std::string& what);
+TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, const PictureCharge& charge,
+                                  const std::string& what);
+
+// TakeOutsidePicture into `image` (as a background keeps the picture), leaving `image` as it was
+// when refused.
 PictureCharge DecodeOutsideImage(std::string_view bytes, DecodeBudget& budget, const std::string& what,
                                  GdiplusImage& image);
 

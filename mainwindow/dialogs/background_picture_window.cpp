@@ -21,8 +21,8 @@ void ClearBackgroundPicture(CanvasSettingsRecord& canvas) {
     canvas.BackPicture.DisposeImage();
 }
 
-PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, const std::string& pictureBytes,
-                                   BackgroundFit fit, std::uint64_t memoryLimit, const std::string& what) {
+PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, std::string pictureBytes, BackgroundFit fit,
+                                   std::uint64_t memoryLimit, const std::string& what) {
     // Decoded aside first: the old background stays until the new one is known to be good.
     GdiplusImage image;
     DecodeBudget budget(memoryLimit);
@@ -33,7 +33,7 @@ PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, const std::stri
     const int width = static_cast<int>(image.GetImageWidth());
     const int height = static_cast<int>(image.GetImageHeight());
     canvas.BackPicture = std::move(image);
-    canvas.BackPictureBytes = pictureBytes;
+    canvas.BackPictureBytes = std::move(pictureBytes);
     canvas.PictureWidth = width;
     canvas.PictureHeight = height;
     canvas.FitMode = 1;
@@ -118,9 +118,10 @@ void BackgroundPictureWindow::ApplyBackgroundPicture() {
         accept();
         return;
     }
-    const std::optional<std::string> bytes = platform::TryReadWholeFile(path);
+    std::optional<std::string> bytes = platform::TryReadWholeFile(path);
+    // The canvas keeps the bytes read: moved, not copied.
     const PictureCharge set =
-        bytes ? SetBackgroundPicture(state_.CanvasSettings, *bytes, CheckedFit(),
+        bytes ? SetBackgroundPicture(state_.CanvasSettings, std::move(*bytes), CheckedFit(),
                                      DecodeBudgetSetting(state_.IniPath), PictureFileName(path))
               : PictureCharge{PictureRefusal::NotAPicture, {}, 0, 0, 0};
     if (!set.Ok()) {

@@ -33,9 +33,9 @@ void ClearBackgroundPicture(CanvasSettingsRecord& canvas);
 // `memoryLimit` (the picture named `what` in a refusal) before they are decoded: refused, with the
 // canvas untouched, when they are no picture, are damaged or too large. A picture of the stage's
 // own size keeps fit mode 1; any other size gets fit mode 2 unless it is drawn at its own size.
-PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, const std::string& pictureBytes,
-                                   BackgroundFit fit, std::uint64_t memoryLimit,
-                                   const std::string& what = "图片");
+// The canvas keeps the bytes given (moved in) and the picture as it was decoded.
+PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, std::string pictureBytes, BackgroundFit fit,
+                                   std::uint64_t memoryLimit, const std::string& what = "图片");
 
 class BackgroundPictureWindow : public QDialog {
     Q_OBJECT

@@ -44,7 +44,7 @@ int PatternRandomOffset(int min, int max, const PatternRandom& random) {
 }
 
 void PatternStamp(DesignerState& state, int x, int y, const PatternRandom& random) {
-    const PatternSettingsRecord& p = state.PatternSettings;
+    PatternSettingsRecord& p = state.PatternSettings;
     if (p.PictureBytes.empty()) {
         return;
     }
@@ -58,15 +58,25 @@ void PatternStamp(DesignerState& state, int x, int y, const PatternRandom& rando
     }
     int count = p.CountMax > p.CountMin ? random(p.CountMin, p.CountMax) : p.CountMin;
     count = std::clamp(count, 0, kMaxPatternCopies);
-    // Every copy decodes the picture again: the copies of one click are charged together, and
-    // those the decoding memory limit does not hold are not made.
+    // Every copy holds the picture's bytes and may come to hold pixels of its own: the copies of
+    // one click are charged together, and those the decoding memory limit does not hold are not
+    // made. A picture not decoded when it was chosen is decoded for this click.
     DecodeBudget budget(DecodeBudgetSetting(state.IniPath));
-    const PictureCharge first = ChargePicture(p.PictureBytes, budget, "图案图片");
-    if (!first.Ok()) {
+    TakenPicture decoded;
+    GdiplusBitmap* picture = &p.Picture;
+    std::uint64_t cost = p.PictureCharge;
+    if (p.Picture.IsEmpty()) {
+        decoded = TakeOutsidePicture(p.PictureBytes, budget, "图案图片");
+        if (!decoded.Charge.Ok()) {
+            return;
+        }
+        picture = &decoded.Bitmap;
+        cost = decoded.Charge.Bytes;
+    } else if (!budget.Take(cost)) {
         return;
     }
     int copies = 1;
-    while (copies < count && budget.Take(first.Bytes)) {
+    while (copies < count && budget.Take(cost)) {
         ++copies;
     }
     count = std::min(count, copies);
@@ -81,7 +91,10 @@ void PatternStamp(DesignerState& state, int x, int y, const PatternRandom& rando
         options.transparentColour = p.TransparentColour;
         options.transparency = transparency;
         options.delays = std::vector<int>{};
-        CreateElement(state, {p.PictureBytes}, options);
+        std::vector<ElementPicture> copy(1);
+        copy.front().Bytes = p.PictureBytes;
+        picture->CloneImage(copy.front().Bitmap);
+        CreateElementFromDecoded(state, std::move(copy), options);
     }
 }
 
@@ -93,12 +106,13 @@ bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui) {
     if (!ui.ShowFileDialog()) {
         return false;
     }
-    const std::optional<std::string> read = platform::TryReadWholeFile(dialog.fileName);
-    const std::string bytes = read.value_or(std::string());
+    std::optional<std::string> read = platform::TryReadWholeFile(dialog.fileName);
     // A file that is no picture would stamp copies of nothing; one past the decoding memory limit
     // could not be stamped at all.
     DecodeBudget budget(DecodeBudgetSetting(state.IniPath));
-    const PictureCharge charge = ChargePicture(bytes, budget, PictureFileName(dialog.fileName));
+    TakenPicture taken = TakeOutsidePicture(read ? std::string_view(*read) : std::string_view(), budget,
+                                            PictureFileName(dialog.fileName));
+    const PictureCharge& charge = taken.Charge;
     if (!read || !charge.Ok() || charge.Width > INT_MAX || charge.Height > INT_MAX) {
         ui.MessageBox(QStringLiteral("打开失败！"), 0, QString(),
                       platform::FileProblemDetail(dialog.fileName,
@@ -107,7 +121,9 @@ bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui) {
         return false;
     }
     PatternSettingsRecord& p = state.PatternSettings;
-    p.PictureBytes = bytes;
+    p.PictureBytes = std::move(*read); // the one copy of the file's bytes the tool keeps
+    p.Picture = std::move(taken.Bitmap);
+    p.PictureCharge = charge.Bytes;
     p.PictureWidth = static_cast<int>(charge.Width);
     p.PictureHeight = static_cast<int>(charge.Height);
     return true;

@@ -2,7 +2,6 @@
 
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/jpeg_bound.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -18,23 +17,22 @@ bool MoreThanTwiceTheBox(QSize picture, QSize fitted) {
 
 // A JPEG decoded by its library toward `box`; false when it is not to be (no larger than twice
 // the box) or did not decode, `tried` then saying whether it was.
-bool DecodeJpegInBox(std::string_view bytes, QSize box, QImage& image, bool& tried, QString* why) {
+bool DecodeJpegInBox(const MeasuredPicture& measured, QSize box, QImage& image, bool& tried, QString* why) {
     tried = false;
     // The JPEG library believes the sizes a file declares: refuse what the bytes cannot hold.
-    JpegLayout jpeg;
-    const std::string problem = JpegBoundProblem(bytes, &jpeg);
-    if (!problem.empty()) {
+    const PictureBounds& jpeg = measured.Bounds;
+    if (!jpeg.Problem.empty()) {
         tried = true;
         if (why != nullptr)
-            *why = QString::fromStdString(problem);
+            *why = QString::fromStdString(jpeg.Problem);
         return false;
     }
-    if (jpeg.width == 0 || jpeg.height == 0 ||
-        uint64_t{jpeg.width} * jpeg.height > static_cast<uint64_t>(kDecodeMaxFramePixels))
+    if (jpeg.Width == 0 || jpeg.Height == 0 ||
+        jpeg.Width * jpeg.Height > static_cast<uint64_t>(kDecodeMaxFramePixels))
         return false;
     // A file cut inside a table shows the scans before it, as the whole picture would.
-    bytes = bytes.substr(0, jpeg.wholeSegmentBytes);
-    const QSize picture(static_cast<int>(jpeg.width), static_cast<int>(jpeg.height));
+    const std::string_view bytes = measured.Bytes.substr(0, measured.DecodedLength);
+    const QSize picture(static_cast<int>(jpeg.Width), static_cast<int>(jpeg.Height));
     const QSize fitted = FittedSize(picture, box);
     if (!MoreThanTwiceTheBox(picture, fitted))
         return false;
@@ -80,16 +78,22 @@ QImage FitIntoBox(QImage image, QSize box) {
 }
 
 bool DecodeFirstFrameInBox(std::string_view bytes, QSize box, QImage& image, QString* why) {
+    return DecodeFirstFrameInBox(Measure(bytes), box, image, why);
+}
+
+bool DecodeFirstFrameInBox(const MeasuredPicture& measured, QSize box, QImage& image, QString* why) {
     image = QImage();
-    if (DetectPictureFormat(bytes) == PictureFormat::Jpeg) {
+    if (measured.Format == PictureFormat::Jpeg) {
         bool tried = false;
-        if (DecodeJpegInBox(bytes, box, image, tried, why))
+        if (DecodeJpegInBox(measured, box, image, tried, why)) {
+            CountDecode();
             return true;
+        }
         if (tried)
             return false;
     }
     QImage whole;
-    if (!DecodeFirstFrame(bytes, whole, why))
+    if (!DecodeFirstFrame(measured, whole, why))
         return false;
     image = FitIntoBox(std::move(whole), box);
     return !image.isNull();

@@ -2,6 +2,8 @@
 // A picture's first frame fitted into a box, for previews: what follows the decoding costs the
 // box, not the picture, and a JPEG is not even decoded at its full size.
 
+#include "platform/gdiplus/image_decode.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -24,5 +26,7 @@ QImage FitIntoBox(QImage image, QSize box);
 // at its size and then fitted (FitIntoBox). False with a short reason when the bytes are not a
 // whole picture.
 bool DecodeFirstFrameInBox(std::string_view bytes, QSize box, QImage& image, QString* why = nullptr);
+// The same for a picture already measured, without measuring it again.
+bool DecodeFirstFrameInBox(const MeasuredPicture& measured, QSize box, QImage& image, QString* why = nullptr);
 
 } // namespace platform

@@ -51,6 +51,9 @@ GpStatus GdipGetNearestColor(GpGraphics* graphics, ARGB* argb);
 
 class IStream;
 struct GdiIcon;
+namespace platform {
+struct DecodedPicture;
+}
 using HICON = GdiIcon*;
 using HINSTANCE = void*;
 
@@ -151,6 +154,10 @@ GpStatus GdipLoadImageFromFile(const char16_t* filename, GpImage** image);
 GpStatus GdipLoadImageFromFileICM(const char16_t* filename, GpImage** image);
 GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
 GpStatus GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap);
+// Not a GDI+ function: a bitmap of a picture decoded already (platform::Decode), its frames moved
+// in, so that a picture measured and decoded once on its way in is not read from a stream again.
+// InvalidParameter for a picture of no frame.
+GpStatus GdipCreateBitmapFromDecoded(platform::DecodedPicture&& picture, GpBitmap** bitmap);
 GpStatus GdipCreateBitmapFromFile(const char16_t* filename, GpBitmap** bitmap);
 GpStatus GdipCreateBitmapFromFileICM(const char16_t* filename, GpBitmap** bitmap);
 // With `scan0` null the bitmap owns zeroed pixels; else the pixels are copied from the caller's

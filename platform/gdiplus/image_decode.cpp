@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <atomic>
 #include <cstring>
 
 namespace platform {
@@ -178,9 +179,34 @@ PictureFormat DetectPictureFormat(std::string_view bytes) {
     return PictureFormat::Unknown;
 }
 
+namespace {
+
+std::atomic<uint64_t> measures{0};
+std::atomic<uint64_t> decodes{0};
+
+} // namespace
+
+PictureDecodeCounts DecodeCounts() {
+    return {measures.load(std::memory_order_relaxed), decodes.load(std::memory_order_relaxed)};
+}
+
+void CountMeasure() {
+    measures.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CountDecode() {
+    decodes.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why, DecodeFrames frames) {
+    return Decode(Measure(bytes), picture, why, frames);
+}
+
+bool Decode(const MeasuredPicture& measured, DecodedPicture& picture, QString* why, DecodeFrames frames) {
+    CountDecode();
     picture = DecodedPicture{};
-    const PictureFormat format = DetectPictureFormat(bytes);
+    std::string_view bytes = measured.Bytes;
+    const PictureFormat format = measured.Format;
     if (format == PictureFormat::Unknown) {
         SetWhy(why, "unknown picture format");
         return false;
@@ -224,29 +250,19 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
     }
 
     // The PNG and JPEG libraries believe the sizes and lengths a file declares, and the icon
-    // reader hands its entries to them: refuse what the bytes cannot hold before they see them.
-    if (format == PictureFormat::Png || format == PictureFormat::Icon) {
-        const PictureBounds bounds = MeasurePicture(bytes);
-        if (!bounds.Problem.empty()) {
-            if (why != nullptr)
-                *why = QString::fromStdString(bounds.Problem);
-            return false;
-        }
+    // reader hands its entries to them: what the measuring found the bytes cannot hold is refused
+    // before they see them.
+    if ((format == PictureFormat::Png || format == PictureFormat::Icon || format == PictureFormat::Jpeg) &&
+        !measured.Bounds.Problem.empty()) {
+        if (why != nullptr)
+            *why = QString::fromStdString(measured.Bounds.Problem);
+        return false;
     }
-    if (format == PictureFormat::Jpeg) {
-        JpegLayout jpeg;
-        const std::string problem = JpegBoundProblem(bytes, &jpeg);
-        if (!problem.empty()) {
-            if (why != nullptr)
-                *why = QString::fromStdString(problem);
-            return false;
-        }
-        // A JPEG that ends inside a table or scan header shows the scans before it, as other
-        // readers do; the JPEG library would refuse the whole picture for the segment cut short.
-        bytes = bytes.substr(0, jpeg.wholeSegmentBytes);
-    }
+    // A JPEG that ends inside a table or scan header shows the scans before it, as other
+    // readers do; the JPEG library would refuse the whole picture for the segment cut short.
+    bytes = bytes.substr(0, measured.DecodedLength);
     if (format == PictureFormat::Gif) {
-        return DecodeGifPicture(bytes, picture, why);
+        return DecodeGifPicture(measured, picture, why);
     }
     // A TIFF's pages are those its chain of directories holds: Qt's reader would go on reading
     // its last page as long as it is asked. And the TIFF library believes what a directory
@@ -274,8 +290,9 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
             pages.emplace_back(static_cast<int>(page.width), static_cast<int>(page.height));
         }
     }
-    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
+    // Read where the bytes lie: the reader copies nothing.
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     ReadAsFormat(reader, format);
@@ -334,8 +351,9 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
                 picture.dpiDeclared = false;
             }
         }
-        picture.frames.push_back(
-            frame.convertToFormat(frame.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32));
+        // In place where the depth stays the same: no second picture beside the first.
+        frame.convertTo(frame.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        picture.frames.push_back(std::move(frame));
     }
     if (picture.frames.empty()) {
         SetWhy(why, "broken picture file");

@@ -3,6 +3,9 @@
 // image functions report about them: file format, pixel format, resolution, palette and the
 // frame delays of animations. Every size is checked before anything is allocated.
 
+#include "platform/gdiplus/picture_bounds.h"
+#include "platform/gif/gif_layout.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -74,9 +77,43 @@ void ReadAsFormat(QImageReader& reader, PictureFormat format);
 // of a GIF see DecodeFirstFrame).
 enum class DecodeFrames { Every, First };
 
-// The decoded picture, or false with a short reason when the bytes are not a whole picture. A
-// TIFF's pages are those its chain of directories holds, up to the first that cannot be decoded.
+// A picture measured once: what its bytes declare and what decoding them costs, with what the
+// decoder takes from the measuring (the part of a JPEG it reads, a GIF's plan). It views the
+// bytes, which must outlive it; Rebind points it at an identical copy of them.
+struct MeasuredPicture {
+    std::string_view Bytes;
+    PictureFormat Format = PictureFormat::Unknown;
+    PictureBounds Bounds;
+    // The bytes the decoder reads: a JPEG that ends inside a table or scan header up to its last
+    // whole segment, any other picture whole.
+    size_t DecodedLength = 0;
+    GifDecodePlan Gif; // a GIF's frames and screen, as its blocks were walked
+    void Rebind(std::string_view copy) { Bytes = copy; }
+};
+
+// Detects the format and measures the bytes (MeasurePicture), once.
+MeasuredPicture Measure(std::string_view bytes);
+
+// Decodes what was measured, without measuring again: false with a short reason when the
+// measuring found the bytes no whole picture or the decoding fails. A TIFF's pages are those its
+// chain of directories holds, up to the first that cannot be decoded.
+bool Decode(const MeasuredPicture& measured, DecodedPicture& picture, QString* why = nullptr,
+            DecodeFrames frames = DecodeFrames::Every);
+
+// Decode(Measure(bytes), ...), for bytes no one measured before.
 bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why = nullptr,
                    DecodeFrames frames = DecodeFrames::Every);
+
+// How often pictures were measured and decoded (first frames and previews included) in this
+// process: a picture should be measured once and decoded once on its way in, which tests read
+// here rather than from the clock.
+struct PictureDecodeCounts {
+    uint64_t Measures = 0;
+    uint64_t Decodes = 0;
+};
+PictureDecodeCounts DecodeCounts();
+// Counted by the measuring and decoding entry points.
+void CountMeasure();
+void CountDecode();
 
 } // namespace platform

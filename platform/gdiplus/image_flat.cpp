@@ -100,6 +100,11 @@ std::unique_ptr<GpBitmap> BitmapFromBytes(std::string_view bytes, GpStatus& stat
         status = bytes.empty() ? InvalidParameter : OutOfMemory;
         return nullptr;
     }
+    status = Ok;
+    return BitmapFromDecoded(std::move(picture));
+}
+
+std::unique_ptr<GpBitmap> BitmapFromDecoded(platform::DecodedPicture&& picture) {
     auto bitmap = std::make_unique<GpBitmap>();
     if (picture.framesOnDemand) {
         // The first frame shares the screen it was composed on, which goes on to the next.
@@ -140,7 +145,6 @@ std::unique_ptr<GpBitmap> BitmapFromBytes(std::string_view bytes, GpStatus& stat
         loop.value = std::string{static_cast<char>(count & 0xFF), static_cast<char>(count >> 8)};
         bitmap->properties.push_back(loop);
     }
-    status = Ok;
     return bitmap;
 }
 
@@ -369,6 +373,18 @@ GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
 
 GpStatus GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap) {
     return LoadStream(stream, bitmap);
+}
+
+GpStatus GdipCreateBitmapFromDecoded(platform::DecodedPicture&& picture, GpBitmap** bitmap) {
+    if (bitmap == nullptr) {
+        return InvalidParameter;
+    }
+    *bitmap = nullptr;
+    if (picture.frames.empty() || picture.frames.front().isNull()) {
+        return InvalidParameter;
+    }
+    *bitmap = Register(platform::gdiplus::BitmapFromDecoded(std::move(picture)));
+    return Ok;
 }
 
 GpStatus GdipCreateBitmapFromFile(const char16_t* filename, GpBitmap** bitmap) {

@@ -45,11 +45,12 @@ void TakeAnimationFacts(const GifAnimation& gif, DecodedPicture& picture) {
 
 } // namespace
 
-bool DecodeGifPicture(std::string_view bytes, DecodedPicture& picture, QString* why) {
+bool DecodeGifPicture(const MeasuredPicture& measured, DecodedPicture& picture, QString* why) {
     picture = DecodedPicture{};
     picture.format = PictureFormat::Gif;
+    const std::string_view bytes = measured.Bytes;
     const GifReadLimits limits = PictureGifLimits();
-    const GifDecodePlan plan = PlanGifDecode(ReadGifLayout(bytes), limits);
+    const GifDecodePlan& plan = measured.Gif;
     if (plan.refusal != GifRefusal::kNone) {
         Refused(ReadGifAnimation(bytes, limits), why);
         return false;
@@ -92,16 +93,22 @@ bool DecodeGifPicture(std::string_view bytes, DecodedPicture& picture, QString* 
 }
 
 bool DecodeFirstFrame(std::string_view bytes, QImage& image, QString* why) {
+    return DecodeFirstFrame(Measure(bytes), image, why);
+}
+
+bool DecodeFirstFrame(const MeasuredPicture& measured, QImage& image, QString* why) {
     image = QImage();
-    if (DetectPictureFormat(bytes) != PictureFormat::Gif) {
+    if (measured.Format != PictureFormat::Gif) {
         DecodedPicture picture;
-        if (!DecodePicture(bytes, picture, why, DecodeFrames::First))
+        if (!Decode(measured, picture, why, DecodeFrames::First))
             return false;
         image = std::move(picture.frames.front());
         return true;
     }
+    CountDecode();
+    const std::string_view bytes = measured.Bytes;
     const GifReadLimits limits = PictureGifLimits();
-    const GifDecodePlan plan = PlanGifDecode(ReadGifLayout(bytes), limits);
+    const GifDecodePlan& plan = measured.Gif;
     if (plan.refusal != GifRefusal::kNone) {
         Refused(ReadGifAnimation(bytes, limits), why);
         return false;

@@ -21,10 +21,13 @@ GifReadLimits PictureGifLimits();
 // with alpha 0), the delays in hundredths of a second, and the loop count (0 for an endless loop
 // or none). Each frame is composed as it is read; when the composed frames would not fit the
 // cache (see gif_frames_on_demand.h) only the first is, and the others are composed on demand.
-// False with the reader's reason when the bytes give no frame.
-bool DecodeGifPicture(std::string_view bytes, DecodedPicture& picture, QString* why);
+// False with the reader's reason when the bytes give no frame. The GIF comes measured (its plan
+// made): its blocks are not walked again.
+bool DecodeGifPicture(const MeasuredPicture& measured, DecodedPicture& picture, QString* why);
 
 // The first frame of a picture of any format; of a GIF, reading no frame after it.
 bool DecodeFirstFrame(std::string_view bytes, QImage& image, QString* why = nullptr);
+// The same for a picture already measured, without measuring it again.
+bool DecodeFirstFrame(const MeasuredPicture& measured, QImage& image, QString* why = nullptr);
 
 } // namespace platform

@@ -15,6 +15,8 @@ namespace platform::gdiplus {
 // A bitmap object holding the decoded picture (all frames, first one active), or null with the
 // status to return.
 std::unique_ptr<GpBitmap> BitmapFromBytes(std::string_view bytes, GpStatus& status);
+// The same for a picture decoded already (at least one frame), its pixels moved in.
+std::unique_ptr<GpBitmap> BitmapFromDecoded(platform::DecodedPicture&& picture);
 
 // The active frame's pixels, unpremultiplied ARGB32 (for encoding and pixel reads).
 QImage ActivePixels(const GpImage& image);

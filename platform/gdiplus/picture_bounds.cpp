@@ -22,9 +22,9 @@ namespace {
 // composed onto the logical screen while they fit a small cache, else the part of each frame it
 // reads that lies on the screen. Both follow from walking the blocks, skipping their data
 // undecoded, under the decoder's own limits; a refusal is the GIF's problem.
-void MeasureGif(std::string_view bytes, PictureBounds& bounds) {
+void MeasureGif(std::string_view bytes, PictureBounds& bounds, GifDecodePlan& plan) {
     const GifLayout layout = ReadGifLayout(bytes);
-    const GifDecodePlan plan = PlanGifDecode(layout, PictureGifLimits());
+    plan = PlanGifDecode(layout, PictureGifLimits());
     if (plan.refusal != GifRefusal::kNone) {
         bounds.Problem = GifRefusalText(plan, "");
         return;
@@ -168,10 +168,19 @@ uint64_t PictureBounds::DecodedBytes() const {
 }
 
 PictureBounds MeasurePicture(std::string_view bytes) {
-    PictureBounds bounds;
-    switch (DetectPictureFormat(bytes)) {
+    return Measure(bytes).Bounds;
+}
+
+MeasuredPicture Measure(std::string_view bytes) {
+    CountMeasure();
+    MeasuredPicture measured;
+    measured.Bytes = bytes;
+    measured.Format = DetectPictureFormat(bytes);
+    measured.DecodedLength = bytes.size();
+    PictureBounds& bounds = measured.Bounds;
+    switch (measured.Format) {
     case PictureFormat::Gif:
-        MeasureGif(bytes, bounds);
+        MeasureGif(bytes, bounds, measured.Gif);
         break;
     case PictureFormat::Png:
         MeasurePng(bytes, bounds);
@@ -184,6 +193,8 @@ PictureBounds MeasurePicture(std::string_view bytes) {
         bounds.Height = jpeg.height;
         bounds.Frames = 1;
         bounds.WorkBytes = jpeg.CoefficientBytes();
+        if (bounds.Problem.empty())
+            measured.DecodedLength = std::min<size_t>(jpeg.wholeSegmentBytes, bytes.size());
         break;
     }
     case PictureFormat::Icon: {
@@ -206,7 +217,7 @@ PictureBounds MeasurePicture(std::string_view bytes) {
     }
     if (!bounds.Problem.empty())
         bounds.Readable = false;
-    return bounds;
+    return measured;
 }
 
 } // namespace platform

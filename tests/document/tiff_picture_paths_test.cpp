@@ -101,7 +101,8 @@ TEST(TiffPicturePaths, TiffsOpenOnEveryWayChargedThePagesTheyHold) {
         DecodeBudget small(16u << 20);
         const OutsidePicture outside = DecodeOutsidePicture(c.bytes, small, "图片");
         EXPECT_TRUE(outside.Charge.Ok()) << outside.Charge.Message;
-        EXPECT_EQ(outside.Charge.Bytes, declared.DecodedBytes());
+        // The file's bytes are held while the picture decodes: they are charged beside it.
+        EXPECT_EQ(outside.Charge.Bytes, declared.DecodedBytes() + c.bytes.size());
         EXPECT_EQ(outside.Image.size(), c.size);
 
         QMimeData offered;

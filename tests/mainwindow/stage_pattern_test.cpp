@@ -6,6 +6,7 @@
 #include "mainwindow/stage/pattern_tool.h"
 #include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"
+#include "platform/gdiplus/image_decode.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
@@ -119,6 +120,38 @@ TEST_F(PatternFixture, NothingWithoutAPictureAndHugeCountsAreCapped) {
     ScriptedRandom r;
     PatternStamp(state, 50, 40, r.Source());
     EXPECT_EQ(Pictures().size(), 1u + kMaxPatternCopies);
+}
+
+// The chosen picture is measured and decoded once; every copy a click makes is an element of its
+// own that takes the picture as it was decoded.
+TEST_F(PatternFixture, TheChosenPictureIsDecodedOnceAndEveryCopyTakesIt) {
+    QTemporaryDir dir;
+    state.IniPath = dir.filePath("dravel.ini");
+    const QString path = dir.filePath("dot.png");
+    const std::string bytes = SolidPngBytes(Qt::blue, 12, 8);
+    ASSERT_TRUE(platform::WriteWholeFile(path, bytes));
+    platform::FakeUiServices ui;
+    ui.fileDialogAnswers = {path};
+    PatternSettingsRecord& p = state.PatternSettings;
+    p.CountMin = 3;
+    p.CountMax = 3;
+    const platform::PictureDecodeCounts before = platform::DecodeCounts();
+    ASSERT_TRUE(LoadPatternPicture(state, ui));
+    ScriptedRandom r;
+    PatternStamp(state, 50, 40, r.Source());
+    PatternStamp(state, 90, 40, r.Source());
+    const platform::PictureDecodeCounts after = platform::DecodeCounts();
+    EXPECT_EQ(after.Measures - before.Measures, 1u);
+    EXPECT_EQ(after.Decodes - before.Decodes, 1u);
+    const std::vector<int> copies = Pictures();
+    ASSERT_EQ(copies.size(), 6u);
+    for (int n : copies) {
+        ElementRecord& copy = state.Element(n);
+        EXPECT_EQ(copy.PictureBytes, bytes);
+        EXPECT_EQ(copy.States[0].Width, 12);
+        EXPECT_EQ(copy.Bitmap.BitmapGetPixel(11, 7), 0xFF0000FFu);
+        EXPECT_EQ(copy.Image.GetImageHeight(), 8);
+    }
 }
 
 TEST_F(PatternFixture, TheTransparentColourComesFromTheChoiceOrTheCorner) {

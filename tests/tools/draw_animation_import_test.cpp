@@ -5,6 +5,7 @@
 
 #include "document/doc_fixture.h"
 #include "platform/files/whole_file.h"
+#include "platform/gdiplus/image_decode.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
@@ -60,6 +61,37 @@ TEST(DrawAnimationImport, APictureBeyondTheUsersLimitIsRefusedWithItsNameAndWhy)
     EXPECT_EQ(shape.Kind, ShapePicture);
     EXPECT_EQ(shape.Right, 30);
     EXPECT_EQ(shape.Bottom, 20);
+}
+
+// The imported picture is decoded once, on import: moving it redraws the live shape without
+// decoding it again, and the canvas shows it where it was moved.
+TEST(DrawAnimationImport, AnImportedPictureIsDecodedOnceHoweverOftenItIsRedrawn) {
+    QTemporaryDir dir;
+    DocFixture doc(1);
+    doc.state.IniPath = dir.filePath("dravel.ini");
+    const QString path = dir.filePath("blue.png");
+    ASSERT_TRUE(platform::WriteWholeFile(path, SolidPngBytes(Qt::blue, 30, 20)));
+    platform::FakeUiServices ui;
+    DrawAnimationWindow window(doc.state, ui);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QAction* import = ImportAction(window);
+    ASSERT_NE(import, nullptr);
+    ui.fileDialogAnswers.push_back(path);
+    const platform::PictureDecodeCounts before = platform::DecodeCounts();
+    import->trigger();
+    PaintSession& s = window.Session();
+    ASSERT_EQ(s.LiveShape().Kind, ShapePicture);
+    EXPECT_EQ(s.BackBuffer.Pixel(29, 19), 0xFF0000); // blue, as a window colour
+    s.GrabbedShape = 1;
+    s.DragPoint = POINT{5, 5};
+    for (int step = 1; step <= 3; ++step)
+        DragPaintShape(s, 5 + 10 * step, 5 + 5 * step);
+    const platform::PictureDecodeCounts after = platform::DecodeCounts();
+    EXPECT_EQ(after.Measures - before.Measures, 1u);
+    EXPECT_EQ(after.Decodes - before.Decodes, 1u);
+    EXPECT_EQ(s.LiveShape().Left, 30);
+    EXPECT_EQ(s.BackBuffer.Pixel(30 + 29, 15 + 19), 0xFF0000);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tools/new_element/new_element_window.h"
 
 #include "document/doc_fixture.h"
+#include "document/pictures/decode_budget.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
@@ -58,9 +59,12 @@ TEST(NewElementWindowBuild, OkChargesTheRowsTogetherAndNamesTheOneThatDidNotFit)
     ASSERT_NE(ok, nullptr);
     ok->click();
     ASSERT_EQ(ui.messages.size(), 1u);
+    // Each row holds its pixels and the file's bytes read beside them.
+    const std::uint64_t each = 300 * 300 * 4 + picture.size();
     EXPECT_EQ(ui.messages[0].text,
-              QStringLiteral("无法添加图片：\n第 3 张图片“c.png”（300×300）需要 352 KB，"
-                             "加上此前已用的 704 KB，共 2 MB，超过了可用的内存上限 1 MB。"));
+              QString::fromStdString("无法添加图片：\n第 3 张图片“c.png”（300×300）需要 " + SizeText(each) +
+                                     "，加上此前已用的 " + SizeText(2 * each) + "，共 " + SizeText(3 * each) +
+                                     "，超过了可用的内存上限 1 MB。"));
     EXPECT_TRUE(doc.state.ElementList.empty());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.List().Rows.size(), 3u);

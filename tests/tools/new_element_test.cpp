@@ -7,6 +7,7 @@
 
 #include "document/doc_fixture.h"
 #include "document/pictures/picture_loading.h"
+#include "platform/gdiplus/image_decode.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/opened_files.h"
 #include "support/test_pictures.h"
@@ -290,6 +291,32 @@ TEST(BuildNewElement, SegmentHoldsEveryPictureAndReachesTheLastUsedFrame) {
     ASSERT_TRUE(BuildNewElement(doc.state, list, settings).isEmpty());
     EXPECT_EQ(doc.state.Element(2).FirstFrame, 9);
     EXPECT_EQ(doc.state.Element(2).LastFrame, 9);
+}
+
+// 确定 measures and decodes each row's picture once, charged together, and the elements keep
+// the pictures as they were decoded, pixels and sizes right.
+TEST(BuildNewElement, EachRowIsMeasuredAndDecodedOnceAndTheElementsKeepIt) {
+    for (const bool asSegment : {false, true}) {
+        SCOPED_TRACE(asSegment ? "a segment" : "picture elements");
+        DocFixture doc;
+        NewElementSettings settings;
+        settings.AsSegment = asSegment;
+        const NewElementList list =
+            Rows({{SolidPngBytes(Qt::red, 6, 4), "100"}, {CoordinatePicture(5, 3), "100"}});
+        const platform::PictureDecodeCounts before = platform::DecodeCounts();
+        ASSERT_TRUE(BuildNewElement(doc.state, list, settings).isEmpty());
+        const platform::PictureDecodeCounts after = platform::DecodeCounts();
+        EXPECT_EQ(after.Measures - before.Measures, 2u);
+        EXPECT_EQ(after.Decodes - before.Decodes, 2u);
+        GdiplusBitmap& first =
+            asSegment ? doc.state.Element(1).SegmentFrames[0].Bitmap : doc.state.Element(1).Bitmap;
+        GdiplusBitmap& second =
+            asSegment ? doc.state.Element(1).SegmentFrames[1].Bitmap : doc.state.Element(2).Bitmap;
+        EXPECT_EQ(first.BitmapGetPixel(5, 3), 0xFFFF0000u);
+        EXPECT_EQ(second.BitmapGetPixel(4, 2), 0xFF000000u | qRgb(4, 2, 200));
+        EXPECT_EQ(doc.state.Element(1).States[0].Width, 6);
+        EXPECT_EQ(doc.state.Element(1).NaturalHeight, 4);
+    }
 }
 
 TEST(NewElementSize, ScalingChoices) {

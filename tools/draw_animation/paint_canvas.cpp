@@ -143,6 +143,10 @@ void PaintCanvas::DrawPicture(std::string_view bytes, int x, int y, int width, i
     if (!platform::DecodeFirstFrame(bytes, picture)) {
         return;
     }
+    DrawImage(picture, x, y, width, height);
+}
+
+void PaintCanvas::DrawImage(const QImage& picture, int x, int y, int width, int height) {
     QPainter painter(&Pixels());
     if (width > 0 && height > 0) {
         painter.drawImage(QRect(x, y, width, height), picture);

@@ -44,6 +44,8 @@ public:
     void Text(int x, int y, const QString& text);
     // A picture file drawn at (x, y), scaled to width by height when those are above 0.
     void DrawPicture(std::string_view bytes, int x, int y, int width = 0, int height = 0);
+    // A picture decoded already, drawn the same way.
+    void DrawImage(const QImage& picture, int x, int y, int width = 0, int height = 0);
     // The whole of `source` (or its area) copied to (x, y).
     void CopyFrom(const PaintCanvas& source, int x = 0, int y = 0);
     void CopyArea(const PaintCanvas& source, int sourceX, int sourceY, int width, int height, int x, int y);

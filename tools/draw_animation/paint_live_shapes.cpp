@@ -43,7 +43,11 @@ void DrawShape(PaintSession& s, const PaintShape& shape, int target) {
         c.Polyline(shape.Points);
         break;
     case ShapePicture:
-        c.DrawPicture(shape.Picture, shape.Left, shape.Top, shape.Right, shape.Bottom);
+        if (!shape.Image.isNull()) {
+            c.DrawImage(shape.Image, shape.Left, shape.Top, shape.Right, shape.Bottom);
+        } else {
+            c.DrawPicture(shape.Picture, shape.Left, shape.Top, shape.Right, shape.Bottom);
+        }
         break;
     case ShapeArrow:
         c.Line(shape.Left, shape.Top, shape.Right, shape.Bottom);

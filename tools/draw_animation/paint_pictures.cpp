@@ -28,10 +28,13 @@ bool ImportPaintPicture(PaintSession& s, std::uint64_t memoryLimit) {
     const QByteArray bytes = file.readAll();
     PaintShape picture;
     picture.Kind = ShapePicture;
-    picture.Picture = bytes.toStdString();
-    // Charged to the user's limit before the canvas decodes it; its size is the one measured.
+    // Charged to the user's limit and decoded once: the live shape keeps the decoded picture, which
+    // every redraw draws, and not the file's bytes.
     DecodeBudget budget(memoryLimit);
-    const PictureCharge charge = ChargePicture(picture.Picture, budget, PictureFileName(dialog.fileName));
+    OutsidePicture decoded =
+        DecodeOutsidePicture(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), budget,
+                             PictureFileName(dialog.fileName));
+    const PictureCharge& charge = decoded.Charge;
     if (!charge.Ok() || charge.Width > INT_MAX || charge.Height > INT_MAX) {
         s.Ui.MessageBox("无法导入图片：" + dialog.fileName + "\n" + QString::fromStdString(charge.Message),
                         16, "错误：");
@@ -39,6 +42,7 @@ bool ImportPaintPicture(PaintSession& s, std::uint64_t memoryLimit) {
     }
     picture.Right = static_cast<int>(charge.Width);
     picture.Bottom = static_cast<int>(charge.Height);
+    picture.Image = std::move(decoded.Image);
     s.LiveShape() = std::move(picture);
     DrawLiveShapes(s);
     PresentDrawCanvas(s);

@@ -47,7 +47,8 @@ struct PaintShape {
     int Right = 0;  // kind 1: the width
     int Bottom = 0; // kind 1: the height
     std::vector<int> Points;
-    std::string Picture;
+    std::string Picture; // kind 1: BMP file bytes of a moved area
+    QImage Image;        // kind 1: an imported picture, decoded once; drawn in place of Picture
     QString Text;
 };
 

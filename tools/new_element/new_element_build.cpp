@@ -46,7 +46,14 @@ void PlaceFirstState(ElementRecord& record, const NewElementSettings& settings, 
     record.CentreY = h / 2;
 }
 
-void BuildSegment(DesignerState& state, const NewElementList& list, const NewElementSettings& settings) {
+// The size of a row's decoded picture; 0 x 0 for an empty row.
+void PictureSize(GdiplusBitmap& bitmap, int& w, int& h) {
+    w = bitmap.IsEmpty() ? 0 : bitmap.GetImageWidth();
+    h = bitmap.IsEmpty() ? 0 : bitmap.GetImageHeight();
+}
+
+void BuildSegment(DesignerState& state, NewElementList& list, const NewElementSettings& settings,
+                  std::vector<GdiplusBitmap>& pictures) {
     const int n = AllocateElementSlot(state);
     ElementRecord& record = state.Element(n);
     record.States.assign(1, FrameState{});
@@ -54,7 +61,7 @@ void BuildSegment(DesignerState& state, const NewElementList& list, const NewEle
     record.TransparentColour = NewElementTransparentColour(settings.TransparentColour, first);
     int w = 0;
     int h = 0;
-    LoadPictureFromBytes(first.Picture, w, h);
+    PictureSize(pictures.front(), w, h);
     PlaceFirstState(record, settings, state, w, h);
     record.SegmentFrameCount = static_cast<int>(list.Rows.size());
     record.FirstFrame = state.CurrentFrame;
@@ -69,12 +76,13 @@ void BuildSegment(DesignerState& state, const NewElementList& list, const NewEle
     }
     record.SegmentFrames.clear();
     record.SegmentDuration = 0;
-    for (const NewElementRow& row : list.Rows) {
+    for (size_t r = 0; r < list.Rows.size(); ++r) {
+        NewElementRow& row = list.Rows[r];
         AnimationFrame& frame = record.SegmentFrames.emplace_back();
         frame.Delay = ToInt(row.Delay);
         record.SegmentDuration += frame.Delay;
-        frame.PictureBytes = row.Picture;
-        LoadFramePicture(frame);
+        frame.PictureBytes = std::move(row.Picture);
+        TakeFramePicture(frame, std::move(pictures[r]));
     }
     record.Kind = KindSegment;
     record.Name = ElementKindName(KindSegment);
@@ -84,18 +92,20 @@ void BuildSegment(DesignerState& state, const NewElementList& list, const NewEle
     AddElementToLayer(state, n, state.NewElementLayer);
 }
 
-void BuildPictures(DesignerState& state, const NewElementList& list, const NewElementSettings& settings) {
+void BuildPictures(DesignerState& state, NewElementList& list, const NewElementSettings& settings,
+                   std::vector<GdiplusBitmap>& pictures) {
     int f = state.CurrentFrame;
-    for (const NewElementRow& row : list.Rows) {
+    for (size_t r = 0; r < list.Rows.size(); ++r) {
+        NewElementRow& row = list.Rows[r];
         const int n = AllocateElementSlot(state);
         ElementRecord& record = state.Element(n);
         record.States.assign(1, FrameState{});
         record.TransparentColour = NewElementTransparentColour(settings.TransparentColour, row);
-        record.PictureBytes = row.Picture;
-        LoadElementPicture(record);
+        record.PictureBytes = std::move(row.Picture);
         int w = 0;
         int h = 0;
-        LoadPictureFromBytes(row.Picture, w, h);
+        PictureSize(pictures[r], w, h);
+        TakeElementPicture(record, std::move(pictures[r]));
         PlaceFirstState(record, settings, state, w, h);
         ApplyLook(record, ToInt(settings.Transparency));
         record.Kind = KindPicture;
@@ -161,39 +171,66 @@ int NewElementFrameSpan(int delay, int frameDuration) {
     return std::max(delay / frameDuration, 1);
 }
 
-QString ChargeNewElementRows(const NewElementList& list, std::uint64_t memoryLimit) {
+std::vector<GdiplusBitmap> TakeNewElementRows(const NewElementList& list, std::uint64_t memoryLimit,
+                                              QString& refusal) {
+    refusal.clear();
+    // Each row measured once; all charged before any is decoded.
+    std::vector<platform::MeasuredPicture> measured(list.Rows.size());
+    std::vector<PictureCharge> charges(list.Rows.size());
     DecodeBudget budget(memoryLimit);
     for (size_t r = 0; r < list.Rows.size(); ++r) {
         // The empty frame a picture group may end with decodes to nothing.
         if (list.Rows[r].Picture.empty()) {
             continue;
         }
-        const PictureCharge charge =
-            ChargePicture(list.Rows[r].Picture, budget, NewElementRowName(list, static_cast<int>(r)));
-        if (!charge.Ok()) {
-            return QString::fromUtf8(kRowsRefusedMessage) + QString::fromStdString(charge.Message);
+        measured[r] = platform::Measure(list.Rows[r].Picture);
+        charges[r] = ChargeOutsidePicture(measured[r], budget, NewElementRowName(list, static_cast<int>(r)));
+        if (!charges[r].Ok()) {
+            refusal = QString::fromUtf8(kRowsRefusedMessage) + QString::fromStdString(charges[r].Message);
+            return {};
         }
     }
-    return {};
+    std::vector<GdiplusBitmap> pictures(list.Rows.size());
+    for (size_t r = 0; r < list.Rows.size(); ++r) {
+        if (list.Rows[r].Picture.empty()) {
+            continue;
+        }
+        TakenPicture taken =
+            DecodeChargedPicture(measured[r], charges[r], NewElementRowName(list, static_cast<int>(r)));
+        if (!taken.Charge.Ok()) {
+            refusal = QString::fromUtf8(kRowsRefusedMessage) + QString::fromStdString(taken.Charge.Message);
+            return {};
+        }
+        pictures[r] = std::move(taken.Bitmap);
+    }
+    return pictures;
 }
 
 QString BuildNewElement(DesignerState& state, const NewElementList& list,
                         const NewElementSettings& settings) {
+    NewElementList copy = list;
+    return BuildNewElement(state, copy, settings);
+}
+
+QString BuildNewElement(DesignerState& state, NewElementList& list, const NewElementSettings& settings) {
     if (list.Rows.empty()) {
         return QString::fromUtf8(kNoPicturesMessage);
     }
     if (settings.AsSegment && list.Rows.size() < 2) {
         return QString::fromUtf8(kTooFewFramesMessage);
     }
-    // Every row becomes a decoded picture of its own: they are charged together before any is made.
-    const QString refused = ChargeNewElementRows(list, DecodeBudgetSetting(state.IniPath));
+    // Every row becomes a decoded picture of its own: they are charged together before any is
+    // decoded, and the elements keep them as they were decoded.
+    QString refused;
+    std::vector<GdiplusBitmap> pictures =
+        TakeNewElementRows(list, DecodeBudgetSetting(state.IniPath), refused);
     if (!refused.isEmpty()) {
         return refused;
     }
     if (settings.AsSegment) {
-        BuildSegment(state, list, settings);
+        BuildSegment(state, list, settings, pictures);
     } else {
-        BuildPictures(state, list, settings);
+        BuildPictures(state, list, settings, pictures);
     }
     return {};
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 // The scaling radio buttons ("缩放方式").
 enum class NewElementScaling {
@@ -48,12 +49,18 @@ int NewElementTransparentColour(const QString& choice, const NewElementRow& row)
 // at least one (also for a frame duration of 0).
 int NewElementFrameSpan(int delay, int frameDuration);
 
-// Charges every row's picture, together, to `memoryLimit` through the picture door (an empty
-// picture, as a picture group may end with, costs nothing). The message naming the first row
-// refused and why (kRowsRefusedMessage first); empty when all were taken.
-QString ChargeNewElementRows(const NewElementList& list, std::uint64_t memoryLimit);
+// Every row's picture through the picture door: measured once, all charged together to
+// `memoryLimit` before any is decoded, then decoded, one bitmap per row (an empty picture, as a
+// picture group may end with, costs nothing and gives an empty bitmap). On a refusal `refusal`
+// names the first row refused and why (kRowsRefusedMessage first) and no bitmap is given.
+std::vector<GdiplusBitmap> TakeNewElementRows(const NewElementList& list, std::uint64_t memoryLimit,
+                                              QString& refusal);
 
 // Builds the elements once their pictures were charged together to the decoding memory limit
-// ([设定] 解码内存上限 of state.IniPath). Returns the message to show instead (the list then stays as
-// it is, and nothing was decoded), or an empty text when the elements were made.
+// ([设定] 解码内存上限 of state.IniPath) and decoded; the elements keep them as they were decoded.
+// Returns the message to show instead (the list then stays as it is, and nothing was made), or an
+// empty text when the elements were made.
+// The rows' pictures move into the elements once they are made (the window then closes).
+QString BuildNewElement(DesignerState& state, NewElementList& list, const NewElementSettings& settings);
+// The same leaving `list` as it is (its pictures copied into the elements).
 QString BuildNewElement(DesignerState& state, const NewElementList& list, const NewElementSettings& settings);

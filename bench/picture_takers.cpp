@@ -1,0 +1,197 @@
+// A large picture on each way it is taken in whole: pasted, made an element by 新建元素's 确定, chosen
+// as the pattern tool's picture and stamped once, and set as the background. Kinds (the label): 0
+// an 8000 x 6000 BMP of 24 bits (144 MB), 1 an 8000 x 6000 TIFF of noise packed with LZW. The
+// file's bytes are in memory before the peak is counted, as the file's reader leaves them.
+// Counters: "file_MB", "charged_MB" (what the way took from the decoding budget: the door charges
+// the decoded picture and the file's bytes held beside it; the pattern tool charges its choice and
+// the copy a click makes), "growth_MB" (the peak resident memory from the start, less what the
+// process held before) and "ratio" (growth over charge). One benchmark per process.
+#include "bench/support/process_memory.h"
+#include "document/pictures/gif_import.h"
+#include "mainwindow/dialogs/background_picture_window.h"
+#include "mainwindow/stage/pattern_tool.h"
+#include "platform/files/whole_file.h"
+#include "platform/gdiplus/picture_bounds.h"
+#include "platform/ui/fake_ui_services.h"
+#include "tests/document/doc_fixture.h"
+#include "tools/new_element/new_element_build.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <malloc.h>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kKinds = 2;
+constexpr const char* kKindNames[kKinds] = {"8000x6000_bmp24", "8000x6000_lzw_tiff"};
+constexpr double kMB = 1024.0 * 1024.0;
+
+std::string Encoded(const QImage& image, const char* format, int compression = -1) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (compression >= 0)
+        writer.setCompression(compression);
+    writer.write(image);
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+std::string PictureOfKind(int kind) {
+    QImage image(8000, 6000, QImage::Format_RGB32);
+    if (kind == 0) {
+        image.fill(qRgb(40, 120, 200));
+        return Encoded(image, "bmp");
+    }
+    // Noise: LZW packs it hardly at all.
+    std::mt19937 random(7);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = 0xFF000000u | (random() & 0xFFFFFFu);
+    }
+    return Encoded(image, "tiff", 1);
+}
+
+bool ResetPeak() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (f == nullptr)
+        return false;
+    const bool written = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
+double PeakSinceReset() {
+    double kilobytes = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f) != nullptr)
+            if (std::strncmp(line, "VmHWM:", 6) == 0)
+                kilobytes = std::strtod(line + 6, nullptr);
+        std::fclose(f);
+    }
+    return kilobytes / 1024.0;
+}
+
+// The kind's picture, made (and written to a file) before the peak is reset.
+struct Made {
+    std::string bytes;
+    QString path;
+};
+Made& PictureFile(benchmark::State& state) {
+    static QTemporaryDir dir;
+    static Made made[kKinds];
+    const int kind = static_cast<int>(state.range(0));
+    state.SetLabel(kKindNames[kind]);
+    Made& m = made[kind];
+    if (m.bytes.empty()) {
+        m.bytes = PictureOfKind(kind);
+        m.path = dir.filePath(QStringLiteral("picture%1").arg(kind));
+        if (!platform::WriteWholeFile(m.path, m.bytes))
+            state.SkipWithError("picture file not written");
+    }
+    return m;
+}
+
+// What the door charges for taking the picture whole.
+double DoorCharge(const std::string& bytes) {
+    return static_cast<double>(platform::MeasurePicture(bytes).DecodedBytes() + bytes.size());
+}
+
+// Runs `take` once with the peak counted from just before it.
+template <class Take> void Measure(benchmark::State& state, const Made& made, double charged, Take take) {
+    malloc_trim(0);
+    if (!ResetPeak())
+        state.SkipWithError("the peak memory cannot be reset here");
+    const double before = bench::ResidentMegabytes();
+    for (auto _ : state)
+        take();
+    const double growth = std::max(0.0, PeakSinceReset() - before);
+    state.counters["file_MB"] = static_cast<double>(made.bytes.size()) / kMB;
+    state.counters["charged_MB"] = charged / kMB;
+    state.counters["growth_MB"] = growth;
+    state.counters["ratio"] = charged > 0 ? growth / (charged / kMB) : 0;
+}
+
+void NameKinds(benchmark::internal::Benchmark* b) {
+    for (int kind = 0; kind < kKinds; ++kind)
+        b->Arg(kind);
+    b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+void BM_PasteLargePicture(benchmark::State& state) {
+    Made& made = PictureFile(state);
+    auto* offered = new QMimeData;
+    offered->setData(state.range(0) == 0 ? QStringLiteral("image/bmp") : QStringLiteral("image/tiff"),
+                     QByteArray(made.bytes.data(), static_cast<qsizetype>(made.bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(offered);
+    DocFixture doc;
+    Measure(state, made, DoorCharge(made.bytes), [&] {
+        if (!PasteClipboardPicture(doc.state).empty() || doc.state.ElementList.empty())
+            state.SkipWithError("not pasted");
+    });
+}
+BENCHMARK(BM_PasteLargePicture)->Apply(NameKinds);
+
+void BM_NewElementOfLargePicture(benchmark::State& state) {
+    Made& made = PictureFile(state);
+    DocFixture doc;
+    NewElementList list;
+    NewElementRow row;
+    row.Delay = QStringLiteral("100");
+    row.Picture = made.bytes;
+    list.Rows.push_back(std::move(row));
+    // The window's own list: its rows' bytes move into the elements.
+    Measure(state, made, DoorCharge(made.bytes), [&] {
+        if (!BuildNewElement(doc.state, list, NewElementSettings{}).isEmpty())
+            state.SkipWithError("not made");
+    });
+}
+BENCHMARK(BM_NewElementOfLargePicture)->Apply(NameKinds);
+
+void BM_PatternOfLargePicture(benchmark::State& state) {
+    Made& made = PictureFile(state);
+    DocFixture doc;
+    platform::FakeUiServices ui;
+    ui.fileDialogAnswers = {made.path};
+    PatternSettingsRecord& p = doc.state.PatternSettings;
+    p.CountMin = 1;
+    p.CountMax = 1;
+    // The tool reads the file itself: its bytes are read inside the count, and the ones made above
+    // are let go first.
+    const std::string bytes = std::move(made.bytes);
+    made.bytes.clear();
+    Measure(state, made, 2 * DoorCharge(bytes), [&] {
+        if (!LoadPatternPicture(doc.state, ui))
+            state.SkipWithError("not loaded");
+        PatternStamp(doc.state, 10, 10, DefaultPatternRandom());
+    });
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / kMB;
+}
+BENCHMARK(BM_PatternOfLargePicture)->Apply(NameKinds);
+
+void BM_BackgroundOfLargePicture(benchmark::State& state) {
+    Made& made = PictureFile(state);
+    DocFixture doc;
+    Measure(state, made, DoorCharge(made.bytes), [&] {
+        if (!SetBackgroundPicture(doc.state.CanvasSettings, made.bytes, BackgroundFit::OwnSize, UINT64_MAX)
+                 .Ok())
+            state.SkipWithError("not set");
+    });
+}
+BENCHMARK(BM_BackgroundOfLargePicture)->Apply(NameKinds);
+
+} // namespace
