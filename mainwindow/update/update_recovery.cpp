@@ -47,14 +47,6 @@ bool FolderOwnedHere(const UpdateStaging& staging) {
     return ::fstat(staging.Fd(), &folder) == 0 && OwnedHere(folder);
 }
 
-bool JournalOwnedHere(const UpdateStaging& staging) {
-    // Read without following a link; only this user may change the folder's entries, so the
-    // journal read is the one looked at here.
-    struct stat journal {};
-    return ::fstatat(staging.Fd(), update_files::kJournalName, &journal, AT_SYMLINK_NOFOLLOW) == 0 &&
-           OwnedHere(journal);
-}
-
 // The journal was written for this installation folder, and each of its new files is the one
 // whose witness this install kept in the private folder.
 bool BelongsHere(const UpdateJournal& journal, const UpdateStaging& staging, const InstallFolders& folders) {
@@ -122,13 +114,18 @@ Outcome Recover(const QString& root, UpdateStaging& staging, QStringList* notRes
         }
         return Outcome::PutRight; // nothing was replaced yet: the folder only holds downloads
     }
+    if (!read.Refusal.isEmpty()) {
+        qCWarning(lcRecovery).noquote()
+            << "the journal in" << staging.Path() << read.Refusal + QStringLiteral(": not read");
+    }
     const std::unique_ptr<InstallFolders> folders = InstallFolders::Open(root);
     // A user who may not write the installation could not finish the update whatever the journal
-    // says; one who may read it learns whether a start with write access will.
-    if (!read.Ok && folders && !MayWriteBoth(staging, *folders)) {
+    // says; one who may read it learns whether a start with write access will. A journal that
+    // others may change is acted on by no start.
+    if (!read.Ok && !read.OpenToOthers && folders && !MayWriteBoth(staging, *folders)) {
         return read.Closed ? Outcome::NoWriting : Outcome::DamagedNoWriting;
     }
-    if (!FolderOwnedHere(staging) || !JournalOwnedHere(staging)) {
+    if (!FolderOwnedHere(staging) || !read.Owned) {
         qCWarning(lcRecovery).noquote() << "the private folder" << staging.Path() << "or its journal"
                                         << "is another user's, or others may change it: nothing changed";
         return Outcome::Foreign;

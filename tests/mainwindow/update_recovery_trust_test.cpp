@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <mutex>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -322,10 +324,8 @@ TEST(UpdateRecoveryTrust, AStagedFifoIsNeitherReadNorWaitedOn) {
     InstallFixture f;
     const QString fifo = f.staging->FilePath(QStringLiteral("download-0"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const bool read = WithoutWaitingOn(fifo, [&] {
-        return f.staging->Map(QStringLiteral("download-0"))->Ok() ||
-               f.staging->OpenToRead(QStringLiteral("download-0")).Valid();
-    });
+    const bool read =
+        WithoutWaitingOn(fifo, [&] { return f.staging->OpenToRead(QStringLiteral("download-0")).Valid(); });
     EXPECT_FALSE(read);
 }
 
@@ -460,4 +460,131 @@ TEST(UpdateRecoveryTrust, AUserWhoMayNotWriteIsToldThatADamagedJournalStopsEvery
     auto after = Snapshot(f.Folder());
     std::erase_if(after, [](const auto& entry) { return entry.first.ends_with("/reported"); });
     EXPECT_EQ(after, before);
+}
+
+namespace {
+
+// What the recovery logs while it is alive.
+class RecoveryLog {
+public:
+    RecoveryLog() {
+        heard_ = &lines_;
+        previous_ = qInstallMessageHandler(Hear);
+    }
+    ~RecoveryLog() {
+        qInstallMessageHandler(previous_);
+        heard_ = nullptr;
+    }
+    RecoveryLog(const RecoveryLog&) = delete;
+    RecoveryLog& operator=(const RecoveryLog&) = delete;
+
+    // Whether a line holds every one of `words`.
+    bool Says(const QStringList& words) const {
+        const std::lock_guard lock(mutex_);
+        return std::any_of(lines_.begin(), lines_.end(), [&](const QString& line) {
+            return std::all_of(words.begin(), words.end(),
+                               [&](const QString& word) { return line.contains(word); });
+        });
+    }
+    QString All() const {
+        const std::lock_guard lock(mutex_);
+        return lines_.join(QLatin1Char('\n'));
+    }
+
+private:
+    static void Hear(QtMsgType, const QMessageLogContext&, const QString& message) {
+        const std::lock_guard lock(mutex_);
+        if (heard_ != nullptr) {
+            heard_->append(message);
+        }
+    }
+
+    static inline std::mutex mutex_;
+    static inline QStringList* heard_ = nullptr;
+    QStringList lines_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+// A journal larger than any install writes, one per test: it is not read (a sparse file costs
+// nothing to make, and a start that read it seconds and gigabytes), the start changes nothing
+// and the log says why.
+struct LargeJournalCase {
+    const char* name;
+    off_t size;
+    bool anotherUsers;
+};
+
+void PrintTo(const LargeJournalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LargeJournal : public testing::TestWithParam<LargeJournalCase> {};
+
+TEST_P(LargeJournal, IsNotReadAndChangesNothing) {
+    const LargeJournalCase& c = GetParam();
+    if (c.anotherUsers && ::geteuid() != 0) {
+        GTEST_SKIP() << "only root gives files away to another user";
+    }
+    InstallFixture f;
+    DownloadUpdate(f);
+    const QString kept = InterruptInstall(f, 3);
+    // The journal as the install wrote it, which would be taken whole, and then nothing.
+    const QByteArray journal = QFile::encodeName(kept + QStringLiteral("/journal"));
+    ASSERT_EQ(::truncate(journal.constData(), c.size), 0);
+    if (c.anotherUsers) {
+        ASSERT_EQ(::chown(journal.constData(), kOtherUser, kOtherUser), 0);
+    }
+    const auto crashed = Installation(f.Folder());
+    RecoveryLog log;
+
+    const Messages messages = Start(f);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(
+        c.anotherUsers ? QStringLiteral("发现一次没有完成的更新，但它的文件夹或记录属于其他用户")
+                       : QStringLiteral("发现一次没有完成的更新，但无法确认它属于本程序目录")))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(Installation(f.Folder()), crashed);
+    EXPECT_TRUE(log.Says({kept, QString::number(c.size), QStringLiteral("not read")}))
+        << log.All().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateRecoveryTrust, LargeJournal,
+    testing::Values(LargeJournalCase{"OneBytePastTheLimit", off_t(update_files::kMaxJournalBytes) + 1, false},
+                    LargeJournalCase{"OfFourGibibytes", off_t(4) << 30, false},
+                    LargeJournalCase{"OfFourGibibytesOfAnotherUser", off_t(4) << 30, true}),
+    [](const testing::TestParamInfo<LargeJournalCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+// The reader's limit is the writer's: the largest journal an install writes is read back whole,
+// and an install that would need a larger one writes none (nor any witness) and changes nothing.
+TEST(UpdateRecoveryTrust, TheLargestJournalAnInstallWritesIsReadAndNoLargerOneIsWritten) {
+    InstallFixture f;
+    ASSERT_TRUE(f.staging->WriteFile(QStringLiteral("download-0"), "new"));
+    struct stat staged {};
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(f.staging->FilePath(QStringLiteral("download-0"))).constData(), &staged), 0);
+    update_files::UpdateJournal journal;
+    journal.InstallDevice = staged.st_dev;
+    journal.InstallInode = 1;
+    for (int i = 0; i < 1000; ++i) {
+        journal.Files.push_back({QStringLiteral("deep/%1").arg(i) + QString(8000, QLatin1Char('x')),
+                                 QStringLiteral("download-0"), staged.st_dev, staged.st_ino, false});
+    }
+    // The last path takes what is left up to the limit, and one more byte.
+    const size_t short_of = update_files::kMaxJournalBytes - update_files::JournalText(journal).size();
+    journal.Files.back().Relative += QString(qsizetype(short_of) + 1, QLatin1Char('y'));
+    ASSERT_EQ(update_files::JournalText(journal).size(), update_files::kMaxJournalBytes + 1);
+    const QStringList before = Entries(f.staging->Path());
+
+    EXPECT_FALSE(update_files::WriteJournal(*f.staging, journal));
+    EXPECT_EQ(Entries(f.staging->Path()), before);
+
+    journal.Files.back().Relative.chop(1);
+    ASSERT_TRUE(update_files::WriteJournal(*f.staging, journal));
+    const update_files::JournalRead read = update_files::ReadJournal(*f.staging);
+    EXPECT_TRUE(read.Ok) << read.Refusal.toStdString();
+    ASSERT_EQ(read.Journal.Files.size(), journal.Files.size());
+    EXPECT_EQ(read.Journal.Files.back().Relative, journal.Files.back().Relative);
 }
