@@ -669,6 +669,7 @@ enum class Planted {
     OtherUsers,       // another user's, naming the folder
     LinkInOpenFolder, // another user's link to the user's file, in a record folder anyone may write
     PastTheLimit,     // the user's own, naming the folder, one byte too long
+    NearTheLimit,     // the user's own, with no room for one more line
     NoFinalLineBreak, // the user's own, naming another folder, its last line unfinished
 };
 
@@ -739,6 +740,9 @@ TEST_P(PlantedRecord, IsBelievedAndAddedToOnlyWhenItIsTheUsersOwnSmallRegularFil
         ASSERT_NO_FATAL_FAILURE(
             write(line + "\n" + std::string(kMaxNoticeRecordBytes - line.size(), '\n'), 0600));
         break;
+    case Planted::NearTheLimit:
+        ASSERT_NO_FATAL_FAILURE(write(std::string(kMaxNoticeRecordBytes - 10, '\n'), 0600));
+        break;
     case Planted::NoFinalLineBreak:
         ASSERT_NO_FATAL_FAILURE(write("1\t2\t%2Fgone\tb1.2", 0600));
         break;
@@ -784,6 +788,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedRecordCase{"AnotherUsersLinkInAFolderAnyoneMayWrite", Planted::LinkInOpenFolder, false,
                           After::Unchanged},
         PlantedRecordCase{"PastItsLimit", Planted::PastTheLimit, false, After::TheLine},
+        PlantedRecordCase{"NearItsLimit", Planted::NearTheLimit, false, After::TheLine},
         PlantedRecordCase{"WithoutAFinalLineBreak", Planted::NoFinalLineBreak, false, After::AppendedToLast}),
     [](const testing::TestParamInfo<PlantedRecordCase>& info) { return std::string(info.param.name); });
 
