@@ -37,13 +37,15 @@ bool NoticeRecord::OpenFolder(bool make) {
         QDir().mkpath(QFileInfo(folder).absolutePath());
         ::mkdir(encoded.constData(), 0700);
     }
-    folder_ = update_files::UniqueFd(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder_.Valid()) {
-        if (errno != ENOENT || make) {
-            Refuse(folder, std::string("cannot be opened: ") + std::strerror(errno));
+    update_files::UniqueFd opened(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.Valid()) {
+        const int error = errno;
+        if (error != ENOENT || make) {
+            Refuse(folder, std::string("cannot be opened: ") + std::strerror(error));
         }
         return false;
     }
+    folder_ = std::move(opened);
     std::string reason;
     if (!platform::IsPrivateFolder(folder_.Get(), reason)) {
         folder_ = update_files::UniqueFd();
