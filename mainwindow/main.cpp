@@ -55,8 +55,11 @@ int main(int argc, char** argv) {
         return designer->SaveDraftCommand() == DraftFileOutcome::Saved;
     };
     update.Restart = RestartProgram;
-    update.NoticeRecord = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                          QStringLiteral("/ombrix/update-notices");
+    // Without a cache folder of the user's there is no record: a report may come at every start.
+    if (const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        !cache.isEmpty()) {
+        update.NoticeRecord = cache + QStringLiteral("/ombrix/update-notices");
+    }
     UpdateController updates(update);
     updates.RecoverInterruptedUpdate();
 

@@ -98,6 +98,15 @@ InstallResult InstallUpdateFiles(const std::vector<StagedDownload>& files, Updat
                           staging.FilePath(file.StagedName));
         }
     }
+    // The next start reads no larger journal, so an install it could not recover is not begun.
+    if (const size_t bytes = update_files::JournalText(journal).size();
+        bytes > update_files::kMaxJournalBytes) {
+        return Failed(
+            QStringLiteral("更新包含的文件太多或路径太长，无法安装。"),
+            QStringLiteral("the install's journal would hold %1 bytes, more than the %2 a start reads")
+                .arg(bytes)
+                .arg(update_files::kMaxJournalBytes));
+    }
     // On disk before the first target changes: a crash from here on is finished or taken back at
     // the next start.
     if (!update_files::WriteJournal(staging, journal)) {

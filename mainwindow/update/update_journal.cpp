@@ -1,10 +1,11 @@
 #include "mainwindow/update/update_journal.h"
 
+#include "platform/files/private_record.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -74,13 +75,7 @@ QString WitnessName(size_t file) {
     return QStringLiteral("new-%1").arg(file);
 }
 
-bool WriteJournal(const UpdateStaging& staging, const UpdateJournal& journal) {
-    for (size_t i = 0; i < journal.Files.size(); ++i) {
-        if (::linkat(staging.Fd(), QFile::encodeName(journal.Files[i].StagedName).constData(), staging.Fd(),
-                     QFile::encodeName(WitnessName(i)).constData(), 0) != 0) {
-            return false;
-        }
-    }
+std::string JournalText(const UpdateJournal& journal) {
     QByteArray text = QByteArray(kHeader) + '\n';
     text += "install\t" + Number(journal.InstallDevice) + '\t' + Number(journal.InstallInode) + '\n';
     for (const QString& folder : journal.NewFolders) {
@@ -91,23 +86,44 @@ bool WriteJournal(const UpdateStaging& staging, const UpdateJournal& journal) {
                 Number(file.Device) + '\t' + Number(file.Inode) + '\t' + (file.HadOld ? "1" : "0") + '\n';
     }
     text += "end\n";
+    return text.toStdString();
+}
+
+bool WriteJournal(const UpdateStaging& staging, const UpdateJournal& journal) {
+    const std::string text = JournalText(journal);
+    if (text.size() > kMaxJournalBytes) {
+        return false; // the next start would not read it
+    }
+    for (size_t i = 0; i < journal.Files.size(); ++i) {
+        if (::linkat(staging.Fd(), QFile::encodeName(journal.Files[i].StagedName).constData(), staging.Fd(),
+                     QFile::encodeName(WitnessName(i)).constData(), 0) != 0) {
+            return false;
+        }
+    }
     // A journal is there whole or not at all.
-    return staging.WriteFile(QLatin1String(kPending), std::string_view(text.constData(), text.size())) &&
+    return staging.WriteFile(QLatin1String(kPending), text) &&
            ::renameat(staging.Fd(), kPending, staging.Fd(), kJournalName) == 0 && ::fsync(staging.Fd()) == 0;
 }
 
 JournalRead ReadJournal(const UpdateStaging& staging) {
-    if (!staging.Exists(QLatin1String(kJournalName))) {
+    using platform::RecordTrust;
+    const platform::PrivateRecord record = platform::ReadPrivateRecord(
+        staging.Fd(), kJournalName, kMaxJournalBytes, platform::RecordOwner::AnyUser);
+    if (record.Trust == RecordTrust::Missing) {
         return {};
     }
-    const std::unique_ptr<MappedStagedFile> bytes = staging.Map(QLatin1String(kJournalName));
-    if (!bytes->Ok()) {
-        JournalRead read;
-        read.Present = true;
-        read.Closed = bytes->OpenError() == EACCES;
-        return read;
+    JournalRead read;
+    if (record.Trust == RecordTrust::Trusted) {
+        read = ParseJournal(record.Bytes);
     }
-    return ParseJournal(bytes->Bytes());
+    read.Present = true;
+    read.Closed = record.Trust == RecordTrust::Closed;
+    read.OpenToOthers = record.Trust == RecordTrust::OthersMayWrite;
+    // A link's own rights mean nothing; it is never followed.
+    read.Owned =
+        record.Status.st_uid == ::geteuid() && !read.OpenToOthers && record.Trust != RecordTrust::Unreadable;
+    read.Refusal = QString::fromStdString(record.Reason);
+    return read;
 }
 
 JournalRead ParseJournal(std::string_view text) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <vector>
@@ -46,16 +47,33 @@ QString KeptOldName(size_t file);
 // The second name of `file`'s new file in the private folder.
 QString WitnessName(size_t file);
 
+// The most a journal holds. The archives' entry limit bounds each archive, not an update, so
+// the writer refuses an update whose journal would pass this, and the reader reads no more.
+inline constexpr size_t kMaxJournalBytes = 8 * 1024 * 1024;
+
+// The journal's text as WriteJournal writes it.
+std::string JournalText(const UpdateJournal& journal);
+
 // Gives every new file its witness, then writes the journal whole (a new file renamed into
-// place) and puts it on disk.
+// place) and puts it on disk; false, with nothing made, for a journal past kMaxJournalBytes.
 bool WriteJournal(const UpdateStaging& staging, const UpdateJournal& journal);
 
 struct JournalRead {
     bool Present = false; // a journal is there
     bool Ok = false;      // and it could be read whole
     bool Closed = false;  // this user may not read it
+    // It is this user's own and no one else may change it (a link counts by its owner).
+    bool Owned = false;
+    // Its group or everyone may change it: it is not read, and no start acts on it.
+    bool OpenToOthers = false;
+    // Why it was not read ("is a symbolic link", "holds ... bytes"), for the log.
+    QString Refusal;
     UpdateJournal Journal;
 };
+// Reads the journal only once it shows to be a regular file, no link, that no one but its owner
+// may change, within kMaxJournalBytes. Another user's journal is read too (Owned false), for a
+// user who may not write the installation to learn what a start that may will do; it is never
+// acted on.
 JournalRead ReadJournal(const UpdateStaging& staging);
 
 // The journal's text; not Ok unless it is whole and every path in it stays inside the program's

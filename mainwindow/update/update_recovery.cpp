@@ -1,13 +1,12 @@
 #include "mainwindow/update/update_recovery.h"
 
 #include "mainwindow/update/install_folders.h"
+#include "mainwindow/update/notice_record.h"
 #include "mainwindow/update/update_install.h"
 #include "mainwindow/update/update_journal.h"
-#include "platform/files/whole_file.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <fcntl.h>
@@ -45,14 +44,6 @@ bool OwnedHere(const struct stat& info) {
 bool FolderOwnedHere(const UpdateStaging& staging) {
     struct stat folder {};
     return ::fstat(staging.Fd(), &folder) == 0 && OwnedHere(folder);
-}
-
-bool JournalOwnedHere(const UpdateStaging& staging) {
-    // Read without following a link; only this user may change the folder's entries, so the
-    // journal read is the one looked at here.
-    struct stat journal {};
-    return ::fstatat(staging.Fd(), update_files::kJournalName, &journal, AT_SYMLINK_NOFOLLOW) == 0 &&
-           OwnedHere(journal);
 }
 
 // The journal was written for this installation folder, and each of its new files is the one
@@ -122,13 +113,18 @@ Outcome Recover(const QString& root, UpdateStaging& staging, QStringList* notRes
         }
         return Outcome::PutRight; // nothing was replaced yet: the folder only holds downloads
     }
+    if (!read.Refusal.isEmpty()) {
+        qCWarning(lcRecovery).noquote()
+            << "the journal in" << staging.Path() << read.Refusal + QStringLiteral(": not read");
+    }
     const std::unique_ptr<InstallFolders> folders = InstallFolders::Open(root);
     // A user who may not write the installation could not finish the update whatever the journal
-    // says; one who may read it learns whether a start with write access will.
-    if (!read.Ok && folders && !MayWriteBoth(staging, *folders)) {
+    // says; one who may read it learns whether a start with write access will. A journal that
+    // others may change is acted on by no start.
+    if (!read.Ok && !read.OpenToOthers && folders && !MayWriteBoth(staging, *folders)) {
         return read.Closed ? Outcome::NoWriting : Outcome::DamagedNoWriting;
     }
-    if (!FolderOwnedHere(staging) || !JournalOwnedHere(staging)) {
+    if (!FolderOwnedHere(staging) || !read.Owned) {
         qCWarning(lcRecovery).noquote() << "the private folder" << staging.Path() << "or its journal"
                                         << "is another user's, or others may change it: nothing changed";
         return Outcome::Foreign;
@@ -205,37 +201,20 @@ std::optional<NoticeSubject> SubjectOf(const UpdateStaging& staging) {
 QByteArray NoticeLine(const NoticeSubject& subject) {
     return QByteArray::number(static_cast<qulonglong>(subject.Device)) + '\t' +
            QByteArray::number(static_cast<qulonglong>(subject.Inode)) + '\t' +
-           subject.Path.toUtf8().toPercentEncoding() + '\t' + subject.Born + '\n';
-}
-
-bool NoticedByUser(const NoticeSubject& subject, const QString& record) {
-    return !record.isEmpty() && QByteArray::fromStdString(platform::ReadWholeFile(record))
-                                    .split('\n')
-                                    .contains(NoticeLine(subject).chopped(1));
-}
-
-void MarkNoticedByUser(const NoticeSubject& subject, const QString& record) {
-    if (record.isEmpty()) {
-        return;
-    }
-    QDir().mkpath(QFileInfo(record).absolutePath());
-    const std::string known = platform::ReadWholeFile(record);
-    if (!platform::WriteWholeFile(record, known + NoticeLine(subject).toStdString())) {
-        qCWarning(lcRecovery).noquote() << "cannot write" << record;
-    }
+           subject.Path.toUtf8().toPercentEncoding() + '\t' + subject.Born;
 }
 
 // What only this user is told goes into the user's own record; the rest into the folder itself,
 // so that no user is told again, or, where this user may not write there, into the record.
-bool Noticed(const UpdateStaging& staging, const QString& record, bool toUser) {
+bool Noticed(const UpdateStaging& staging, NoticeRecord& record, bool toUser) {
     if (!toUser && WasReported(staging)) {
         return true;
     }
     const std::optional<NoticeSubject> subject = SubjectOf(staging);
-    return subject && NoticedByUser(*subject, record);
+    return subject && record.Has(NoticeLine(*subject));
 }
 
-void MarkNoticed(const UpdateStaging& staging, const QString& record, bool toUser) {
+void MarkNoticed(const UpdateStaging& staging, NoticeRecord& record, bool toUser) {
     if (!toUser) {
         MarkReported(staging);
     }
@@ -243,7 +222,7 @@ void MarkNoticed(const UpdateStaging& staging, const QString& record, bool toUse
         return;
     }
     if (const std::optional<NoticeSubject> subject = SubjectOf(staging)) {
-        MarkNoticedByUser(*subject, record);
+        record.Add(NoticeLine(*subject));
     }
 }
 
@@ -287,14 +266,15 @@ QString Message(Outcome outcome, const UpdateStaging& staging, const QString& ro
 
 // A private folder this user may not even open: an install as another user (root, mostly) may
 // have stopped half-way, and only a start that may read and write it can tell and put it right.
-void ReportClosedFolder(const QString& root, const QString& path, const RecoveryServices& services) {
+void ReportClosedFolder(const QString& root, const QString& path, NoticeRecord& record,
+                        const RecoveryServices& services) {
     qCWarning(lcRecovery).noquote() << "this user may not open" << path << "; a start that may write" << root
                                     << "finishes or removes it";
     const std::optional<NoticeSubject> subject = SubjectAt(AT_FDCWD, QFile::encodeName(path), path);
-    if (!subject || NoticedByUser(*subject, services.NoticeRecord)) {
+    if (!subject || record.Has(NoticeLine(*subject))) {
         return;
     }
-    MarkNoticedByUser(*subject, services.NoticeRecord);
+    record.Add(NoticeLine(*subject));
     services.Ui->MessageBox(
         QStringLiteral("上次更新可能没有完成。当前用户无权读取它的文件夹 %1，无法完成这次更新；\n"
                        "有写入权限的用户启动本程序时，会自动完成它。")
@@ -308,12 +288,13 @@ void RecoverInterruptedUpdates(const QString& folder, const RecoveryServices& se
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
     const QStringList names =
         QDir(root).entryList({QStringLiteral(".update-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    NoticeRecord record(services.NoticeRecord); // read only when a folder is to be reported
     for (const QString& name : names) {
         bool closed = false;
         std::unique_ptr<UpdateStaging> staging = UpdateStaging::Reopen(root, name, &closed);
         if (!staging) {
             if (closed) {
-                ReportClosedFolder(root, QDir(root).filePath(name), services);
+                ReportClosedFolder(root, QDir(root).filePath(name), record, services);
             }
             continue; // in use by a running designer, or no folder of ours
         }
@@ -338,10 +319,10 @@ void RecoverInterruptedUpdates(const QString& folder, const RecoveryServices& se
         // user is told for himself; and nothing is written into a folder that is not trusted.
         const bool toUser = outcome == Outcome::NoWriting || outcome == Outcome::DamagedNoWriting ||
                             outcome == Outcome::Foreign || outcome == Outcome::Refused;
-        if (Noticed(*staging, services.NoticeRecord, toUser)) {
+        if (Noticed(*staging, record, toUser)) {
             continue;
         }
-        MarkNoticed(*staging, services.NoticeRecord, toUser);
+        MarkNoticed(*staging, record, toUser);
         // Nothing is wrong with an update that a start with write access finishes.
         services.Ui->MessageBox(Message(outcome, *staging, root, notRestored, special),
                                 outcome == Outcome::NoWriting ? platform::MbIconInformation

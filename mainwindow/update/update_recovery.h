@@ -20,8 +20,8 @@ struct RecoveryServices {
     platform::UiServices* Ui = nullptr;
     QString Caption;
     update_files::RenameFunction Rename; // renameat2(2) when empty
-    // A file of the user's own that remembers the folders reported to this user which the
-    // user cannot mark in the installation; empty: none (each such start reports again).
+    // The user's record of the folders reported to this user which the user cannot mark in the
+    // installation (see notice_record.h); empty: none (each such start reports again).
     QString NoticeRecord;
 };
 

@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -102,12 +101,6 @@ bool StagedFileWriter::Finish() {
     const bool closed = ::close(fd) == 0;
     failed_ = failed_ || !synced || !closed;
     return !failed_;
-}
-
-MappedStagedFile::~MappedStagedFile() {
-    if (data_ != nullptr) {
-        ::munmap(data_, size_);
-    }
 }
 
 std::unique_ptr<UpdateStaging> UpdateStaging::Create(const QString& folder, QString* problem) {
@@ -225,27 +218,6 @@ QString UpdateStaging::SpecialEntry() const {
         }
     }
     return QString();
-}
-
-std::unique_ptr<MappedStagedFile> UpdateStaging::Map(const QString& name) const {
-    auto mapped = std::make_unique<MappedStagedFile>();
-    struct stat info {};
-    const UniqueFd fd = OpenPlainFile(fd_.Get(), name, &info, &mapped->openError_);
-    if (!fd.Valid()) {
-        return mapped;
-    }
-    if (info.st_size == 0) {
-        mapped->ok_ = true;
-        return mapped;
-    }
-    void* data = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd.Get(), 0);
-    if (data == MAP_FAILED) {
-        return mapped;
-    }
-    mapped->data_ = data;
-    mapped->size_ = static_cast<size_t>(info.st_size);
-    mapped->ok_ = true;
-    return mapped;
 }
 
 } // namespace update_files

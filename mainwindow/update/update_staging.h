@@ -54,27 +54,6 @@ private:
     bool failed_ = false;
 };
 
-// A staged file's bytes mapped read-only, for reading an archive without copying it.
-class MappedStagedFile {
-public:
-    MappedStagedFile() = default;
-    MappedStagedFile(const MappedStagedFile&) = delete;
-    MappedStagedFile& operator=(const MappedStagedFile&) = delete;
-    ~MappedStagedFile();
-
-    bool Ok() const { return ok_; }
-    // The errno of a failed open: EACCES where this user may not read the file.
-    int OpenError() const { return openError_; }
-    std::string_view Bytes() const { return {static_cast<const char*>(data_), size_}; }
-
-private:
-    friend class UpdateStaging;
-    void* data_ = nullptr;
-    size_t size_ = 0;
-    bool ok_ = false;
-    int openError_ = 0;
-};
-
 class UpdateStaging {
 public:
     // A new private folder in `folder`; nullptr, with `problem` set, when none can be made.
@@ -108,8 +87,6 @@ public:
     bool Remove(const QString& name) const;
     // CreateFile, Write and Finish in one.
     bool WriteFile(const QString& name, std::string_view bytes) const;
-    // The bytes of the staged file `name`, mapped; not Ok when it cannot be read.
-    std::unique_ptr<MappedStagedFile> Map(const QString& name) const;
     // The size of the staged file `name`; -1 when it is not there.
     qint64 Size(const QString& name) const;
     bool Exists(const QString& name) const;

@@ -4,6 +4,7 @@
 // act is told what a start that can will do.
 #include "install_fixture.h"
 #include "mainwindow/update/birth_time.h"
+#include "mainwindow/update/notice_record.h"
 #include "mainwindow/update/update_controller.h"
 #include "mainwindow/update/update_journal.h"
 #include "platform/ui/fake_ui_services.h"
@@ -13,14 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
-#include <sys/fsuid.h>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <thread>
@@ -99,15 +102,16 @@ int Chmod(const QString& path, mode_t mode) {
     return ::chmod(QFile::encodeName(path).constData(), mode);
 }
 
-// Runs `work` on a thread whose file access is another user's (root's file-system ids are per
-// thread), so that it meets the permissions that user would. Needs root.
+// Runs `work` on a thread that acts as another user: the raw system calls change the ids of the
+// calling thread alone (the C library's wrappers change every thread's), so that the thread meets
+// the permissions that user would and owns what it makes. Needs root.
 template <typename Work> auto AsOtherUser(Work work) {
     decltype(work()) result{};
     std::thread([&] {
-        ::setfsgid(kOtherUser);
-        ::setfsuid(kOtherUser);
-        if (::setfsuid(static_cast<uid_t>(-1)) != static_cast<int>(kOtherUser)) {
-            ADD_FAILURE() << "could not take another user's file access";
+        const long keep = -1;
+        if (::syscall(SYS_setresgid, keep, long(kOtherUser), keep) != 0 ||
+            ::syscall(SYS_setresuid, keep, long(kOtherUser), keep) != 0 || ::geteuid() != kOtherUser) {
+            ADD_FAILURE() << "could not act as another user";
             return;
         }
         result = work();
@@ -322,10 +326,8 @@ TEST(UpdateRecoveryTrust, AStagedFifoIsNeitherReadNorWaitedOn) {
     InstallFixture f;
     const QString fifo = f.staging->FilePath(QStringLiteral("download-0"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const bool read = WithoutWaitingOn(fifo, [&] {
-        return f.staging->Map(QStringLiteral("download-0"))->Ok() ||
-               f.staging->OpenToRead(QStringLiteral("download-0")).Valid();
-    });
+    const bool read =
+        WithoutWaitingOn(fifo, [&] { return f.staging->OpenToRead(QStringLiteral("download-0")).Valid(); });
     EXPECT_FALSE(read);
 }
 
@@ -461,3 +463,333 @@ TEST(UpdateRecoveryTrust, AUserWhoMayNotWriteIsToldThatADamagedJournalStopsEvery
     std::erase_if(after, [](const auto& entry) { return entry.first.ends_with("/reported"); });
     EXPECT_EQ(after, before);
 }
+
+namespace {
+
+// What the recovery logs while it is alive.
+class RecoveryLog {
+public:
+    RecoveryLog() {
+        heard_ = &lines_;
+        previous_ = qInstallMessageHandler(Hear);
+    }
+    ~RecoveryLog() {
+        qInstallMessageHandler(previous_);
+        heard_ = nullptr;
+    }
+    RecoveryLog(const RecoveryLog&) = delete;
+    RecoveryLog& operator=(const RecoveryLog&) = delete;
+
+    // Whether a line holds every one of `words`.
+    bool Says(const QStringList& words) const {
+        const std::lock_guard lock(mutex_);
+        return std::any_of(lines_.begin(), lines_.end(), [&](const QString& line) {
+            return std::all_of(words.begin(), words.end(),
+                               [&](const QString& word) { return line.contains(word); });
+        });
+    }
+    QString All() const {
+        const std::lock_guard lock(mutex_);
+        return lines_.join(QLatin1Char('\n'));
+    }
+
+private:
+    static void Hear(QtMsgType, const QMessageLogContext&, const QString& message) {
+        const std::lock_guard lock(mutex_);
+        if (heard_ != nullptr) {
+            heard_->append(message);
+        }
+    }
+
+    static inline std::mutex mutex_;
+    static inline QStringList* heard_ = nullptr;
+    QStringList lines_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+// A journal larger than any install writes, one per test: it is not read (a sparse file costs
+// nothing to make, and a start that read it seconds and gigabytes), the start changes nothing
+// and the log says why.
+struct LargeJournalCase {
+    const char* name;
+    off_t size;
+    bool anotherUsers;
+};
+
+void PrintTo(const LargeJournalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LargeJournal : public testing::TestWithParam<LargeJournalCase> {};
+
+TEST_P(LargeJournal, IsNotReadAndChangesNothing) {
+    const LargeJournalCase& c = GetParam();
+    if (c.anotherUsers && ::geteuid() != 0) {
+        GTEST_SKIP() << "only root gives files away to another user";
+    }
+    InstallFixture f;
+    DownloadUpdate(f);
+    const QString kept = InterruptInstall(f, 3);
+    // The journal as the install wrote it, which would be taken whole, and then nothing.
+    const QByteArray journal = QFile::encodeName(kept + QStringLiteral("/journal"));
+    ASSERT_EQ(::truncate(journal.constData(), c.size), 0);
+    if (c.anotherUsers) {
+        ASSERT_EQ(::chown(journal.constData(), kOtherUser, kOtherUser), 0);
+    }
+    const auto crashed = Installation(f.Folder());
+    RecoveryLog log;
+
+    const Messages messages = Start(f);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(
+        c.anotherUsers ? QStringLiteral("发现一次没有完成的更新，但它的文件夹或记录属于其他用户")
+                       : QStringLiteral("发现一次没有完成的更新，但无法确认它属于本程序目录")))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(Installation(f.Folder()), crashed);
+    EXPECT_TRUE(log.Says({kept, QString::number(c.size), QStringLiteral("not read")}))
+        << log.All().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateRecoveryTrust, LargeJournal,
+    testing::Values(LargeJournalCase{"OneBytePastTheLimit", off_t(update_files::kMaxJournalBytes) + 1, false},
+                    LargeJournalCase{"OfFourGibibytes", off_t(4) << 30, false},
+                    LargeJournalCase{"OfFourGibibytesOfAnotherUser", off_t(4) << 30, true}),
+    [](const testing::TestParamInfo<LargeJournalCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+// The reader's limit is the writer's: the largest journal an install writes is read back whole,
+// and an install that would need a larger one writes none (nor any witness) and changes nothing.
+TEST(UpdateRecoveryTrust, TheLargestJournalAnInstallWritesIsReadAndNoLargerOneIsWritten) {
+    InstallFixture f;
+    ASSERT_TRUE(f.staging->WriteFile(QStringLiteral("download-0"), "new"));
+    struct stat staged {};
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(f.staging->FilePath(QStringLiteral("download-0"))).constData(), &staged), 0);
+    update_files::UpdateJournal journal;
+    journal.InstallDevice = staged.st_dev;
+    journal.InstallInode = 1;
+    for (int i = 0; i < 1000; ++i) {
+        journal.Files.push_back({QStringLiteral("deep/%1").arg(i) + QString(8000, QLatin1Char('x')),
+                                 QStringLiteral("download-0"), staged.st_dev, staged.st_ino, false});
+    }
+    // The last path takes what is left up to the limit, and one more byte.
+    const size_t short_of = update_files::kMaxJournalBytes - update_files::JournalText(journal).size();
+    journal.Files.back().Relative += QString(qsizetype(short_of) + 1, QLatin1Char('y'));
+    ASSERT_EQ(update_files::JournalText(journal).size(), update_files::kMaxJournalBytes + 1);
+    const QStringList before = Entries(f.staging->Path());
+
+    EXPECT_FALSE(update_files::WriteJournal(*f.staging, journal));
+    EXPECT_EQ(Entries(f.staging->Path()), before);
+
+    journal.Files.back().Relative.chop(1);
+    ASSERT_TRUE(update_files::WriteJournal(*f.staging, journal));
+    const update_files::JournalRead read = update_files::ReadJournal(*f.staging);
+    EXPECT_TRUE(read.Ok) << read.Refusal.toStdString();
+    ASSERT_EQ(read.Journal.Files.size(), journal.Files.size());
+    EXPECT_EQ(read.Journal.Files.back().Relative, journal.Files.back().Relative);
+}
+
+namespace {
+
+// Each entry of `folder`, seen without following a link or opening anything but a regular file:
+// its type and rights, its owner and its bytes or a link's target.
+std::map<std::string, std::string> Seen(const QString& folder) {
+    std::map<std::string, std::string> seen;
+    for (const QString& name : Entries(folder)) {
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        struct stat info {};
+        EXPECT_EQ(::lstat(path.constData(), &info), 0);
+        std::string entry = std::to_string(info.st_mode) + ' ' + std::to_string(info.st_uid) + ' ';
+        if (S_ISLNK(info.st_mode)) {
+            char target[4096] = {};
+            const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+            entry += std::string(target, static_cast<size_t>(std::max<ssize_t>(length, 0)));
+        } else if (S_ISREG(info.st_mode)) {
+            entry += platform::ReadWholeFile(QFile::decodeName(path));
+        }
+        seen[name.toStdString()] = entry;
+    }
+    return seen;
+}
+
+ino_t InodeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// An installation with a private folder whose journal is a FIFO (so that nothing is changed and
+// the notice is this user's own matter, noted in the user's record), the user's record folder
+// (cache/ombrix, as the start makes it) and, apart, a file of the user's for links to point at.
+struct NoticeFixture {
+    NoticeFixture() {
+        f.staging.reset();
+        EXPECT_EQ(::mkdir(QFile::encodeName(Private()).constData(), 0700), 0);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(Private() + QStringLiteral("/journal")).constData(), 0600), 0);
+        EXPECT_TRUE(QDir().mkpath(Elsewhere()));
+        EXPECT_EQ(::mkdir(QFile::encodeName(RecordFolder()).constData(), 0700), 0);
+        EXPECT_TRUE(platform::WriteWholeFile(Mine(), "the user's own\n"));
+    }
+
+    QString Private() const { return f.Folder() + QStringLiteral("/.update-left"); }
+    QString RecordFolder() const { return cache.filePath(QStringLiteral("ombrix")); }
+    QString Record() const { return RecordFolder() + QStringLiteral("/update-notices"); }
+    QString Elsewhere() const { return cache.filePath(QStringLiteral("elsewhere")); }
+    QString Mine() const { return Elsewhere() + QStringLiteral("/mine"); }
+
+    Messages Start() {
+        return WithoutWaitingOn(Record(), [&] { return ::Start(f, Record()); });
+    }
+
+    // The line a start adds for the private folder, learnt from a start with a record of its own.
+    std::string Line() {
+        QTemporaryDir other;
+        const QString record = other.filePath(QStringLiteral("update-notices"));
+        EXPECT_EQ(::Start(f, record).size(), 1u);
+        std::string line = platform::ReadWholeFile(record);
+        EXPECT_TRUE(line.ends_with('\n'));
+        line.pop_back();
+        EXPECT_NE(line.find(QFile::encodeName(Private()).toPercentEncoding().toStdString()),
+                  std::string::npos);
+        return line;
+    }
+
+    InstallFixture f;
+    QTemporaryDir cache;
+};
+
+enum class Planted {
+    Nothing,
+    OwnRecord, // the user's own, naming the folder
+    Fifo,
+    LinkToOwnFile, // to a file of the user's that names the folder
+    DanglingLink,
+    OpenToAll,        // 0666, naming the folder
+    OtherUsers,       // another user's, naming the folder
+    LinkInOpenFolder, // another user's link to the user's file, in a record folder anyone may write
+    PastTheLimit,     // the user's own, naming the folder, one byte too long
+    NearTheLimit,     // the user's own, with no room for one more line
+    NoFinalLineBreak, // the user's own, naming another folder, its last line unfinished
+};
+
+// What becomes of the record.
+enum class After {
+    Unchanged,
+    TheLine,        // it holds the folder's line alone
+    AppendedToLast, // the line is added on a line of its own, in the same file
+};
+
+struct PlantedRecordCase {
+    const char* name;
+    Planted planted;
+    bool believed; // the first start is silent
+    After after;   // Unchanged for a record not trusted: the next start tells the user again
+};
+
+void PrintTo(const PlantedRecordCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PlantedRecord : public testing::TestWithParam<PlantedRecordCase> {};
+
+TEST_P(PlantedRecord, IsBelievedAndAddedToOnlyWhenItIsTheUsersOwnSmallRegularFile) {
+    const PlantedRecordCase& c = GetParam();
+    if ((c.planted == Planted::OtherUsers || c.planted == Planted::LinkInOpenFolder) && ::geteuid() != 0) {
+        GTEST_SKIP() << "only root gives files away to another user";
+    }
+    NoticeFixture n;
+    const std::string line = n.Line();
+    const QByteArray record = QFile::encodeName(n.Record());
+    const auto write = [&](const std::string& bytes, mode_t mode) {
+        ASSERT_TRUE(platform::WriteWholeFile(n.Record(), bytes));
+        ASSERT_EQ(::chmod(record.constData(), mode), 0);
+    };
+    switch (c.planted) {
+    case Planted::Nothing:
+        break;
+    case Planted::OwnRecord:
+        ASSERT_NO_FATAL_FAILURE(write("1\t2\t%2Fgone\tb1.2\n" + line + "\n", 0600));
+        break;
+    case Planted::Fifo:
+        ASSERT_EQ(::mkfifo(record.constData(), 0600), 0);
+        break;
+    case Planted::LinkToOwnFile:
+        ASSERT_TRUE(platform::WriteWholeFile(n.Mine(), line + "\n"));
+        ASSERT_EQ(::symlink(QFile::encodeName(n.Mine()).constData(), record.constData()), 0);
+        break;
+    case Planted::DanglingLink:
+        ASSERT_EQ(::symlink(QFile::encodeName(n.Elsewhere() + QStringLiteral("/made")).constData(),
+                            record.constData()),
+                  0);
+        break;
+    case Planted::OpenToAll:
+        ASSERT_NO_FATAL_FAILURE(write(line + "\n", 0666));
+        break;
+    case Planted::OtherUsers:
+        ASSERT_NO_FATAL_FAILURE(write(line + "\n", 0644));
+        ASSERT_EQ(::chown(record.constData(), kOtherUser, kOtherUser), 0);
+        break;
+    case Planted::LinkInOpenFolder:
+        ASSERT_TRUE(platform::WriteWholeFile(n.Mine(), line + "\n"));
+        ASSERT_EQ(Chmod(n.RecordFolder(), 01777), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(n.Mine()).constData(), record.constData()), 0);
+        ASSERT_EQ(::lchown(record.constData(), kOtherUser, kOtherUser), 0);
+        break;
+    case Planted::PastTheLimit:
+        ASSERT_NO_FATAL_FAILURE(
+            write(line + "\n" + std::string(kMaxNoticeRecordBytes - line.size(), '\n'), 0600));
+        break;
+    case Planted::NearTheLimit:
+        ASSERT_NO_FATAL_FAILURE(write(std::string(kMaxNoticeRecordBytes - 10, '\n'), 0600));
+        break;
+    case Planted::NoFinalLineBreak:
+        ASSERT_NO_FATAL_FAILURE(write("1\t2\t%2Fgone\tb1.2", 0600));
+        break;
+    }
+    const auto records = Seen(n.RecordFolder());
+    const auto elsewhere = Seen(n.Elsewhere());
+    const ino_t inode = InodeOf(n.Record());
+    RecoveryLog log;
+
+    EXPECT_EQ(n.Start().size(), c.believed ? 0u : 1u);
+    EXPECT_EQ(n.Start().size(), c.after == After::Unchanged && !c.believed ? 1u : 0u) << "at the next start";
+    EXPECT_EQ(Seen(n.Elsewhere()), elsewhere) << "written through a link";
+    switch (c.after) {
+    case After::Unchanged:
+        EXPECT_EQ(Seen(n.RecordFolder()), records);
+        if (!c.believed) {
+            EXPECT_TRUE(log.Says({n.RecordFolder()})) << log.All().toStdString();
+        }
+        break;
+    case After::TheLine:
+        EXPECT_EQ(Seen(n.RecordFolder()),
+                  (std::map<std::string, std::string>{
+                      {"update-notices", std::to_string(S_IFREG | 0600) + ' ' + std::to_string(::geteuid()) +
+                                             ' ' + line + '\n'}}));
+        break;
+    case After::AppendedToLast:
+        EXPECT_EQ(platform::ReadWholeFile(n.Record()), "1\t2\t%2Fgone\tb1.2\n" + line + "\n");
+        EXPECT_EQ(InodeOf(n.Record()), inode) << "rewritten rather than added to";
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateRecoveryTrust, PlantedRecord,
+    testing::Values(
+        PlantedRecordCase{"None", Planted::Nothing, false, After::TheLine},
+        PlantedRecordCase{"TheUsersOwn", Planted::OwnRecord, true, After::Unchanged},
+        PlantedRecordCase{"AFifo", Planted::Fifo, false, After::Unchanged},
+        PlantedRecordCase{"ALinkToAFileOfTheUsers", Planted::LinkToOwnFile, false, After::Unchanged},
+        PlantedRecordCase{"ADanglingLink", Planted::DanglingLink, false, After::Unchanged},
+        PlantedRecordCase{"OneAnyoneMayWrite", Planted::OpenToAll, false, After::Unchanged},
+        PlantedRecordCase{"AnotherUsers", Planted::OtherUsers, false, After::Unchanged},
+        PlantedRecordCase{"AnotherUsersLinkInAFolderAnyoneMayWrite", Planted::LinkInOpenFolder, false,
+                          After::Unchanged},
+        PlantedRecordCase{"PastItsLimit", Planted::PastTheLimit, false, After::TheLine},
+        PlantedRecordCase{"NearItsLimit", Planted::NearTheLimit, false, After::TheLine},
+        PlantedRecordCase{"WithoutAFinalLineBreak", Planted::NoFinalLineBreak, false, After::AppendedToLast}),
+    [](const testing::TestParamInfo<PlantedRecordCase>& info) { return std::string(info.param.name); });
+
+} // namespace
