@@ -43,10 +43,17 @@ struct Laid {
     double total = 0;
 };
 
-// Removes hot-key prefixes and turns line breaks into Qt's line separator.
-void Prepare(const QString& text, int hotkeyPrefix, Laid& laid, int& underlineAt) {
+// Removes hot-key prefixes and turns line breaks into Qt's line separator, for the first
+// `units` characters shown at most (never parting a surrogate pair); whether the whole text was.
+bool Prepare(const QString& text, int hotkeyPrefix, qsizetype units, Laid& laid, int& underlineAt) {
     underlineAt = -1;
-    for (int i = 0; i < text.size(); ++i) {
+    laid.shown.clear();
+    laid.toOriginal.clear();
+    int i = 0;
+    for (; i < text.size(); ++i) {
+        if (laid.shown.size() >= units && !text[i].isLowSurrogate()) {
+            break;
+        }
         QChar c = text[i];
         const int original = i;
         if (hotkeyPrefix != 0 && c == u'&' && i + 1 < text.size()) {
@@ -66,7 +73,8 @@ void Prepare(const QString& text, int hotkeyPrefix, Laid& laid, int& underlineAt
         laid.shown.append(c);
         laid.toOriginal.push_back(original);
     }
-    laid.toOriginal.push_back(static_cast<int>(text.size()));
+    laid.toOriginal.push_back(i);
+    return i == text.size();
 }
 
 std::unique_ptr<QTextLayout> SingleLine(const QString& text, const QFont& font, const QTextOption& option) {
@@ -100,7 +108,6 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
             double reach = std::numeric_limits<double>::infinity()) {
     Laid laid;
     int underlineAt = -1;
-    Prepare(text, format.hotkeyPrefix, laid, underlineAt);
     const LineRules rules = TextLineRules(font, rect.width(), format);
     const QTextOption& option = rules.option;
     laid.padding = rules.padding;
@@ -118,17 +125,17 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
         PlaceLine(line, x, top, font, format);
     };
 
-    const qsizetype length = laid.shown.size();
-    qsizetype laidUnits = std::isfinite(reach) ? std::min(length, kFirstLaidUnits) : length;
+    // An ellipsis is made from the whole rest of the text after the last line shown.
+    const bool partly = std::isfinite(reach) && format.trimming < 3;
+    qsizetype laidUnits = partly ? kFirstLaidUnits : std::numeric_limits<qsizetype>::max();
     std::vector<double> tops;
+    bool whole = false;
     for (;;) {
-        if (laidUnits < length && laid.shown[laidUnits - 1].isHighSurrogate()) {
-            ++laidUnits; // never part a surrogate pair
-        }
-        const QString laidText = laidUnits == length ? laid.shown : laid.shown.left(laidUnits);
+        whole = Prepare(text, format.hotkeyPrefix, laidUnits, laid, underlineAt);
+        const QString& laidText = laid.shown;
         laid.layout = std::make_unique<QTextLayout>(laidText, font);
         laid.layout->setTextOption(option);
-        if (underlineAt >= 0 && underlineAt < laidUnits) {
+        if (underlineAt >= 0) {
             QTextLayout::FormatRange range;
             range.start = underlineAt;
             range.length = 1;
@@ -144,12 +151,11 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
             y += heightOf(line);
         });
         laid.layout->endLayout();
-        if (laidUnits == length || ReachedPast(tops, reach)) {
+        if (whole || ReachedPast(tops, reach)) {
             break;
         }
-        laidUnits = laidUnits > length / 4 ? length : laidUnits * 4;
+        laidUnits *= 4;
     }
-    const bool whole = laidUnits == length;
 
     int count = laid.layout->lineCount();
     if (!whole) {

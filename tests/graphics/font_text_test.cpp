@@ -553,7 +553,8 @@ TEST(DrawString, ALongTextDrawsAndMeasuresAsTheFirstPartItShows) {
                   Ok);
         const QRect ink = whole.Ink();
         ASSERT_FALSE(ink.isEmpty());
-        EXPECT_GT(ink.bottom(), c.surface.height() * 3 / 4 - 15) << "lines all the way down";
+        const double bottom = c.layout.Height > 0 ? c.layout.Y + c.layout.Height : c.surface.height();
+        EXPECT_GT(ink.bottom(), bottom - 20) << "lines all the way down";
         EXPECT_TRUE(whole.Pixels() == first.Pixels());
 
         if (c.layout.Height > 0) {
