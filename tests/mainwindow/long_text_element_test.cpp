@@ -14,8 +14,8 @@
 #include "platform/ui/fake_ui_services.h"
 #include "support/long_paste.h"
 
-#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTemporaryDir>
