@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
             const QCheckBox* box = designer->DrawingTools().ExtendBox();
             return box != nullptr && box->isChecked();
         };
+        effectServices.Ui = ui;
         auto* window = new effect_text::EffectTextWindow(designer->State(), effectServices, parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <limits>
+
 namespace {
 
 using P = PropertyControl;
@@ -135,7 +137,9 @@ PropertyPanel::PropertyPanel(DesignerState& state, platform::UiServices& ui, con
             {QStringLiteral("普通"), QStringLiteral("加粗"), QStringLiteral("倾斜"),
              QStringLiteral("加粗倾斜"), QStringLiteral("下划线"), QStringLiteral("删除线")},
             false);
-    AddEdit(frames.TextBox, 4 + 5 * kRow, "文本：", P::Text);
+    // It holds the element's text whole: a line edit cuts what it is given at 32767 characters
+    // unless told otherwise, and Enter would then store the cut text.
+    AddEdit(frames.TextBox, 4 + 5 * kRow, "文本：", P::Text)->setMaxLength(std::numeric_limits<int>::max());
 
     // 分组框1: the stage size, colour and picture.
     QGroupBox* group = frames.CanvasGroup;
@@ -287,7 +291,10 @@ void PropertyPanel::Refresh() {
     }
     for (const auto& [control, text] : view->Texts) {
         if (QLineEdit* edit = Box(control)) {
-            edit->setText(text);
+            // A box that already shows its value keeps it (a long text is not laid out again).
+            if (edit->text() != text) {
+                edit->setText(text);
+            }
         } else if (QComboBox* list = List(control)) {
             ShowListText(list, text);
         }

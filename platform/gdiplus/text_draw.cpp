@@ -14,24 +14,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using platform::gdiplus::Find;
 using platform::gdiplus::SurfacePainter;
 
 namespace {
 
-constexpr int kMaxTextUnits = 1 << 20;
-
-// The text of a (string, length) pair; a length of -1 runs to the terminating 0.
+// The text of a (string, length) pair; a length of -1 runs to the terminating 0. Any length is
+// taken: drawing lays out only the lines that can be seen (text_layout.h), so a long text costs
+// what it shows.
 bool TextOf(const char16_t* string, int length, QString& text) {
-    if (string == nullptr || length < -1 || length > kMaxTextUnits) {
+    if (string == nullptr || length < -1) {
         return false;
     }
     if (length == -1) {
-        length = 0;
-        while (length < kMaxTextUnits && string[length] != 0) {
-            ++length;
-        }
+        length = static_cast<int>(std::char_traits<char16_t>::length(string));
     }
     text = QString::fromUtf16(string, length);
     return true;
@@ -95,7 +93,7 @@ GpStatus PrepareDriver(GpGraphics* graphics, const std::uint16_t* text, int leng
     call.matrix = matrix != nullptr ? Find<GpMatrix>(matrix) : nullptr;
     const GpFont* f = Find<GpFont>(font);
     if (call.graphics == nullptr || (matrix != nullptr && call.matrix == nullptr) || f == nullptr ||
-        text == nullptr || positions == nullptr || length < 0 || length > kMaxTextUnits) {
+        text == nullptr || positions == nullptr || length < 0) {
         return InvalidParameter;
     }
     call.string = QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);

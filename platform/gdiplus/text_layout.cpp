@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 // Qt's default resolution for fonts laid out without a paint device; our layouts have none, so
@@ -42,10 +43,17 @@ struct Laid {
     double total = 0;
 };
 
-// Removes hot-key prefixes and turns line breaks into Qt's line separator.
-void Prepare(const QString& text, int hotkeyPrefix, Laid& laid, int& underlineAt) {
+// Removes hot-key prefixes and turns line breaks into Qt's line separator, for the first
+// `units` characters shown at most (never parting a surrogate pair); whether the whole text was.
+bool Prepare(const QString& text, int hotkeyPrefix, qsizetype units, Laid& laid, int& underlineAt) {
     underlineAt = -1;
-    for (int i = 0; i < text.size(); ++i) {
+    laid.shown.clear();
+    laid.toOriginal.clear();
+    int i = 0;
+    for (; i < text.size(); ++i) {
+        if (laid.shown.size() >= units && !text[i].isLowSurrogate()) {
+            break;
+        }
         QChar c = text[i];
         const int original = i;
         if (hotkeyPrefix != 0 && c == u'&' && i + 1 < text.size()) {
@@ -65,7 +73,8 @@ void Prepare(const QString& text, int hotkeyPrefix, Laid& laid, int& underlineAt
         laid.shown.append(c);
         laid.toOriginal.push_back(original);
     }
-    laid.toOriginal.push_back(static_cast<int>(text.size()));
+    laid.toOriginal.push_back(i);
+    return i == text.size();
 }
 
 std::unique_ptr<QTextLayout> SingleLine(const QString& text, const QFont& font, const QTextOption& option) {
@@ -80,25 +89,35 @@ std::unique_ptr<QTextLayout> SingleLine(const QString& text, const QFont& font, 
     return layout;
 }
 
-Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const TextFormatOptions& format) {
+// The text laid out first when only its first lines can be seen; four times as much each time
+// that is not enough to reach past them.
+constexpr qsizetype kFirstLaidUnits = 8192;
+
+// Whether the lines made from a leading part of a text are the whole text's as far as `reach`:
+// a line after the one that starts at or below it is complete, so every line above is final
+// (each line's break depends only on the text up to the next line's end).
+bool ReachedPast(const std::vector<double>& tops, double reach) {
+    return tops.size() >= 2 && tops[tops.size() - 2] >= reach;
+}
+
+// Lays the text out in the rectangle. Lines whose top lies `reach` or more below the
+// rectangle's top cannot be seen (a rectangle with a height cuts lines off at it): only as much
+// of the text is laid out as makes the lines above that, so that drawing a long text costs what
+// is seen of it, not its length.
+Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const TextFormatOptions& format,
+            double reach = std::numeric_limits<double>::infinity()) {
     Laid laid;
     int underlineAt = -1;
-    Prepare(text, format.hotkeyPrefix, laid, underlineAt);
     const LineRules rules = TextLineRules(font, rect.width(), format);
     const QTextOption& option = rules.option;
     laid.padding = rules.padding;
     const bool wrap = option.wrapMode() != QTextOption::NoWrap;
     const double inner = std::max(rect.width() - 2 * laid.padding, 1.0);
-
-    laid.layout = std::make_unique<QTextLayout>(laid.shown, font);
-    laid.layout->setTextOption(option);
-    if (underlineAt >= 0) {
-        QTextLayout::FormatRange range;
-        range.start = underlineAt;
-        range.length = 1;
-        range.format.setFontUnderline(true);
-        laid.layout->setFormats({range});
+    const bool cutAtRect = rect.height() > 0 && reach >= rect.height();
+    if (cutAtRect) {
+        reach = rect.height();
     }
+
     auto heightOf = [&](const QTextLine& line) {
         return LineHeight(line, font, format);
     };
@@ -106,20 +125,46 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
         PlaceLine(line, x, top, font, format);
     };
 
-    laid.layout->beginLayout();
+    // An ellipsis is made from the whole rest of the text after the last line shown.
+    const bool partly = std::isfinite(reach) && format.trimming < 3;
+    qsizetype laidUnits = partly ? kFirstLaidUnits : std::numeric_limits<qsizetype>::max();
     std::vector<double> tops;
-    double y = 0;
-    BreakLines(*laid.layout, laid.shown, rules.width, [&](QTextLine& line) {
-        place(line, 0, y);
-        tops.push_back(y);
-        y += heightOf(line);
-    });
-    laid.layout->endLayout();
+    bool whole = false;
+    for (;;) {
+        whole = Prepare(text, format.hotkeyPrefix, laidUnits, laid, underlineAt);
+        const QString& laidText = laid.shown;
+        laid.layout = std::make_unique<QTextLayout>(laidText, font);
+        laid.layout->setTextOption(option);
+        if (underlineAt >= 0) {
+            QTextLayout::FormatRange range;
+            range.start = underlineAt;
+            range.length = 1;
+            range.format.setFontUnderline(true);
+            laid.layout->setFormats({range});
+        }
+        laid.layout->beginLayout();
+        tops.clear();
+        double y = 0;
+        BreakLines(*laid.layout, laidText, rules.width, [&](QTextLine& line) {
+            place(line, 0, y);
+            tops.push_back(y);
+            y += heightOf(line);
+        });
+        laid.layout->endLayout();
+        if (whole || ReachedPast(tops, reach)) {
+            break;
+        }
+        laidUnits *= 4;
+    }
 
-    // A line break at the very end starts no line of its own, as GDI+ counts lines.
     int count = laid.layout->lineCount();
-    if (count > 1 && laid.shown.endsWith(QChar::LineSeparator) &&
-        laid.layout->lineAt(count - 1).textLength() == 0) {
+    if (!whole) {
+        // The lines from the first one out of reach on are not drawn, nor counted.
+        count = static_cast<int>(
+            std::find_if(tops.begin(), tops.end(), [&](double top) { return top >= reach; }) - tops.begin());
+    } else if (count > 1 && laid.shown.endsWith(QChar::LineSeparator) &&
+               laid.layout->lineAt(count - 1).textLength() == 0) {
+        // A line break at the very end starts no line of its own, as GDI+ counts lines.
         --count;
     }
     laid.visible = count;
@@ -135,7 +180,9 @@ Laid Layout(const QString& text, const QFont& font, const QRectF& rect, const Te
             laid.visible = i + 1;
         }
     }
-    bool overflow = laid.visible < count;
+    // Lines laid out in part run past the rectangle when they were cut at it; cut higher up (where
+    // the painter stops), the last line shown is not the rectangle's last.
+    bool overflow = whole ? laid.visible < count : cutAtRect;
     if (!wrap && rect.width() > 0) {
         for (int i = 0; i < laid.visible; ++i) {
             overflow = overflow || laid.layout->lineAt(i).naturalTextWidth() > inner;
@@ -210,6 +257,22 @@ void DrawLine(QPainter& painter, const QTextLine& line, const QPointF& at) {
     for (const QGlyphRun& run : runs) {
         DrawGlyphRun(painter, run, at);
     }
+}
+
+// The lowest y, in the painter's coordinates, that reaches its device through its transform and
+// clip; infinity when that cannot be told.
+double PainterBottom(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    bool invertible = false;
+    const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
+    if (device == nullptr || !invertible) {
+        return std::numeric_limits<double>::infinity();
+    }
+    QRectF seen = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (painter.hasClipping()) {
+        seen = seen.intersected(painter.clipBoundingRect());
+    }
+    return seen.bottom();
 }
 
 bool Clips(const QRectF& rect, const TextFormatOptions& format) {
@@ -308,7 +371,12 @@ TextMeasure MeasureLaidOutText(const QString& text, const QFont& font, const QRe
 
 void DrawLaidOutText(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
                      const TextFormatOptions& format) {
-    const Laid laid = Layout(text, font, layout, format);
+    // Lines hung from the rectangle's top (no ellipsis, which would mark the last line drawn)
+    // need not be made past the painter's bottom.
+    const double reach = format.lineAlign == 0 && format.trimming < 3
+                             ? PainterBottom(painter) - layout.y()
+                             : std::numeric_limits<double>::infinity();
+    const Laid laid = Layout(text, font, layout, format, reach);
     painter.save();
     if (Clips(layout, format)) {
         painter.setClipRect(layout, Qt::IntersectClip);

@@ -73,7 +73,9 @@ TextMeasure MeasureLaidOutText(const QString& text, const QFont& font, const QRe
                                const TextFormatOptions& format);
 
 // Draws the text with the painter's current pen (set it from the brush); the painter's
-// transform and clip apply.
+// transform and clip apply. Only the lines that can be seen are laid out (those above the
+// rectangle's bottom, and, hung from its top, above the painter's), so that a long text costs
+// what it shows.
 void DrawLaidOutText(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
                      const TextFormatOptions& format);
 

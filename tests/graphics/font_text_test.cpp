@@ -7,6 +7,7 @@
 #include "platform/gdiplus/font_aliases.h"
 #include "platform/gdiplus/font_objects.h"
 #include "platform/gdiplus/handle_registry.h"
+#include "platform/gdiplus/text_layout.h"
 #include "support/bold_ink.h"
 #include "support/test_fonts.h"
 
@@ -477,6 +478,106 @@ TEST(DrawString, BadArgumentsDrawNothing) {
     EXPECT_EQ(GdipDrawString(nullptr, u"x", -1, s.font, &layout, nullptr, s.brush), InvalidParameter);
     EXPECT_EQ(GdipDrawString(s.graphics, u"x", -2, s.font, &layout, nullptr, s.brush), InvalidParameter);
     EXPECT_TRUE(s.Ink().isEmpty());
+}
+
+// A text of any length is drawn, and only what can be seen of it is laid out: a text of more
+// than 2^20 UTF-16 units (which was refused, drawing nothing) draws and measures as its first
+// part does, laid out whole, in a rectangle with or without a height, a line limit, centred
+// lines, and a rectangle that holds more than the first part laid out.
+struct LongTextCase {
+    const char* name;
+    QString unit; // repeated to make the text
+    QSize surface;
+    GpRectF layout;
+    REAL size; // of the font, in pixels
+    int lineAlign;
+    int flags;
+    int shown; // a first part of the text that holds every line seen
+};
+
+TEST(DrawString, ALongTextDrawsAndMeasuresAsTheFirstPartItShows) {
+    const LongTextCase cases[] = {
+        {"words in a box",
+         QStringLiteral("quick brown fox "),
+         {300, 200},
+         {20, 10, 200, 100},
+         16,
+         0,
+         0,
+         2000},
+        {"a run without a break", QStringLiteral("x"), {300, 200}, {20, 10, 200, 100}, 16, 0, 0, 2000},
+        {"Chinese", QStringLiteral("汉字排版在框里换行，"), {300, 200}, {20, 10, 200, 100}, 16, 0, 0, 2000},
+        {"short lines", QStringLiteral("a few words\n"), {300, 200}, {20, 10, 200, 100}, 16, 0, 0, 2000},
+        {"a line limit",
+         QStringLiteral("quick brown fox "),
+         {300, 200},
+         {20, 10, 200, 100},
+         16,
+         0,
+         platform::kFormatLineLimit,
+         2000},
+        {"centred lines", QStringLiteral("quick brown fox "), {300, 200}, {20, 10, 200, 100}, 16, 1, 0, 2000},
+        {"no height: lines to the surface's bottom",
+         QStringLiteral("quick brown fox "),
+         {300, 200},
+         {10, 10, 200, 0},
+         16,
+         0,
+         0,
+         2000},
+        {"a box past the first part laid out",
+         QStringLiteral("quick brown fox "),
+         {800, 800},
+         {0, 0, 800, 800},
+         8,
+         0,
+         0,
+         30000},
+    };
+    for (const LongTextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype length = (qsizetype{1} << 20) + 1;
+        const std::u16string text = c.unit.repeated(length / c.unit.size() + 1).left(length).toStdU16String();
+        const std::u16string part = text.substr(0, static_cast<size_t>(c.shown));
+        GpStringFormat* format = nullptr;
+        ASSERT_EQ(GdipCreateStringFormat(c.flags, 0, &format), Ok);
+        ASSERT_EQ(GdipSetStringFormatLineAlign(format, static_cast<GpStringAlignment>(c.lineAlign)), Ok);
+
+        TextSurface whole(c.surface.width(), c.surface.height(), u"Arial", c.size);
+        ASSERT_EQ(GdipDrawString(whole.graphics, text.c_str(), static_cast<int>(text.size()), whole.font,
+                                 &c.layout, format, whole.brush),
+                  Ok);
+        TextSurface first(c.surface.width(), c.surface.height(), u"Arial", c.size);
+        ASSERT_EQ(GdipDrawString(first.graphics, part.c_str(), static_cast<int>(part.size()), first.font,
+                                 &c.layout, format, first.brush),
+                  Ok);
+        const QRect ink = whole.Ink();
+        ASSERT_FALSE(ink.isEmpty());
+        const double bottom = c.layout.Height > 0 ? c.layout.Y + c.layout.Height : c.surface.height();
+        EXPECT_GT(ink.bottom(), bottom - 20) << "lines all the way down";
+        EXPECT_TRUE(whole.Pixels() == first.Pixels());
+
+        if (c.layout.Height > 0) {
+            GpRectF box{};
+            GpRectF partBox{};
+            int fitted = 0;
+            int partFitted = 0;
+            int lines = 0;
+            int partLines = 0;
+            ASSERT_EQ(GdipMeasureString(whole.graphics, text.c_str(), static_cast<int>(text.size()),
+                                        whole.font, &c.layout, format, &box, &fitted, &lines),
+                      Ok);
+            ASSERT_EQ(GdipMeasureString(first.graphics, part.c_str(), static_cast<int>(part.size()),
+                                        first.font, &c.layout, format, &partBox, &partFitted, &partLines),
+                      Ok);
+            EXPECT_EQ(fitted, partFitted);
+            EXPECT_LT(fitted, c.shown);
+            EXPECT_EQ(lines, partLines);
+            EXPECT_FLOAT_EQ(box.Y, partBox.Y);
+            EXPECT_FLOAT_EQ(box.Height, partBox.Height);
+        }
+        GdipDeleteStringFormat(format);
+    }
 }
 
 TEST(DrawDriverString, DrawsChineseAtItsPositionsAndStopsAtTheLastPosition) {

@@ -5,6 +5,7 @@
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_writer.h"
 #include "document/elements/element_slots.h"
+#include "platform/ui/fake_ui_services.h"
 #include "support/long_paste.h"
 #include "tools/effect_text/effect_text_picture.h"
 #include "tools/effect_text/effect_text_window.h"
@@ -13,7 +14,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRect>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -241,8 +244,9 @@ struct WindowFixture : DocFixture {
         state.CanvasSettings.Width = 140;
         state.CanvasSettings.Height = 100;
     }
-    std::unique_ptr<EffectTextWindow> Open() {
+    std::unique_ptr<EffectTextWindow> Open(platform::UiServices* ui = nullptr) {
         EffectTextServices services;
+        services.Ui = ui;
         services.ShowToLastFrame = [this] {
             return toLastFrame;
         };
@@ -305,6 +309,32 @@ TEST(EffectTextWindow, EmptyTextDoesNothingAndDoesNotClose) {
     window->show();
     window->GenerateEffectText(false);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(f.state.ElementList.empty());
+}
+
+// A text too long for its picture (a line wider than a picture may be) is said so when 确定 is
+// clicked; the window stays open with the text, and no element is made. It once closed without
+// a word, the text gone.
+TEST(EffectTextWindow, ATextTooLongForAPictureIsSaidSoAndKept) {
+    WindowFixture f;
+    platform::FakeUiServices ui;
+    auto window = f.Open(&ui);
+    window->show();
+    const QString text(1 << 16, QLatin1Char('x'));
+    PasteCounted(window->TextBox(), text);
+    QPushButton* ok = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("确定")) {
+            ok = button;
+        }
+    }
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("文本太长或字太大，特效文本的图片无法生成"));
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("提示信息"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->TextBox()->toPlainText(), text);
     EXPECT_TRUE(f.state.ElementList.empty());
 }
 

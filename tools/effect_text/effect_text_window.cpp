@@ -144,6 +144,14 @@ void EffectTextWindow::GenerateEffectText(bool preview) {
         return;
     }
     const EffectTextPicture picture = DrawEffectText(settings);
+    if (picture.Png.empty()) {
+        if (services_.Ui != nullptr) {
+            services_.Ui->MessageBox(QStringLiteral("文本太长或字太大，特效文本的图片无法生成"),
+                                     platform::MbOk | platform::MbIconInformation,
+                                     QStringLiteral("提示信息"));
+        }
+        return;
+    }
     const int n = element_.Place(state_, picture, settings.Text);
     if (services_.Redraw) {
         services_.Redraw();

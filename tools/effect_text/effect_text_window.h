@@ -4,6 +4,7 @@
 // closes, "取消" takes a previewed picture away again and closes.
 
 #include "document/designer_state.h"
+#include "platform/ui/dialog_services.h"
 #include "tools/effect_text/effect_text_element.h"
 #include "tools/effect_text/effect_text_picture.h"
 
@@ -24,6 +25,8 @@ struct EffectTextServices {
     std::function<bool()> ShowToLastFrame;
     // Asks the stage for a redraw; may be unset.
     std::function<void()> Redraw;
+    // Shows the window's messages; may be unset (then nothing is shown).
+    platform::UiServices* Ui = nullptr;
 };
 
 class EffectTextWindow : public QWidget {
@@ -32,7 +35,8 @@ public:
     EffectTextWindow(DesignerState& state, EffectTextServices services, QWidget* parent = nullptr);
 
     // Builds the picture from the controls and creates or updates the element; with preview
-    // false the element is extended as the main window asks and the window closes.
+    // false the element is extended as the main window asks and the window closes. A text too
+    // large for a picture is said so, and the window stays open with its text.
     void GenerateEffectText(bool preview);
     void CancelClicked();
 
