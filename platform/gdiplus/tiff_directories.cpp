@@ -443,6 +443,12 @@ std::string TiffProblem(std::string_view bytes, TiffLayout* layout) {
         page.height = static_cast<uint32_t>(height);
         page.bitsPerSample = NumberOr(file, directory.bitsPerSample, 1);
         page.samplesPerPixel = NumberOr(file, directory.samplesPerPixel, 1);
+        if (page.bitsPerSample == 0 || page.samplesPerPixel == 0) {
+            if (first)
+                problem = page.bitsPerSample == 0 ? "已损坏：它的图像目录声明每个样本 0 位。"
+                                                  : "已损坏：它的图像目录声明每个像素 0 个样本。";
+            break;
+        }
         page.photometric = NumberOr(file, directory.photometric, page.samplesPerPixel >= 3 ? 2 : 1);
         page.compression = NumberOr(file, directory.compression, 1);
         page.sampleFormat = NumberOr(file, directory.sampleFormat, 1);

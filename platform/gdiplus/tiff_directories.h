@@ -10,7 +10,8 @@
 // compression bounds what a byte unpacks to (none, LZW, deflate, PackBits) that is known here,
 // before the library sees the bytes; a JPEG strip, which the library fills out when it is cut
 // short, must hold a quarter of the two bits each 8 x 8 block of brightness takes, as a JPEG file
-// must. A first page that cannot be decoded is the file's problem.
+// must. A first page that cannot be decoded is the file's problem, and so is a first page of no
+// bits a sample or no samples a pixel.
 //
 // Strips and tiles may point at the same bytes (some writers share one blank strip), and each
 // decodes them anew: every byte of the file is credited once, whatever unpacks from it. The

@@ -173,16 +173,35 @@ TEST(TiffPages, ALaterPageThatCannotBeDecodedEndsThePages) {
     garbled.stored = std::string(40, '\x55'); // no deflate stream
     MadeTiffPage empty = SolidRgbTiffPage(300, 300, qRgb(5, 5, 5), 8);
     empty.stored = std::string(20, '\0'); // deflate cannot make 270,000 bytes of 20
-    for (const MadeTiffPage& second : {garbled, empty}) {
-        const std::string bytes = MadeTiff({first, second, first});
+    MadeTiffPage noBits = first;
+    noBits.bitsPerSample = 0;
+    MadeTiffPage noSamples = first;
+    noSamples.samplesPerPixel = 0;
+    noSamples.stored = first.samples;
+    const struct {
+        const char* name;
+        MadeTiffPage page;
+        bool knownFromBytes; // not counted, nor charged
+    } cases[] = {
+        {"no deflate stream", garbled, false},
+        {"too few bytes", empty, true},
+        {"no bits a sample", noBits, true},
+        {"no samples a pixel", noSamples, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = MadeTiff({first, c.page, first});
         platform::DecodedPicture picture;
         ASSERT_TRUE(platform::DecodePicture(bytes, picture));
         ASSERT_EQ(picture.frames.size(), 1u);
         EXPECT_EQ(picture.frames[0].pixel(0, 0), qRgb(9, 9, 9));
-        EXPECT_LE(picture.frames.size(), platform::MeasurePicture(bytes).Frames);
+        const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
+        EXPECT_LE(picture.frames.size(), bounds.Frames);
+        if (c.knownFromBytes) {
+            EXPECT_EQ(bounds.Frames, 1u);
+            EXPECT_EQ(bounds.DecodedBytes(), 8u * 8 * 4 + 8 * 8 * 3);
+        }
     }
-    // Known from the bytes alone, the empty page is not counted, nor charged.
-    EXPECT_EQ(platform::MeasurePicture(MadeTiff({first, empty, first})).Frames, 1u);
 }
 
 // Bytes of a TIFF's first directory: `fields` as (tag, SHORT value) pairs, nothing else.
@@ -216,6 +235,11 @@ TEST(TiffPages, AFirstPageThatCannotBeDecodedIsRefusedWithTheReason) {
     const size_t offsets = threeStripsTwoDeclared.find(std::string("\x11\x01\x04\x00\x03\x00\x00\x00", 8));
     ASSERT_NE(offsets, std::string::npos);
     threeStripsTwoDeclared[offsets + 4] = 2;
+    MadeTiffPage noBits = SolidRgbTiffPage(8, 8, qRgb(1, 2, 3));
+    noBits.bitsPerSample = 0;
+    MadeTiffPage noSamples = SolidRgbTiffPage(8, 8, qRgb(1, 2, 3));
+    noSamples.stored = noSamples.samples;
+    noSamples.samplesPerPixel = 0;
     const auto hugePage = [](uint16_t compression, std::string data) {
         MadeTiffPage page;
         page.width = page.height = 16384;
@@ -237,6 +261,8 @@ TEST(TiffPages, AFirstPageThatCannotBeDecodedIsRefusedWithTheReason) {
          "已损坏：它的图像目录没有声明图像的宽度和高度。"},
         {"a directory without image data", DirectoryOnly({{256, 40}, {257, 24}}),
          "已损坏：它的图像目录没有声明图像数据在文件中的位置。"},
+        {"no bits a sample", MadeTiff({noBits}), "已损坏：它的图像目录声明每个样本 0 位。"},
+        {"no samples a pixel", MadeTiff({noSamples}), "已损坏：它的图像目录声明每个像素 0 个样本。"},
         {"an uncompressed strip running past the end", stripNearTheEnd,
          "（40×24）图像数据只有 100 字节，而图片至少需要 2880 字节。"},
         {"three strips, two declared", threeStripsTwoDeclared,
