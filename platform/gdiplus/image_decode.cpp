@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -105,6 +106,38 @@ bool JpegDeclaresResolution(std::string_view bytes) {
     }
     return false;
 }
+
+// A TIFF's bytes as a device whose header points at the directory of a later page, so that the
+// page is read as the first of the file: the TIFF library, asked for page n, walks the chain from
+// its start again, and all the pages would cost the square of their number. The library reads the
+// header through the device, the rest through the bytes it maps (a QBuffer's), as they are.
+class TiffPageDevice : public QBuffer {
+public:
+    explicit TiffPageDevice(QByteArray* bytes) : QBuffer(bytes) {}
+
+    // Reads from `reader` the page whose directory is at `at`.
+    void ReadPage(QImageReader& reader, uint64_t at) {
+        reader.setDevice(nullptr);
+        close();
+        const bool bigEndian = data().startsWith('M');
+        for (int i = 0; i < 4; ++i)
+            header_[i] = static_cast<char>(at >> (bigEndian ? 8 * (3 - i) : 8 * i));
+        open(QIODevice::ReadOnly);
+        reader.setDevice(this);
+    }
+
+protected:
+    qint64 readData(char* out, qint64 most) override {
+        const qint64 from = pos();
+        const qint64 read = QBuffer::readData(out, most);
+        for (qint64 at = std::max<qint64>(from, 4); at < std::min<qint64>(from + read, 8); ++at)
+            out[at - from] = header_[at - 4];
+        return read;
+    }
+
+private:
+    char header_[4] = {};
+};
 
 } // namespace
 
@@ -252,6 +285,7 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
     // its last page as long as it is asked. And the TIFF library believes what a directory
     // declares: a first page its bytes cannot fill is refused before it sees them.
     std::vector<QSize> pages{QSize()};
+    std::vector<uint64_t> tiffDirectories;
     if (format == PictureFormat::Tiff) {
         TiffLayout tiff;
         const std::string problem = TiffProblem(bytes, &tiff);
@@ -272,26 +306,23 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
                 return false;
             }
             pages.emplace_back(static_cast<int>(page.width), static_cast<int>(page.height));
+            tiffDirectories.push_back(page.directoryAt);
         }
     }
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
+    TiffPageDevice tiffPage(&data);
     QImageReader reader(&buffer);
     ReadAsFormat(reader, format);
     reader.setAutoTransform(false);
     // Our own limits decide (Qt's default allocation limit would refuse smaller pictures).
     reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 >> 20) + 1);
-    // Qt's TIFF reader counts the directories, which it needs to go to a later page, from where
-    // the device stands: ask it before anything is read.
-    if (pages.size() > 1) {
-        reader.imageCount();
-    }
     for (size_t index = 0; index < pages.size(); ++index) {
-        // A later page the TIFF library cannot reach, or reads otherwise than its directory
-        // declares, ends the pages: only what was measured is decoded.
-        if (index > 0 && !reader.jumpToImage(static_cast<int>(index))) {
-            break;
+        // A later page the TIFF library reads otherwise than its directory declares ends the
+        // pages: only what was measured is decoded.
+        if (index > 0) {
+            tiffPage.ReadPage(reader, tiffDirectories[index]);
         }
         const QSize size = reader.size();
         if (pages[index].isValid() && size != pages[index]) {

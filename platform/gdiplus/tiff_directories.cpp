@@ -441,6 +441,7 @@ std::string TiffProblem(std::string_view bytes, TiffLayout* layout) {
         }
         page.width = static_cast<uint32_t>(width);
         page.height = static_cast<uint32_t>(height);
+        page.directoryAt = at;
         page.bitsPerSample = NumberOr(file, directory.bitsPerSample, 1);
         page.samplesPerPixel = NumberOr(file, directory.samplesPerPixel, 1);
         if (page.bitsPerSample == 0 || page.samplesPerPixel == 0) {

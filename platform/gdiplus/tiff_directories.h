@@ -42,6 +42,7 @@ struct TiffPage {
     uint32_t rowsPerStrip = 0; // as declared; 0 or past the height: one strip
     uint32_t tileWidth = 0;    // 0: the page is in strips
     uint32_t tileLength = 0;
+    uint64_t directoryAt = 0; // where its directory lies in the file
 
     uint64_t Pixels() const { return uint64_t{width} * height; }
     bool Tiled() const { return tileWidth > 0 && tileLength > 0; }

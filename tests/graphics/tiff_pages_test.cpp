@@ -96,6 +96,9 @@ TEST(TiffPages, PagesAreThoseTheChainHoldsOnce) {
         std::vector<QRgb> colours; // of each page read
     } cases[] = {
         {"two pages", MadeTiff({red, green}), {qRgb(255, 0, 0), qRgb(0, 255, 0)}},
+        {"three pages, big-endian",
+         MadeTiff({red, green, blue}, -1, true),
+         {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}},
         {"one page pointing to itself", MadeTiff({red}, 0), {qRgb(255, 0, 0)}},
         {"three pages, the third pointing back to the second",
          MadeTiff({red, green, blue}, 1),
