@@ -1,5 +1,6 @@
 #include "platform/gdiplus/image_decode.h"
 
+#include "platform/bytes/saturating.h"
 #include "platform/gdiplus/image_bmp.h"
 #include "platform/gdiplus/image_gif.h"
 #include "platform/gdiplus/jpeg_bound.h"
@@ -296,12 +297,12 @@ bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why
         }
         const size_t wanted = frames == DecodeFrames::First ? 1 : tiff.pages.size();
         pages.clear();
-        int64_t totalPixels = 0;
+        uint64_t totalPixels = 0;
         for (size_t i = 0; i < wanted; ++i) {
             const TiffPage& page = tiff.pages[i];
-            const int64_t pixels = static_cast<int64_t>(page.Pixels());
-            totalPixels += pixels;
-            if (pixels > kMaxPixels || totalPixels > kMaxTotalPixels) {
+            totalPixels = SaturatingAdd(totalPixels, page.Pixels());
+            if (page.Pixels() > static_cast<uint64_t>(kMaxPixels) ||
+                totalPixels > static_cast<uint64_t>(kMaxTotalPixels)) {
                 SetWhy(why, "picture too large");
                 return false;
             }

@@ -162,11 +162,15 @@ TEST(TiffPages, PagesPastTheDecodersLimitsAreLeftOut) {
     ASSERT_TRUE(platform::DecodePicture(bytes, picture));
     ASSERT_EQ(picture.frames.size(), 1u);
     EXPECT_EQ(picture.frames[0].pixel(7, 7), qRgb(1, 2, 3));
-    // The first page past them is the picture past them.
-    platform::DecodedPicture refused;
-    QString why;
-    EXPECT_FALSE(platform::DecodePicture(MadeTiff({fax, small}), refused, &why));
-    EXPECT_EQ(why, QStringLiteral("picture too large"));
+    // The first page past them is the picture past them, up to the largest size a TIFF declares.
+    MadeTiffPage largest = fax;
+    largest.width = largest.height = UINT32_MAX;
+    for (const MadeTiffPage& first : {fax, largest}) {
+        platform::DecodedPicture refused;
+        QString why;
+        EXPECT_FALSE(platform::DecodePicture(MadeTiff({first, small}), refused, &why));
+        EXPECT_EQ(why, QStringLiteral("picture too large")) << first.width;
+    }
 }
 
 // A later page that cannot be decoded ends the pages; the first is shown.
