@@ -325,7 +325,6 @@ DataCheck CheckData(const TiffBytes& file, const Directory& directory, const Tif
         return DataCheck::OverBudget;
     budget -= chunks;
     std::vector<std::pair<uint64_t, uint64_t>> ranges;
-    ranges.reserve(chunks);
     uint64_t pageNeeded = 0;
     for (uint64_t i = 0; i < chunks; ++i) {
         uint64_t offset = 0;
