@@ -110,8 +110,9 @@ bool JpegDeclaresResolution(std::string_view bytes) {
 
 // A TIFF's bytes as a device whose header points at the directory of a later page, so that the
 // page is read as the first of the file: the TIFF library, asked for page n, walks the chain from
-// its start again, and all the pages would cost the square of their number. The library reads the
-// header through the device, the rest through the bytes it maps (a QBuffer's), as they are.
+// its start again, and all the pages would cost the square of their number. The header is read
+// once, when the library opens the file; later reads (a strip over the header) get the bytes as
+// they are.
 class TiffPageDevice : public QBuffer {
 public:
     explicit TiffPageDevice(QByteArray* bytes) : QBuffer(bytes) {}
@@ -123,6 +124,7 @@ public:
         const bool bigEndian = data().startsWith('M');
         for (int i = 0; i < 4; ++i)
             header_[i] = static_cast<char>(at >> (bigEndian ? 8 * (3 - i) : 8 * i));
+        headerRead_ = false;
         open(QIODevice::ReadOnly);
         reader.setDevice(this);
     }
@@ -131,13 +133,16 @@ protected:
     qint64 readData(char* out, qint64 most) override {
         const qint64 from = pos();
         const qint64 read = QBuffer::readData(out, most);
-        for (qint64 at = std::max<qint64>(from, 4); at < std::min<qint64>(from + read, 8); ++at)
-            out[at - from] = header_[at - 4];
+        if (!headerRead_ && from <= 4 && from + read >= 8) {
+            std::copy(header_, header_ + 4, out + (4 - from));
+            headerRead_ = true;
+        }
         return read;
     }
 
 private:
     char header_[4] = {};
+    bool headerRead_ = true;
 };
 
 } // namespace
