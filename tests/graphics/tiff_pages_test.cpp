@@ -235,6 +235,27 @@ void SetLongField(std::string& tiff, uint16_t tag, uint32_t value) {
     tiff_maker::Patch(tiff, at + 8, value, false);
 }
 
+// Each later page is read from the bytes as the file holds them, also where its data lies over the
+// file's header.
+TEST(TiffPages, LaterPagesReadTheBytesTheFileHolds) {
+    std::string bytes =
+        MadeTiff({SolidRgbTiffPage(4, 1, qRgb(1, 2, 3)), SolidRgbTiffPage(4, 1, qRgb(4, 5, 6))});
+    // The one strip of both pages: the file's first 24 bytes, its header among them.
+    for (const uint16_t tag : {273, 279}) {
+        std::string field;
+        tiff_maker::Put(field, tag, 2, false);
+        tiff_maker::Put(field, 4, 2, false);
+        tiff_maker::Put(field, 1, 4, false);
+        for (size_t at = bytes.find(field); at != std::string::npos; at = bytes.find(field, at + 1))
+            tiff_maker::Patch(bytes, at + 8, tag == 273 ? 0 : 24, false);
+    }
+    platform::DecodedPicture picture;
+    ASSERT_TRUE(platform::DecodePicture(bytes, picture));
+    ASSERT_EQ(picture.frames.size(), 2u);
+    EXPECT_EQ(picture.frames[0].pixel(0, 0), qRgb('I', 'I', '*'));
+    EXPECT_EQ(picture.frames[1], picture.frames[0]);
+}
+
 TEST(TiffPages, AFirstPageThatCannotBeDecodedIsRefusedWithTheReason) {
     std::string stripNearTheEnd = MadeTiff({SolidRgbTiffPage(40, 24, qRgb(1, 2, 3))});
     SetLongField(stripNearTheEnd, 273, static_cast<uint32_t>(stripNearTheEnd.size() - 100));
@@ -247,6 +268,17 @@ TEST(TiffPages, AFirstPageThatCannotBeDecodedIsRefusedWithTheReason) {
     MadeTiffPage noSamples = SolidRgbTiffPage(8, 8, qRgb(1, 2, 3));
     noSamples.stored = noSamples.samples;
     noSamples.samplesPerPixel = 0;
+    // A page of 2^32 - 1 strips of a row, its table declaring as many and holding one.
+    MadeTiffPage tall = SolidRgbTiffPage(1, 1, qRgb(1, 2, 3));
+    tall.height = UINT32_MAX;
+    tall.rowsPerStrip = 1;
+    tall.stored = tall.samples;
+    std::string tallTable = MadeTiff({tall});
+    const size_t tallOffsets = tallTable.find(std::string("\x11\x01\x04\x00\x01\x00\x00\x00", 8));
+    ASSERT_NE(tallOffsets, std::string::npos);
+    tiff_maker::Patch(tallTable, tallOffsets + 4, UINT32_MAX, false);
+    tiff_maker::Patch(tallTable, tallOffsets + 8, static_cast<uint32_t>(tallTable.size()), false);
+    tiff_maker::Put(tallTable, 8, 4, false); // the first strip, where it is; the rest past the end
     const auto hugePage = [](uint16_t compression, std::string data) {
         MadeTiffPage page;
         page.width = page.height = 16384;
@@ -268,6 +300,7 @@ TEST(TiffPages, AFirstPageThatCannotBeDecodedIsRefusedWithTheReason) {
          "已损坏：它的图像目录没有声明图像的宽度和高度。"},
         {"a directory without image data", DirectoryOnly({{256, 40}, {257, 24}}),
          "已损坏：它的图像目录没有声明图像数据在文件中的位置。"},
+        {"a table of strips past the end", tallTable, "已损坏：它的图像目录没有声明图像数据在文件中的位置。"},
         {"no bits a sample", MadeTiff({noBits}), "已损坏：它的图像目录声明每个样本 0 位。"},
         {"no samples a pixel", MadeTiff({noSamples}), "已损坏：它的图像目录声明每个像素 0 个样本。"},
         {"an uncompressed strip running past the end", stripNearTheEnd,
