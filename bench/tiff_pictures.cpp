@@ -1,11 +1,11 @@
 // TIFFs on the ways pictures come in, and what decoding a picture takes against what it is
 // charged. TIFFs (the label): a 640 x 480 photo as Qt writes it with LZW, a 640 x 480 page packed
 // with deflate, the program's own TIFF of a 320 x 240 photo (保存图片 to a .tiff name), a blank
-// uncompressed page of 16 KB, files of at most 1.2 KB declaring one 16384 x 16384 page over
-// a few bytes of LZW, deflate, PackBits or JPEG, or over one deflate stream that all its strips
-// (or tiles) share, and files of 5,000 pages, each of one pixel or all of one shared strip; each
-// decoded as a picture element decodes it,
-// its first frame alone (a new element, the file chooser, a paste), four of them and the
+// uncompressed page of 16 KB, files of at most 1.2 KB declaring one 16384 x 16384 page over a few
+// bytes of LZW, deflate, PackBits or JPEG, or over one deflate stream that all its strips (or
+// tiles) share, and files of 5,000 pages, each of one pixel or all of one shared strip (and of
+// 1,000 pages of one pixel, to show what a page costs); each decoded as a picture element decodes
+// it, its first frame alone (a new element, the file chooser, a paste), four of them and the
 // background in a draft opened as the designer opens one, and in a player's payload. Then
 // pictures decoded whole whose decoder holds more than their 32-bit pixels: palette PNGs of
 // 8192 x 8192 and TIFFs of 4096 x 4096 in one strip. Counters: "file_bytes", "charged_MB" (what
@@ -94,7 +94,8 @@ constexpr const char* kTiffNames[] = {"lzw_640x480",
                                       "strips_sharing_deflate_16384",
                                       "tiles_sharing_deflate_16384",
                                       "pages_5000_of_1px",
-                                      "pages_5000_sharing_a_strip"};
+                                      "pages_5000_sharing_a_strip",
+                                      "pages_1000_of_1px"};
 
 // A 16384 x 16384 page of black and white whose 64 strips of 256 rows (or tiles of 2048 x 2048)
 // are all one deflate stream of 531 bytes.
@@ -115,8 +116,8 @@ std::string SharingDeflate16384(bool tiles) {
     return MadeTiff({page});
 }
 
-// 5,000 pages, each of one pixel with its own strip, or of 256 x 256 over one deflate stream.
-std::string Pages5000(bool sharing) {
+// `count` pages, each of one pixel with its own strip, or of 256 x 256 over one deflate stream.
+std::string Pages(size_t count, bool sharing) {
     MadeTiffPage page =
         sharing ? SolidRgbTiffPage(256, 256, qRgb(10, 20, 30)) : SolidRgbTiffPage(1, 1, qRgb(10, 20, 30));
     if (sharing) {
@@ -124,7 +125,7 @@ std::string Pages5000(bool sharing) {
         page.stored = tiff_maker::Deflated(page.samples);
         page.reuseStored = true;
     }
-    return MadeTiff(std::vector<MadeTiffPage>(5000, page));
+    return MadeTiff(std::vector<MadeTiffPage>(count, page));
 }
 
 std::string Tiff(int kind) {
@@ -152,9 +153,11 @@ std::string Tiff(int kind) {
     case 9:
         return SharingDeflate16384(true);
     case 10:
-        return Pages5000(false);
+        return Pages(5000, false);
     case 11:
-        return Pages5000(true);
+        return Pages(5000, true);
+    case 12:
+        return Pages(1000, false);
     default: {
         QImage photo(16, 16, QImage::Format_RGB32);
         photo.fill(qRgb(100, 150, 200));
