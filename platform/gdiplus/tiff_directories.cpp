@@ -234,7 +234,10 @@ public:
     }
 
     // Whether rows of `needed` bytes fit what is credited and not yet taken; they are taken if so.
+    // A credit without bound lends nothing to the pages after it.
     bool Take(uint64_t credit, uint64_t needed) {
+        if (credit == UINT64_MAX)
+            return true;
         const uint64_t available = SaturatingAdd(surplus_, credit);
         if (needed > available)
             return false;
@@ -358,10 +361,11 @@ DataCheck CheckData(const TiffBytes& file, const Directory& directory, const Tif
         pageNeeded = SaturatingAdd(pageNeeded, needed);
     }
     const ByteLedger::Claim claim = ledger.ClaimRanges(ranges, page.compression, sampleBits);
-    if (!ledger.Take(claim.credit, pageNeeded)) {
-        shortfall = Shortfall{
-            chunks,     UINT64_MAX, 0, claim.newBytes, SaturatingAdd(claim.credit, ledger.Surplus()),
-            pageNeeded, true};
+    // What a compression that sets no bound unpacks to is bounded by the pixel limits alone.
+    const bool bounded = MostUnpackedBytes(page.compression, 0, sampleBits) != UINT64_MAX;
+    if (bounded && !ledger.Take(claim.credit, pageNeeded)) {
+        const uint64_t most = SaturatingAdd(claim.credit, ledger.Surplus());
+        shortfall = Shortfall{chunks, UINT64_MAX, 0, claim.newBytes, most, pageNeeded, true};
         return DataCheck::Short;
     }
     return DataCheck::Fits;

@@ -20,7 +20,8 @@
 // of its own, like a strip of its own, with what one stream unpacks to at most), and the rows of
 // every page so far must fit what the bytes claimed so far are credited. A page whose strips
 // overlap, or that shares strips with pages before it, opens while its rows fit what is left; the
-// pages end before one that does not. Each page's own strips are also checked one by one.
+// pages end before one that does not. Each page's own strips are also checked one by one. A page
+// whose compression sets no bound (fax and the like) is held to the pixel limits alone.
 
 #include <cstdint>
 #include <string>

@@ -139,6 +139,17 @@ TEST(TiffSharedBytes, PagesSharingAStripShareWhatItUnpacksTo) {
     for (const QImage& frame : picture.frames)
         ExpectSolid(frame, QSize(64, 64), qRgb(0, 90, 180));
 
+    // What fax unpacks to has no bound but the pixel limits: pages sharing a fax strip all count.
+    MadeTiffPage fax;
+    fax.width = fax.height = 256;
+    fax.bitsPerSample = 1;
+    fax.samplesPerPixel = 1;
+    fax.photometric = 0;
+    fax.compression = 4;
+    fax.stored = std::string(64, '\0');
+    fax.reuseStored = true;
+    EXPECT_EQ(platform::MeasurePicture(MadeTiff(std::vector<MadeTiffPage>(3, fax))).Frames, 3u);
+
     EXPECT_EQ(platform::MeasurePicture(owning).Frames, 10u);
     ASSERT_TRUE(platform::DecodePicture(owning, picture));
     ASSERT_EQ(picture.frames.size(), 10u);
