@@ -1,9 +1,11 @@
 // TIFFs on the ways pictures come in, and what decoding a picture takes against what it is
 // charged. TIFFs (the label): a 640 x 480 photo as Qt writes it with LZW, a 640 x 480 page packed
 // with deflate, the program's own TIFF of a 320 x 240 photo (保存图片 to a .tiff name), a blank
-// uncompressed page of 16 KB, and files of at most 1.2 KB declaring one 16384 x 16384 page over
-// a few bytes of LZW, deflate, PackBits or JPEG; each decoded as a picture element decodes it,
-// its first frame alone (a new element, the file chooser, a paste), four of them and the
+// uncompressed page of 16 KB, files of at most 1.2 KB declaring one 16384 x 16384 page over a few
+// bytes of LZW, deflate, PackBits or JPEG, or over one deflate stream that all its strips (or
+// tiles) share, and files of 5,000 pages, each of one pixel or all of one shared strip (and of
+// 1,000 pages of one pixel, to show what a page costs); each decoded as a picture element decodes
+// it, its first frame alone (a new element, the file chooser, a paste), four of them and the
 // background in a draft opened as the designer opens one, and in a player's payload. Then
 // pictures decoded whole whose decoder holds more than their 32-bit pixels: palette PNGs of
 // 8192 x 8192 and TIFFs of 4096 x 4096 in one strip. Counters: "file_bytes", "charged_MB" (what
@@ -88,7 +90,43 @@ constexpr const char* kTiffNames[] = {"lzw_640x480",
                                       "lzw_declaring_16384",
                                       "deflate_declaring_16384",
                                       "packbits_declaring_16384",
-                                      "jpeg_declaring_16384"};
+                                      "jpeg_declaring_16384",
+                                      "strips_sharing_deflate_16384",
+                                      "tiles_sharing_deflate_16384",
+                                      "pages_5000_of_1px",
+                                      "pages_5000_sharing_a_strip",
+                                      "pages_1000_of_1px"};
+
+// A 16384 x 16384 page of black and white whose 64 strips of 256 rows (or tiles of 2048 x 2048)
+// are all one deflate stream of 531 bytes.
+std::string SharingDeflate16384(bool tiles) {
+    MadeTiffPage page;
+    page.width = page.height = 16384;
+    page.bitsPerSample = 1;
+    page.samplesPerPixel = 1;
+    page.photometric = 0;
+    page.compression = 8;
+    page.stored = tiff_maker::Deflated(std::string(256 * 16384 / 8, '\0'));
+    if (tiles) {
+        page.tileWidth = page.tileLength = 2048;
+    } else {
+        page.rowsPerStrip = 256;
+        page.sharedStrips = 64;
+    }
+    return MadeTiff({page});
+}
+
+// `count` pages, each of one pixel with its own strip, or of 256 x 256 over one deflate stream.
+std::string Pages(size_t count, bool sharing) {
+    MadeTiffPage page =
+        sharing ? SolidRgbTiffPage(256, 256, qRgb(10, 20, 30)) : SolidRgbTiffPage(1, 1, qRgb(10, 20, 30));
+    if (sharing) {
+        page.compression = 8;
+        page.stored = tiff_maker::Deflated(page.samples);
+        page.reuseStored = true;
+    }
+    return MadeTiff(std::vector<MadeTiffPage>(count, page));
+}
 
 std::string Tiff(int kind) {
     switch (kind) {
@@ -110,6 +148,16 @@ std::string Tiff(int kind) {
         return MadeTiff({Declaring16384(8, tiff_maker::Deflated(std::string(1 << 20, '\0')))});
     case 6:
         return MadeTiff({Declaring16384(32773, std::string("\x81\x00", 2))});
+    case 8:
+        return SharingDeflate16384(false);
+    case 9:
+        return SharingDeflate16384(true);
+    case 10:
+        return Pages(5000, false);
+    case 11:
+        return Pages(5000, true);
+    case 12:
+        return Pages(1000, false);
     default: {
         QImage photo(16, 16, QImage::Format_RGB32);
         photo.fill(qRgb(100, 150, 200));

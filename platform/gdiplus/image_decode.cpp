@@ -1,5 +1,6 @@
 #include "platform/gdiplus/image_decode.h"
 
+#include "platform/bytes/saturating.h"
 #include "platform/gdiplus/image_bmp.h"
 #include "platform/gdiplus/image_gif.h"
 #include "platform/gdiplus/jpeg_bound.h"
@@ -9,6 +10,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -106,6 +108,43 @@ bool JpegDeclaresResolution(std::string_view bytes) {
     }
     return false;
 }
+
+// A TIFF's bytes as a device whose header points at the directory of a later page, so that the
+// page is read as the first of the file: the TIFF library, asked for page n, walks the chain from
+// its start again, and all the pages would cost the square of their number. The header is read
+// once, when the library opens the file; later reads (a strip over the header) get the bytes as
+// they are.
+class TiffPageDevice : public QBuffer {
+public:
+    explicit TiffPageDevice(QByteArray* bytes) : QBuffer(bytes) {}
+
+    // Reads from `reader` the page whose directory is at `at`.
+    void ReadPage(QImageReader& reader, uint64_t at) {
+        reader.setDevice(nullptr);
+        close();
+        const bool bigEndian = data().startsWith('M');
+        for (int i = 0; i < 4; ++i)
+            header_[i] = static_cast<char>(at >> (bigEndian ? 8 * (3 - i) : 8 * i));
+        headerRead_ = false;
+        open(QIODevice::ReadOnly);
+        reader.setDevice(this);
+    }
+
+protected:
+    qint64 readData(char* out, qint64 most) override {
+        const qint64 from = pos();
+        const qint64 read = QBuffer::readData(out, most);
+        if (!headerRead_ && from <= 4 && from + read >= 8) {
+            std::copy(header_, header_ + 4, out + (4 - from));
+            headerRead_ = true;
+        }
+        return read;
+    }
+
+private:
+    char header_[4] = {};
+    bool headerRead_ = true;
+};
 
 } // namespace
 
@@ -268,6 +307,7 @@ bool Decode(const MeasuredPicture& measured, DecodedPicture& picture, QString* w
     // its last page as long as it is asked. And the TIFF library believes what a directory
     // declares: a first page its bytes cannot fill is refused before it sees them.
     std::vector<QSize> pages{QSize()};
+    std::vector<uint64_t> tiffDirectories;
     if (format == PictureFormat::Tiff) {
         TiffLayout tiff;
         const std::string problem = TiffProblem(bytes, &tiff);
@@ -278,37 +318,34 @@ bool Decode(const MeasuredPicture& measured, DecodedPicture& picture, QString* w
         }
         const size_t wanted = frames == DecodeFrames::First ? 1 : tiff.pages.size();
         pages.clear();
-        int64_t totalPixels = 0;
+        uint64_t totalPixels = 0;
         for (size_t i = 0; i < wanted; ++i) {
             const TiffPage& page = tiff.pages[i];
-            const int64_t pixels = static_cast<int64_t>(page.Pixels());
-            totalPixels += pixels;
-            if (pixels > kMaxPixels || totalPixels > kMaxTotalPixels) {
+            totalPixels = SaturatingAdd(totalPixels, page.Pixels());
+            if (page.Pixels() > static_cast<uint64_t>(kMaxPixels) ||
+                totalPixels > static_cast<uint64_t>(kMaxTotalPixels)) {
                 SetWhy(why, "picture too large");
                 return false;
             }
             pages.emplace_back(static_cast<int>(page.width), static_cast<int>(page.height));
+            tiffDirectories.push_back(page.directoryAt);
         }
     }
     // Read where the bytes lie: the reader copies nothing.
-    QBuffer buffer;
-    buffer.setData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
+    TiffPageDevice tiffPage(&data);
     QImageReader reader(&buffer);
     ReadAsFormat(reader, format);
     reader.setAutoTransform(false);
     // Our own limits decide (Qt's default allocation limit would refuse smaller pictures).
     reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 >> 20) + 1);
-    // Qt's TIFF reader counts the directories, which it needs to go to a later page, from where
-    // the device stands: ask it before anything is read.
-    if (pages.size() > 1) {
-        reader.imageCount();
-    }
     for (size_t index = 0; index < pages.size(); ++index) {
-        // A later page the TIFF library cannot reach, or reads otherwise than its directory
-        // declares, ends the pages: only what was measured is decoded.
-        if (index > 0 && !reader.jumpToImage(static_cast<int>(index))) {
-            break;
+        // A later page the TIFF library reads otherwise than its directory declares ends the
+        // pages: only what was measured is decoded.
+        if (index > 0) {
+            tiffPage.ReadPage(reader, tiffDirectories[index]);
         }
         const QSize size = reader.size();
         if (pages[index].isValid() && size != pages[index]) {

@@ -5,7 +5,9 @@
 #include "platform/gdiplus/png_chunks.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -195,23 +197,107 @@ uint64_t MostUnpackedBytes(uint32_t compression, uint64_t compressed, uint64_t s
     }
 }
 
-// One strip or tile that cannot unpack to what its rows need.
+// The bytes of the file that the strips and tiles of the pages read so far cover, each counted
+// once, and what they are credited beyond what those pages' rows take.
+class ByteLedger {
+public:
+    struct Claim {
+        uint64_t newBytes = 0; // covered by no page before
+        uint64_t credit = 0;   // what they unpack to at most
+    };
+
+    // Claims the ranges (offset, length) of one page's strips or tiles, packed with `compression`.
+    // Ranges that overlap are one stream of bytes; ranges that only touch stay streams of their own.
+    Claim ClaimRanges(std::vector<std::pair<uint64_t, uint64_t>>& ranges, uint32_t compression,
+                      uint64_t sampleBits) {
+        std::sort(ranges.begin(), ranges.end());
+        Claim claim;
+        uint64_t start = 0;
+        uint64_t end = 0;
+        const auto claimMerged = [&] {
+            if (end > start)
+                ClaimOne(start, end, compression, sampleBits, claim);
+        };
+        for (const auto& [offset, length] : ranges) {
+            if (length == 0) // a strip of no bytes unpacks to nothing
+                continue;
+            if (offset < end) {
+                end = std::max(end, offset + length);
+                continue;
+            }
+            claimMerged();
+            start = offset;
+            end = offset + length;
+        }
+        claimMerged();
+        return claim;
+    }
+
+    // Whether rows of `needed` bytes fit what is credited and not yet taken; they are taken if so.
+    // A credit without bound lends nothing to the pages after it.
+    bool Take(uint64_t credit, uint64_t needed) {
+        if (credit == UINT64_MAX)
+            return true;
+        const uint64_t available = SaturatingAdd(surplus_, credit);
+        if (needed > available)
+            return false;
+        surplus_ = available == UINT64_MAX ? UINT64_MAX : available - needed;
+        return true;
+    }
+
+    uint64_t Surplus() const { return surplus_; }
+
+private:
+    // The parts of [start, end) no earlier range covers are credited, as streams of their own.
+    void ClaimOne(uint64_t start, uint64_t end, uint32_t compression, uint64_t sampleBits, Claim& claim) {
+        auto it = claimed_.upper_bound(start);
+        if (it != claimed_.begin() && std::prev(it)->second >= start)
+            --it;
+        uint64_t at = start;
+        uint64_t mergedStart = start;
+        uint64_t mergedEnd = end;
+        while (it != claimed_.end() && it->first <= end) {
+            if (it->first > at)
+                Credit(it->first - at, compression, sampleBits, claim);
+            at = std::max(at, it->second);
+            mergedStart = std::min(mergedStart, it->first);
+            mergedEnd = std::max(mergedEnd, it->second);
+            it = claimed_.erase(it);
+        }
+        if (at < end)
+            Credit(end - at, compression, sampleBits, claim);
+        claimed_.emplace(mergedStart, mergedEnd);
+    }
+
+    static void Credit(uint64_t bytes, uint32_t compression, uint64_t sampleBits, Claim& claim) {
+        claim.newBytes += bytes;
+        claim.credit = SaturatingAdd(claim.credit, MostUnpackedBytes(compression, bytes, sampleBits));
+    }
+
+    std::map<uint64_t, uint64_t> claimed_; // start -> end; apart from each other
+    uint64_t surplus_ = 0;
+};
+
+// Strips or tiles that cannot unpack to what their rows need: one of them, or, where they share
+// bytes with each other or with pages before, all of them together.
 struct Shortfall {
     uint64_t chunks = 0;            // strips or tiles of the page
     uint64_t declared = UINT64_MAX; // where the table declares fewer: how many it declares
     uint64_t index = 0;             // counted from 0
-    uint64_t bytes = 0;             // the compressed bytes it has
+    uint64_t bytes = 0;             // the compressed bytes it has (of all: those no page covered before)
     uint64_t most = 0;              // what they unpack to at most
     uint64_t needed = 0;            // what its rows need at least
+    bool shared = false;            // all of them together
 };
 
 enum class DataCheck { Fits, Short, NoData, OverBudget };
 
-// Whether every strip or tile of the page can unpack to what its rows need. Each costs one unit
-// of `budget` (the entries a well-formed file holds are fewer than its bytes; pages that share
-// their tables can ask for more), and the check ends when it runs out.
+// Whether every strip or tile of the page can unpack to what its rows need, and all of them to
+// what the page's rows need, each byte credited once across the pages (`ledger`). Each strip
+// costs one unit of `budget` (the entries a well-formed file holds are fewer than its bytes;
+// pages that share their tables can ask for more), and the check ends when it runs out.
 DataCheck CheckData(const TiffBytes& file, const Directory& directory, const TiffPage& page, uint64_t& budget,
-                    Shortfall& shortfall) {
+                    ByteLedger& ledger, Shortfall& shortfall) {
     const Entry& offsets = page.Tiled() ? directory.tileOffsets : directory.stripOffsets;
     const Entry& counts = page.Tiled() ? directory.tileByteCounts : directory.stripByteCounts;
     uint64_t firstOffset = 0;
@@ -241,6 +327,8 @@ DataCheck CheckData(const TiffBytes& file, const Directory& directory, const Tif
     if (chunks > budget)
         return DataCheck::OverBudget;
     budget -= chunks;
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    uint64_t pageNeeded = 0;
     for (uint64_t i = 0; i < chunks; ++i) {
         uint64_t offset = 0;
         if (!Number(file, offsets, i, offset))
@@ -266,9 +354,19 @@ DataCheck CheckData(const TiffBytes& file, const Directory& directory, const Tif
         const uint64_t bytes = estimated ? left : std::min(declared, left);
         const uint64_t most = MostUnpackedBytes(page.compression, bytes, sampleBits);
         if (needed > most) {
-            shortfall = Shortfall{chunks, UINT64_MAX, i, bytes, most, needed};
+            shortfall = Shortfall{chunks, UINT64_MAX, i, bytes, most, needed, false};
             return DataCheck::Short;
         }
+        ranges.emplace_back(offset, bytes);
+        pageNeeded = SaturatingAdd(pageNeeded, needed);
+    }
+    const ByteLedger::Claim claim = ledger.ClaimRanges(ranges, page.compression, sampleBits);
+    // What a compression that sets no bound unpacks to is bounded by the pixel limits alone.
+    const bool bounded = MostUnpackedBytes(page.compression, 0, sampleBits) != UINT64_MAX;
+    if (bounded && !ledger.Take(claim.credit, pageNeeded)) {
+        const uint64_t most = SaturatingAdd(claim.credit, ledger.Surplus());
+        shortfall = Shortfall{chunks, UINT64_MAX, 0, claim.newBytes, most, pageNeeded, true};
+        return DataCheck::Short;
     }
     return DataCheck::Fits;
 }
@@ -278,6 +376,13 @@ std::string ShortfallText(const TiffPage& page, const Shortfall& s, bool compres
     if (s.declared != UINT64_MAX)
         return text + "分为 " + std::to_string(s.chunks) + " 段图像数据，而文件只声明了其中 " +
                std::to_string(s.declared) + " 段的位置。";
+    if (s.shared) {
+        text += "的 " + std::to_string(s.chunks) + " 段图像数据合计只有 " + std::to_string(s.bytes) +
+                " 字节（重叠的字节只算一次），";
+        if (compressed)
+            text += "解压后至多 " + std::to_string(s.most) + " 字节，";
+        return text + "而图片至少需要 " + std::to_string(s.needed) + " 字节。";
+    }
     if (s.chunks > 1)
         text += "的第 " + std::to_string(s.index + 1) + " 段";
     text += "图像数据只有 " + std::to_string(s.bytes) + " 字节，";
@@ -309,6 +414,7 @@ std::string TiffProblem(std::string_view bytes, TiffLayout* layout) {
     if (problem.empty() && at == 0)
         problem = "已损坏：没有图像目录。";
     std::set<uint64_t> visited;
+    ByteLedger ledger;
     uint64_t budget = bytes.size();
     uint64_t pixels = 0; // of the pages read
     while (at != 0 && read.pages.size() < static_cast<size_t>(kDecodeMaxFrames) &&
@@ -338,8 +444,15 @@ std::string TiffProblem(std::string_view bytes, TiffLayout* layout) {
         }
         page.width = static_cast<uint32_t>(width);
         page.height = static_cast<uint32_t>(height);
+        page.directoryAt = at;
         page.bitsPerSample = NumberOr(file, directory.bitsPerSample, 1);
         page.samplesPerPixel = NumberOr(file, directory.samplesPerPixel, 1);
+        if (page.bitsPerSample == 0 || page.samplesPerPixel == 0) {
+            if (first)
+                problem = page.bitsPerSample == 0 ? "已损坏：它的图像目录声明每个样本 0 位。"
+                                                  : "已损坏：它的图像目录声明每个像素 0 个样本。";
+            break;
+        }
         page.photometric = NumberOr(file, directory.photometric, page.samplesPerPixel >= 3 ? 2 : 1);
         page.compression = NumberOr(file, directory.compression, 1);
         page.sampleFormat = NumberOr(file, directory.sampleFormat, 1);
@@ -355,7 +468,8 @@ std::string TiffProblem(std::string_view bytes, TiffLayout* layout) {
         // The first page is read whole, whatever it costs: its tables lie within the bytes.
         uint64_t unbounded = UINT64_MAX;
         Shortfall shortfall;
-        const DataCheck data = CheckData(file, directory, page, first ? unbounded : budget, shortfall);
+        const DataCheck data =
+            CheckData(file, directory, page, first ? unbounded : budget, ledger, shortfall);
         if (data != DataCheck::Fits) {
             if (first && data == DataCheck::NoData)
                 problem = "已损坏：它的图像目录没有声明图像数据在文件中的位置。";

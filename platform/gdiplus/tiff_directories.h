@@ -10,7 +10,18 @@
 // compression bounds what a byte unpacks to (none, LZW, deflate, PackBits) that is known here,
 // before the library sees the bytes; a JPEG strip, which the library fills out when it is cut
 // short, must hold a quarter of the two bits each 8 x 8 block of brightness takes, as a JPEG file
-// must. A first page that cannot be decoded is the file's problem.
+// must. A first page that cannot be decoded is the file's problem, and so is a first page of no
+// bits a sample or no samples a pixel.
+//
+// Strips and tiles may point at the same bytes (some writers share one blank strip), and each
+// decodes them anew: every byte of the file is credited once, whatever unpacks from it. The
+// strips and tiles of the pages, taken in the chain's order, claim the ranges of bytes they cover;
+// the bytes none claimed before are credited what their compression can unpack them to (a range
+// of its own, like a strip of its own, with what one stream unpacks to at most), and the rows of
+// every page so far must fit what the bytes claimed so far are credited. A page whose strips
+// overlap, or that shares strips with pages before it, opens while its rows fit what is left; the
+// pages end before one that does not. Each page's own strips are also checked one by one. A page
+// whose compression sets no bound (fax and the like) is held to the pixel limits alone.
 
 #include <cstdint>
 #include <string>
@@ -32,6 +43,7 @@ struct TiffPage {
     uint32_t rowsPerStrip = 0; // as declared; 0 or past the height: one strip
     uint32_t tileWidth = 0;    // 0: the page is in strips
     uint32_t tileLength = 0;
+    uint64_t directoryAt = 0; // where its directory lies in the file
 
     uint64_t Pixels() const { return uint64_t{width} * height; }
     bool Tiled() const { return tileWidth > 0 && tileLength > 0; }

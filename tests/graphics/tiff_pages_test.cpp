@@ -96,6 +96,9 @@ TEST(TiffPages, PagesAreThoseTheChainHoldsOnce) {
         std::vector<QRgb> colours; // of each page read
     } cases[] = {
         {"two pages", MadeTiff({red, green}), {qRgb(255, 0, 0), qRgb(0, 255, 0)}},
+        {"three pages, big-endian",
+         MadeTiff({red, green, blue}, -1, true),
+         {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}},
         {"one page pointing to itself", MadeTiff({red}, 0), {qRgb(255, 0, 0)}},
         {"three pages, the third pointing back to the second",
          MadeTiff({red, green, blue}, 1),
@@ -159,11 +162,15 @@ TEST(TiffPages, PagesPastTheDecodersLimitsAreLeftOut) {
     ASSERT_TRUE(platform::DecodePicture(bytes, picture));
     ASSERT_EQ(picture.frames.size(), 1u);
     EXPECT_EQ(picture.frames[0].pixel(7, 7), qRgb(1, 2, 3));
-    // The first page past them is the picture past them.
-    platform::DecodedPicture refused;
-    QString why;
-    EXPECT_FALSE(platform::DecodePicture(MadeTiff({fax, small}), refused, &why));
-    EXPECT_EQ(why, QStringLiteral("picture too large"));
+    // The first page past them is the picture past them, up to the largest size a TIFF declares.
+    MadeTiffPage largest = fax;
+    largest.width = largest.height = UINT32_MAX;
+    for (const MadeTiffPage& first : {fax, largest}) {
+        platform::DecodedPicture refused;
+        QString why;
+        EXPECT_FALSE(platform::DecodePicture(MadeTiff({first, small}), refused, &why));
+        EXPECT_EQ(why, QStringLiteral("picture too large")) << first.width;
+    }
 }
 
 // A later page that cannot be decoded ends the pages; the first is shown.
@@ -173,16 +180,35 @@ TEST(TiffPages, ALaterPageThatCannotBeDecodedEndsThePages) {
     garbled.stored = std::string(40, '\x55'); // no deflate stream
     MadeTiffPage empty = SolidRgbTiffPage(300, 300, qRgb(5, 5, 5), 8);
     empty.stored = std::string(20, '\0'); // deflate cannot make 270,000 bytes of 20
-    for (const MadeTiffPage& second : {garbled, empty}) {
-        const std::string bytes = MadeTiff({first, second, first});
+    MadeTiffPage noBits = first;
+    noBits.bitsPerSample = 0;
+    MadeTiffPage noSamples = first;
+    noSamples.samplesPerPixel = 0;
+    noSamples.stored = first.samples;
+    const struct {
+        const char* name;
+        MadeTiffPage page;
+        bool knownFromBytes; // not counted, nor charged
+    } cases[] = {
+        {"no deflate stream", garbled, false},
+        {"too few bytes", empty, true},
+        {"no bits a sample", noBits, true},
+        {"no samples a pixel", noSamples, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = MadeTiff({first, c.page, first});
         platform::DecodedPicture picture;
         ASSERT_TRUE(platform::DecodePicture(bytes, picture));
         ASSERT_EQ(picture.frames.size(), 1u);
         EXPECT_EQ(picture.frames[0].pixel(0, 0), qRgb(9, 9, 9));
-        EXPECT_LE(picture.frames.size(), platform::MeasurePicture(bytes).Frames);
+        const platform::PictureBounds bounds = platform::MeasurePicture(bytes);
+        EXPECT_LE(picture.frames.size(), bounds.Frames);
+        if (c.knownFromBytes) {
+            EXPECT_EQ(bounds.Frames, 1u);
+            EXPECT_EQ(bounds.DecodedBytes(), 8u * 8 * 4 + 8 * 8 * 3);
+        }
     }
-    // Known from the bytes alone, the empty page is not counted, nor charged.
-    EXPECT_EQ(platform::MeasurePicture(MadeTiff({first, empty, first})).Frames, 1u);
 }
 
 // Bytes of a TIFF's first directory: `fields` as (tag, SHORT value) pairs, nothing else.
@@ -209,6 +235,27 @@ void SetLongField(std::string& tiff, uint16_t tag, uint32_t value) {
     tiff_maker::Patch(tiff, at + 8, value, false);
 }
 
+// Each later page is read from the bytes as the file holds them, also where its data lies over the
+// file's header.
+TEST(TiffPages, LaterPagesReadTheBytesTheFileHolds) {
+    std::string bytes =
+        MadeTiff({SolidRgbTiffPage(4, 1, qRgb(1, 2, 3)), SolidRgbTiffPage(4, 1, qRgb(4, 5, 6))});
+    // The one strip of both pages: the file's first 24 bytes, its header among them.
+    for (const uint16_t tag : {273, 279}) {
+        std::string field;
+        tiff_maker::Put(field, tag, 2, false);
+        tiff_maker::Put(field, 4, 2, false);
+        tiff_maker::Put(field, 1, 4, false);
+        for (size_t at = bytes.find(field); at != std::string::npos; at = bytes.find(field, at + 1))
+            tiff_maker::Patch(bytes, at + 8, tag == 273 ? 0 : 24, false);
+    }
+    platform::DecodedPicture picture;
+    ASSERT_TRUE(platform::DecodePicture(bytes, picture));
+    ASSERT_EQ(picture.frames.size(), 2u);
+    EXPECT_EQ(picture.frames[0].pixel(0, 0), qRgb('I', 'I', '*'));
+    EXPECT_EQ(picture.frames[1], picture.frames[0]);
+}
+
 TEST(TiffPages, AFirstPageThatCannotBeDecodedIsRefusedWithTheReason) {
     std::string stripNearTheEnd = MadeTiff({SolidRgbTiffPage(40, 24, qRgb(1, 2, 3))});
     SetLongField(stripNearTheEnd, 273, static_cast<uint32_t>(stripNearTheEnd.size() - 100));
@@ -216,6 +263,22 @@ TEST(TiffPages, AFirstPageThatCannotBeDecodedIsRefusedWithTheReason) {
     const size_t offsets = threeStripsTwoDeclared.find(std::string("\x11\x01\x04\x00\x03\x00\x00\x00", 8));
     ASSERT_NE(offsets, std::string::npos);
     threeStripsTwoDeclared[offsets + 4] = 2;
+    MadeTiffPage noBits = SolidRgbTiffPage(8, 8, qRgb(1, 2, 3));
+    noBits.bitsPerSample = 0;
+    MadeTiffPage noSamples = SolidRgbTiffPage(8, 8, qRgb(1, 2, 3));
+    noSamples.stored = noSamples.samples;
+    noSamples.samplesPerPixel = 0;
+    // A page of 2^32 - 1 strips of a row, its table declaring as many and holding one.
+    MadeTiffPage tall = SolidRgbTiffPage(1, 1, qRgb(1, 2, 3));
+    tall.height = UINT32_MAX;
+    tall.rowsPerStrip = 1;
+    tall.stored = tall.samples;
+    std::string tallTable = MadeTiff({tall});
+    const size_t tallOffsets = tallTable.find(std::string("\x11\x01\x04\x00\x01\x00\x00\x00", 8));
+    ASSERT_NE(tallOffsets, std::string::npos);
+    tiff_maker::Patch(tallTable, tallOffsets + 4, UINT32_MAX, false);
+    tiff_maker::Patch(tallTable, tallOffsets + 8, static_cast<uint32_t>(tallTable.size()), false);
+    tiff_maker::Put(tallTable, 8, 4, false); // the first strip, where it is; the rest past the end
     const auto hugePage = [](uint16_t compression, std::string data) {
         MadeTiffPage page;
         page.width = page.height = 16384;
@@ -237,6 +300,9 @@ TEST(TiffPages, AFirstPageThatCannotBeDecodedIsRefusedWithTheReason) {
          "已损坏：它的图像目录没有声明图像的宽度和高度。"},
         {"a directory without image data", DirectoryOnly({{256, 40}, {257, 24}}),
          "已损坏：它的图像目录没有声明图像数据在文件中的位置。"},
+        {"a table of strips past the end", tallTable, "已损坏：它的图像目录没有声明图像数据在文件中的位置。"},
+        {"no bits a sample", MadeTiff({noBits}), "已损坏：它的图像目录声明每个样本 0 位。"},
+        {"no samples a pixel", MadeTiff({noSamples}), "已损坏：它的图像目录声明每个像素 0 个样本。"},
         {"an uncompressed strip running past the end", stripNearTheEnd,
          "（40×24）图像数据只有 100 字节，而图片至少需要 2880 字节。"},
         {"three strips, two declared", threeStripsTwoDeclared,

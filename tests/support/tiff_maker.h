@@ -1,8 +1,8 @@
 #pragma once
 // TIFF files built at test time, page by page: any size and sample layout, uncompressed or packed
 // with deflate here (or strip bytes given as they are, for any compression), in strips of any
-// height, in either byte order, with a chain of directories that may loop back on itself. And
-// TIFFs as Qt's writer makes them, uncompressed or LZW.
+// height or in tiles that share their bytes, in either byte order, with a chain of directories
+// that may loop back on itself. And TIFFs as Qt's writer makes them, uncompressed or LZW.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -11,6 +11,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ struct MadeTiffPage {
     std::vector<uint16_t> colourMap; // ColorMap (red, green, blue tables), unless empty
     std::string samples;             // the rows, each ending on a whole byte
     std::string stored;              // when not empty: the one strip's bytes as the file holds them
+    uint32_t sharedStrips = 0;       // when > 0: `stored` is written once and listed as this many strips
+    uint32_t tileWidth = 0;          // with tileLength and `stored`: the page in tiles, all of them `stored`
+    uint32_t tileLength = 0;
+    bool reuseStored = false; // `stored` where an earlier page of the file wrote the same bytes
 };
 
 namespace tiff_maker {
@@ -64,25 +69,41 @@ inline std::string MadeTiff(const std::vector<MadeTiffPage>& pages, int loopTo =
     Put(out, 0, 4, bigEndian); // the first directory, patched below
     std::vector<size_t> directories;
     std::vector<size_t> nextFields;
+    std::vector<std::pair<std::string, size_t>> written; // stored strips and where they are
     for (const MadeTiffPage& page : pages) {
-        std::vector<std::string> strips;
         const uint64_t rowBytes = (uint64_t{page.width} * page.bitsPerSample * page.samplesPerPixel + 7) / 8;
         const uint32_t rows = page.rowsPerStrip == 0 ? page.height : page.rowsPerStrip;
+        const bool tiled = page.tileWidth > 0 && page.tileLength > 0;
+        std::vector<size_t> stripAt;
+        std::vector<uint64_t> counts;
+        const auto write = [&](const std::string& strip) {
+            stripAt.push_back(out.size());
+            counts.push_back(strip.size());
+            out += strip;
+            if (out.size() % 2 != 0)
+                out += '\0';
+        };
         if (page.stored.empty()) {
             for (uint32_t row = 0; row < page.height; row += rows) {
                 std::string strip = page.samples.substr(std::min<size_t>(page.samples.size(), row * rowBytes),
                                                         std::min(rows, page.height - row) * rowBytes);
-                strips.push_back(page.compression == 8 ? tiff_maker::Deflated(strip) : strip);
+                write(page.compression == 8 ? tiff_maker::Deflated(strip) : strip);
             }
         } else {
-            strips.push_back(page.stored);
-        }
-        std::vector<size_t> stripAt;
-        for (const std::string& strip : strips) {
-            stripAt.push_back(out.size());
-            out += strip;
-            if (out.size() % 2 != 0)
-                out += '\0';
+            size_t at = out.size();
+            auto earlier = std::find_if(written.begin(), written.end(),
+                                        [&](const auto& w) { return w.first == page.stored; });
+            if (!page.reuseStored || earlier == written.end()) {
+                write(page.stored);
+                written.emplace_back(page.stored, at);
+            } else {
+                at = earlier->second;
+            }
+            const uint64_t chunks = tiled ? uint64_t{(page.width + page.tileWidth - 1) / page.tileWidth} *
+                                                ((page.height + page.tileLength - 1) / page.tileLength)
+                                          : std::max<uint32_t>(page.sharedStrips, 1);
+            stripAt.assign(chunks, at);
+            counts.assign(chunks, page.stored.size());
         }
         // Each field: tag, type, count and its values, stored after the strips when they do not
         // fit the field's four bytes.
@@ -95,15 +116,21 @@ inline std::string MadeTiff(const std::vector<MadeTiffPage>& pages, int loopTo =
         fields.push_back({258, 3, std::vector<uint64_t>(page.samplesPerPixel, page.bitsPerSample)});
         fields.push_back({259, 3, {page.compression}});
         fields.push_back({262, 3, {page.photometric}});
-        fields.push_back({273, 4, std::vector<uint64_t>(stripAt.begin(), stripAt.end())});
+        if (!tiled)
+            fields.push_back({273, 4, std::vector<uint64_t>(stripAt.begin(), stripAt.end())});
         fields.push_back({277, 3, {page.samplesPerPixel}});
-        fields.push_back({278, 4, {rows}});
-        std::vector<uint64_t> counts;
-        for (const std::string& strip : strips)
-            counts.push_back(strip.size());
-        fields.push_back({279, 4, counts});
+        if (!tiled) {
+            fields.push_back({278, 4, {rows}});
+            fields.push_back({279, 4, counts});
+        }
         if (!page.colourMap.empty())
             fields.push_back({320, 3, std::vector<uint64_t>(page.colourMap.begin(), page.colourMap.end())});
+        if (tiled) {
+            fields.push_back({322, 4, {page.tileWidth}});
+            fields.push_back({323, 4, {page.tileLength}});
+            fields.push_back({324, 4, std::vector<uint64_t>(stripAt.begin(), stripAt.end())});
+            fields.push_back({325, 4, counts});
+        }
         if (page.extraSample >= 0)
             fields.push_back({338, 3, {static_cast<uint64_t>(page.extraSample)}});
         if (page.sampleFormat != 0)
