@@ -309,11 +309,10 @@ bool Decode(const MeasuredPicture& measured, DecodedPicture& picture, QString* w
     std::vector<QSize> pages{QSize()};
     std::vector<uint64_t> tiffDirectories;
     if (format == PictureFormat::Tiff) {
-        TiffLayout tiff;
-        const std::string problem = TiffProblem(bytes, &tiff);
-        if (!problem.empty()) {
+        const TiffLayout& tiff = measured.Tiff;
+        if (!measured.Bounds.Problem.empty()) {
             if (why != nullptr)
-                *why = QString::fromStdString(problem);
+                *why = QString::fromStdString(measured.Bounds.Problem);
             return false;
         }
         const size_t wanted = frames == DecodeFrames::First ? 1 : tiff.pages.size();

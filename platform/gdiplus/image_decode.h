@@ -4,6 +4,7 @@
 // frame delays of animations. Every size is checked before anything is allocated.
 
 #include "platform/gdiplus/picture_bounds.h"
+#include "platform/gdiplus/tiff_directories.h"
 #include "platform/gif/gif_layout.h"
 
 #include <QImage>
@@ -88,6 +89,7 @@ struct MeasuredPicture {
     // whole segment, any other picture whole.
     size_t DecodedLength = 0;
     GifDecodePlan Gif; // a GIF's frames and screen, as its blocks were walked
+    TiffLayout Tiff;   // a TIFF's pages, as its chain of directories was walked
     void Rebind(std::string_view copy) { Bytes = copy; }
 };
 

@@ -135,8 +135,7 @@ uint64_t TiffPageWorkBytes(const TiffPage& page) {
 
 // A TIFF's first page, and its pages as the chain of directories holds them; every page is
 // decoded. Later pages larger than the first are charged beside the first's pixels.
-void MeasureTiff(std::string_view bytes, PictureBounds& bounds) {
-    TiffLayout tiff;
+void MeasureTiff(std::string_view bytes, PictureBounds& bounds, TiffLayout& tiff) {
     bounds.Problem = TiffProblem(bytes, &tiff);
     if (tiff.pages.empty())
         return;
@@ -210,7 +209,7 @@ MeasuredPicture Measure(std::string_view bytes) {
         MeasureBmp(bytes, bounds);
         break;
     case PictureFormat::Tiff:
-        MeasureTiff(bytes, bounds);
+        MeasureTiff(bytes, bounds, measured.Tiff);
         break;
     default:
         break;
