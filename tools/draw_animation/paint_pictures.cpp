@@ -4,9 +4,8 @@
 #include "tools/draw_animation/paint_session_detail.h"
 
 #include "document/pictures/outside_picture.h"
+#include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
-
-#include <QFile>
 
 #include <climits>
 
@@ -20,15 +19,14 @@ bool ImportPaintPicture(PaintSession& s, std::uint64_t memoryLimit) {
     if (!s.Ui.ShowFileDialog()) {
         return false;
     }
-    QFile file(dialog.fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        s.Ui.MessageBox("无法读取图片文件：" + dialog.fileName, 16, "错误：");
+    platform::NamedFileRead file = platform::ReadNamedFile(dialog.fileName, memoryLimit);
+    if (!file.Ok()) {
+        s.Ui.MessageBox("无法读取图片文件：" + dialog.fileName + "\n" + file.Reason, 16, "错误：");
         return false;
     }
-    const QByteArray bytes = file.readAll();
     PaintShape picture;
     picture.Kind = ShapePicture;
-    picture.Picture = bytes.toStdString();
+    picture.Picture = std::move(*file.Bytes);
     // Charged to the user's limit before the canvas decodes it; its size is the one measured.
     DecodeBudget budget(memoryLimit);
     const PictureCharge charge = ChargePicture(picture.Picture, budget, PictureFileName(dialog.fileName));
