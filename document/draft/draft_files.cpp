@@ -10,6 +10,7 @@
 #include "document/stage/drawing_switch.h"
 #include "document/timeline/frame_table.h"
 #include "platform/file_reasons/file_reasons.h"
+#include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/settings/ini_file.h"
@@ -63,6 +64,10 @@ void ReportOpenProblem(platform::UiServices& ui, const std::string& message, con
 struct DraftFileRead {
     DraftReadResult Result;
     bool Packed = false;
+    // Why the file itself was not read (not a regular file, missing), in the user's words and
+    // for the log; empty when it was.
+    QString Refusal;
+    std::string RefusalDetail;
 };
 
 // What was wrong with a draft that did not read, in the user's words.
@@ -348,25 +353,30 @@ DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, Draft
     rules.MemoryBudget = DecodeBudgetSetting(state.IniPath);
     // Reading and unpacking build a document of their own, aside from the live one, which is
     // replaced only once the whole file was read: a cancel until then changes nothing.
-    std::optional<std::optional<DraftFileRead>> read = platform::RunWorkAside(
-        [file, rules]() -> std::optional<DraftFileRead> {
-            const std::optional<std::string> bytes = platform::TryReadWholeFile(file);
-            if (!bytes)
-                return std::nullopt;
-            return DraftFileRead{ReadDraftFile(*bytes, rules), platform::DeclaredBlockLength(*bytes) != 0};
+    std::optional<DraftFileRead> read = platform::RunWorkAside(
+        [file, rules] {
+            DraftFileRead read;
+            platform::NamedFileRead named = platform::ReadNamedFile(file);
+            if (!named.Ok()) {
+                read.Refusal = named.Reason;
+                read.RefusalDetail = std::move(named.Detail);
+                return read;
+            }
+            read.Result = ReadDraftFile(*named.Bytes, rules);
+            read.Packed = platform::DeclaredBlockLength(*named.Bytes) != 0;
+            return read;
         },
         progress);
     if (!read)
         return DraftFileOutcome::Cancelled;
-    if (!*read) {
-        ReportOpenProblem(ui, kDraftHeaderMessage, "the file cannot be read", file,
-                          platform::ReadProblemReason(file));
+    if (!read->Refusal.isEmpty()) {
+        ReportOpenProblem(ui, kDraftHeaderMessage, read->RefusalDetail, file, read->Refusal);
         return DraftFileOutcome::OpenFailed;
     }
-    DraftReadResult& result = (*read)->Result;
+    DraftReadResult& result = read->Result;
     if (!result.Ok()) {
         ReportOpenProblem(ui, result.UserMessage(), result.Detail, file,
-                          DraftProblemReason(result, (*read)->Packed));
+                          DraftProblemReason(result, read->Packed));
         return DraftFileOutcome::OpenFailed;
     }
     const std::vector<RefusedPicture> refused =

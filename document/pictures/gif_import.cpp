@@ -5,7 +5,7 @@
 #include "document/pictures/decode_budget.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/file_reasons/file_reasons.h"
-#include "platform/files/whole_file.h"
+#include "platform/files/named_file.h"
 #include "platform/gif/gif_reader.h"
 #include "platform/gif/gif_refusal_text.h"
 #include "platform/ui/dialog_services.h"
@@ -155,7 +155,9 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
     if (!ui.ShowFileDialog()) {
         return;
     }
-    const std::optional<std::string> bytes = platform::TryReadWholeFile(dialog.fileName);
+    const platform::NamedFileRead file =
+        platform::ReadNamedFile(dialog.fileName, DecodeBudgetSetting(state.IniPath));
+    const std::optional<std::string>& bytes = file.Bytes;
     const GifImportResult gif =
         bytes ? PrepareGifImport(*bytes, DecodeBudgetSetting(state.IniPath), progress) : GifImportResult{};
     switch (gif.Outcome) {
@@ -170,7 +172,7 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
     case GifImportOutcome::Unreadable:
         ui.MessageBox(QStringLiteral("打开失败！"), 0, QString(),
                       platform::FileProblemDetail(dialog.fileName,
-                                                  !bytes ? platform::ReadProblemReason(dialog.fileName)
+                                                  !bytes ? file.Reason
                                                          : QString::fromStdString(UnreadableGifReason(gif))));
         return;
     }

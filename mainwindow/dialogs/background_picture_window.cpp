@@ -2,8 +2,7 @@
 
 #include "document/helpers.h"
 #include "document/stage/timer_service.h"
-#include "platform/file_reasons/file_reasons.h"
-#include "platform/files/whole_file.h"
+#include "platform/files/named_file.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -118,15 +117,15 @@ void BackgroundPictureWindow::ApplyBackgroundPicture() {
         accept();
         return;
     }
-    std::optional<std::string> bytes = platform::TryReadWholeFile(path);
+    platform::NamedFileRead read = platform::ReadNamedFile(path, DecodeBudgetSetting(state_.IniPath));
+    std::optional<std::string>& bytes = read.Bytes;
     // The canvas keeps the bytes read: moved, not copied.
     const PictureCharge set =
         bytes ? SetBackgroundPicture(state_.CanvasSettings, std::move(*bytes), CheckedFit(),
                                      DecodeBudgetSetting(state_.IniPath), PictureFileName(path))
               : PictureCharge{PictureRefusal::NotAPicture, {}, 0, 0, 0};
     if (!set.Ok()) {
-        const QString reason =
-            bytes ? QString::fromStdString(set.Message) : platform::ReadProblemReason(path);
+        const QString reason = bytes ? QString::fromStdString(set.Message) : read.Reason;
         // The window stays open so that another file can be chosen.
         ui_.MessageBox(QStringLiteral("无法读取图片：%1\n%2\n背景图片未改变。").arg(path, reason),
                        platform::MbIconError, QStringLiteral("错误："));

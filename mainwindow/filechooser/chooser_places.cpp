@@ -1,8 +1,9 @@
 #include "mainwindow/filechooser/chooser_places.h"
 
+#include "platform/files/named_file.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -53,12 +54,15 @@ QStringList RecentFiles(const QString& xbelPath) {
                              ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                    QStringLiteral("/recently-used.xbel")
                              : xbelPath;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Another program's file in the user's folders: whatever lies there (a pipe) must not hold
+    // the chooser, and a list of recent files is small.
+    constexpr std::uint64_t kMaxRecentListBytes = 16u << 20;
+    const platform::NamedFileRead file = platform::ReadNamedFile(path, kMaxRecentListBytes);
+    if (!file.Ok()) {
         return {};
     }
     std::vector<std::pair<QDateTime, QString>> entries;
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(QByteArray::fromStdString(*file.Bytes));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("bookmark")) {
             continue;

@@ -12,7 +12,7 @@ namespace filechooser {
 
 struct ChooserPreview {
     QImage Picture;  // scaled to fit the box; null when not shown
-    QString Refusal; // why not, for the user; empty when shown (or the file cannot be read)
+    QString Refusal; // why not, for the user (a file that cannot be read too); empty when shown
 };
 
 // The picture file at `path` fitted into `box` (aspect kept), charged against `memoryLimit` bytes

@@ -5,7 +5,7 @@
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/file_reasons/file_reasons.h"
-#include "platform/files/whole_file.h"
+#include "platform/files/named_file.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
@@ -106,7 +106,9 @@ bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui) {
     if (!ui.ShowFileDialog()) {
         return false;
     }
-    std::optional<std::string> read = platform::TryReadWholeFile(dialog.fileName);
+    platform::NamedFileRead file =
+        platform::ReadNamedFile(dialog.fileName, DecodeBudgetSetting(state.IniPath));
+    std::optional<std::string>& read = file.Bytes;
     // A file that is no picture would stamp copies of nothing; one past the decoding memory limit
     // could not be stamped at all.
     DecodeBudget budget(DecodeBudgetSetting(state.IniPath));
@@ -115,9 +117,8 @@ bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui) {
     const PictureCharge& charge = taken.Charge;
     if (!read || !charge.Ok() || charge.Width > INT_MAX || charge.Height > INT_MAX) {
         ui.MessageBox(QStringLiteral("打开失败！"), 0, QString(),
-                      platform::FileProblemDetail(dialog.fileName,
-                                                  read ? QString::fromStdString(charge.Message)
-                                                       : platform::ReadProblemReason(dialog.fileName)));
+                      platform::FileProblemDetail(
+                          dialog.fileName, read ? QString::fromStdString(charge.Message) : file.Reason));
         return false;
     }
     PatternSettingsRecord& p = state.PatternSettings;

@@ -112,20 +112,6 @@ QString WriteProblemReason(const QString& path, int error, std::uint64_t bytes) 
     return ReasonOfError(error);
 }
 
-QString ReadProblemReason(const QString& path) {
-    const QFileInfo file(path);
-    if (!file.exists()) {
-        return QStringLiteral("文件不存在");
-    }
-    if (file.isDir()) {
-        return QStringLiteral("这是一个文件夹，不是文件");
-    }
-    if (!file.isReadable()) {
-        return QStringLiteral("没有读取权限");
-    }
-    return QStringLiteral("无法读取文件");
-}
-
 QString FileProblemDetail(const QString& path, const QString& reason) {
     return QStringLiteral("文件：") + QDir::toNativeSeparators(path) + QStringLiteral("\n原因：") + reason;
 }

@@ -1,7 +1,7 @@
 #include "platform/files/whole_file.h"
 
 #include "platform/files/atomic_file_writer.h"
-#include "platform/memory/large_buffer.h"
+#include "platform/files/named_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,48 +14,7 @@
 namespace platform {
 
 std::optional<std::string> TryReadWholeFile(const QString& path) {
-    if (path.isEmpty()) {
-        return std::nullopt;
-    }
-    const QByteArray encoded = QFile::encodeName(path);
-    int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    // The size is only a hint: files under /proc report 0 and a file may grow or shrink
-    // meanwhile. The bytes it gives are read straight into place; anything beyond comes through
-    // a small buffer, so that the string is never moved to grow.
-    std::string bytes;
-    ResizeInLargePages(bytes, static_cast<size_t>(info.st_size));
-    size_t have = 0;
-    char spill[65536];
-    for (;;) {
-        const bool inPlace = have < bytes.size();
-        const ssize_t n =
-            inPlace ? ::read(fd, bytes.data() + have, bytes.size() - have) : ::read(fd, spill, sizeof spill);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (!inPlace) {
-            bytes.append(spill, static_cast<size_t>(n));
-        }
-        have += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(have);
-    return bytes;
+    return ReadNamedFile(path).Bytes;
 }
 
 std::string ReadWholeFile(const QString& path) {

@@ -9,7 +9,9 @@
 
 namespace platform {
 
-// The file's bytes; empty bytes when it cannot be read (missing, a folder, no permission).
+// The file's bytes; empty bytes when it cannot be read (missing, a folder, no permission, not a
+// regular file). Read as ReadNamedFile reads, which a file the user names goes through with its
+// reason for a refusal.
 std::string ReadWholeFile(const QString& path);
 
 // The file's bytes, or nothing when it cannot be read; lets a caller tell an empty file from

@@ -22,11 +22,12 @@ inline bool ReportWork(const WorkProgress& progress, double done) {
     return !progress || progress(done);
 }
 
-// Runs `work` (which must touch nothing the calling thread uses meanwhile) on a thread of its
-// own, reporting an unknown share to `progress` every few milliseconds until it ends. Nothing
-// when the user cancelled: the work cannot be stopped half-way, so its result is dropped, but
-// this still waits for it (reporting on, so the windows keep repainting), so that nothing it
-// uses goes away under it.
+// Runs `work` on a thread of its own, reporting an unknown share to `progress` every few
+// milliseconds until it ends, and gives its result. Nothing when the user cancelled: the work
+// cannot be stopped half-way, so this returns at once, gives the window back and leaves the work
+// to end by itself, its result dropped. The work therefore owns everything it uses (capture by
+// value, or share ownership): nothing of the caller's may be referred to, and nothing it
+// touches may be used by the calling thread meanwhile.
 template <class Work>
 std::optional<std::invoke_result_t<Work&>> RunWorkAside(Work work, const WorkProgress& progress) {
     using Result = std::invoke_result_t<Work&>;
@@ -36,15 +37,15 @@ std::optional<std::invoke_result_t<Work&>> RunWorkAside(Work work, const WorkPro
         return std::nullopt; // cancelled before it began
     std::packaged_task<Result()> task(std::move(work));
     std::future<Result> result = task.get_future();
+    // The thread holds the task, and with it the work and the state the result goes to.
     std::thread thread(std::move(task));
-    bool cancelled = false;
     while (result.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
-        if (!progress(kWorkShareUnknown))
-            cancelled = true;
+        if (!progress(kWorkShareUnknown)) {
+            thread.detach();
+            return std::nullopt;
+        }
     }
     thread.join();
-    if (cancelled)
-        return std::nullopt;
     return result.get();
 }
 

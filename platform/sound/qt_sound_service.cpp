@@ -1,5 +1,6 @@
 #include "platform/sound/qt_sound_service.h"
 
+#include "platform/files/named_file.h"
 #include "platform/sound/looping_pcm_device.h"
 #include "platform/sound/wav_pcm.h"
 
@@ -8,7 +9,6 @@
 #include <QAudioOutput>
 #include <QAudioSink>
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -159,12 +159,12 @@ void QtSoundService::PlayDecodedFile(const QString& path, int times) {
 }
 
 void QtSoundService::PlayFileWithPlayer(const QString& path, int times) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !MultimediaBackendDecodes(file.read(12).toStdString())) {
-        SoundNotPlayed(path, QStringLiteral("the multimedia backend cannot play it"));
+    const NamedFileRead head = ReadNamedFilePart(path, 0, 12);
+    if (!head.Ok() || !MultimediaBackendDecodes(*head.Bytes)) {
+        SoundNotPlayed(path, head.Ok() ? QStringLiteral("the multimedia backend cannot play it")
+                                       : QString::fromStdString(head.Detail));
         return;
     }
-    file.close();
     QMediaPlayer& player = FilePlayer();
     player.setLoops(times < 0 ? QMediaPlayer::Infinite : times);
     player.setSource(QUrl::fromLocalFile(path));

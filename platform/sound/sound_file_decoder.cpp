@@ -1,9 +1,10 @@
 #include "platform/sound/sound_file_decoder.h"
 
+#include "platform/files/named_file.h"
+
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QBuffer>
-#include <QFile>
 #include <QMediaFormat>
 #include <QUrl>
 
@@ -20,25 +21,15 @@ SoundFileDecoder::~SoundFileDecoder() {
 namespace {
 
 // The first frame of an MP3 holds its length tag; 4 KB hold the largest frame.
-constexpr qint64 kFirstFrameBytes = 4096;
+constexpr size_t kFirstFrameBytes = 4096;
 
-std::string FileHead(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(12).toStdString() : std::string();
-}
+// The head tells the kind: "RIFF" for WAV, else MP3; 10 bytes hold an ID3v2 tag's length.
+constexpr std::uint64_t kHeadBytes = 12;
 
-Mp3Gapless FileGapless(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray head = file.read(10);
-    const size_t id3 = Id3v2Length(std::string_view(head.constData(), static_cast<size_t>(head.size())));
-    if (!file.seek(static_cast<qint64>(id3))) {
-        return {};
-    }
-    const QByteArray frame = file.read(kFirstFrameBytes);
-    return ReadMp3Gapless(std::string_view(frame.constData(), static_cast<size_t>(frame.size())));
+Mp3Gapless FileGapless(const QString& path, std::string_view head) {
+    const size_t id3 = Id3v2Length(head.substr(0, 10));
+    const NamedFileRead frame = ReadNamedFilePart(path, id3, kFirstFrameBytes);
+    return frame.Ok() ? ReadMp3Gapless(*frame.Bytes) : Mp3Gapless();
 }
 
 } // namespace
@@ -52,10 +43,18 @@ bool MultimediaBackendDecodes(std::string_view head) {
 }
 
 void SoundFileDecoder::StartFile(const QString& path, Done done) {
-    if (!Begin(std::move(done), FileHead(path))) {
+    // Looked at before the backend opens it: a pipe or a device would hold the backend.
+    const NamedFileRead head = ReadNamedFilePart(path, 0, kHeadBytes);
+    if (!head.Ok()) {
+        Cancel();
+        done_ = std::move(done);
+        Finish(DecodeProblem::Failed, QString::fromStdString(head.Detail));
         return;
     }
-    gapless_ = FileGapless(path);
+    if (!Begin(std::move(done), *head.Bytes)) {
+        return;
+    }
+    gapless_ = FileGapless(path, *head.Bytes);
     decoder_->setSource(QUrl::fromLocalFile(path));
     Run();
 }

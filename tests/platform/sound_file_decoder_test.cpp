@@ -6,7 +6,9 @@
 #include "platform/files/whole_file.h"
 #include "platform/sound/looping_pcm_device.h"
 #include "platform/sound/sound_file_decoder.h"
+#include "support/opened_files.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -191,4 +193,15 @@ TEST(SoundFileDecoder, ASoundThatDoesNotDecodeStillAnswers) {
             d.StartBytes(std::string(4000, '\x5a'), std::move(done));
         });
     EXPECT_FALSE(garbage.Ok());
+    // A pipe named like a sound is refused before anything opens it and waits there.
+    QTemporaryDir dir;
+    const QString pipePath = dir.filePath(QStringLiteral("伴音文件.MP3"));
+    GuardedFifo pipe(pipePath, std::chrono::seconds(3));
+    ASSERT_TRUE(pipe.Made());
+    const platform::DecodedSound piped =
+        Decode([&pipePath](platform::SoundFileDecoder& d, platform::SoundFileDecoder::Done done) {
+            d.StartFile(pipePath, std::move(done));
+        });
+    EXPECT_FALSE(piped.Ok());
+    EXPECT_FALSE(pipe.ReaderLetGo());
 }

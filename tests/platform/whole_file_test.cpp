@@ -28,9 +28,9 @@ TEST(WholeFile, WriteThenRead) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.bin"});
 }
 
-// The size a file reports only sizes the first read: a large file comes back whole, and a file
-// that reports no size (those under /proc) still gives all it holds.
-TEST(WholeFile, ReadsWhatTheFileHoldsWhateverItsReportedSize) {
+// A large file comes back whole. (A file that says it is empty, as those under /proc do, is read
+// as empty: named_file_test.cpp.)
+TEST(WholeFile, ReadsALargeFileWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath("large.bin");
     std::string bytes((size_t{3} << 20) + 17, '\0');
@@ -38,11 +38,6 @@ TEST(WholeFile, ReadsWhatTheFileHoldsWhateverItsReportedSize) {
         bytes[i] = static_cast<char>((i * 131) >> 7);
     ASSERT_TRUE(WriteWholeFile(path, bytes));
     EXPECT_TRUE(ReadWholeFile(path) == bytes);
-
-    ASSERT_EQ(QFileInfo(QStringLiteral("/proc/self/status")).size(), 0);
-    const std::string status = ReadWholeFile(QStringLiteral("/proc/self/status"));
-    EXPECT_EQ(status.rfind("Name:", 0), 0u);
-    EXPECT_NE(status.find("VmRSS:"), std::string::npos);
 }
 
 TEST(WholeFile, UnreadableGivesEmpty) {

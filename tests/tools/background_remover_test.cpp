@@ -10,6 +10,7 @@
 #include "support/gif_maker.h"
 #include "support/hostile_pictures.h"
 #include "support/memory_limit_pictures.h"
+#include "support/opened_files.h"
 #include "support/wait_until.h"
 #include "tools/background_remover/background_removal.h"
 #include "tools/background_remover/background_remover_window.h"
@@ -391,6 +392,30 @@ TEST(RemoverWindow, LoadingAHostilePictureSaysWhyAndKeepsTheCanvas) {
     QTest::mouseClick(load, Qt::LeftButton);
     EXPECT_TRUE(f.ui.messages.empty());
     EXPECT_EQ(window->Background().pixel(5, 3), qRgb(1, 2, 3));
+}
+
+// A named pipe named like a bitmap is refused at once, with the reason; the canvas stays.
+TEST(RemoverWindow, LoadingAPipeSaysWhyAtOnceAndKeepsTheCanvas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("pipe.BMP");
+    GuardedFifo pipe(path, std::chrono::seconds(3));
+    ASSERT_TRUE(pipe.Made());
+    RemoverFixture f;
+    auto window = f.Open();
+    QPushButton* load = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("载入背景"))
+            load = button;
+    ASSERT_NE(load, nullptr);
+    const QImage before = window->Background();
+    f.ui.fileDialogAnswers.push_back(path);
+    QTest::mouseClick(load, Qt::LeftButton);
+    EXPECT_FALSE(pipe.ReaderLetGo());
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text,
+              QStringLiteral("无法载入图片：") + path + QStringLiteral("\n这是一个命名管道，不是普通文件"));
+    EXPECT_EQ(window->Background(), before);
 }
 
 } // namespace

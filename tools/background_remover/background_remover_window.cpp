@@ -4,13 +4,13 @@
 #include "document/pictures/decode_budget.h"
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
+#include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
 #include "tools/background_remover/background_removal.h"
 #include "tools/capture/capture_area.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -288,12 +288,11 @@ bool BackgroundRemoverWindow::LoadInto(QImage& canvas) {
     if (!services_.Ui->ShowFileDialog()) {
         return false;
     }
-    QFile file(dialog.fileName);
+    const platform::NamedFileRead file = platform::ReadNamedFile(dialog.fileName, MemoryLimit());
     QImage picture;
-    QString refusal;
-    if (!file.open(QIODevice::ReadOnly) ||
-        (picture = CanvasPicture(file.readAll().toStdString(), MemoryLimit(),
-                                 PictureFileName(dialog.fileName), &refusal))
+    QString refusal = file.Reason;
+    if (!file.Ok() ||
+        (picture = CanvasPicture(*file.Bytes, MemoryLimit(), PictureFileName(dialog.fileName), &refusal))
             .isNull()) {
         Message(QStringLiteral("无法载入图片：%1").arg(dialog.fileName) +
                     (refusal.isEmpty() ? QString() : QLatin1Char('\n') + refusal),

@@ -4,9 +4,8 @@
 #include "tools/draw_animation/paint_session_detail.h"
 
 #include "document/pictures/outside_picture.h"
+#include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
-
-#include <QFile>
 
 #include <climits>
 
@@ -20,20 +19,17 @@ bool ImportPaintPicture(PaintSession& s, std::uint64_t memoryLimit) {
     if (!s.Ui.ShowFileDialog()) {
         return false;
     }
-    QFile file(dialog.fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        s.Ui.MessageBox("无法读取图片文件：" + dialog.fileName, 16, "错误：");
+    platform::NamedFileRead file = platform::ReadNamedFile(dialog.fileName, memoryLimit);
+    if (!file.Ok()) {
+        s.Ui.MessageBox("无法读取图片文件：" + dialog.fileName + "\n" + file.Reason, 16, "错误：");
         return false;
     }
-    const QByteArray bytes = file.readAll();
     PaintShape picture;
     picture.Kind = ShapePicture;
     // Charged to the user's limit and decoded once: the live shape keeps the decoded picture, which
     // every redraw draws, and not the file's bytes.
     DecodeBudget budget(memoryLimit);
-    OutsidePicture decoded =
-        DecodeOutsidePicture(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), budget,
-                             PictureFileName(dialog.fileName));
+    OutsidePicture decoded = DecodeOutsidePicture(*file.Bytes, budget, PictureFileName(dialog.fileName));
     const PictureCharge& charge = decoded.Charge;
     if (!charge.Ok() || charge.Width > INT_MAX || charge.Height > INT_MAX) {
         s.Ui.MessageBox("无法导入图片：" + dialog.fileName + "\n" + QString::fromStdString(charge.Message),

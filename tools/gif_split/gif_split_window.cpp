@@ -1,6 +1,7 @@
 #include "tools/gif_split/gif_split_window.h"
 
-#include "platform/files/whole_file.h"
+#include "platform/file_reasons/file_reasons.h"
+#include "platform/files/named_file.h"
 #include "platform/ui/progress/work_progress_dialog.h"
 #include "platform/ui/qt_ui_services.h"
 #include "tools/gif_split/gif_split.h"
@@ -59,13 +60,20 @@ void GifSplitWindow::OpenGifClicked() {
     if (!ui_->ShowFileDialog()) {
         return;
     }
+    // A file that is not read (a pipe, a folder) is refused at once and the window keeps what it
+    // showed.
+    const platform::NamedFileRead file = platform::ReadNamedFile(dialog.fileName);
+    if (!file.Ok()) {
+        ui_->MessageBox(QStringLiteral("打开失败！"), 0, QString(),
+                        platform::FileProblemDetail(dialog.fileName, file.Reason));
+        return;
+    }
     file_ = dialog.fileName;
     // The box only shows the animation; the split reads the file again.
     timer_->stop();
     compositor_.reset();
     box_->clear();
-    const std::optional<std::string> bytes = platform::TryReadWholeFile(file_);
-    platform::GifReadResult read = bytes ? platform::ReadGifAnimation(*bytes) : platform::GifReadResult{};
+    platform::GifReadResult read = platform::ReadGifAnimation(*file.Bytes);
     shown_ = read.ok ? std::move(read.animation) : platform::GifAnimation{};
     next_ = 0;
     ShowNextFrame();
@@ -98,12 +106,12 @@ void GifSplitWindow::SplitClicked() {
         return;
     }
     split_->setText(QStringLiteral("分解中……"));
-    const std::optional<std::string> bytes = platform::TryReadWholeFile(file_);
+    const platform::NamedFileRead file = platform::ReadNamedFile(file_);
     GifImportOutcome outcome = GifImportOutcome::Unreadable;
-    std::string why;
-    if (bytes) {
+    std::string why = file.Reason.toStdString();
+    if (file.Ok()) {
         platform::WorkProgressDialog progress(QStringLiteral("正在分解GIF动画……"), this);
-        outcome = SplitGifIntoElements(state_, *bytes, segment_->isChecked(), progress.Callback(), &why);
+        outcome = SplitGifIntoElements(state_, *file.Bytes, segment_->isChecked(), progress.Callback(), &why);
     }
     split_->setText(idle);
     if (outcome == GifImportOutcome::Cancelled) {

@@ -1,7 +1,7 @@
 #include "tools/new_element/new_element_list.h"
 
 #include "document/pictures/picture_loading.h"
-#include "platform/files/whole_file.h"
+#include "platform/files/named_file.h"
 #include "platform/settings/ini_file.h"
 
 #include <QFileInfo>
@@ -70,16 +70,16 @@ std::vector<std::string> SplitPictureTiles(QImage picture, int tileWidth, int ti
 QStringList AddPictureFiles(NewElementList& list, const QStringList& paths, const QString& delay) {
     QStringList unreadable;
     for (const QString& path : paths) {
-        std::optional<std::string> bytes = platform::TryReadWholeFile(path);
-        if (!bytes) {
-            unreadable.push_back(path);
+        platform::NamedFileRead file = platform::ReadNamedFile(path);
+        if (!file.Ok()) {
+            unreadable.push_back(path + QStringLiteral("（") + file.Reason + QStringLiteral("）"));
             continue;
         }
         NewElementRow& row = list.Rows.emplace_back();
         row.Index = QString::number(list.Rows.size());
         row.Delay = delay;
         row.FileName = QFileInfo(path).fileName();
-        row.Picture = std::move(*bytes);
+        row.Picture = std::move(*file.Bytes);
     }
     if (list.Current < 0 && !list.Rows.empty()) {
         list.Current = 0;

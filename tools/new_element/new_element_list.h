@@ -52,7 +52,8 @@ std::string NewElementRowName(const NewElementList& list, int row);
 
 // Appends rows for picture files (each read whole); "索引" is the row's number in the list,
 // "延迟" the given text, "文件名" the path's file name. A file that cannot be read is skipped and
-// named in the returned list. When no row was current, row 0 becomes current.
+// named in the returned list with the reason ("/a/b.png（文件不存在）"). When no row was current, row 0
+// becomes current.
 QStringList AddPictureFiles(NewElementList& list, const QStringList& paths, const QString& delay);
 
 // Replaces the whole list with the tiles, numbered from 1, each with the given delay; no row is

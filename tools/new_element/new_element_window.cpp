@@ -3,8 +3,7 @@
 #include "document/pictures/decode_budget.h"
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_group.h"
-#include "platform/file_reasons/file_reasons.h"
-#include "platform/files/whole_file.h"
+#include "platform/files/named_file.h"
 #include "platform/ui/file_name_icons.h"
 #include "platform/ui/qt_ui_services.h"
 
@@ -258,15 +257,15 @@ void NewElementWindow::AddPictureGroupClicked() {
     if (!ui_->ShowFileDialog()) {
         return;
     }
-    const std::optional<std::string> bytes = platform::TryReadWholeFile(dialog.fileName);
+    // The picture and its tiles are held together while it is cut: one budget charges both.
+    const std::uint64_t limit = DecodeBudgetSetting(state_.IniPath);
+    const platform::NamedFileRead file = platform::ReadNamedFile(dialog.fileName, limit);
+    const std::optional<std::string>& bytes = file.Bytes;
     if (!bytes) {
-        ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName + QLatin1Char('\n') +
-                            platform::ReadProblemReason(dialog.fileName),
+        ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName + QLatin1Char('\n') + file.Reason,
                         16, QString());
         return;
     }
-    // The picture and its tiles are held together while it is cut: one budget charges both.
-    const std::uint64_t limit = DecodeBudgetSetting(state_.IniPath);
     DecodeBudget budget(limit);
     OutsidePicture picture = DecodeOutsidePicture(*bytes, budget, PictureFileName(dialog.fileName));
     if (!picture.Charge.Ok()) {
@@ -312,10 +311,10 @@ void NewElementWindow::ImportPictureGroup() {
     dialog.title = QStringLiteral("打开");
     dialog.filter = QStringLiteral("图片组文件(*.tpz)|*.tpz");
     if (ui_->ShowFileDialog()) {
-        const std::optional<std::string> bytes = platform::TryReadWholeFile(dialog.fileName);
-        PictureGroupReadResult group = bytes ? ReadPictureGroup(*bytes) : PictureGroupReadResult{};
-        if (!bytes) {
-            group.Message = kPictureGroupReadError;
+        const platform::NamedFileRead file = platform::ReadNamedFile(dialog.fileName);
+        PictureGroupReadResult group = file.Ok() ? ReadPictureGroup(*file.Bytes) : PictureGroupReadResult{};
+        if (!file.Ok()) {
+            group.Message = "读取图片组文件失败！\n" + file.Reason.toStdString();
         }
         if (group.Ok) {
             ReplaceWithPictureGroup(list_, std::move(group.Frames));
