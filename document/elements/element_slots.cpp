@@ -2,11 +2,13 @@
 
 #include <functional>
 
+#include "document/draft/draft_document.h"
 #include "document/elements/element_graphics.h"
 #include "document/elements/layers.h"
 #include "document/pictures/picture_loading.h"
 #include "document/stage/drawing_switch.h"
 #include "document/timeline/frame_table.h"
+#include "platform/bytes/saturating.h"
 
 #include <algorithm>
 
@@ -45,6 +47,11 @@ void FillPictureRecord(ElementRecord& record, const CreateElementOptions& o, int
 }
 
 } // namespace
+
+int PictureSpanWithinDraft(int span, int start, int after) {
+    const long long room = static_cast<long long>(kDraftMaxFrames) - start + 1 - after;
+    return static_cast<int>(std::clamp<long long>(span, 1, std::max<long long>(room, 1)));
+}
 
 ColourMatrix5 TransparencyMatrix(int transparency) {
     ColourMatrix5 matrix{};
@@ -252,7 +259,7 @@ void CreateElement(DesignerState& state, const std::vector<std::string>& picture
         for (size_t i = 0; i < pictures.size(); ++i) {
             AnimationFrame& frame = record.SegmentFrames.emplace_back();
             frame.Delay = delays[i];
-            record.SegmentDuration += delays[i];
+            record.SegmentDuration = platform::SaturatingAddInt(record.SegmentDuration, delays[i]);
             frame.PictureBytes = pictures[i];
             LoadFramePicture(frame);
         }
@@ -275,7 +282,8 @@ void CreateElement(DesignerState& state, const std::vector<std::string>& picture
         FillPictureState(record.States.front(), o, width, height);
         record.FirstFrame = start;
         FillPictureRecord(record, o, width, height);
-        const int span = PictureSpan(delays[i], state.FrameRate);
+        const int span = PictureSpanWithinDraft(PictureSpan(delays[i], state.FrameRate), start,
+                                                static_cast<int>(pictures.size() - 1 - i));
         record.LastFrame = start + span - 1;
         if (span > 1) {
             // Every frame of a long picture shows the same picture state.

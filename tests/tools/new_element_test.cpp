@@ -6,6 +6,7 @@
 #include "tools/new_element/new_element_window.h"
 
 #include "document/doc_fixture.h"
+#include "document/draft/draft_document.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/opened_files.h"
@@ -21,6 +22,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -290,6 +293,21 @@ TEST(BuildNewElement, SegmentHoldsEveryPictureAndReachesTheLastUsedFrame) {
     ASSERT_TRUE(BuildNewElement(doc.state, list, settings).isEmpty());
     EXPECT_EQ(doc.state.Element(2).FirstFrame, 9);
     EXPECT_EQ(doc.state.Element(2).LastFrame, 9);
+}
+
+// A picture group's delays may reach the end of an int: a segment's length stops there, and
+// pictures laid out by them end by the last frame a draft holds.
+TEST(BuildNewElement, DelaysAtTheEndOfAnIntStopThere) {
+    DocFixture doc;
+    const std::string red = SolidPngBytes(Qt::red, 2, 2);
+    const NewElementList list = Rows({{red, "2147483647"}, {red, "2147483647"}});
+    ASSERT_TRUE(BuildNewElement(doc.state, list, {}).isEmpty());
+    EXPECT_EQ(doc.state.Element(1).LastFrame, kDraftMaxFrames - 1);
+    EXPECT_EQ(doc.state.Element(2).LastFrame, kDraftMaxFrames);
+    NewElementSettings settings;
+    settings.AsSegment = true;
+    ASSERT_TRUE(BuildNewElement(doc.state, list, settings).isEmpty());
+    EXPECT_EQ(doc.state.Element(3).SegmentDuration, INT_MAX);
 }
 
 TEST(NewElementSize, ScalingChoices) {

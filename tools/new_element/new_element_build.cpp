@@ -8,6 +8,7 @@
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "document/timeline/frame_table.h"
+#include "platform/bytes/saturating.h"
 #include "platform/settings/ini_file.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void BuildSegment(DesignerState& state, const NewElementList& list, const NewEle
     for (const NewElementRow& row : list.Rows) {
         AnimationFrame& frame = record.SegmentFrames.emplace_back();
         frame.Delay = ToInt(row.Delay);
-        record.SegmentDuration += frame.Delay;
+        record.SegmentDuration = platform::SaturatingAddInt(record.SegmentDuration, frame.Delay);
         frame.PictureBytes = row.Picture;
         LoadFramePicture(frame);
     }
@@ -86,7 +87,9 @@ void BuildSegment(DesignerState& state, const NewElementList& list, const NewEle
 
 void BuildPictures(DesignerState& state, const NewElementList& list, const NewElementSettings& settings) {
     int f = state.CurrentFrame;
+    int after = static_cast<int>(list.Rows.size());
     for (const NewElementRow& row : list.Rows) {
+        --after;
         const int n = AllocateElementSlot(state);
         ElementRecord& record = state.Element(n);
         record.States.assign(1, FrameState{});
@@ -100,7 +103,8 @@ void BuildPictures(DesignerState& state, const NewElementList& list, const NewEl
         ApplyLook(record, ToInt(settings.Transparency));
         record.Kind = KindPicture;
         record.Name = ElementKindName(KindPicture);
-        const int span = NewElementFrameSpan(ToInt(row.Delay), state.FrameRate);
+        const int span =
+            PictureSpanWithinDraft(NewElementFrameSpan(ToInt(row.Delay), state.FrameRate), f, after);
         record.FirstFrame = f;
         record.LastFrame = f + span - 1;
         AppendFrameCells(state, record.LastFrame - UsedFrameCount(state));
