@@ -24,10 +24,11 @@ ChangeNotice MoveSelectionToBottomLayer(DesignerState& state, platform::UiServic
 // "复制到剪贴板": the selected elements drawn over the background, cut to the first selected
 // element's rectangle, as a picture on the system clipboard. Nothing when the element is not
 // shown in the current frame. Without the memory to draw the whole canvas it says so
-// ("无法复制到剪贴板。" and why) and leaves the clipboard as it was; so does the next one.
+// ("无法复制到剪贴板。" and why) and leaves the clipboard as it was.
 ChangeNotice CopySelectedElementToClipboard(DesignerState& state, platform::UiServices& ui);
 
-// "复制画板至到剪贴板": the whole rendered canvas as a picture on the system clipboard.
+// "复制画板至到剪贴板": the whole rendered canvas as a picture on the system clipboard, or, without
+// the memory to draw it, the same message and the clipboard as it was.
 ChangeNotice CopyStageToClipboard(DesignerState& state, platform::UiServices& ui);
 
 // "合并为位图": the selected elements drawn over the background become one new picture element
