@@ -177,6 +177,9 @@ void MainWindow::BuildWidgets() {
         canvasWidth_->setText(QString::number(width));
         canvasHeight_->setText(QString::number(height));
     };
+    stageHost_->MessageShown = [this](const QString& text) {
+        ui_->MessageBox(text, platform::MbIconInformation, QString());
+    };
 
     // The frame number stays in a field of its own: menu hints are temporary messages of the
     // bar and would wipe it.

@@ -2,11 +2,13 @@
 
 #include <functional>
 
+#include "document/draft/draft_document.h"
 #include "document/elements/element_graphics.h"
 #include "document/elements/layers.h"
 #include "document/pictures/picture_loading.h"
 #include "document/stage/drawing_switch.h"
 #include "document/timeline/frame_table.h"
+#include "platform/bytes/saturating.h"
 
 #include <algorithm>
 
@@ -45,6 +47,11 @@ void FillPictureRecord(ElementRecord& record, const CreateElementOptions& o, int
 }
 
 } // namespace
+
+int PictureSpanWithinDraft(int span, int start, int after) {
+    const long long room = static_cast<long long>(kDraftMaxFrames) - start + 1 - after;
+    return static_cast<int>(std::clamp<long long>(span, 1, std::max<long long>(room, 1)));
+}
 
 ColourMatrix5 TransparencyMatrix(int transparency) {
     ColourMatrix5 matrix{};
@@ -289,7 +296,7 @@ void CreateElementFromDecoded(DesignerState& state, std::vector<ElementPicture>&
         for (size_t i = 0; i < pictures.size(); ++i) {
             AnimationFrame& frame = record.SegmentFrames.emplace_back();
             frame.Delay = delays[i];
-            record.SegmentDuration += delays[i];
+            record.SegmentDuration = platform::SaturatingAddInt(record.SegmentDuration, delays[i]);
             TakeOrLoad(pictures[i], frame);
         }
         record.Kind = KindSegment;
@@ -310,7 +317,8 @@ void CreateElementFromDecoded(DesignerState& state, std::vector<ElementPicture>&
         FillPictureState(record.States.front(), o, width, height);
         record.FirstFrame = start;
         FillPictureRecord(record, o, width, height);
-        const int span = PictureSpan(delays[i], state.FrameRate);
+        const int span = PictureSpanWithinDraft(PictureSpan(delays[i], state.FrameRate), start,
+                                                static_cast<int>(pictures.size() - 1 - i));
         record.LastFrame = start + span - 1;
         if (span > 1) {
             // Every frame of a long picture shows the same picture state.

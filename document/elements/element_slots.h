@@ -74,5 +74,10 @@ struct ElementPicture {
 void CreateElementFromDecoded(DesignerState& state, std::vector<ElementPicture>&& pictures,
                               const CreateElementOptions& options = {});
 
+// The frames a picture of `span` frames (its delay over the frame time) takes from frame `start`
+// when `after` more pictures follow it: a timeline laid out by delays from a file ends by the
+// last frame a draft holds, each picture keeping at least one frame.
+int PictureSpanWithinDraft(int span, int start, int after);
+
 // The colour matrix of a picture drawn with `transparency` percent opacity.
 ColourMatrix5 TransparencyMatrix(int transparency);

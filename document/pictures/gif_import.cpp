@@ -112,7 +112,7 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
             return result;
         }
         out.Pictures.push_back(std::move(picture));
-        out.Delays.push_back(gif.frames[i].delay * 10);
+        out.Delays.push_back(gif.frames[i].delay * 10); // at most kMaxGifFrameDelay: fits in ms
         if (!platform::ReportWork(progress,
                                   kReadShare + (1.0 - kReadShare) * double(i + 1) / double(count))) {
             result.Outcome = GifImportOutcome::Cancelled;

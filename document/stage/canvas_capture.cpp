@@ -1,5 +1,6 @@
 #include "document/stage/canvas_capture.h"
 
+#include "document/pictures/decode_budget.h"
 #include "platform/gdi/gdi.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ CanvasCapture::CanvasCapture(DesignerState& state) : state_(state) {
                                                                   std::max(c.Height, 1))
                                          : nullptr;
     if (canvasBitmap_ == nullptr) {
-        // Without the memory for it the board's buffer serves, as far as it reaches.
+        holdsCanvas_ = false;
         if (canvasDC_ != nullptr) {
             DeleteDC(canvasDC_);
             canvasDC_ = nullptr;
@@ -57,4 +58,14 @@ CanvasCapture::~CanvasCapture() {
     SelectObject(canvasDC_, canvasDefault_);
     DeleteDC(canvasDC_);
     DeleteObject(canvasBitmap_);
+}
+
+QString CanvasBufferRefusal(const DesignerState& state) {
+    const CanvasSettingsRecord& c = state.CanvasSettings;
+    const std::uint64_t bytes = std::uint64_t{4} * static_cast<std::uint64_t>(std::max(c.Width, 1)) *
+                                static_cast<std::uint64_t>(std::max(c.Height, 1));
+    return QStringLiteral("内存不足，无法取得整个画板（%1×%2）的画面，它需要 %3。")
+        .arg(c.Width)
+        .arg(c.Height)
+        .arg(QString::fromStdString(SizeText(bytes)));
 }

@@ -75,7 +75,7 @@ const std::vector<CommandEntry>& Table() {
          }},
         {C::CopyToClipboard,
          [](CommandContext& c) {
-             return CopySelectedElementToClipboard(c.State);
+             return CopySelectedElementToClipboard(c.State, c.Ui);
          }},
         {C::PasteFromClipboard,
          [](CommandContext& c) {
@@ -114,7 +114,7 @@ const std::vector<CommandEntry>& Table() {
          }},
         {C::CopyStageToClipboard,
          [](CommandContext& c) {
-             return CopyStageToClipboard(c.State);
+             return CopyStageToClipboard(c.State, c.Ui);
          }},
         {C::NewElement, nullptr, A::WhenWindowGiven},
         {C::DrawElement, nullptr, A::WhenWindowGiven},

@@ -75,23 +75,42 @@ ChangeNotice MoveSelectionToBottomLayer(DesignerState& state, platform::UiServic
     return MoveToLayer(state, e, 0);
 }
 
-std::string GrabStagePicture(DesignerState& state, int x, int y, int width, int height, bool selectedOnly) {
+StageGrab GrabStagePicture(DesignerState& state, int x, int y, int width, int height, bool selectedOnly) {
+    StageGrab grab;
     DrawingOff(state);
-    std::string picture;
     {
         const CanvasCapture capture(state);
-        RenderOptions options;
-        options.CaptureOnly = 1;
-        options.SelectedOnly = selectedOnly ? 1 : 0;
-        RenderFrame(state, state.CurrentFrame, options);
-        const CanvasSettingsRecord& canvas = state.CanvasSettings;
-        picture = GrabDcPicture(state.StageMemoryDC, canvas.OriginX + x, canvas.OriginY + y, width, height);
+        if (capture.HoldsCanvas()) {
+            RenderOptions options;
+            options.CaptureOnly = 1;
+            options.SelectedOnly = selectedOnly ? 1 : 0;
+            RenderFrame(state, state.CurrentFrame, options);
+            const CanvasSettingsRecord& canvas = state.CanvasSettings;
+            grab.Bytes =
+                GrabDcPicture(state.StageMemoryDC, canvas.OriginX + x, canvas.OriginY + y, width, height);
+        } else {
+            grab.Refusal = CanvasBufferRefusal(state);
+        }
     }
     DrawingOn(state);
-    return picture;
+    return grab;
 }
 
-ChangeNotice CopySelectedElementToClipboard(DesignerState& state) {
+namespace {
+
+// The grab on the system clipboard, or the message why there is none.
+void CopyGrabToClipboard(const StageGrab& grab, platform::UiServices& ui) {
+    if (!grab.Refusal.isEmpty()) {
+        ui.MessageBox(QStringLiteral("无法复制到剪贴板。\n") + grab.Refusal, platform::MbIconError,
+                      QString());
+        return;
+    }
+    PutBitmapOnClipboard(grab.Bytes);
+}
+
+} // namespace
+
+ChangeNotice CopySelectedElementToClipboard(DesignerState& state, platform::UiServices& ui) {
     const int e = FirstSelected(state);
     if (e < 1 || !state.IsLiveElement(e)) {
         return {};
@@ -101,13 +120,13 @@ ChangeNotice CopySelectedElementToClipboard(DesignerState& state) {
         return {};
     }
     const FrameState shown = *s;
-    PutBitmapOnClipboard(GrabStagePicture(state, shown.Left, shown.Top, shown.Width, shown.Height, true));
+    CopyGrabToClipboard(GrabStagePicture(state, shown.Left, shown.Top, shown.Width, shown.Height, true), ui);
     return {};
 }
 
-ChangeNotice CopyStageToClipboard(DesignerState& state) {
+ChangeNotice CopyStageToClipboard(DesignerState& state, platform::UiServices& ui) {
     const CanvasSettingsRecord& canvas = state.CanvasSettings;
-    PutBitmapOnClipboard(GrabStagePicture(state, 0, 0, canvas.Width, canvas.Height, false));
+    CopyGrabToClipboard(GrabStagePicture(state, 0, 0, canvas.Width, canvas.Height, false), ui);
     return {};
 }
 
@@ -155,7 +174,12 @@ ChangeNotice MergeShapes(DesignerState& state, platform::UiServices& ui) {
     if (width <= 0 || height <= 0) {
         return {};
     }
-    std::string picture = GrabStagePicture(state, x, y, width, height, true);
+    StageGrab grab = GrabStagePicture(state, x, y, width, height, true);
+    if (!grab.Refusal.isEmpty()) {
+        ui.MessageBox(QStringLiteral("无法合并为位图。\n") + grab.Refusal, platform::MbIconError, QString());
+        return {};
+    }
+    std::string picture = std::move(grab.Bytes);
     if (picture.empty()) {
         return {};
     }

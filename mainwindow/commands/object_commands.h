@@ -23,14 +23,17 @@ ChangeNotice MoveSelectionToBottomLayer(DesignerState& state, platform::UiServic
 
 // "复制到剪贴板": the selected elements drawn over the background, cut to the first selected
 // element's rectangle, as a picture on the system clipboard. Nothing when the element is not
-// shown in the current frame.
-ChangeNotice CopySelectedElementToClipboard(DesignerState& state);
+// shown in the current frame. Without the memory to draw the whole canvas it says so
+// ("无法复制到剪贴板。" and why) and leaves the clipboard as it was.
+ChangeNotice CopySelectedElementToClipboard(DesignerState& state, platform::UiServices& ui);
 
-// "复制画板至到剪贴板": the whole rendered canvas as a picture on the system clipboard.
-ChangeNotice CopyStageToClipboard(DesignerState& state);
+// "复制画板至到剪贴板": the whole rendered canvas as a picture on the system clipboard, or, without
+// the memory to draw it, the same message and the clipboard as it was.
+ChangeNotice CopyStageToClipboard(DesignerState& state, platform::UiServices& ui);
 
 // "合并为位图": the selected elements drawn over the background become one new picture element
-// at (0, 0) in the current frame, the background colour keyed out. The selection stays.
+// at (0, 0) in the current frame, the background colour keyed out. The selection stays. Without
+// the memory to draw the whole canvas it says so ("无法合并为位图。" and why) and makes nothing.
 ChangeNotice MergeShapes(DesignerState& state, platform::UiServices& ui);
 
 // "创建大小补间(&D)": the frames strictly inside the range marked on the timeline (TimelineLast to
@@ -38,7 +41,14 @@ ChangeNotice MergeShapes(DesignerState& state, platform::UiServices& ui);
 // keeping its centre.
 ChangeNotice CreateTween(DesignerState& state, platform::UiServices& ui);
 
+// A picture of the rendered canvas: BMP bytes, or none and why when the canvas could not be
+// drawn whole (CanvasBufferRefusal).
+struct StageGrab {
+    std::string Bytes;
+    QString Refusal;
+};
+
 // The rendered canvas area (x, y, width, height in canvas coordinates) of CurrentFrame as BMP
 // bytes, also where the board shows only part of the canvas; `selectedOnly` draws only the
 // selected elements over the background.
-std::string GrabStagePicture(DesignerState& state, int x, int y, int width, int height, bool selectedOnly);
+StageGrab GrabStagePicture(DesignerState& state, int x, int y, int width, int height, bool selectedOnly);

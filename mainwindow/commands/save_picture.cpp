@@ -58,7 +58,12 @@ SavePictureResult SavePicture(DesignerState& state, platform::UiServices& ui) {
                     "no picture format for the extension");
     }
     const CanvasSettingsRecord& canvas = state.CanvasSettings;
-    std::string bytes = GrabStagePicture(state, 0, 0, canvas.Width, canvas.Height, false);
+    StageGrab grab = GrabStagePicture(state, 0, 0, canvas.Width, canvas.Height, false);
+    if (!grab.Refusal.isEmpty()) {
+        return Fail(ui, path, QStringLiteral("保存图片失败！\n") + grab.Refusal,
+                    "the canvas could not be drawn whole");
+    }
+    std::string bytes = std::move(grab.Bytes);
     if (bytes.empty()) {
         return Fail(ui, path, QStringLiteral("保存图片失败！"), "the stage could not be grabbed");
     }

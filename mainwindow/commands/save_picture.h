@@ -28,5 +28,6 @@ int PictureFormatOfName(const QString& path);
 
 // Asks for a file (save dialog, the filter above, default extension "bmp"), renders the canvas
 // and writes it in the format of the name's extension. The old file survives a failed write.
-// An extension of no known format and a failed write are reported and write nothing.
+// An extension of no known format, a canvas that cannot be drawn whole for want of memory
+// ("保存图片失败！" and why) and a failed write are reported and write nothing.
 SavePictureResult SavePicture(DesignerState& state, platform::UiServices& ui);

@@ -196,6 +196,12 @@ void BoardStageHost::ShowCanvasSize(int width, int height) {
     }
 }
 
+void BoardStageHost::ShowMessage(const QString& text) {
+    if (MessageShown) {
+        MessageShown(text);
+    }
+}
+
 bool BoardStageHost::EditMenuOffered() const {
     return EditMenu != nullptr && board_ != nullptr && (!EditMenuAllowed || EditMenuAllowed());
 }

@@ -66,6 +66,7 @@ public:
     void ShowCanvasSize(int width, int height) override;
     bool EditMenuOffered() const override;
     void OpenEditMenu(int x, int y) override;
+    void ShowMessage(const QString& text) override;
 
     // The tool pane's text style reaches the text being typed.
     void ShowTypingLook(const TypingBoxLook& look);
@@ -73,6 +74,8 @@ public:
     TextEntryBox* TextBox() const { return textBox_; }
     // Where the stage's size is shown when its handles change it.
     std::function<void(int width, int height)> CanvasSizeShown;
+    // Where a gesture's message is shown.
+    std::function<void(const QString& text)> MessageShown;
     // The stage's pop-up menu and whether it is offered now.
     QMenu* EditMenu = nullptr;
     std::function<bool()> EditMenuAllowed;

@@ -2,6 +2,7 @@
 
 #include "document/elements/element_slots.h"
 #include "document/geometry.h"
+#include "document/pictures/decode_budget.h"
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/file_reasons/file_reasons.h"
@@ -13,6 +14,7 @@
 #include <climits>
 #include <optional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -24,9 +26,22 @@ class Pattern : public StageTool {
 public:
     void Press(StageContext& c, int x, int y, int /*keys*/) const override {
         static const PatternRandom random = DefaultPatternRandom();
-        PatternStamp(c.state, x, y, random);
+        c.edit.MessageOnRelease = PatternStamp(c.state, x, y, random).Shortfall;
+    }
+    // A message box opened on the press would take the release from the board.
+    bool Release(StageContext& c, int /*x*/, int /*y*/) const override {
+        if (!c.edit.MessageOnRelease.empty()) {
+            c.host.ShowMessage(QString::fromStdString(c.edit.MessageOnRelease));
+            c.edit.MessageOnRelease.clear();
+        }
+        return true;
     }
 };
+
+std::string ShortfallText(int made, int asked, const std::string& why) {
+    return "图案只复制了 " + std::to_string(made) + " 个，要求的是 " + std::to_string(asked) + " 个。\n" +
+           why;
+}
 
 } // namespace
 
@@ -43,10 +58,11 @@ int PatternRandomOffset(int min, int max, const PatternRandom& random) {
     return side == 1 ? r : TruncToInt(-static_cast<double>(r));
 }
 
-void PatternStamp(DesignerState& state, int x, int y, const PatternRandom& random) {
+PatternCopies PatternStamp(DesignerState& state, int x, int y, const PatternRandom& random) {
+    PatternCopies made;
     PatternSettingsRecord& p = state.PatternSettings;
     if (p.PictureBytes.empty()) {
-        return;
+        return made;
     }
     const int transparency = Draw(random, p.TransparencyMin, p.TransparencyMax);
     int width = p.PictureWidth;
@@ -61,6 +77,7 @@ void PatternStamp(DesignerState& state, int x, int y, const PatternRandom& rando
     // Every copy holds the picture's bytes and may come to hold pixels of its own: the copies of
     // one click are charged together, and those the decoding memory limit does not hold are not
     // made. A picture not decoded when it was chosen is decoded for this click.
+    made.Asked = count;
     DecodeBudget budget(DecodeBudgetSetting(state.IniPath));
     TakenPicture decoded;
     GdiplusBitmap* picture = &p.Picture;
@@ -68,18 +85,27 @@ void PatternStamp(DesignerState& state, int x, int y, const PatternRandom& rando
     if (p.Picture.IsEmpty()) {
         decoded = TakeOutsidePicture(p.PictureBytes, budget, "图案图片");
         if (!decoded.Charge.Ok()) {
-            return;
+            if (count > 0)
+                made.Shortfall = ShortfallText(0, count, decoded.Charge.Message);
+            return made;
         }
         picture = &decoded.Bitmap;
         cost = decoded.Charge.Bytes;
     } else if (!budget.Take(cost)) {
-        return;
+        if (count > 0)
+            made.Shortfall =
+                ShortfallText(0, count, TooLargeText("图案图片", cost, budget.Limit(), budget.Used()));
+        return made;
     }
     int copies = 1;
     while (copies < count && budget.Take(cost)) {
         ++copies;
     }
+    if (copies < count)
+        made.Shortfall =
+            ShortfallText(copies, count, TooLargeText("再复制一个图案", cost, budget.Limit(), budget.Used()));
     count = std::min(count, copies);
+    made.Made = count;
     for (int i = 0; i < count; ++i) {
         CreateElementOptions options;
         options.left =
@@ -96,6 +122,7 @@ void PatternStamp(DesignerState& state, int x, int y, const PatternRandom& rando
         picture->CloneImage(copy.front().Bitmap);
         CreateElementFromDecoded(state, std::move(copy), options);
     }
+    return made;
 }
 
 bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui) {

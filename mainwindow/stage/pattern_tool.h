@@ -21,10 +21,19 @@ inline constexpr int kMaxPatternCopies = 1000;
 // A signed offset: from min to max pixels, on a random side.
 int PatternRandomOffset(int min, int max, const PatternRandom& random);
 
+// What one click made: the copies asked for (at most kMaxPatternCopies) and those made.
+struct PatternCopies {
+    int Asked = 0;
+    int Made = 0;
+    // When fewer were made, how many of how many and why (UTF-8, for the user); else empty.
+    std::string Shortfall;
+};
+
 // Stamps the copies for a click at stage point (x, y); nothing without a picture. Each copy
 // decodes the picture: the copies are charged together to the decoding memory limit ([设定]
-// 解码内存上限), and only as many as it holds are made.
-void PatternStamp(DesignerState& state, int x, int y, const PatternRandom& random);
+// 解码内存上限), and only as many as it holds are made. The tool tells the user of a shortfall
+// once the button is released.
+PatternCopies PatternStamp(DesignerState& state, int x, int y, const PatternRandom& random);
 
 // Lets the user choose the pattern picture and stores its bytes and size, once the picture door
 // has charged it to the decoding memory limit. False when nothing was taken: a file that cannot

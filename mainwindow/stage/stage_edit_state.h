@@ -10,6 +10,7 @@
 #include "platform/ui/pointer_codes.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 // Mouse pointer codes of the stage.
@@ -37,4 +38,6 @@ struct StageEditState {
     std::vector<GpPointF> PendingBezierPoints;
     int LastDrawingTool = 0; // tool of the drawing box ticked last; 0 before any
     int ShownPointer = PointerNone;
+    // What the press has to tell the user (UTF-8), said once the button is released.
+    std::string MessageOnRelease;
 };

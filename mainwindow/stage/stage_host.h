@@ -35,6 +35,8 @@ public:
     // board pixel (x, y) until it closes.
     virtual bool EditMenuOffered() const { return false; }
     virtual void OpenEditMenu(int /*x*/, int /*y*/) {}
+    // Tells the user something a gesture did not do as asked (a message box).
+    virtual void ShowMessage(const QString& /*text*/) {}
     // The path tool's 选择框_自动描点 and 选择框_检测色.
     virtual bool AutoTraceChecked() const { return false; }
     virtual bool TraceColourChecked() const { return false; }

@@ -1,8 +1,10 @@
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/largest_bitmap.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,11 @@
 #include <vector>
 
 namespace {
+
+std::atomic<qint64>& LargestBitmapPixels() {
+    static std::atomic<qint64> pixels{qint64(1) << 28};
+    return pixels;
+}
 
 // The objects behind the handles. Handles are numbers given out once per run (never addresses,
 // which the allocator hands out again after a delete), so a handle kept after its object was
@@ -375,7 +382,7 @@ BOOL DeleteDC(HDC h) {
 
 HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height) {
     if ((reference != nullptr && FindDC(reference) == nullptr) || width <= 0 || height <= 0 ||
-        qint64(width) * height > (qint64(1) << 28)) {
+        qint64(width) * height > LargestBitmapPixels().load()) {
         return nullptr;
     }
     auto bm = std::make_unique<BitmapObject>();
@@ -795,6 +802,10 @@ BOOL UpdateLayeredWindow(HWND window, HDC, const POINT* position, const SIZE* si
 }
 
 namespace platform::gdi {
+
+qint64 SetLargestBitmapPixels(qint64 pixels) {
+    return LargestBitmapPixels().exchange(pixels);
+}
 
 HDC CreateDCOnImage(QImage* image) {
     if (image == nullptr) {

@@ -1,5 +1,6 @@
 #include "platform/gif/gif_reader.h"
 
+#include "platform/bytes/saturating.h"
 #include "platform/files/whole_file.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/internal/giflib_error.h"
@@ -129,6 +130,12 @@ struct PendingControl {
     int disposal = 0;
     int transparentIndex = -1;
 };
+
+// A frame's delay with that of a frame passed over added: tens of thousands of them at the
+// format's longest delay would pass any int.
+int AddedDelay(int delay, int passedOver) {
+    return std::min(SaturatingAddInt(delay, passedOver), kMaxGifFrameDelay);
+}
 
 PendingControl ControlFromBlock(const GifByteType* block) {
     PendingControl c;
@@ -284,10 +291,8 @@ private:
             Damaged("broken picture data");
             return false;
         }
-        if (animation_.frames.empty())
-            delayBeforeFirst_ += control.delay;
-        else
-            animation_.frames.back().delay += control.delay;
+        int& spent = animation_.frames.empty() ? delayBeforeFirst_ : animation_.frames.back().delay;
+        spent = AddedDelay(spent, control.delay);
         ForgetDescriptors();
         return true;
     }
@@ -352,7 +357,7 @@ private:
 
     void Keep(GifFrame frame) {
         if (animation_.frames.empty())
-            frame.delay += delayBeforeFirst_;
+            frame.delay = AddedDelay(frame.delay, delayBeforeFirst_);
         animation_.frames.push_back(std::move(frame));
         // A sink that keeps nothing leaves the indices with the frames, as a whole animation has
         // them.

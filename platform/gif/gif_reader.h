@@ -19,6 +19,7 @@
 #include <QRect>
 #include <QString>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,12 +42,16 @@ template <class T> struct UninitialisedAllocator : std::allocator<T> {
 };
 using GifIndices = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
+// The longest a frame is shown, in hundredths of a second (some 24.8 days): the delays of frames
+// passed over add up to at most this, so that a frame's time in milliseconds still fits an int.
+inline constexpr int kMaxGifFrameDelay = INT_MAX / 10;
+
 struct GifFrame {
     int left = 0;
     int top = 0;
     int width = 0; // the part on the screen: a frame reaching past it is clipped
     int height = 0;
-    int delay = 0;             // hundredths of a second
+    int delay = 0;             // hundredths of a second, at most kMaxGifFrameDelay
     int disposal = 0;          // 0 unspecified, 1 leave, 2 restore background, 3 restore previous
     int transparentIndex = -1; // -1: none
     bool interlaced = false;

@@ -36,11 +36,11 @@ enum MessageBoxResult : int {
     IdNo = 7,
 };
 
-// The program's common file dialog. Its properties persist between uses: a command that does
-// not set one (the title, say) shows what the last command left there.
+// The program's common file dialog. The kind, the filter, the folder and the chosen file persist
+// between uses; the title and the default extension serve one use only.
 struct FileDialogState {
     int kind = 0;   // 0 open, 1 save
-    QString title;  // empty: the platform's own title
+    QString title;  // empty: "打开" or "保存" by the kind
     QString filter; // "desc|*.a;*.b|desc2|*.c"
     QString initialFolder;
     QString defaultExtension; // without the point

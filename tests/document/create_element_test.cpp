@@ -1,11 +1,14 @@
 #include "doc_fixture.h"
 
+#include "document/draft/draft_document.h"
 #include "platform/text/gbk.h"
 
 #include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -129,6 +132,26 @@ TEST(CreateElement, SegmentHoldsEveryPictureToTheLastFrame) {
     EXPECT_EQ(r.SegmentFrames[1].PictureBytes, "b");
     EXPECT_EQ(r.TransparentColour, 0x00FF00);
     EXPECT_EQ(UsedFrameCount(f.state), 6);
+}
+
+// Delays from a file (a GIF's, a picture group's) reach the end of an int: a segment's length stops
+// there, and pictures laid out by them end by the last frame a draft holds, those after the long
+// ones keeping a frame each.
+TEST(CreateElement, DelaysAtTheEndOfAnIntStopThere) {
+    DocFixture f(1);
+    f.state.FrameRate = 100;
+    CreateElementOptions o;
+    o.width = 4;
+    o.height = 4;
+    o.delays = std::vector<int>{INT_MAX, INT_MAX, 100};
+    CreateElement(f.state, std::vector<std::string>(3, "x"), o);
+    const int last = kDraftMaxFrames;
+    EXPECT_EQ(Ranges(f.state, 1),
+              (std::vector<std::pair<int, int>>{{1, last - 2}, {last - 1, last - 1}, {last, last}}));
+    EXPECT_EQ(UsedFrameCount(f.state), last);
+    o.asSegment = 1;
+    CreateElement(f.state, std::vector<std::string>(3, "x"), o);
+    EXPECT_EQ(f.state.Element(4).SegmentDuration, INT_MAX);
 }
 
 TEST(CreateElement, SegmentBehindTheLastFrameStillHasItsOwnFrame) {

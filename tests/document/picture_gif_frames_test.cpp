@@ -3,12 +3,14 @@
 // with the limit named, and files of a few bytes declaring huge sizes cost nothing on any path.
 #include "doc_fixture.h"
 
+#include "document/draft/draft_document.h"
 #include "document/draft/draft_files.h"
 #include "document/draft/refused_pictures.h"
 #include "document/pictures/gif_import.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
 #include "platform/gif/gif_layout.h"
+#include "platform/gif/gif_reader.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/gif_maker.h"
 #include "support/gifs_lacking_a_frame.h"
@@ -35,6 +37,7 @@ struct Imported {
     std::vector<int> delays; // ms, as the import lays the elements out by them
     std::vector<QString> messages;
     std::vector<QString> details; // beneath each message
+    int lastFrame = 0;            // where the timeline's last picture ends
 };
 
 Imported ImportThroughTheMenu(const std::string& gif) {
@@ -54,6 +57,7 @@ Imported ImportThroughTheMenu(const std::string& gif) {
         const ElementRecord& e = doc.state.Element(n);
         if (doc.state.IsLiveElement(n) && e.Kind == KindPicture) {
             out.frames.push_back(PictureBytesToImage(e.PictureBytes).convertToFormat(QImage::Format_ARGB32));
+            out.lastFrame = std::max(out.lastFrame, e.LastFrame);
         }
     }
     if (const std::optional<GifImport> prepared = PrepareGifImport(gif))
@@ -189,6 +193,42 @@ TEST(PictureGifFrames, FrameWithoutPixelsIsSkippedEverywhere) {
     std::vector<int> delays;
     ExpectSameFrames(PictureElementFrames(gif, &delays), imported.frames);
     EXPECT_EQ(delays, (std::vector<int>{25, 20}));
+}
+
+// Tens of thousands of frames without pixels at the longest delay the format holds give the frame
+// before them no more than the longest time a frame is kept, never a negative one; laid out on the
+// timeline, the pictures end by the last frame a draft holds.
+TEST(PictureGifFrames, TheTimeOfManyFramesWithoutPixelsStopsAtTheLongest) {
+    MadeGifFrame red;
+    red.width = red.height = 2;
+    red.delay = 10;
+    MadeGifFrame blue = red;
+    blue.delay = 20;
+    blue.pixel = [](int, int) {
+        return std::uint8_t(2);
+    };
+    MadeGifFrame empty;
+    empty.width = 0;
+    empty.delay = 65535;
+    const std::vector<MadeGifFrame> empties(32769, empty); // 2,147,516,415 hundredths together
+    std::vector<MadeGifFrame> between{red};
+    between.insert(between.end(), empties.begin(), empties.end());
+    between.push_back(blue);
+    std::vector<MadeGifFrame> before = empties;
+    before.push_back(red);
+    before.push_back(blue);
+    for (const auto& frames : {between, before}) {
+        SCOPED_TRACE(&frames == &between ? "between the frames" : "before the first frame");
+        const std::string gif = MakeGif(2, 2, frames);
+        std::vector<int> delays;
+        EXPECT_EQ(PictureElementFrames(gif, &delays).size(), 2u);
+        EXPECT_EQ(delays, (std::vector<int>{platform::kMaxGifFrameDelay, 20}));
+        const Imported imported = ImportThroughTheMenu(gif);
+        EXPECT_TRUE(imported.messages.empty());
+        EXPECT_EQ(imported.frames.size(), 2u);
+        EXPECT_EQ(imported.delays, (std::vector<int>{platform::kMaxGifFrameDelay * 10, 200}));
+        EXPECT_EQ(imported.lastFrame, kDraftMaxFrames);
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "mainwindow/commands/object_commands.h"
 #include "mainwindow/commands/save_picture.h"
 #include "panel_fixture.h"
+#include "support/largest_bitmap.h"
 
 #include "document/commands/paste.h"
 #include "document/pictures/gif_import.h"
@@ -240,11 +241,11 @@ TEST(ObjectCommands, SizeTweenMessages) {
 TEST(ObjectCommands, ClipboardPictureRoundTrip) {
     PanelFixture f({FilledRect(1, 1, 10, 10, 30, 20), FilledRect(1, 1, 60, 10, 10, 10)});
     QGuiApplication::clipboard()->clear();
-    CopySelectedElementToClipboard(f.state); // nothing selected: the clipboard stays empty
+    CopySelectedElementToClipboard(f.state, f.ui); // nothing selected: the clipboard stays empty
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
 
     f.Select({1});
-    CopySelectedElementToClipboard(f.state);
+    CopySelectedElementToClipboard(f.state, f.ui);
     const QImage element = QGuiApplication::clipboard()->image();
     ASSERT_EQ(element.size(), QSize(30, 20));
     EXPECT_EQ(element.pixel(15, 10) & 0xFFFFFF, 0x0000FFu);
@@ -256,11 +257,37 @@ TEST(ObjectCommands, ClipboardPictureRoundTrip) {
     ASSERT_EQ(pasted.size(), QSize(30, 20));
     EXPECT_EQ(pasted.pixel(15, 10) & 0xFFFFFF, 0x0000FFu);
 
-    CopyStageToClipboard(f.state);
+    CopyStageToClipboard(f.state, f.ui);
     const QImage stage = QGuiApplication::clipboard()->image();
     ASSERT_EQ(stage.size(), QSize(100, 80));
     EXPECT_EQ(stage.pixel(90, 70) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(stage.pixel(65, 15) & 0xFFFFFF, 0x0000FFu); // the second rectangle is on the stage
+}
+
+// Where the board's buffer does not hold the canvas and one of the canvas's size cannot be had,
+// the copies and 合并为位图 refuse, saying why, rather than give out the board's part as the whole:
+// the clipboard keeps what it held and no element is made.
+TEST(ObjectCommands, WithoutMemoryForTheWholeCanvasCopiesAndMergingRefuse) {
+    PanelFixture f({FilledRect(1, 1, 10, 10, 30, 20)});
+    f.Select({1});
+    f.state.CanvasSettings.OriginX = 60; // the 100 x 80 canvas reaches past the 140 x 100 board
+    const LargestBitmap limit(100 * 80 - 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    CopySelectedElementToClipboard(f.state, f.ui);
+    CopyStageToClipboard(f.state, f.ui);
+    EXPECT_TRUE(MergeShapes(f.state, f.ui).Empty());
+    const QString why = QStringLiteral("内存不足，无法取得整个画板（100×80）的画面，它需要 32 KB。");
+    const QString said[] = {QStringLiteral("无法复制到剪贴板。\n") + why,
+                            QStringLiteral("无法复制到剪贴板。\n") + why,
+                            QStringLiteral("无法合并为位图。\n") + why};
+    ASSERT_EQ(f.ui.messages.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.ui.messages[i].text, said[i]);
+        EXPECT_EQ(f.ui.messages[i].flags, platform::MbIconError);
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    EXPECT_EQ(f.state.ElementList.size(), 1u);
+    EXPECT_EQ(f.state.CanvasSettings.OriginX, 60);
 }
 
 struct SaveFixture : PanelFixture {

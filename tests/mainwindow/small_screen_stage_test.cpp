@@ -15,11 +15,14 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/largest_bitmap.h"
 #include "support/test_pictures.h"
 #include "tools/export/generate_window.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -225,4 +228,45 @@ TEST(SmallScreenStage, SavedPictureAndGifExportHoldTheWholeCanvas) {
     EXPECT_EQ(g.S().StageWidth, boardWidth);
     EXPECT_EQ(g.Board(5, 5), kBlue);
     EXPECT_EQ(g.Board(boardWidth - 1, 30), kGreen);
+}
+
+// Without the memory for a buffer of the whole canvas, 保存图片, 复制画板至到剪贴板 and an export
+// refuse, saying why, rather than give out the board's part as the whole: no file is written and
+// the clipboard keeps what it held.
+TEST(SmallScreenStage, WithoutMemoryForTheWholeCanvasNothingIsGivenOutAsIt) {
+    SmallScreenDesigner g;
+    ASSERT_LT(g.S().StageWidth, 550);
+    g.SetBackground(CornerPicture(550, 400));
+    // The board's buffer is there; one of the canvas's size cannot be had.
+    const LargestBitmap limit(qint64(g.S().StageWidth) * g.S().StageHeight);
+    g.ui.messages.clear();
+    g.ui.fileDialogs.clear();
+    const QString why = QStringLiteral("内存不足，无法取得整个画板（550×400）的画面，它需要 860 KB。");
+
+    const QString saved = g.dir.filePath(QStringLiteral("canvas.png"));
+    g.ui.fileDialogAnswers.push_back(saved);
+    g.W().MenuAction(MainCommand::SavePicture)->trigger();
+    ASSERT_EQ(g.ui.messages.size(), 1u);
+    EXPECT_EQ(g.ui.messages[0].text, QStringLiteral("保存图片失败！\n") + why);
+    EXPECT_FALSE(QFile::exists(saved));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    g.W().MenuAction(MainCommand::CopyStageToClipboard)->trigger();
+    ASSERT_EQ(g.ui.messages.size(), 2u);
+    EXPECT_EQ(g.ui.messages[1].text, QStringLiteral("无法复制到剪贴板。\n") + why);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+
+    GenerateWindowContext context{g.S(), g.ui, {}, {}, nullptr};
+    context.WindowValues = [&g] {
+        return g.W().DraftValues();
+    };
+    GenerateWindow exportWindow(std::move(context), &g.W());
+    const QString gif = g.dir.filePath(QStringLiteral("canvas.gif"));
+    g.ui.fileDialogAnswers = {gif};
+    exportWindow.SaveButtonClicked();
+    EXPECT_EQ(exportWindow.SaveButton()->text(), QString::fromUtf8(kSaveIdle));
+    ASSERT_EQ(g.ui.messages.size(), 3u);
+    EXPECT_EQ(g.ui.messages[2].text, why);
+    EXPECT_FALSE(QFile::exists(gif));
+    EXPECT_EQ(g.ui.fileDialogs.size(), 1u); // the export stopped before asking for a file
 }

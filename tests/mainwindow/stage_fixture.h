@@ -28,8 +28,10 @@ struct FakeStageHost : StageHost {
     }
     bool AutoTraceChecked() const override { return autoTrace; }
     bool TraceColourChecked() const override { return traceColour; }
+    void ShowMessage(const QString& text) override { messages.push_back(text); }
 
     std::vector<int> pointers;
+    std::vector<QString> messages;
     bool extend = false;
     bool boxVisible = false;
     bool autoTrace = false;

@@ -193,6 +193,46 @@ TEST_F(PatternFixture, ThePictureAndTheCopiesOfAClickAreChargedToTheUsersLimit) 
     state.PatternSettings.CountMin = 1000;
     state.PatternSettings.CountMax = 1000;
     ScriptedRandom r;
-    PatternStamp(state, 50, 40, r.Source());
+    const PatternCopies copies = PatternStamp(state, 50, 40, r.Source());
     EXPECT_EQ(Pictures().size(), 2u); // 704 KB of 1 MB; a third would pass it
+    EXPECT_EQ(copies.Asked, 1000);
+    EXPECT_EQ(copies.Made, 2);
+}
+
+// A click that the decoding memory limit cuts short says how many copies it made of how many, and
+// why, once the button is released; one that makes every copy says nothing.
+TEST_F(PatternFixture, AClickTheLimitCutsShortSaysHowManyItMade) {
+    QTemporaryDir dir;
+    state.IniPath = dir.filePath("dravel.ini");
+    ASSERT_TRUE(limit_test::SetDecodeLimit(state.IniPath, 1));
+    PatternSettingsRecord& p = state.PatternSettings;
+    p.PictureBytes = SolidPngBytes(Qt::red, 300, 300); // 352 KB decoded
+    p.PictureWidth = p.PictureHeight = 300;
+    p.CountMin = p.CountMax = 2;
+    Tool(kPatternTool);
+    Click(50, 40);
+    EXPECT_EQ(Pictures().size(), 2u);
+    EXPECT_TRUE(host.messages.empty());
+
+    p.CountMin = p.CountMax = 5;
+    Down(50, 40);
+    EXPECT_EQ(Pictures().size(), 4u);
+    EXPECT_TRUE(host.messages.empty()); // not while the button is held
+    Up(50, 40);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0],
+              QStringLiteral("图案只复制了 2 个，要求的是 5 个。\n再复制一个图案需要 352 KB，"
+                             "加上此前已用的 704 KB，共 2 MB，超过了可用的内存上限 1 MB。"))
+        << host.messages[0].toStdString();
+
+    // A picture the limit does not hold at all makes none.
+    p.PictureBytes = limit_test::RunLengthBmp(16000, 16000);
+    p.PictureWidth = p.PictureHeight = 16000;
+    Click(50, 40);
+    EXPECT_EQ(Pictures().size(), 4u);
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_TRUE(host.messages[1].startsWith(QStringLiteral("图案只复制了 0 个，要求的是 5 个。\n图案图片")))
+        << host.messages[1].toStdString();
+    Click(50, 40); // said once for each click
+    EXPECT_EQ(host.messages.size(), 3u);
 }

@@ -12,12 +12,15 @@
 #include "mainwindow/stage/stage_edit_state.h"
 #include "mainwindow/stage_widget.h"
 #include "mainwindow/test_window_services.h"
+#include "platform/files/whole_file.h"
 #include "platform/gdiplus/font_objects.h"
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/drawn_face.h"
+#include "support/memory_limit_pictures.h"
 #include "support/test_fonts.h"
+#include "support/test_pictures.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -238,6 +241,26 @@ TEST(StageWindow, ThePatternPictureIsChosenAndStampedByAClick) {
         EXPECT_GE(std::abs(s.Left - 200), 10);
         EXPECT_LE(std::abs(s.Left - 200), 100);
     }
+}
+
+// A pattern click that the decoding memory limit cuts short tells the user in a message box.
+TEST(StageWindow, APatternClickTheLimitCutsShortSaysSo) {
+    StageWindow w;
+    ASSERT_TRUE(limit_test::SetDecodeLimit(w.S().IniPath, 1));
+    const QString path = w.dir.filePath(QStringLiteral("dot.png"));
+    ASSERT_TRUE(platform::WriteWholeFile(path, SolidPngBytes(Qt::red, 300, 300))); // 352 KB decoded
+    w.ui.fileDialogAnswers = {path};
+    DrawingToolsPanel& tools = w.W().DrawingTools();
+    tools.BrowsePatternPicture();
+    ASSERT_FALSE(w.S().PatternSettings.PictureBytes.empty());
+    tools.PatternBoxes()[2]->setText(QStringLiteral("5"));
+    tools.PatternBoxes()[3]->setText(QStringLiteral("5"));
+    w.ClickTool(kPatternTool);
+    QTest::mouseClick(w.Board(), Qt::LeftButton, Qt::NoModifier, w.At(200, 150));
+    EXPECT_EQ(w.LiveCount(), 2);
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_TRUE(w.ui.messages[0].text.startsWith(QStringLiteral("图案只复制了 2 个，要求的是 5 个。")))
+        << w.ui.messages[0].text.toStdString();
 }
 
 TEST(StageWindow, TheFontBoxChoosesTheTextToolsFont) {

@@ -279,6 +279,19 @@ TEST(UnsavedWork, DraftDialogsAreTitledForWhatTheyDo) {
     EXPECT_EQ(g.ui.fileDialogs[1].title, QStringLiteral("打开"));
 }
 
+// A dialog whose command gives it no title says what it does, whatever the last one said:
+// 保存图片 after 打开草稿 asks where to save.
+TEST(UnsavedWork, AnUntitledFileDialogSaysWhatItDoes) {
+    GuardWindow g;
+    g.W().MenuAction(MainCommand::OpenDraft)->trigger();   // cancelled
+    g.W().MenuAction(MainCommand::SavePicture)->trigger(); // cancelled
+    ASSERT_EQ(g.ui.fileDialogs.size(), 2u);
+    EXPECT_EQ(g.ui.fileDialogs[0].title, QStringLiteral("打开"));
+    EXPECT_EQ(g.ui.fileDialogs[1].kind, 1);
+    EXPECT_EQ(g.ui.fileDialogs[1].title, QStringLiteral("保存"));
+    EXPECT_EQ(g.ui.fileDialogs[1].defaultExtension, QStringLiteral("bmp"));
+}
+
 // An element drawn and then undone leaves a released slot behind; the document is as it was.
 // Drawn again and left, it is work.
 TEST(UnsavedWork, AShapeDrawnAndUndoneIsNoChange) {

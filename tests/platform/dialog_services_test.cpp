@@ -88,10 +88,18 @@ TEST(FakeUiServices, FileDialogStateCarriesOverBetweenUses) {
     EXPECT_EQ(ui.FileDialog().fileName, "/tmp/x.bin");
     EXPECT_FALSE(ui.ShowFileDialog()); // the queue is empty
     ASSERT_EQ(ui.fileDialogs.size(), 4u);
-    // A command that sets no title shows the one left by the last command.
-    EXPECT_EQ(ui.fileDialogs[1].title, QStringLiteral("选择声音文件"));
+    EXPECT_EQ(ui.fileDialogs[0].title, QStringLiteral("选择声音文件"));
     EXPECT_EQ(ui.fileDialogs[0].kind, 1);
     EXPECT_EQ(ui.fileDialogs[1].kind, 0);
+    // The title and the default extension served their own use only: an untitled open dialog
+    // says what it does, and adds no extension.
+    EXPECT_EQ(ui.fileDialogs[1].title, QStringLiteral("打开"));
+    EXPECT_EQ(ui.fileDialogs[1].defaultExtension, QString());
+    ui.FileDialog().kind = 1;
+    ui.fileDialogAnswers = {"/tmp/picture"};
+    EXPECT_TRUE(ui.ShowFileDialog());
+    EXPECT_EQ(ui.fileDialogs.back().title, QStringLiteral("保存"));
+    EXPECT_EQ(ui.FileDialog().fileName, "/tmp/picture");
 }
 
 namespace {
@@ -191,6 +199,24 @@ TEST(QtUiServices, InputBoxGivesTheTextOrKeepsTheAnswer) {
     WhenModalShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_FALSE(ui.InputBox("prompt", "title", "x", answer));
     EXPECT_EQ(answer, "typed");
+}
+
+// The dialog on screen carries the title of its own use, not the last one's.
+TEST(QtUiServices, AnUntitledFileDialogIsTitledForWhatItDoes) {
+    QtUiServices ui;
+    FileDialogState& state = ui.FileDialog();
+    state.title = QStringLiteral("打开");
+    QStringList titles;
+    const auto shown = [&titles](QWidget* modal) {
+        titles << modal->windowTitle();
+        qobject_cast<QDialog*>(modal)->reject();
+    };
+    WhenModalShown(shown);
+    EXPECT_FALSE(ui.ShowFileDialog());
+    state.kind = 1;
+    WhenModalShown(shown);
+    EXPECT_FALSE(ui.ShowFileDialog());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("打开"), QStringLiteral("保存")}));
 }
 
 TEST(QtUiServices, FileDialogUsesTheStateAndAddsTheExtension) {

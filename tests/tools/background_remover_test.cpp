@@ -2,6 +2,7 @@
 // worker thread (result posted back, cancelled by closing, dropped for a newer picture), saving,
 // adding to the document and the window's own hotkeys.
 #include "document/doc_fixture.h"
+#include "document/draft/draft_files.h"
 #include "document/pictures/decode_budget.h"
 #include "document/pictures/outside_picture.h"
 #include "platform/files/whole_file.h"
@@ -254,6 +255,34 @@ TEST(RemoverWindow, SavingReportsFailuresAndSaysDoneOnlyWhenSomethingWasSaved) {
     window->SavePictureClicked();
     EXPECT_EQ(f.ui.messages.size(), before + 1);
     EXPECT_EQ(f.ui.messages.back().flags, 16);
+}
+
+// 载入背景 asks for a file to open, titled so, also after a save left its title on the shared
+// dialog; the window's own 保存图片 is titled for saving.
+TEST(RemoverWindow, TheFileDialogsAreTitledForWhatTheyDo) {
+    RemoverFixture f;
+    auto window = f.Open();
+    QPushButton* load = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("载入背景"))
+            load = button;
+    ASSERT_NE(load, nullptr);
+    struct NoWindow : DraftWindow {
+        DraftWindowValues WindowValues() const override { return {}; }
+        void ApplyDraftHeader(const DraftHeader&) override {}
+        void LayOutStage() override {}
+    } draftWindow;
+    // Each dialog cancelled.
+    EXPECT_EQ(SaveDraft(f.state, f.ui, draftWindow), DraftFileOutcome::Cancelled);
+    QTest::mouseClick(load, Qt::LeftButton);
+    window->SavePictureClicked();
+    QTest::mouseClick(load, Qt::LeftButton);
+    ASSERT_EQ(f.ui.fileDialogs.size(), 4u);
+    const std::pair<int, QString> shown[] = {{1, "保存"}, {0, "打开"}, {1, "保存"}, {0, "打开"}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(f.ui.fileDialogs[i].kind, shown[i].first) << i;
+        EXPECT_EQ(f.ui.fileDialogs[i].title, shown[i].second) << i;
+    }
 }
 
 TEST(RemoverWindow, AddWithoutExtractAllMakesOnePictureKeyedOnTheFill) {

@@ -6,6 +6,7 @@
 #include "tools/new_element/new_element_window.h"
 
 #include "document/doc_fixture.h"
+#include "document/draft/draft_document.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/gdiplus/image_decode.h"
 #include "platform/ui/fake_ui_services.h"
@@ -22,6 +23,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -317,6 +320,21 @@ TEST(BuildNewElement, EachRowIsMeasuredAndDecodedOnceAndTheElementsKeepIt) {
         EXPECT_EQ(doc.state.Element(1).States[0].Width, 6);
         EXPECT_EQ(doc.state.Element(1).NaturalHeight, 4);
     }
+}
+
+// A picture group's delays may reach the end of an int: a segment's length stops there, and
+// pictures laid out by them end by the last frame a draft holds.
+TEST(BuildNewElement, DelaysAtTheEndOfAnIntStopThere) {
+    DocFixture doc;
+    const std::string red = SolidPngBytes(Qt::red, 2, 2);
+    const NewElementList list = Rows({{red, "2147483647"}, {red, "2147483647"}});
+    ASSERT_TRUE(BuildNewElement(doc.state, list, {}).isEmpty());
+    EXPECT_EQ(doc.state.Element(1).LastFrame, kDraftMaxFrames - 1);
+    EXPECT_EQ(doc.state.Element(2).LastFrame, kDraftMaxFrames);
+    NewElementSettings settings;
+    settings.AsSegment = true;
+    ASSERT_TRUE(BuildNewElement(doc.state, list, settings).isEmpty());
+    EXPECT_EQ(doc.state.Element(3).SegmentDuration, INT_MAX);
 }
 
 TEST(NewElementSize, ScalingChoices) {

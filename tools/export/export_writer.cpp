@@ -7,6 +7,7 @@ QString ChooseExportFile(const ExportWriter& writer, platform::UiServices& ui) {
         return {};
     }
     platform::FileDialogState& dialog = ui.FileDialog();
+    dialog.kind = 1;
     dialog.filter = writer.DialogFilter();
     dialog.defaultExtension = writer.DefaultExtension();
     if (!ui.ShowFileDialog()) {

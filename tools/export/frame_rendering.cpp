@@ -87,6 +87,9 @@ RenderOutcome RenderAllFrames(DesignerState& state, FrameCache& cache, const Fra
         {
             // The whole canvas, also where the board shows only part of it; no events meanwhile.
             const CanvasCapture capture(state);
+            if (!capture.HoldsCanvas()) {
+                return RenderOutcome::NoCanvasBuffer;
+            }
             // The first pass brings the behaviours to this frame; the second is the one grabbed.
             RenderOptions first;
             first.CaptureOnly = 1;

@@ -28,14 +28,16 @@ struct FrameRenderRequest {
     int SkipElementId = 0;
 };
 
-enum class RenderOutcome { Done, Stopped };
+// NoCanvasBuffer: the canvas, larger than the board, needed a buffer of its own that could not be
+// had (CanvasBufferRefusal says why); nothing was rendered.
+enum class RenderOutcome { Done, Stopped, NoCanvasBuffer };
 
 // Gets the percentage done after each frame; returning false stops the render after that frame.
 // The export window processes its pending messages in it.
 using RenderProgress = std::function<bool(int percent)>;
 
-// Renders frames 1..UsedFrameCount into `cache` (emptied first). A stopped render leaves `cache`
-// empty, never half filled. Frames are drawn through the stage back buffer (StageMemoryDC), one
-// of the canvas's own size where the board is smaller (CanvasCapture).
+// Renders frames 1..UsedFrameCount into `cache` (emptied first). A stopped or refused render
+// leaves `cache` empty, never half filled. Frames are drawn through the stage back buffer (StageMemoryDC),
+// one of the canvas's own size where the board is smaller (CanvasCapture).
 RenderOutcome RenderAllFrames(DesignerState& state, FrameCache& cache, const FrameRenderRequest& request,
                               const RenderProgress& progress = {});

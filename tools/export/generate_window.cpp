@@ -1,6 +1,7 @@
 #include "tools/export/generate_window.h"
 
 #include "document/program/text_unscrambler.h"
+#include "document/stage/canvas_capture.h"
 #include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
@@ -270,6 +271,10 @@ bool GenerateWindow::Render(const FrameCacheKind& kind) {
         return !stopRender_;
     });
     rendering_ = false;
+    if (outcome == RenderOutcome::NoCanvasBuffer) {
+        context_.Ui.MessageBox(CanvasBufferRefusal(context_.State), platform::MbIconError,
+                               QStringLiteral("错误："));
+    }
     if (outcome != RenderOutcome::Done) {
         return false;
     }
@@ -312,7 +317,7 @@ void GenerateWindow::SaveButtonClicked() {
             saveButton_->setText(QString::fromUtf8(kSaveRendering));
             SetBusy(true);
             if (!Render(wanted)) {
-                // Stopped by 取消: the window is closing, and the save ends with it.
+                // Stopped by 取消 (the window is closing), or refused: the save ends with it.
                 EndSave();
                 return;
             }

@@ -91,7 +91,8 @@ private:
     void FormatChosen(const ExportFormat& format);
     const ExportFormat* SelectedFormat() const;
     FrameCacheKind WantedKind(const ExportFormat* format) const;
-    // Renders the cache for `kind`; false when the render was stopped.
+    // Renders the cache for `kind`; false when the render was stopped, or refused for want of
+    // memory for the whole canvas (which it says).
     bool Render(const FrameCacheKind& kind);
     ExportOptions Options() const;
     // What must not change under a render or a writer is disabled while one runs.

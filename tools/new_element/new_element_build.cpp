@@ -8,6 +8,7 @@
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "document/timeline/frame_table.h"
+#include "platform/bytes/saturating.h"
 #include "platform/settings/ini_file.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ void BuildSegment(DesignerState& state, NewElementList& list, const NewElementSe
         NewElementRow& row = list.Rows[r];
         AnimationFrame& frame = record.SegmentFrames.emplace_back();
         frame.Delay = ToInt(row.Delay);
-        record.SegmentDuration += frame.Delay;
+        record.SegmentDuration = platform::SaturatingAddInt(record.SegmentDuration, frame.Delay);
         frame.PictureBytes = std::move(row.Picture);
         TakeFramePicture(frame, std::move(pictures[r]));
     }
@@ -95,8 +96,10 @@ void BuildSegment(DesignerState& state, NewElementList& list, const NewElementSe
 void BuildPictures(DesignerState& state, NewElementList& list, const NewElementSettings& settings,
                    std::vector<GdiplusBitmap>& pictures) {
     int f = state.CurrentFrame;
+    int after = static_cast<int>(list.Rows.size());
     for (size_t r = 0; r < list.Rows.size(); ++r) {
         NewElementRow& row = list.Rows[r];
+        --after;
         const int n = AllocateElementSlot(state);
         ElementRecord& record = state.Element(n);
         record.States.assign(1, FrameState{});
@@ -110,7 +113,8 @@ void BuildPictures(DesignerState& state, NewElementList& list, const NewElementS
         ApplyLook(record, ToInt(settings.Transparency));
         record.Kind = KindPicture;
         record.Name = ElementKindName(KindPicture);
-        const int span = NewElementFrameSpan(ToInt(row.Delay), state.FrameRate);
+        const int span =
+            PictureSpanWithinDraft(NewElementFrameSpan(ToInt(row.Delay), state.FrameRate), f, after);
         record.FirstFrame = f;
         record.LastFrame = f + span - 1;
         AppendFrameCells(state, record.LastFrame - UsedFrameCount(state));
