@@ -173,7 +173,7 @@ TEST_F(PatternFixture, ThePictureAndTheCopiesOfAClickAreChargedToTheUsersLimit) 
     const QString huge = dir.filePath("huge.bmp");
     ASSERT_TRUE(platform::WriteWholeFile(huge, limit_test::RunLengthBmp(16000, 16000)));
     const QString picture = dir.filePath("dot.png");
-    ASSERT_TRUE(platform::WriteWholeFile(picture, SolidPngBytes(Qt::red, 300, 300))); // 352 KB decoded
+    ASSERT_TRUE(platform::WriteWholeFile(picture, SolidPngBytes(Qt::red, 300, 300))); // 353 KB decoded, with its bytes
 
     platform::FakeUiServices ui;
     ui.fileDialogAnswers = {huge, picture};
@@ -206,7 +206,7 @@ TEST_F(PatternFixture, AClickTheLimitCutsShortSaysHowManyItMade) {
     state.IniPath = dir.filePath("dravel.ini");
     ASSERT_TRUE(limit_test::SetDecodeLimit(state.IniPath, 1));
     PatternSettingsRecord& p = state.PatternSettings;
-    p.PictureBytes = SolidPngBytes(Qt::red, 300, 300); // 352 KB decoded
+    p.PictureBytes = SolidPngBytes(Qt::red, 300, 300); // 353 KB decoded, with its bytes
     p.PictureWidth = p.PictureHeight = 300;
     p.CountMin = p.CountMax = 2;
     Tool(kPatternTool);
@@ -221,8 +221,8 @@ TEST_F(PatternFixture, AClickTheLimitCutsShortSaysHowManyItMade) {
     Up(50, 40);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0],
-              QStringLiteral("图案只复制了 2 个，要求的是 5 个。\n再复制一个图案需要 352 KB，"
-                             "加上此前已用的 704 KB，共 2 MB，超过了可用的内存上限 1 MB。"))
+              QStringLiteral("图案只复制了 2 个，要求的是 5 个。\n再复制一个图案需要 353 KB，"
+                             "加上此前已用的 706 KB，共 2 MB，超过了可用的内存上限 1 MB。"))
         << host.messages[0].toStdString();
 
     // A picture the limit does not hold at all makes none.
