@@ -74,29 +74,6 @@ std::string PictureOfKind(int kind) {
     }
 }
 
-// The peak resident memory is counted from now on: what making a picture took is not counted.
-// (Linux resets the high-water mark on writing 5 to clear_refs.)
-bool ResetPeak() {
-    FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (f == nullptr)
-        return false;
-    const bool written = std::fputs("5", f) >= 0;
-    return std::fclose(f) == 0 && written;
-}
-
-// The high-water mark of the resident memory (VmHWM), in MB.
-double PeakSinceReset() {
-    double kilobytes = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f) != nullptr)
-            if (std::strncmp(line, "VmHWM:", 6) == 0)
-                kilobytes = std::strtod(line + 6, nullptr);
-        std::fclose(f);
-    }
-    return kilobytes / 1024.0;
-}
-
 // The kind's picture, made (and written to a file) before `before` is taken, so its making is not
 // counted; what the making freed goes back to the system and the peak starts again, so that the
 // peak counts the preview.
@@ -120,15 +97,15 @@ const Made& PictureFile(benchmark::State& state) {
             state.SkipWithError("picture file not written");
     }
     malloc_trim(0);
-    if (!ResetPeak())
+    if (!bench::ResetPeak())
         state.SkipWithError("the peak memory cannot be reset here");
     return m;
 }
 
 void Report(benchmark::State& state, size_t bytes, double before) {
     state.counters["file_bytes"] = static_cast<double>(bytes);
-    state.counters["peak_MB"] = PeakSinceReset();
-    state.counters["growth_MB"] = std::max(0.0, PeakSinceReset() - before);
+    state.counters["peak_MB"] = bench::PeakSinceReset();
+    state.counters["growth_MB"] = std::max(0.0, bench::PeakSinceReset() - before);
 }
 
 void NameKinds(benchmark::internal::Benchmark* b) {

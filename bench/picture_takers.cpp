@@ -66,26 +66,6 @@ std::string PictureOfKind(int kind) {
     return Encoded(image, "tiff", 1);
 }
 
-bool ResetPeak() {
-    FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (f == nullptr)
-        return false;
-    const bool written = std::fputs("5", f) >= 0;
-    return std::fclose(f) == 0 && written;
-}
-
-double PeakSinceReset() {
-    double kilobytes = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f) != nullptr)
-            if (std::strncmp(line, "VmHWM:", 6) == 0)
-                kilobytes = std::strtod(line + 6, nullptr);
-        std::fclose(f);
-    }
-    return kilobytes / 1024.0;
-}
-
 // The kind's picture, made (and written to a file) before the peak is reset.
 struct Made {
     std::string bytes;
@@ -114,12 +94,12 @@ double DoorCharge(const std::string& bytes) {
 // Runs `take` once with the peak counted from just before it.
 template <class Take> void Measure(benchmark::State& state, const Made& made, double charged, Take take) {
     malloc_trim(0);
-    if (!ResetPeak())
+    if (!bench::ResetPeak())
         state.SkipWithError("the peak memory cannot be reset here");
     const double before = bench::ResidentMegabytes();
     for (auto _ : state)
         take();
-    const double growth = std::max(0.0, PeakSinceReset() - before);
+    const double growth = std::max(0.0, bench::PeakSinceReset() - before);
     state.counters["file_MB"] = static_cast<double>(made.bytes.size()) / kMB;
     state.counters["charged_MB"] = charged / kMB;
     state.counters["growth_MB"] = growth;

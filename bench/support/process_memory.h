@@ -2,6 +2,8 @@
 // The process's memory as the benchmarks report it, in MB.
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,6 +25,29 @@ inline double ResidentMegabytes() {
         std::fclose(f);
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Counts the peak resident memory from now on, so that what was made before is not counted
+// (Linux resets the high-water mark on writing 5 to clear_refs).
+inline bool ResetPeak() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (f == nullptr)
+        return false;
+    const bool written = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
+// The high-water mark of the resident memory (VmHWM) since the last ResetPeak.
+inline double PeakSinceReset() {
+    double kilobytes = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f) != nullptr)
+            if (std::strncmp(line, "VmHWM:", 6) == 0)
+                kilobytes = std::strtod(line + 6, nullptr);
+        std::fclose(f);
+    }
+    return kilobytes / 1024.0;
 }
 
 } // namespace bench
