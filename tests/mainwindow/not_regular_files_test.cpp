@@ -11,6 +11,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/opened_files.h"
+#include "support/pipe_refusal.h"
 #include "support/test_pictures.h"
 
 #include <QAction>
@@ -31,8 +32,6 @@
 
 namespace {
 
-const QString kPipeReason = QStringLiteral("这是一个命名管道，不是普通文件");
-
 struct PipeWindow {
     PipeWindow() {
         EXPECT_TRUE(dir.isValid());
@@ -51,14 +50,6 @@ struct PipeWindow {
     ManualTimerService playTimer;
     std::unique_ptr<MainWindow> window;
 };
-
-// The last message names the pipe and the reason, in its text or its detail.
-void ExpectRefusalOf(const platform::FakeUiServices& ui, const QString& path) {
-    ASSERT_FALSE(ui.messages.empty());
-    const QString said = ui.messages.back().text + QLatin1Char('\n') + ui.messages.back().detail;
-    EXPECT_TRUE(said.contains(path)) << said.toStdString();
-    EXPECT_TRUE(said.contains(kPipeReason)) << said.toStdString();
-}
 
 } // namespace
 

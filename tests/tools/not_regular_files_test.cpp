@@ -4,6 +4,7 @@
 #include "document/doc_fixture.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/opened_files.h"
+#include "support/pipe_refusal.h"
 #include "tools/draw_animation/draw_animation_window.h"
 #include "tools/gif_split/gif_split_window.h"
 #include "tools/new_element/new_element_window.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-const QString kPipeReason = QStringLiteral("这是一个命名管道，不是普通文件");
-
 struct PipeFolder {
     PipeFolder() : pipe(Path(), std::chrono::seconds(3)) { EXPECT_TRUE(pipe.Made()); }
     QString Path() const { return dir.filePath(QStringLiteral("pipe.png")); }
@@ -35,14 +34,6 @@ QPushButton* ButtonOf(QWidget& window, const QString& text) {
         if (button->text() == text)
             return button;
     return nullptr;
-}
-
-// The last message names the pipe and the reason, in its text or its detail.
-void ExpectRefusalOf(const platform::FakeUiServices& ui, const QString& path) {
-    ASSERT_FALSE(ui.messages.empty());
-    const QString said = ui.messages.back().text + QLatin1Char('\n') + ui.messages.back().detail;
-    EXPECT_TRUE(said.contains(path)) << said.toStdString();
-    EXPECT_TRUE(said.contains(kPipeReason)) << said.toStdString();
 }
 
 } // namespace
