@@ -173,7 +173,8 @@ TEST_F(PatternFixture, ThePictureAndTheCopiesOfAClickAreChargedToTheUsersLimit) 
     const QString huge = dir.filePath("huge.bmp");
     ASSERT_TRUE(platform::WriteWholeFile(huge, limit_test::RunLengthBmp(16000, 16000)));
     const QString picture = dir.filePath("dot.png");
-    ASSERT_TRUE(platform::WriteWholeFile(picture, SolidPngBytes(Qt::red, 300, 300))); // 353 KB decoded, with its bytes
+    ASSERT_TRUE(platform::WriteWholeFile(picture,
+                                         SolidPngBytes(Qt::red, 300, 300))); // 353 KB decoded, with its bytes
 
     platform::FakeUiServices ui;
     ui.fileDialogAnswers = {huge, picture};
