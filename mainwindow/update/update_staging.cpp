@@ -56,26 +56,6 @@ UniqueFd OpenPlainFile(int folder, const QString& name, struct stat* info, int* 
 
 } // namespace
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        UniqueFd old(fd_);
-        fd_ = other.Release();
-    }
-    return *this;
-}
-
-UniqueFd::~UniqueFd() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-int UniqueFd::Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
 bool StagedFileWriter::Write(std::string_view bytes) {
     while (!failed_ && !bytes.empty()) {
         const ssize_t n = ::write(fd_.Get(), bytes.data(), bytes.size());

@@ -9,6 +9,8 @@
 // program that uses the folder holds a lock on it, so that another start leaves it alone; the
 // lock goes with the program, also when it is killed.
 
+#include "platform/files/unique_fd.h"
+
 #include <QString>
 
 #include <memory>
@@ -19,23 +21,7 @@ namespace update_files {
 // The install's journal in the private folder (see update_journal.h).
 inline constexpr const char* kJournalName = "journal";
 
-// An open file descriptor, closed when it goes.
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd = -1) : fd_(fd) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    ~UniqueFd();
-
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release();
-
-private:
-    int fd_;
-};
+using platform::UniqueFd;
 
 // A file being written in the private folder, piece by piece as its bytes arrive.
 class StagedFileWriter {

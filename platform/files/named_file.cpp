@@ -1,5 +1,6 @@
 #include "platform/files/named_file.h"
 
+#include "platform/files/unique_fd.h"
 #include "platform/memory/large_buffer.h"
 
 #include <QFile>
@@ -15,18 +16,6 @@
 
 namespace platform {
 namespace {
-
-class Descriptor {
-public:
-    Descriptor() = default;
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd_ = -1;
-};
 
 NamedFileRead Refused(const QString& reason, std::string detail) {
     NamedFileRead refused;
@@ -94,7 +83,7 @@ QString SizeWords(std::uint64_t bytes) {
 
 // Opens `path` for reading when it is a regular file; a refusal otherwise. `size` is the size of
 // what was opened.
-std::optional<NamedFileRead> OpenRegular(const QString& path, Descriptor& file, std::uint64_t& size) {
+std::optional<NamedFileRead> OpenRegular(const QString& path, UniqueFd& file, std::uint64_t& size) {
     if (path.isEmpty())
         return Refused(QStringLiteral("没有给出文件名"), "no file name");
     const QByteArray name = QFile::encodeName(path);
@@ -107,10 +96,10 @@ std::optional<NamedFileRead> OpenRegular(const QString& path, Descriptor& file, 
         return RefusedForKind(info.st_mode);
     // Without blocking, in case the name was given to a pipe meanwhile; what was opened is then
     // checked again, and only its size counts.
-    file.fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (file.fd_ < 0)
+    file = UniqueFd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.Valid())
         return RefusedForError("open", errno);
-    if (::fstat(file.fd_, &info) != 0)
+    if (::fstat(file.Get(), &info) != 0)
         return RefusedForError("fstat", errno);
     if (!S_ISREG(info.st_mode))
         return RefusedForKind(info.st_mode);
@@ -156,7 +145,7 @@ std::optional<NamedFileRead> MakeRoom(std::string& bytes, std::uint64_t count) {
 } // namespace
 
 NamedFileRead ReadNamedFile(const QString& path, std::uint64_t maxBytes) {
-    Descriptor file;
+    UniqueFd file;
     std::uint64_t size = 0;
     if (std::optional<NamedFileRead> refused = OpenRegular(path, file, size))
         return std::move(*refused);
@@ -168,7 +157,7 @@ NamedFileRead ReadNamedFile(const QString& path, std::uint64_t maxBytes) {
     std::string bytes;
     if (std::optional<NamedFileRead> refused = MakeRoom(bytes, size))
         return std::move(*refused);
-    if (std::optional<NamedFileRead> refused = ReadInto(file.fd_, 0, bytes))
+    if (std::optional<NamedFileRead> refused = ReadInto(file.Get(), 0, bytes))
         return std::move(*refused);
     NamedFileRead read;
     read.Bytes = std::move(bytes);
@@ -176,7 +165,7 @@ NamedFileRead ReadNamedFile(const QString& path, std::uint64_t maxBytes) {
 }
 
 NamedFileRead ReadNamedFilePart(const QString& path, std::uint64_t offset, std::uint64_t count) {
-    Descriptor file;
+    UniqueFd file;
     std::uint64_t size = 0;
     if (std::optional<NamedFileRead> refused = OpenRegular(path, file, size))
         return std::move(*refused);
@@ -184,7 +173,7 @@ NamedFileRead ReadNamedFilePart(const QString& path, std::uint64_t offset, std::
     const std::uint64_t available = offset < size ? size - offset : 0;
     if (std::optional<NamedFileRead> refused = MakeRoom(bytes, std::min(count, available)))
         return std::move(*refused);
-    if (std::optional<NamedFileRead> refused = ReadInto(file.fd_, offset, bytes))
+    if (std::optional<NamedFileRead> refused = ReadInto(file.Get(), offset, bytes))
         return std::move(*refused);
     NamedFileRead read;
     read.Bytes = std::move(bytes);

@@ -1,5 +1,7 @@
 #include "platform/files/private_record.h"
 
+#include "platform/files/unique_fd.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,19 +10,6 @@
 namespace platform {
 
 namespace {
-
-// Closes a descriptor when it goes.
-struct Descriptor {
-    explicit Descriptor(int fd) : fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    int fd;
-};
 
 std::string SystemError(const char* step, int error) {
     return std::string(step) + ": " + std::strerror(error);
@@ -108,12 +97,12 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 PrivateRecord ReadPrivateRecord(int folder, const char* name, size_t maxBytes, RecordOwner owner) {
     PrivateRecord record;
-    const Descriptor fd(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.fd < 0) {
+    const UniqueFd fd(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Valid()) {
         record.Trust = FailedOpen(folder, name, errno, record);
         return record;
     }
-    if (::fstat(fd.fd, &record.Status) != 0) {
+    if (::fstat(fd.Get(), &record.Status) != 0) {
         record.Trust = RecordTrust::Unreadable;
         record.Reason = SystemError("cannot be looked at", errno);
         return record;
@@ -123,7 +112,7 @@ PrivateRecord ReadPrivateRecord(int folder, const char* name, size_t maxBytes, R
         return record;
     }
     record.Bytes.reserve(static_cast<size_t>(record.Status.st_size));
-    if (!ReadAtMost(fd.fd, maxBytes, record.Bytes, record.Reason)) {
+    if (!ReadAtMost(fd.Get(), maxBytes, record.Bytes, record.Reason)) {
         record.Trust = RecordTrust::Unreadable;
         record.Bytes.clear();
     }
@@ -155,9 +144,9 @@ bool AppendPrivateRecord(int folder, const char* name, std::string_view line, si
                          std::string& reason) {
     // Read and write: the last byte tells whether the record ends in a line break. Opening
     // changes nothing: no truncation, and a FIFO opened so neither waits nor is written.
-    const Descriptor fd(
+    const UniqueFd fd(
         ::openat(folder, name, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-    if (fd.fd < 0) {
+    if (!fd.Valid()) {
         const int error = errno;
         PrivateRecord seen;
         FailedOpen(folder, name, error, seen);
@@ -165,7 +154,7 @@ bool AppendPrivateRecord(int folder, const char* name, std::string_view line, si
         return false;
     }
     struct stat status {};
-    if (::fstat(fd.fd, &status) != 0) {
+    if (::fstat(fd.Get(), &status) != 0) {
         reason = SystemError("cannot be looked at", errno);
         return false;
     }
@@ -174,7 +163,7 @@ bool AppendPrivateRecord(int folder, const char* name, std::string_view line, si
     }
     std::string added;
     char last = '\n';
-    if (status.st_size > 0 && ::pread(fd.fd, &last, 1, status.st_size - 1) != 1) {
+    if (status.st_size > 0 && ::pread(fd.Get(), &last, 1, status.st_size - 1) != 1) {
         reason = SystemError("reading failed", errno);
         return false;
     }
@@ -187,7 +176,7 @@ bool AppendPrivateRecord(int folder, const char* name, std::string_view line, si
         return false;
     }
     // One write: two starts adding at once each add their whole line.
-    if (!WriteAll(fd.fd, added)) {
+    if (!WriteAll(fd.Get(), added)) {
         reason = SystemError("writing failed", errno);
         return false;
     }
@@ -198,13 +187,13 @@ bool ReplacePrivateRecord(int folder, const char* name, std::string_view bytes, 
     const std::string fresh = std::string(name) + ".new";
     // A leftover of a start that was killed half-way is this user's own, in this user's folder.
     ::unlinkat(folder, fresh.c_str(), 0);
-    const Descriptor fd(
+    const UniqueFd fd(
         ::openat(folder, fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.fd < 0) {
+    if (!fd.Valid()) {
         reason = SystemError("cannot make its new file", errno);
         return false;
     }
-    if (!WriteAll(fd.fd, bytes) || ::fsync(fd.fd) != 0) {
+    if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0) {
         reason = SystemError("writing failed", errno);
         ::unlinkat(folder, fresh.c_str(), 0);
         return false;
