@@ -1,5 +1,7 @@
 #include "document/draft/draft_budget.h"
 
+#include "platform/text/size_text.h"
+
 namespace {
 
 // Each heap block carries bookkeeping beyond what it holds.
@@ -39,6 +41,6 @@ bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, co
 }
 
 std::string BeyondFormatText(const std::string& what, std::uint64_t bytes, std::uint64_t formatLimit) {
-    return what + "声明解压后有 " + BudgetMegabytes(bytes) + "，超过了文件格式的上限 " +
-           BudgetMegabytes(formatLimit) + "。";
+    return what + "声明解压后有 " + platform::MegabytesText(bytes) + "，超过了文件格式的上限 " +
+           platform::MegabytesText(formatLimit) + "。";
 }

@@ -2,6 +2,7 @@
 
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
+#include "platform/text/size_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -76,21 +77,10 @@ std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint
     // What alone fits is refused for what came before it: the message names the whole.
     if (bytes <= limit && used > 0) {
         const std::uint64_t total = bytes > UINT64_MAX - used ? UINT64_MAX : bytes + used;
-        return what + "需要 " + SizeText(bytes) + "，加上此前已用的 " + SizeText(used) + "，共 " +
-               SizeText(total) + "，超过了可用的内存上限 " + BudgetMegabytes(limit) + "。";
+        return what + "需要 " + platform::SizeText(bytes) + "，加上此前已用的 " + platform::SizeText(used) +
+               "，共 " + platform::SizeText(total) + "，超过了可用的内存上限 " +
+               platform::MegabytesText(limit) + "。";
     }
-    return what + "需要 " + SizeText(bytes) + "，超过了可用的内存上限 " + BudgetMegabytes(limit) + "。";
-}
-
-std::string BudgetMegabytes(std::uint64_t bytes) {
-    // Rounded up without overflowing: a saturated size is not said to be 0 MB.
-    return std::to_string((bytes >> 20) + ((bytes & ((1u << 20) - 1)) != 0 ? 1 : 0)) + " MB";
-}
-
-std::string SizeText(std::uint64_t bytes) {
-    if (bytes < 1024)
-        return std::to_string(bytes) + " 字节";
-    if (bytes < (1u << 20))
-        return std::to_string((bytes + 1023) >> 10) + " KB"; // below 1 MB: cannot overflow
-    return BudgetMegabytes(bytes);
+    return what + "需要 " + platform::SizeText(bytes) + "，超过了可用的内存上限 " +
+           platform::MegabytesText(limit) + "。";
 }

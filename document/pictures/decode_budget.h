@@ -45,10 +45,3 @@ private:
 // needed is named in the unit that shows it truly (字节, KB or MB).
 std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
                          std::uint64_t used = 0);
-
-// The budget, in MiB, as a message names it.
-std::string BudgetMegabytes(std::uint64_t bytes);
-
-// A size as a message names it: bytes below 1 KB, KB below 1 MB, MB beyond (rounded up), so
-// that a record of 1.3 KB is not said to need 1 MB.
-std::string SizeText(std::uint64_t bytes);

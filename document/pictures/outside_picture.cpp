@@ -4,6 +4,7 @@
 #include "platform/gdiplus/first_frame_in_box.h"
 #include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
+#include "platform/text/size_text.h"
 
 #include <QFileInfo>
 
@@ -50,7 +51,7 @@ std::string UndecodedText(const std::string& what, const platform::PictureBounds
         const std::uint64_t left = AddressSpaceLeft();
         const std::string name =
             what + "（" + std::to_string(bounds.Width) + "×" + std::to_string(bounds.Height) + "）";
-        return left == UINT64_MAX ? name + "需要 " + SizeText(needed) + "，而可用的内存不足。"
+        return left == UINT64_MAX ? name + "需要 " + platform::SizeText(needed) + "，而可用的内存不足。"
                                   : TooLargeText(name, needed, left);
     }
     return what + "已损坏，无法解码。";

@@ -1,7 +1,7 @@
 #include "document/stage/canvas_capture.h"
 
-#include "document/pictures/decode_budget.h"
 #include "platform/gdi/gdi.h"
+#include "platform/text/size_text.h"
 
 #include <algorithm>
 
@@ -67,5 +67,5 @@ QString CanvasBufferRefusal(const DesignerState& state) {
     return QStringLiteral("内存不足，无法取得整个画板（%1×%2）的画面，它需要 %3。")
         .arg(c.Width)
         .arg(c.Height)
-        .arg(QString::fromStdString(SizeText(bytes)));
+        .arg(QString::fromStdString(platform::SizeText(bytes)));
 }

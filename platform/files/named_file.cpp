@@ -2,6 +2,7 @@
 
 #include "platform/files/unique_fd.h"
 #include "platform/memory/large_buffer.h"
+#include "platform/text/size_text.h"
 
 #include <QFile>
 
@@ -70,17 +71,6 @@ NamedFileRead RefusedForKind(mode_t mode) {
     return Refused(QStringLiteral("这不是普通文件"), "not a regular file");
 }
 
-// A size as the user reads it: bytes below 1 KB, KB below 1 MB, MB beyond (rounded up).
-QString SizeWords(std::uint64_t bytes) {
-    constexpr std::uint64_t kb = 1024;
-    constexpr std::uint64_t mb = kb * kb;
-    if (bytes < kb)
-        return QStringLiteral("%1 字节").arg(bytes);
-    if (bytes < mb)
-        return QStringLiteral("%1 KB").arg(bytes / kb + (bytes % kb != 0));
-    return QStringLiteral("%1 MB").arg(bytes / mb + (bytes % mb != 0));
-}
-
 // Opens `path` for reading when it is a regular file; a refusal otherwise. `size` is the size of
 // what was opened.
 std::optional<NamedFileRead> OpenRegular(const QString& path, UniqueFd& file, std::uint64_t& size) {
@@ -128,8 +118,9 @@ std::optional<NamedFileRead> ReadInto(int fd, std::uint64_t offset, std::string&
 
 // `count` bytes of room, or a refusal when the memory does not hold them.
 std::optional<NamedFileRead> MakeRoom(std::string& bytes, std::uint64_t count) {
-    const NamedFileRead noRoom = Refused(QStringLiteral("内存不足，无法读入文件（%1）").arg(SizeWords(count)),
-                                         "no memory for " + std::to_string(count) + " bytes");
+    const NamedFileRead noRoom =
+        Refused(QStringLiteral("内存不足，无法读入文件（%1）").arg(QString::fromStdString(SizeText(count))),
+                "no memory for " + std::to_string(count) + " bytes");
     if (count > bytes.max_size())
         return noRoom;
     try {
@@ -151,7 +142,8 @@ NamedFileRead ReadNamedFile(const QString& path, std::uint64_t maxBytes) {
         return std::move(*refused);
     if (size > maxBytes) {
         return Refused(
-            QStringLiteral("文件太大：有 %1，最多只能读入 %2").arg(SizeWords(size), SizeWords(maxBytes)),
+            QStringLiteral("文件太大：有 %1，最多只能读入 %2")
+                .arg(QString::fromStdString(SizeText(size)), QString::fromStdString(SizeText(maxBytes))),
             std::to_string(size) + " bytes, more than " + std::to_string(maxBytes));
     }
     std::string bytes;

@@ -5,6 +5,7 @@
 
 #include "document/doc_fixture.h"
 #include "document/pictures/decode_budget.h"
+#include "platform/text/size_text.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
@@ -62,8 +63,9 @@ TEST(NewElementWindowBuild, OkChargesTheRowsTogetherAndNamesTheOneThatDidNotFit)
     // Each row holds its pixels and the file's bytes read beside them.
     const std::uint64_t each = 300 * 300 * 4 + picture.size();
     EXPECT_EQ(ui.messages[0].text,
-              QString::fromStdString("无法添加图片：\n第 3 张图片“c.png”（300×300）需要 " + SizeText(each) +
-                                     "，加上此前已用的 " + SizeText(2 * each) + "，共 " + SizeText(3 * each) +
+              QString::fromStdString("无法添加图片：\n第 3 张图片“c.png”（300×300）需要 " +
+                                     platform::SizeText(each) + "，加上此前已用的 " +
+                                     platform::SizeText(2 * each) + "，共 " + platform::SizeText(3 * each) +
                                      "，超过了可用的内存上限 1 MB。"));
     EXPECT_TRUE(doc.state.ElementList.empty());
     EXPECT_TRUE(window.isVisible());
