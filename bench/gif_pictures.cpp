@@ -13,9 +13,9 @@
 #include "document/pictures/picture_loading.h"
 #include "platform/gdiplus/flat_image.h"
 #include "platform/gdiplus/handle_registry.h"
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_internal.h"
 #include "platform/packed/packed_block.h"
+#include "platform/pictures/image_decode.h"
 
 #include <QBuffer>
 #include <QImage>

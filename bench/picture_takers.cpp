@@ -11,7 +11,7 @@
 #include "mainwindow/dialogs/background_picture_window.h"
 #include "mainwindow/stage/pattern_tool.h"
 #include "platform/files/whole_file.h"
-#include "platform/gdiplus/picture_bounds.h"
+#include "platform/pictures/picture_bounds.h"
 #include "platform/ui/fake_ui_services.h"
 #include "tests/document/doc_fixture.h"
 #include "tools/new_element/new_element_build.h"

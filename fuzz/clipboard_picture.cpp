@@ -6,7 +6,7 @@
 #include "document/designer_state.h"
 #include "document/pictures/gif_import.h"
 #include "document/timeline/frame_table.h"
-#include "platform/gdiplus/image_decode.h"
+#include "platform/pictures/image_decode.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

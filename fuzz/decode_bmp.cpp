@@ -2,7 +2,7 @@
 // show (the image functions' BMP reader) and through the pixel reader of the pattern tool.
 // Every offset must stay inside the bytes, and a decoded picture must be what its header says.
 #include "document/pictures/picture_loading.h"
-#include "platform/gdiplus/image_bmp.h"
+#include "platform/pictures/image_bmp.h"
 
 #include <QImage>
 

@@ -2,8 +2,8 @@
 
 #include "platform/files/whole_file.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdiplus/image_bmp.h"
 #include "platform/gdiplus/image_encode.h"
+#include "platform/pictures/image_bmp.h"
 #include "platform/text/gbk.h"
 
 #include <QClipboard>

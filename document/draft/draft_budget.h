@@ -8,7 +8,7 @@
 
 #include "document/element_record.h"
 #include "document/pictures/decode_budget.h"
-#include "platform/gdiplus/picture_bounds.h"
+#include "platform/pictures/picture_bounds.h"
 
 #include <cstdint>
 #include <string>

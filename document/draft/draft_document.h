@@ -5,7 +5,7 @@
 
 #include "document/element_record.h"
 #include "document/elements/layers.h"
-#include "platform/gdiplus/image_decode.h"
+#include "platform/pictures/image_decode.h"
 
 #include <cstdint>
 #include <string>

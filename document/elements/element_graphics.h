@@ -3,7 +3,7 @@
 // attributes, and releasing them when the slot is released.
 
 #include "document/element_record.h"
-#include "platform/gdiplus/image_decode.h"
+#include "platform/pictures/image_decode.h"
 
 #include <span>
 

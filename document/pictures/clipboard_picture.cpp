@@ -2,8 +2,8 @@
 
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/image_decode.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "platform/bytes/saturating.h"
 #include "platform/gdiplus/first_frame_in_box.h"
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/image_decode.h"
 #include "platform/text/size_text.h"
 
 #include <QFileInfo>

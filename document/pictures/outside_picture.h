@@ -8,8 +8,8 @@
 
 #include "document/pictures/decode_budget.h"
 #include "graphics/image.h"
-#include "platform/gdiplus/image_decode.h"
-#include "platform/gdiplus/picture_bounds.h"
+#include "platform/pictures/image_decode.h"
+#include "platform/pictures/picture_bounds.h"
 
 #include <QImage>
 #include <QSize>

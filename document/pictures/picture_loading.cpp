@@ -2,10 +2,10 @@
 
 #include "platform/bytes/little_endian.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/picture_bounds.h"
 #include "platform/gif/gif_writer.h"
+#include "platform/pictures/image_decode.h"
+#include "platform/pictures/picture_bounds.h"
 
 #include <QBuffer>
 #include <QByteArray>

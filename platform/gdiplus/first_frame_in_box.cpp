@@ -1,7 +1,7 @@
 #include "platform/gdiplus/first_frame_in_box.h"
 
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/image_decode.h"
 
 #include <QBuffer>
 #include <QByteArray>

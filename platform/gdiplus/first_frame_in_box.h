@@ -2,7 +2,7 @@
 // A picture's first frame fitted into a box, for previews: what follows the decoding costs the
 // box, not the picture, and a JPEG is not even decoded at its full size.
 
-#include "platform/gdiplus/image_decode.h"
+#include "platform/pictures/image_decode.h"
 
 #include <QImage>
 #include <QSize>

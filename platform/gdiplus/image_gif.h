@@ -2,8 +2,8 @@
 // GIFs as pictures (picture elements, backgrounds, pasted pictures, the player): read and composed
 // by the program's own GIF reader, so that every place shows the frames the GIF import shows.
 
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gif/gif_layout.h"
+#include "platform/pictures/image_decode.h"
 
 #include <QImage>
 #include <QString>

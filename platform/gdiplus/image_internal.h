@@ -3,8 +3,8 @@
 // their pixels in the image's own terms.
 
 #include "platform/gdiplus/flat_image.h"
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/objects.h"
+#include "platform/pictures/image_decode.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,6 @@
 #include "platform/gif/gif_writer.h"
 
 #include "platform/files/whole_file.h"
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gif/colour_quantiser.h"
 #include "platform/gif/internal/canvas_model.h"
 #include "platform/gif/internal/coder_choices.h"
@@ -9,6 +8,7 @@
 #include "platform/gif/internal/giflib_error.h"
 #include "platform/gif/internal/giflib_output.h"
 #include "platform/gif/internal/still_background.h"
+#include "platform/pictures/image_decode.h"
 #include "platform/threads/parallel_work.h"
 
 #include <gif_lib.h>

@@ -7,7 +7,7 @@
 #include "document/draft/draft_writer.h"
 #include "document/pictures/gif_import.h"
 #include "document/pictures/outside_picture.h"
-#include "platform/gdiplus/image_decode.h"
+#include "platform/pictures/image_decode.h"
 #include "support/gif_maker.h"
 #include "support/test_pictures.h"
 

@@ -3,7 +3,7 @@
 // palette's indices, greys, 16-bit samples), and the strip the TIFF library reads a page through.
 // Each charge is read from the header alone; Qt's reader is asked here what it truly decodes into.
 
-#include "platform/gdiplus/picture_bounds.h"
+#include "platform/pictures/picture_bounds.h"
 
 #include "support/hostile_pictures.h"
 #include "support/tiff_maker.h"

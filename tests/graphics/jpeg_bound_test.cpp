@@ -4,9 +4,9 @@
 // even inside the next table, shows the scans that arrived.
 
 #include "platform/gdiplus/first_frame_in_box.h"
-#include "platform/gdiplus/image_decode.h"
-#include "platform/gdiplus/jpeg_bound.h"
-#include "platform/gdiplus/picture_bounds.h"
+#include "platform/pictures/image_decode.h"
+#include "platform/pictures/jpeg_bound.h"
+#include "platform/pictures/picture_bounds.h"
 
 #include "support/hostile_pictures.h"
 #include "support/jpeg_by_hand.h"

@@ -2,9 +2,9 @@
 // entries that declare far more than their bytes can fill are refused by that measure, with a
 // reason naming the sizes, while honest pictures of every format, and photos cut short, open.
 
-#include "platform/gdiplus/image_decode.h"
-#include "platform/gdiplus/jpeg_bound.h"
-#include "platform/gdiplus/picture_bounds.h"
+#include "platform/pictures/image_decode.h"
+#include "platform/pictures/jpeg_bound.h"
+#include "platform/pictures/picture_bounds.h"
 
 #include "support/hostile_pictures.h"
 #include "support/test_pictures.h"

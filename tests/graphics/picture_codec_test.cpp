@@ -1,8 +1,8 @@
 // Picture bytes in and out: BMP layouts, broken bytes, the encoders' output.
 #include "platform/files/whole_file.h"
-#include "platform/gdiplus/image_bmp.h"
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_encode.h"
+#include "platform/pictures/image_bmp.h"
+#include "platform/pictures/image_decode.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

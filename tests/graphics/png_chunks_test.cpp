@@ -1,7 +1,7 @@
 // PNG files whose chunks or header declare more than their bytes hold are refused, with the
 // reason, before the PNG library sees them; honest ones, however well packed, still decode.
-#include "platform/gdiplus/image_decode.h"
-#include "platform/gdiplus/png_chunks.h"
+#include "platform/pictures/image_decode.h"
+#include "platform/pictures/png_chunks.h"
 
 #include "support/hostile_pictures.h"
 

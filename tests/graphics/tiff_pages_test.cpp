@@ -4,9 +4,9 @@
 // be decoded is refused with the reason, before the TIFF library sees bytes that cannot fill it.
 
 #include "graphics/image.h"
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/picture_bounds.h"
+#include "platform/pictures/image_decode.h"
+#include "platform/pictures/picture_bounds.h"
 
 #include "support/test_pictures.h"
 #include "support/tiff_maker.h"

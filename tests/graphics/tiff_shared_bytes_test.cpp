@@ -3,9 +3,9 @@
 // rows is refused (the first) or left out (a later one); one whose shared strips can opens as a
 // common reader shows it.
 
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/picture_bounds.h"
+#include "platform/pictures/image_decode.h"
+#include "platform/pictures/picture_bounds.h"
 
 #include "support/tiff_maker.h"
 

@@ -6,7 +6,7 @@
 #include "mainwindow/stage/pattern_tool.h"
 #include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"
-#include "platform/gdiplus/image_decode.h"
+#include "platform/pictures/image_decode.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"

@@ -2,10 +2,10 @@
 // could not fill even at the format's best compression is refused before anything is allocated
 // for it, and a frame its data could not fill is no whole frame, while every GIF an encoder makes
 // still decodes whole.
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/gif_reader.h"
 #include "platform/gif/gif_writer.h"
+#include "platform/pictures/image_decode.h"
 
 #include "support/gif_maker.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/gif/gif_reader.h"
 
-#include "platform/gdiplus/image_decode.h"
+#include "platform/pictures/image_decode.h"
 
 #include "support/gif_maker.h"
 

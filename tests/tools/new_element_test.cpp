@@ -8,7 +8,7 @@
 #include "document/doc_fixture.h"
 #include "document/draft/draft_document.h"
 #include "document/pictures/picture_loading.h"
-#include "platform/gdiplus/image_decode.h"
+#include "platform/pictures/image_decode.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/opened_files.h"
 #include "support/test_pictures.h"

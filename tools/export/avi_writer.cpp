@@ -2,8 +2,8 @@
 
 #include "platform/bytes/little_endian.h"
 #include "platform/files/whole_file.h"
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_encode.h"
+#include "platform/pictures/image_decode.h"
 #include "platform/settings/ini_file.h"
 #include "platform/sound/wav_pcm.h"
 #include "platform/ui/dialog_services.h"

@@ -1,9 +1,9 @@
 #include "tools/export/gif_animation_writer.h"
 
 #include "platform/files/whole_file.h"
-#include "platform/gdiplus/image_bmp.h"
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gif/colour_quantiser.h"
+#include "platform/pictures/image_bmp.h"
+#include "platform/pictures/image_decode.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 

@@ -1,6 +1,6 @@
 #include "tools/export/preview_window.h"
 
-#include "platform/gdiplus/image_decode.h"
+#include "platform/pictures/image_decode.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,16 +1,16 @@
-#include "platform/gdiplus/picture_bounds.h"
+#include "platform/pictures/picture_bounds.h"
 
 #include "platform/bytes/little_endian.h"
 #include "platform/bytes/saturating.h"
-#include "platform/gdiplus/ico_walk.h"
-#include "platform/gdiplus/image_decode.h"
 #include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/jpeg_bound.h"
-#include "platform/gdiplus/png_chunks.h"
-#include "platform/gdiplus/tiff_directories.h"
 #include "platform/gif/gif_frames_on_demand.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/gif_refusal_text.h"
+#include "platform/pictures/ico_walk.h"
+#include "platform/pictures/image_decode.h"
+#include "platform/pictures/jpeg_bound.h"
+#include "platform/pictures/png_chunks.h"
+#include "platform/pictures/tiff_directories.h"
 
 #include <algorithm>
 #include <cstdlib>

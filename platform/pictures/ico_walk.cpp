@@ -1,7 +1,7 @@
-#include "platform/gdiplus/ico_walk.h"
+#include "platform/pictures/ico_walk.h"
 
 #include "platform/bytes/little_endian.h"
-#include "platform/gdiplus/png_chunks.h"
+#include "platform/pictures/png_chunks.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "platform/gdiplus/image_decode.h"
+#include "platform/pictures/image_decode.h"
 
 #include "platform/bytes/saturating.h"
-#include "platform/gdiplus/image_bmp.h"
 #include "platform/gdiplus/image_gif.h"
-#include "platform/gdiplus/jpeg_bound.h"
-#include "platform/gdiplus/picture_bounds.h"
-#include "platform/gdiplus/tiff_directories.h"
+#include "platform/pictures/image_bmp.h"
+#include "platform/pictures/jpeg_bound.h"
+#include "platform/pictures/picture_bounds.h"
+#include "platform/pictures/tiff_directories.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,8 +1,8 @@
-#include "platform/gdiplus/tiff_directories.h"
+#include "platform/pictures/tiff_directories.h"
 
 #include "platform/bytes/saturating.h"
-#include "platform/gdiplus/image_decode.h"
-#include "platform/gdiplus/png_chunks.h"
+#include "platform/pictures/image_decode.h"
+#include "platform/pictures/png_chunks.h"
 
 #include <algorithm>
 #include <map>

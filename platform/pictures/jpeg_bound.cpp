@@ -1,4 +1,4 @@
-#include "platform/gdiplus/jpeg_bound.h"
+#include "platform/pictures/jpeg_bound.h"
 
 #include "platform/bytes/saturating.h"
 

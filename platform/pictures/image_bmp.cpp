@@ -1,7 +1,7 @@
-#include "platform/gdiplus/image_bmp.h"
+#include "platform/pictures/image_bmp.h"
 
 #include "platform/bytes/little_endian.h"
-#include "platform/gdiplus/image_decode.h"
+#include "platform/pictures/image_decode.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -3,9 +3,9 @@
 // image functions report about them: file format, pixel format, resolution, palette and the
 // frame delays of animations. Every size is checked before anything is allocated.
 
-#include "platform/gdiplus/picture_bounds.h"
-#include "platform/gdiplus/tiff_directories.h"
 #include "platform/gif/gif_layout.h"
+#include "platform/pictures/picture_bounds.h"
+#include "platform/pictures/tiff_directories.h"
 
 #include <QImage>
 #include <QList>

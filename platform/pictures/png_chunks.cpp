@@ -1,4 +1,4 @@
-#include "platform/gdiplus/png_chunks.h"
+#include "platform/pictures/png_chunks.h"
 
 #include <algorithm>
 
