@@ -1,7 +1,6 @@
 #include "platform/files/named_file.h"
 
-#include "platform/files/unique_fd.h"
-#include "platform/memory/large_buffer.h"
+#include "platform/memory/large_pages.h"
 #include "platform/text/size_text.h"
 
 #include <QFile>
@@ -71,52 +70,18 @@ NamedFileRead RefusedForKind(mode_t mode) {
     return Refused(QStringLiteral("这不是普通文件"), "not a regular file");
 }
 
-// Opens `path` for reading when it is a regular file; a refusal otherwise. `size` is the size of
-// what was opened.
-std::optional<NamedFileRead> OpenRegular(const QString& path, UniqueFd& file, std::uint64_t& size) {
-    if (path.isEmpty())
-        return Refused(QStringLiteral("没有给出文件名"), "no file name");
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    // The kind is looked at before opening: opening a device can act by itself (a tape rewinds, a
-    // line waits for its carrier), and opening a pipe waits for a writer.
-    if (::stat(name.constData(), &info) != 0)
-        return RefusedForError("stat", errno);
-    if (!S_ISREG(info.st_mode))
-        return RefusedForKind(info.st_mode);
-    // Without blocking, in case the name was given to a pipe meanwhile; what was opened is then
-    // checked again, and only its size counts.
-    file = UniqueFd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file.Valid())
-        return RefusedForError("open", errno);
-    if (::fstat(file.Get(), &info) != 0)
-        return RefusedForError("fstat", errno);
-    if (!S_ISREG(info.st_mode))
-        return RefusedForKind(info.st_mode);
-    size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    return std::nullopt;
+NamedFileRead ChangedWhileRead(std::string detail) {
+    return Refused(QStringLiteral("文件在读取时被改动了"), "changed while it was read: " + std::move(detail));
 }
 
-// Reads `bytes.size()` bytes from `offset`, never more; `bytes` keeps what the file still held.
-std::optional<NamedFileRead> ReadInto(int fd, std::uint64_t offset, std::string& bytes) {
-    size_t have = 0;
-    while (have < bytes.size()) {
-        const ssize_t n =
-            ::pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(offset + have));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return RefusedForError("read", errno);
-        }
-        if (n == 0)
-            break; // the file shrank meanwhile
-        have += static_cast<size_t>(n);
-    }
-    bytes.resize(have);
-    return std::nullopt;
+NamedFileRead StoppedRead() {
+    NamedFileRead stopped = Refused(QStringLiteral("读取已取消"), "stopped");
+    stopped.Stopped = true;
+    return stopped;
 }
 
-// `count` bytes of room, or a refusal when the memory does not hold them.
+// Room for `count` bytes, or a refusal when the memory does not hold them. Only reserved: the
+// pages are touched block by block as they are read, so a read that stops early costs what it read.
 std::optional<NamedFileRead> MakeRoom(std::string& bytes, std::uint64_t count) {
     const NamedFileRead noRoom =
         Refused(QStringLiteral("内存不足，无法读入文件（%1）").arg(QString::fromStdString(SizeText(count))),
@@ -124,52 +89,127 @@ std::optional<NamedFileRead> MakeRoom(std::string& bytes, std::uint64_t count) {
     if (count > bytes.max_size())
         return noRoom;
     try {
-        ResizeInLargePages(bytes, static_cast<size_t>(count));
+        bytes.reserve(static_cast<size_t>(count));
     } catch (const std::bad_alloc&) {
         return noRoom;
     } catch (const std::length_error&) {
         return noRoom;
     }
+    if (count > kNamedFileBlock)
+        PreferLargePages(bytes.data(), bytes.capacity());
     return std::nullopt;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 } // namespace
 
-NamedFileRead ReadNamedFile(const QString& path, std::uint64_t maxBytes) {
-    UniqueFd file;
-    std::uint64_t size = 0;
-    if (std::optional<NamedFileRead> refused = OpenRegular(path, file, size))
-        return std::move(*refused);
-    if (size > maxBytes) {
-        return Refused(
-            QStringLiteral("文件太大：有 %1，最多只能读入 %2")
-                .arg(QString::fromStdString(SizeText(size)), QString::fromStdString(SizeText(maxBytes))),
-            std::to_string(size) + " bytes, more than " + std::to_string(maxBytes));
+NamedFile::NamedFile(const QString& path) {
+    if (path.isEmpty()) {
+        refusal_ = Refused(QStringLiteral("没有给出文件名"), "no file name");
+        return;
     }
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    // The kind is looked at before opening: opening a device can act by itself (a tape rewinds, a
+    // line waits for its carrier), and opening a pipe waits for a writer.
+    if (::stat(name.constData(), &info) != 0) {
+        refusal_ = RefusedForError("stat", errno);
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        refusal_ = RefusedForKind(info.st_mode);
+        return;
+    }
+    // Without blocking, in case the name was given to a pipe meanwhile; what was opened is then
+    // checked again, and only its size counts.
+    UniqueFd file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.Valid()) {
+        refusal_ = RefusedForError("open", errno);
+        return;
+    }
+    if (::fstat(file.Get(), &info) != 0) {
+        refusal_ = RefusedForError("fstat", errno);
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        refusal_ = RefusedForKind(info.st_mode);
+        return;
+    }
+    size_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    modified_ = info.st_mtim;
+    file_ = std::move(file);
+}
+
+NamedFileRead NamedFile::Read(std::uint64_t offset, std::uint64_t count,
+                              const NamedFileReading& reading) const {
+    if (!IsOpen())
+        return refusal_;
+    const std::uint64_t available = offset < size_ ? size_ - offset : 0;
+    const std::uint64_t wanted = std::min(count, available);
     std::string bytes;
-    if (std::optional<NamedFileRead> refused = MakeRoom(bytes, size))
+    if (std::optional<NamedFileRead> refused = MakeRoom(bytes, wanted))
         return std::move(*refused);
-    if (std::optional<NamedFileRead> refused = ReadInto(file.Get(), 0, bytes))
-        return std::move(*refused);
+    size_t have = 0;
+    while (have < wanted) {
+        if (reading.Stop.stop_requested())
+            return StoppedRead();
+        const size_t block = static_cast<size_t>(std::min<std::uint64_t>(kNamedFileBlock, wanted - have));
+        bytes.resize(have + block);
+        size_t filled = 0;
+        while (filled < block) {
+            const ssize_t n = ::pread(file_.Get(), bytes.data() + have + filled, block - filled,
+                                      static_cast<off_t>(offset + have + filled));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return RefusedForError("read", errno);
+            if (n == 0) {
+                return ChangedWhileRead(std::to_string(size_) + " bytes when opened, ended after " +
+                                        std::to_string(offset + have + filled));
+            }
+            filled += static_cast<size_t>(n);
+        }
+        have += block;
+        if (!ReportWork(reading.Progress, static_cast<double>(have) / static_cast<double>(wanted)))
+            return StoppedRead();
+    }
+    // A file grown or written over meanwhile says so in its size or its time of change.
+    struct stat now {};
+    if (::fstat(file_.Get(), &now) != 0)
+        return RefusedForError("fstat", errno);
+    if (static_cast<std::uint64_t>(std::max<off_t>(now.st_size, 0)) != size_ ||
+        !SameTime(now.st_mtim, modified_)) {
+        return ChangedWhileRead(std::to_string(size_) + " bytes when opened, " + std::to_string(now.st_size) +
+                                " now, or written over");
+    }
     NamedFileRead read;
     read.Bytes = std::move(bytes);
     return read;
 }
 
+NamedFileRead ReadNamedFile(const QString& path, std::uint64_t maxBytes, const NamedFileReading& reading) {
+    const NamedFile file(path);
+    if (!file.IsOpen())
+        return file.Refusal();
+    if (file.Size() > maxBytes) {
+        return Refused(QStringLiteral("文件太大：有 %1，最多只能读入 %2")
+                           .arg(QString::fromStdString(SizeText(file.Size())),
+                                QString::fromStdString(SizeText(maxBytes))),
+                       std::to_string(file.Size()) + " bytes, more than " + std::to_string(maxBytes));
+    }
+    return file.Read(0, file.Size(), reading);
+}
+
+NamedFileRead ReadNamedFile(const QString& path, std::uint64_t maxBytes) {
+    return ReadNamedFile(path, maxBytes, NamedFileReading{});
+}
+
 NamedFileRead ReadNamedFilePart(const QString& path, std::uint64_t offset, std::uint64_t count) {
-    UniqueFd file;
-    std::uint64_t size = 0;
-    if (std::optional<NamedFileRead> refused = OpenRegular(path, file, size))
-        return std::move(*refused);
-    std::string bytes;
-    const std::uint64_t available = offset < size ? size - offset : 0;
-    if (std::optional<NamedFileRead> refused = MakeRoom(bytes, std::min(count, available)))
-        return std::move(*refused);
-    if (std::optional<NamedFileRead> refused = ReadInto(file.Get(), offset, bytes))
-        return std::move(*refused);
-    NamedFileRead read;
-    read.Bytes = std::move(bytes);
-    return read;
+    const NamedFile file(path);
+    return file.Read(offset, count);
 }
 
 } // namespace platform
