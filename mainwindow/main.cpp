@@ -6,6 +6,7 @@
 #include "mainwindow/stage/drawing_tools_panel.h"
 #include "mainwindow/update/update_controller.h"
 #include "platform/files/whole_file.h"
+#include "platform/progress/work_progress.h"
 #include "platform/sound/pulse_sound_inputs.h"
 #include "platform/sound/server_sound_recorder.h"
 #include "platform/ui/qt_ui_services.h"
@@ -170,5 +171,8 @@ int main(int argc, char** argv) {
     StartProgram(window.State(), qtUi);
     updates.SetDownloadTask(window.State().DownloadTask);
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    // Work cancelled by the user may still be stopping; the program's objects stay until it has.
+    platform::WaitForWorkAside(platform::kWorkAsideExitBound);
+    return code;
 }

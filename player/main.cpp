@@ -1,3 +1,4 @@
+#include "platform/progress/work_progress.h"
 #include "platform/resource/program_resource.h"
 #include "platform/ui/qt_ui_services.h"
 #include "platform/ui/standard_translations.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     if (!ended) {
         app.exec();
     }
+    // Work cancelled by the user may still be stopping; the program's objects stay until it has.
+    platform::WaitForWorkAside(platform::kWorkAsideExitBound);
     // The run ends with exit code 0 however the main window was closed.
     return 0;
 }

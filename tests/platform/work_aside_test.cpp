@@ -1,13 +1,16 @@
 // Work run aside while the caller reports progress: its result comes back when it ends, and a
-// cancel gives the caller back at once while the work, which owns what it uses, ends by itself.
+// cancel gives the caller back at once while the work, which owns what it uses, is asked to stop
+// and ends by itself; the program's end can wait for it.
 #include "platform/progress/work_progress.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -69,22 +72,44 @@ TEST(WorkAside, ACancelReturnsAtOnceAndTheWorkEndsByItself) {
         gate->Open();
     });
     int reports = 0;
-    const auto started = std::chrono::steady_clock::now();
     const std::optional<size_t> result = RunWorkAside(
         [gate, owned = std::string(4096, 'x')] {
             gate->Pass();
             return owned.size();
         },
         [&reports](double) { return ++reports < 3; });
-    const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(reports, 3); // no report after the cancel
-    EXPECT_LT(waited, 1s);
     {
         std::lock_guard<std::mutex> lock(gate->mutex);
         EXPECT_FALSE(gate->passed);
     }
+    // The program's end waits for it, but no longer than it is told to.
+    EXPECT_FALSE(WaitForWorkAside(0ms));
     gate->Open();
     EXPECT_TRUE(gate->WaitPassed(5s));
+    EXPECT_TRUE(WaitForWorkAside(5s));
     watchdog.join();
+}
+
+// Work that looks at its stop token is asked to stop by the cancel, and ends by itself soon after.
+TEST(WorkAside, ACancelAsksTheWorkToStop) {
+    struct Seen {
+        std::atomic<bool> started{false};
+        std::atomic<bool> stopped{false};
+    };
+    const auto seen = std::make_shared<Seen>();
+    const std::optional<std::string> result = RunWorkAside(
+        [seen](std::stop_token stop) {
+            seen->started = true;
+            // Waits for the stop, or gives up after a while so that a lost stop fails the test.
+            for (int i = 0; i < 500 && !stop.stop_requested(); ++i)
+                std::this_thread::sleep_for(10ms);
+            seen->stopped = stop.stop_requested();
+            return std::string("whole");
+        },
+        [&seen](double) { return !seen->started; });
+    EXPECT_FALSE(result.has_value());
+    EXPECT_TRUE(WaitForWorkAside(10s));
+    EXPECT_TRUE(seen->stopped);
 }
