@@ -2,11 +2,13 @@
 
 #include "platform/bytes/little_endian.h"
 #include "platform/memory/large_buffer.h"
+#include "platform/memory/large_pages.h"
 #include "platform/threads/parallel_work.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -18,6 +20,14 @@ constexpr size_t kHeaderSize = 8;
 // Deflate never expands more than about 1032 to 1; a declared length beyond that for the
 // stream at hand cannot be right and is refused before anything is allocated.
 constexpr uint64_t kMaxInflateRatio = 1032;
+
+// The longest stream a deflate writer makes of `length` bytes: zlib stores what does not shrink
+// (5 bytes a block of up to 64 KiB); even a writer that only knows the fixed codes spends at most 9
+// bits a byte. A longer one is no draft or payload, whatever it holds, and is refused before it is
+// read.
+uint64_t LongestStream(uint64_t length) {
+    return length + length / 8 + 1024;
+}
 
 struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -77,7 +87,7 @@ size_t DeflateChunk(std::string_view chunk, bool last, char* out, size_t room) {
 // The block of `data` (longer than one chunk) with its chunks deflated side by side, each into a
 // slot of the block sized for its worst case; the slots are then closed up in order. Empty bytes
 // when a chunk could not be deflated.
-std::string PackInChunks(std::string_view data) {
+std::string PackInChunks(std::string_view data, const std::stop_token& stop) {
     const size_t chunks = (data.size() + kPackedBlockChunk - 1) / kPackedBlockChunk;
     std::vector<size_t> slots(chunks + 1);
     slots[0] = kHeaderSize + kZlibHeaderSize;
@@ -90,6 +100,8 @@ std::string PackInChunks(std::string_view data) {
     std::vector<size_t> written(chunks, 0);
     std::vector<uLong> sums(chunks, 0);
     platform::RunInParallel(chunks, [&](size_t i) {
+        if (stop.stop_requested())
+            return; // written[i] stays 0
         const std::string_view chunk = data.substr(i * kPackedBlockChunk, kPackedBlockChunk);
         written[i] = DeflateChunk(chunk, i + 1 == chunks, block.data() + slots[i], slots[i + 1] - slots[i]);
         sums[i] = adler32_z(1, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size());
@@ -115,16 +127,19 @@ std::string PackInChunks(std::string_view data) {
 
 } // namespace
 
-std::string PackBlock(std::string_view data) {
-    if (data.size() > kPackedBlockMaxLength) {
+std::string PackBlock(std::string_view data, std::stop_token stop) {
+    if (data.size() > kPackedBlockMaxLength || stop.stop_requested()) {
         return std::string();
     }
     if (data.size() > kPackedBlockChunk) {
-        std::string block = PackInChunks(data);
+        std::string block = PackInChunks(data, stop);
         if (!block.empty()) {
             StoreLittleEndian(block.data(), kPackedBlockMagic, 4);
             StoreLittleEndian(block.data() + 4, data.size(), 4);
             return block;
+        }
+        if (stop.stop_requested()) {
+            return std::string();
         }
         // A chunk that failed (out of memory) leaves the whole input to the one-call path.
     }
@@ -155,18 +170,79 @@ uint32_t DeclaredBlockLength(std::string_view block) {
     return GetLe32(block, 4);
 }
 
-UnpackOutcome UnpackBlockInto(std::string_view block, uint64_t maxLength, std::string& data) {
-    data.clear();
-    if (block.size() < kHeaderSize || GetLe32(block, 0) != kPackedBlockMagic) {
+std::optional<UnpackOutcome> CheckBlockHead(std::string_view head, uint64_t blockSize, uint64_t maxLength) {
+    if (head.size() < kHeaderSize || blockSize < kHeaderSize || GetLe32(head, 0) != kPackedBlockMagic) {
         return UnpackOutcome::NotABlock;
     }
-    const uint32_t length = GetLe32(block, 4);
-    const std::string_view stream = block.substr(kHeaderSize);
+    const uint64_t length = GetLe32(head, 4);
+    const uint64_t stream = blockSize - kHeaderSize;
     if (length > kPackedBlockMaxLength || length > maxLength) {
         return UnpackOutcome::TooLarge;
     }
-    if (length > kMaxInflateRatio * stream.size() + 64) {
+    if (length > kMaxInflateRatio * stream + 64 || stream > LongestStream(length)) {
         return UnpackOutcome::Damaged;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Inflates `stream` into `data` a step at a time, looking at `stop` between two steps: what one
+// call of libdeflate does for a small block, for a block that takes long.
+UnpackOutcome InflateInSteps(std::string_view stream, uint32_t length, std::string& data,
+                             const std::stop_token& stop) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        return UnpackOutcome::Damaged;
+    }
+    // One byte of room beyond the declared length: a stream that fills it holds more than it says.
+    const size_t room = size_t{length} + 1;
+    data.reserve(room);
+    PreferLargePages(data.data(), data.capacity());
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = static_cast<uInt>(stream.size());
+    size_t produced = 0;
+    int status = Z_OK;
+    UnpackOutcome outcome = UnpackOutcome::Damaged;
+    while (status == Z_OK && produced < room) {
+        if (stop.stop_requested()) {
+            outcome = UnpackOutcome::Stopped;
+            break;
+        }
+        const size_t step = std::min(kPackedBlockUnpackStep, room - produced);
+        data.resize(produced + step);
+        z.next_out = reinterpret_cast<Bytef*>(data.data() + produced);
+        z.avail_out = static_cast<uInt>(step);
+        status = inflate(&z, Z_NO_FLUSH);
+        produced += step - z.avail_out;
+    }
+    if (status == Z_STREAM_END && produced == length && z.avail_in == 0) {
+        outcome = UnpackOutcome::Unpacked;
+    }
+    inflateEnd(&z);
+    if (outcome != UnpackOutcome::Unpacked) {
+        data = std::string();
+        return outcome;
+    }
+    data.resize(length);
+    return outcome;
+}
+
+} // namespace
+
+UnpackOutcome UnpackBlockInto(std::string_view block, uint64_t maxLength, std::string& data,
+                              std::stop_token stop) {
+    data.clear();
+    if (const std::optional<UnpackOutcome> refused = CheckBlockHead(block, block.size(), maxLength)) {
+        return *refused;
+    }
+    if (stop.stop_requested()) {
+        return UnpackOutcome::Stopped;
+    }
+    const uint32_t length = GetLe32(block, 4);
+    const std::string_view stream = block.substr(kHeaderSize);
+    if (length > kPackedBlockUnpackStep && stop.stop_possible()) {
+        return InflateInSteps(stream, length, data, stop);
     }
     libdeflate_decompressor* const decompressor = Decompressor();
     if (decompressor == nullptr) {

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -23,28 +25,45 @@ inline constexpr int kPackedBlockLevel = 6;
 // with one zlib header and the Adler-32 of the whole input form one standard zlib stream.
 inline constexpr size_t kPackedBlockChunk = size_t{1} << 20;
 
+// The magic and the declared length: what a block's first bytes say of the rest.
+inline constexpr size_t kPackedBlockHeadSize = 8;
+
+// Blocks declaring more than this are unpacked a step of this many bytes at a time, looking
+// between two steps whether to stop; smaller ones in one go.
+inline constexpr size_t kPackedBlockUnpackStep = size_t{16} << 20;
+
 // Packs any input (also an empty one) into a block; only input longer than the cap, which could
-// not be unpacked again, gives empty bytes.
-std::string PackBlock(std::string_view data);
+// not be unpacked again, gives empty bytes. A stop asked of `stop` ends the packing between two
+// chunks, with empty bytes.
+std::string PackBlock(std::string_view data, std::stop_token stop = {});
 
 enum class UnpackOutcome {
     Unpacked,
     NotABlock, // shorter than 8 bytes, or another magic
     TooLarge,  // the declared length is above the limit given (and nothing was allocated)
     Damaged,   // anything else: see UnpackBlock
+    Stopped,   // a stop was asked for before it ended
 };
+
+// What the head of a block (its first kPackedBlockHeadSize bytes, or all of a shorter one) and the
+// block's whole size tell before the rest is read: nothing when the block may unpack to at most
+// `maxLength` bytes; otherwise NotABlock, TooLarge, or Damaged for a size no stream of the declared
+// length has (too short to inflate to it, or longer than any deflate writer makes it).
+std::optional<UnpackOutcome> CheckBlockHead(std::string_view head, uint64_t blockSize, uint64_t maxLength);
 
 // Unpacks `block` into `data` (emptied first, and left empty unless the outcome is Unpacked).
 // A declared length above `maxLength` or above the cap is refused before anything is allocated.
-UnpackOutcome UnpackBlockInto(std::string_view block, uint64_t maxLength, std::string& data);
+// A stop asked of `stop` ends the unpacking between two steps (Stopped).
+UnpackOutcome UnpackBlockInto(std::string_view block, uint64_t maxLength, std::string& data,
+                              std::stop_token stop = {});
 
 // The length a block declares; 0 for bytes that are no block.
 uint32_t DeclaredBlockLength(std::string_view block);
 
 // The unpacked data; empty bytes for input shorter than 8 bytes, another magic, a declared
-// length above the cap (or beyond what the stream could possibly inflate to), a damaged or
-// truncated stream, a stream that inflates to another length than the one declared, or bytes
-// after the end of the stream.
+// length above the cap (or beyond what the stream could possibly inflate to, or far below what
+// any writer packs into a stream that long), a damaged or truncated stream, a stream that inflates
+// to another length than the one declared, or bytes after the end of the stream.
 std::string UnpackBlock(std::string_view block);
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -173,4 +175,73 @@ TEST(PackedBlock, UnpackingIntoReportsWhyABlockWasRefused) {
     EXPECT_EQ(UnpackBlockInto("not a block", 1000, out), UnpackOutcome::NotABlock);
     EXPECT_EQ(DeclaredBlockLength(good), 1000u);
     EXPECT_EQ(DeclaredBlockLength("short"), 0u);
+}
+
+// The head of a block and its size tell, before the rest is read, whether it can be one that
+// unpacks within a limit: a stream too short for what it declares, or far longer than any writer
+// makes one, is damaged whatever follows.
+TEST(PackedBlock, ItsHeadAndSizeBoundTheBlockBeforeTheRestIsRead) {
+    const std::string head = Le32(kPackedBlockMagic) + Le32(1u << 20);
+    const struct {
+        const char* name;
+        std::string head;
+        uint64_t size;
+        std::optional<UnpackOutcome> outcome;
+    } cases[] = {
+        {"a block of a packed megabyte", head, 8 + 2000, std::nullopt},
+        {"as long as the megabyte stored", head, 8 + (1u << 20) + 200, std::nullopt},
+        {"far too short", head, 8 + 100, UnpackOutcome::Damaged},
+        {"2 GiB for a megabyte", head, uint64_t{2} << 30, UnpackOutcome::Damaged},
+        {"above the limit", Le32(kPackedBlockMagic) + Le32((1u << 20) + 1), 8 + 1000,
+         UnpackOutcome::TooLarge},
+        {"no block", std::string(8, '\0'), uint64_t{3} << 30, UnpackOutcome::NotABlock},
+        {"shorter than a head", Le32(kPackedBlockMagic), 4, UnpackOutcome::NotABlock},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckBlockHead(c.head, c.size, 1u << 20), c.outcome) << c.name;
+    // What the head refuses, unpacking refuses too.
+    std::string out;
+    EXPECT_EQ(UnpackBlockInto(head + std::string(2000, '\0'), 1u << 20, out), UnpackOutcome::Damaged);
+    const std::string empty = PackBlock("");
+    EXPECT_EQ(UnpackBlockInto(empty + std::string(2000, '\0'), 1u << 20, out), UnpackOutcome::Damaged);
+}
+
+// A block larger than a step is unpacked in steps, looking at its stop token between two: what it
+// gives and what it refuses are those of the unpacking in one go.
+TEST(PackedBlock, ALargeBlockUnpacksInStepsThatCanBeStopped) {
+    const std::string data = DraftLikeBytes(kPackedBlockUnpackStep + 12345);
+    const std::string good = PackBlock(data);
+    std::string declaredLess = good;
+    declaredLess.replace(4, 4, Le32(static_cast<uint32_t>(data.size() - 1)));
+    std::string declaredMore = good;
+    declaredMore.replace(4, 4, Le32(static_cast<uint32_t>(data.size() + 1)));
+    std::string badSum = good;
+    badSum.back() = static_cast<char>(badSum.back() ^ 1);
+    const struct {
+        const char* name;
+        std::string block;
+        UnpackOutcome outcome;
+    } cases[] = {
+        {"whole", good, UnpackOutcome::Unpacked},
+        {"cut short", good.substr(0, good.size() - 100), UnpackOutcome::Damaged},
+        {"a byte after its end", good + "x", UnpackOutcome::Damaged},
+        {"declaring a byte less", declaredLess, UnpackOutcome::Damaged},
+        {"declaring a byte more", declaredMore, UnpackOutcome::Damaged},
+        {"a wrong checksum", badSum, UnpackOutcome::Damaged},
+    };
+    std::stop_source running;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = "left over";
+        EXPECT_EQ(UnpackBlockInto(c.block, UINT64_MAX, out, running.get_token()), c.outcome);
+        EXPECT_TRUE(c.outcome == UnpackOutcome::Unpacked ? out == data : out.empty());
+        EXPECT_EQ(UnpackBlock(c.block).empty(), c.outcome != UnpackOutcome::Unpacked) << "in one go";
+    }
+    std::stop_source stop;
+    stop.request_stop();
+    std::string out;
+    EXPECT_EQ(UnpackBlockInto(good, UINT64_MAX, out, stop.get_token()), UnpackOutcome::Stopped);
+    EXPECT_TRUE(out.empty());
+    // Packing stops between its chunks.
+    EXPECT_EQ(PackBlock(data, stop.get_token()), "");
 }
