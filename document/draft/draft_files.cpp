@@ -1,5 +1,6 @@
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_budget.h"
+#include "document/draft/draft_file_reading.h"
 #include "document/draft/refused_pictures.h"
 
 #include "document/elements/element_graphics.h"
@@ -10,7 +11,6 @@
 #include "document/stage/drawing_switch.h"
 #include "document/timeline/frame_table.h"
 #include "platform/file_reasons/file_reasons.h"
-#include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/settings/ini_file.h"
@@ -59,16 +59,6 @@ void ReportOpenProblem(platform::UiServices& ui, const std::string& message, con
     ui.MessageBox(QString::fromStdString(message), platform::MbIconError, QString::fromUtf8(kDraftErrorTitle),
                   platform::FileProblemDetail(file, reason));
 }
-
-// A draft file as read aside: the document, and whether its bytes were a packed block at all.
-struct DraftFileRead {
-    DraftReadResult Result;
-    bool Packed = false;
-    // Why the file itself was not read (not a regular file, missing), in the user's words and
-    // for the log; empty when it was.
-    QString Refusal;
-    std::string RefusalDetail;
-};
 
 // What was wrong with a draft that did not read, in the user's words.
 QString DraftProblemReason(const DraftReadResult& result, bool packed) {
@@ -229,32 +219,15 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
     return platform::PackBlock(DraftWriter(state, window));
 }
 
-DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules) {
+DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules, std::stop_token stop) {
     // The unpacked text is held while the document is read from it, so its length counts
     // against the same budget: a file cannot make the reader allocate more than that.
     const std::uint64_t budget = rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget();
     std::string text;
-    const platform::UnpackOutcome outcome = platform::UnpackBlockInto(fileBytes, budget, text);
-    if (outcome != platform::UnpackOutcome::Unpacked || text.empty()) {
-        DraftReadResult result;
-        result.Problem = DraftProblem::Empty;
-        if (outcome == platform::UnpackOutcome::TooLarge) {
-            const std::uint64_t declared = platform::DeclaredBlockLength(fileBytes);
-            if (declared > platform::kPackedBlockMaxLength) {
-                result.Detail = "the draft declares " + std::to_string(declared) +
-                                " bytes, beyond what the format allows";
-                result.TooLarge = BeyondFormatText("草稿", declared, platform::kPackedBlockMaxLength);
-            } else {
-                result.Detail =
-                    "the draft declares " + std::to_string(declared) + " bytes, beyond the memory budget";
-                result.TooLarge = TooLargeText("草稿", declared, budget);
-            }
-        } else {
-            result.Detail =
-                outcome == platform::UnpackOutcome::Damaged ? "a damaged packed draft" : "not a packed draft";
-        }
-        return result;
-    }
+    const platform::UnpackOutcome outcome =
+        platform::UnpackBlockInto(fileBytes, budget, text, std::move(stop));
+    if (outcome != platform::UnpackOutcome::Unpacked || text.empty())
+        return UnpackedDraftProblem(outcome, platform::DeclaredBlockLength(fileBytes), budget);
     return ReadDraftText(text, rules);
 }
 
@@ -325,7 +298,10 @@ DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, Draft
     // The text is written from the document here; packing it (the long part) runs aside, and a
     // cancel before the file is written leaves the old file as it was.
     std::optional<std::string> packed = platform::RunWorkAside(
-        [text = DraftWriter(state, window.WindowValues())] { return platform::PackBlock(text); }, progress);
+        [text = DraftWriter(state, window.WindowValues())](std::stop_token stop) {
+            return platform::PackBlock(text, std::move(stop));
+        },
+        progress);
     if (!packed)
         return DraftFileOutcome::Cancelled;
     std::string logReason = "the draft is too large to pack";
@@ -354,18 +330,7 @@ DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, Draft
     // Reading and unpacking build a document of their own, aside from the live one, which is
     // replaced only once the whole file was read: a cancel until then changes nothing.
     std::optional<DraftFileRead> read = platform::RunWorkAside(
-        [file, rules] {
-            DraftFileRead read;
-            platform::NamedFileRead named = platform::ReadNamedFile(file);
-            if (!named.Ok()) {
-                read.Refusal = named.Reason;
-                read.RefusalDetail = std::move(named.Detail);
-                return read;
-            }
-            read.Result = ReadDraftFile(*named.Bytes, rules);
-            read.Packed = platform::DeclaredBlockLength(*named.Bytes) != 0;
-            return read;
-        },
+        [file, rules](std::stop_token stop) { return ReadDraftFileAt(file, rules, std::move(stop)); },
         progress);
     if (!read)
         return DraftFileOutcome::Cancelled;

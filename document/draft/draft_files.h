@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +58,9 @@ DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, Draft
 std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& window);
 
 // Reads the bytes of a draft file: unpacks them and reads the text. A file that is not a packed
-// block gives an Empty problem.
-DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules = {});
+// block gives an Empty problem. A stop asked of `stop` ends the unpacking early (an Empty problem).
+DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules = {},
+                              std::stop_token stop = {});
 
 // Replaces the document with a draft that was read without a problem: clears it, takes the
 // header (stage settings, background picture, exactly FrameCount used frames), gives every

@@ -1,3 +1,4 @@
+#include "document/draft/draft_file_reading.h"
 #include "document/draft/draft_files.h"
 #include "document/draft/refused_pictures.h"
 #include "document/elements/layers.h"
@@ -13,6 +14,7 @@
 #include "support/write_fault.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <stop_token>
 
 namespace {
 
@@ -363,6 +366,61 @@ TEST_F(DraftFiles, DraftClaimingMoreThanTheBudgetIsRefusedBeforeUnpacking) {
         ReadDraftFile(beyond, DraftReadRules{.MemoryBudget = std::uint64_t{6026} << 20});
     EXPECT_EQ(huge.Problem, DraftProblem::Empty);
     EXPECT_EQ(huge.TooLarge, "草稿声明解压后有 2048 MB，超过了文件格式的上限 1024 MB。");
+}
+
+// A file far larger than any draft the budget holds is judged by its head, its rest never read:
+// refused for what the head says, and the document stays as it was.
+TEST_F(DraftFiles, AHugeFileIsJudgedByItsHeadWithoutReadingTheRest) {
+    LoadGolden(state);
+    const Snapshot before = Take(state);
+    ASSERT_TRUE(platform::WriteIniValue(state.IniPath, platform::Utf8ToGbk("设定"),
+                                        platform::Utf8ToGbk("解码内存上限"), "64"));
+    const std::uint64_t kHuge = std::uint64_t{2} << 30;
+    const struct {
+        const char* name;
+        std::string head;
+        const char* message;
+        const char* reason;
+    } cases[] = {
+        {"nothing but zeros", "", "草稿文件读入错误", "不是草稿文件"},
+        {"declaring 1,000 bytes", Le32(platform::kPackedBlockMagic) + Le32(1000), "草稿文件读入错误",
+         "草稿数据已损坏"},
+        {"declaring 100 MB", Le32(platform::kPackedBlockMagic) + Le32(100u << 20),
+         "草稿文件读入错误\n草稿需要 100 MB，超过了可用的内存上限 64 MB。", "草稿太大，超出了可用的内存"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path("huge.dcg");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(c.head.data(), static_cast<qint64>(c.head.size())),
+                      static_cast<qint64>(c.head.size()));
+            ASSERT_TRUE(file.resize(static_cast<qint64>(kHuge))); // sparse
+        }
+        const DraftFileRead read = ReadDraftFileAt(path, DraftReadRules{.MemoryBudget = 64u << 20});
+        EXPECT_NE(read.Result.Detail.find("told from its head"), std::string::npos) << read.Result.Detail;
+        ui.fileDialogAnswers = {path};
+        ui.messages.clear();
+        EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, QString::fromUtf8(c.message));
+        EXPECT_TRUE(ui.messages[0].detail.endsWith(QString::fromUtf8(c.reason)))
+            << ui.messages[0].detail.toStdString();
+        EXPECT_TRUE(Take(state) == before);
+    }
+}
+
+// A read told to stop reads nothing of the file.
+TEST_F(DraftFiles, AStoppedReadOfADraftGivesNothing) {
+    ASSERT_TRUE(platform::WriteWholeFile(Path("film.dcg"), platform::PackBlock(ReadFixture("golden.txt"))));
+    EXPECT_TRUE(ReadDraftFileAt(Path("film.dcg"), {}).Result.Ok());
+    std::stop_source stop;
+    stop.request_stop();
+    const DraftFileRead read = ReadDraftFileAt(Path("film.dcg"), {}, stop.get_token());
+    EXPECT_FALSE(read.Result.Ok());
+    EXPECT_FALSE(read.Refusal.isEmpty());
+    EXPECT_EQ(read.RefusalDetail, "stopped");
 }
 
 // One element may ask for more than the whole budget: a rectangle shown in 99,999 frames with
