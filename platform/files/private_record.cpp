@@ -25,6 +25,12 @@ RecordTrust Judge(const struct stat& status, size_t maxBytes, RecordOwner owner,
         reason = "may be changed by others than its owner";
         return RecordTrust::OthersMayWrite;
     }
+    // Another name of the same file may be anything of the user's (a link planted in a folder
+    // others can reach, to a file they cannot write): it would be read as a record and added to.
+    if (status.st_nlink != 1) {
+        reason = "has " + std::to_string(status.st_nlink) + " names (hard links)";
+        return RecordTrust::HardLinked;
+    }
     if (owner == RecordOwner::ThisUser && status.st_uid != ::geteuid()) {
         reason = "belongs to another user (" + std::to_string(status.st_uid) + ")";
         return RecordTrust::NotOwn;

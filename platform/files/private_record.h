@@ -1,9 +1,10 @@
 #pragma once
 // Small files the program keeps for itself in folders it does not control (a record in the user's
 // cache folder, a journal beside the installation). Such a file is believed only when it is a
-// regular file, no link, writable by no one but its owner, owned by this user, and small: all of
-// that is seen on the opened file before a byte is read, so that a FIFO cannot stop a start, a
-// huge or sparse file cannot eat its time and memory, and another user cannot plant what it says.
+// regular file, no link, the only name of its file, writable by no one but its owner, owned by
+// this user, and small: all of that is seen on the opened file before a byte is read, so that a
+// FIFO cannot stop a start, a huge or sparse file cannot eat its time and memory, another user
+// cannot plant what it says, and no other file of the user's is added to under its name.
 // Opening never follows a link and never waits.
 
 #include <cstddef>
@@ -18,6 +19,7 @@ enum class RecordTrust {
     Missing,        // there is none
     Closed,         // this user may not open it
     Link,           // a symbolic link
+    HardLinked,     // a file with another name (a hard link) besides this one
     NotRegular,     // a folder, a FIFO, a socket, a device
     OthersMayWrite, // its group or everyone may change it
     NotOwn,         // another user owns it

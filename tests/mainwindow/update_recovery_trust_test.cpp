@@ -663,7 +663,8 @@ enum class Planted {
     Nothing,
     OwnRecord, // the user's own, naming the folder
     Fifo,
-    LinkToOwnFile, // to a file of the user's that names the folder
+    LinkToOwnFile,     // to a file of the user's that names the folder
+    HardLinkToOwnFile, // a second name of a file of the user's, which a believed record adds to
     DanglingLink,
     OpenToAll,        // 0666, naming the folder
     OtherUsers,       // another user's, naming the folder
@@ -717,6 +718,11 @@ TEST_P(PlantedRecord, IsBelievedAndAddedToOnlyWhenItIsTheUsersOwnSmallRegularFil
     case Planted::LinkToOwnFile:
         ASSERT_TRUE(platform::WriteWholeFile(n.Mine(), line + "\n"));
         ASSERT_EQ(::symlink(QFile::encodeName(n.Mine()).constData(), record.constData()), 0);
+        break;
+    case Planted::HardLinkToOwnFile:
+        ASSERT_TRUE(platform::WriteWholeFile(n.Mine(), "1\t2\t%2Fgone\tb1.2\n"));
+        ASSERT_EQ(::chmod(QFile::encodeName(n.Mine()).constData(), 0600), 0);
+        ASSERT_EQ(::link(QFile::encodeName(n.Mine()).constData(), record.constData()), 0);
         break;
     case Planted::DanglingLink:
         ASSERT_EQ(::symlink(QFile::encodeName(n.Elsewhere() + QStringLiteral("/made")).constData(),
@@ -782,6 +788,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedRecordCase{"TheUsersOwn", Planted::OwnRecord, true, After::Unchanged},
         PlantedRecordCase{"AFifo", Planted::Fifo, false, After::Unchanged},
         PlantedRecordCase{"ALinkToAFileOfTheUsers", Planted::LinkToOwnFile, false, After::Unchanged},
+        PlantedRecordCase{"AHardLinkToAFileOfTheUsers", Planted::HardLinkToOwnFile, false, After::Unchanged},
         PlantedRecordCase{"ADanglingLink", Planted::DanglingLink, false, After::Unchanged},
         PlantedRecordCase{"OneAnyoneMayWrite", Planted::OpenToAll, false, After::Unchanged},
         PlantedRecordCase{"AnotherUsers", Planted::OtherUsers, false, After::Unchanged},
