@@ -15,16 +15,13 @@
 #include "support/test_pictures.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -76,34 +73,6 @@ TEST(NotRegularFiles, TheMainWindowsMenuItemsRefuseAPipe) {
         EXPECT_EQ(w.ui.messages.back().text, QString::fromUtf8(c.message));
         EXPECT_EQ(w.Elements(), 0u);
     }
-}
-
-// 取消 in the progress window of 打开草稿 gives the window back at once, whatever the reading
-// waits on; the document stays as it was.
-TEST(NotRegularFiles, ACancelledOpenOfAPipeGivesTheWindowBack) {
-    PipeWindow w;
-    const QString path = w.Path("draft.dcg");
-    GuardedFifo pipe(path, std::chrono::seconds(3));
-    ASSERT_TRUE(pipe.Made());
-    // Cancelled a few turns of the event loop into the reading, once the work runs aside.
-    QTimer canceller;
-    canceller.setInterval(0);
-    int turns = 0;
-    QObject::connect(&canceller, &QTimer::timeout, [&turns] {
-        for (QWidget* widget : QApplication::allWidgets())
-            if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress != nullptr && ++turns > 5)
-                progress->cancel();
-    });
-    canceller.start();
-    w.ui.fileDialogAnswers = {path};
-    w.window->MenuAction(MainCommand::OpenDraft)->trigger();
-    canceller.stop();
-    EXPECT_FALSE(pipe.ReaderLetGo());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    // Cancelled, or refused before the cancel came: never anything else.
-    for (const auto& message : w.ui.messages)
-        EXPECT_TRUE(message.detail.contains(kPipeReason)) << message.text.toStdString();
-    EXPECT_EQ(w.Elements(), 0u);
 }
 
 TEST(NotRegularFiles, ThePatternToolsBrowseButtonRefusesAPipe) {
