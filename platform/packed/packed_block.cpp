@@ -241,7 +241,7 @@ UnpackOutcome UnpackBlockInto(std::string_view block, uint64_t maxLength, std::s
     }
     const uint32_t length = GetLe32(block, 4);
     const std::string_view stream = block.substr(kHeaderSize);
-    if (length > kPackedBlockUnpackStep && stop.stop_possible()) {
+    if (length > kPackedBlockUnpackInOneGo && stop.stop_possible()) {
         return InflateInSteps(stream, length, data, stop);
     }
     libdeflate_decompressor* const decompressor = Decompressor();

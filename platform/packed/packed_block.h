@@ -28,8 +28,10 @@ inline constexpr size_t kPackedBlockChunk = size_t{1} << 20;
 // The magic and the declared length: what a block's first bytes say of the rest.
 inline constexpr size_t kPackedBlockHeadSize = 8;
 
-// Blocks declaring more than this are unpacked a step of this many bytes at a time, looking
-// between two steps whether to stop; smaller ones in one go.
+// A block declaring more than this, unpacked where it may be told to stop, is unpacked a step of
+// kPackedBlockUnpackStep bytes at a time, looking between two steps whether to stop (at about a
+// third of the speed); a smaller one in one go, which takes a fraction of a second at most.
+inline constexpr size_t kPackedBlockUnpackInOneGo = size_t{64} << 20;
 inline constexpr size_t kPackedBlockUnpackStep = size_t{16} << 20;
 
 // Packs any input (also an empty one) into a block; only input longer than the cap, which could

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -209,7 +210,15 @@ TEST(PackedBlock, ItsHeadAndSizeBoundTheBlockBeforeTheRestIsRead) {
 // A block larger than a step is unpacked in steps, looking at its stop token between two: what it
 // gives and what it refuses are those of the unpacking in one go.
 TEST(PackedBlock, ALargeBlockUnpacksInStepsThatCanBeStopped) {
-    const std::string data = DraftLikeBytes(kPackedBlockUnpackStep + 12345);
+    // Runs of one byte and stretches of noise: quick to make and to unpack.
+    std::string data(kPackedBlockUnpackInOneGo + 12345, 'x');
+    uint32_t noise = 12345;
+    for (size_t at = 0; at < data.size(); at += 4096) {
+        for (size_t i = at; i < std::min(at + 256, data.size()); ++i) {
+            noise = noise * 1103515245u + 12345u;
+            data[i] = static_cast<char>(noise >> 24);
+        }
+    }
     const std::string good = PackBlock(data);
     std::string declaredLess = good;
     declaredLess.replace(4, 4, Le32(static_cast<uint32_t>(data.size() - 1)));
