@@ -3,9 +3,11 @@
 // with deflate, the program's own TIFF of a 320 x 240 photo (保存图片 to a .tiff name), a blank
 // uncompressed page of 16 KB, files of at most 1.2 KB declaring one 16384 x 16384 page over a few
 // bytes of LZW, deflate, PackBits or JPEG, or over one deflate stream that all its strips (or
-// tiles) share, and files of 5,000 pages, each of one pixel or all of one shared strip (and of
-// 1,000 pages of one pixel, to show what a page costs); each decoded as a picture element decodes
-// it, its first frame alone (a new element, the file chooser, a paste), four of them and the
+// tiles) share, files of 5,000 pages, each of one pixel or all of one shared strip (and of 1,000
+// pages of one pixel, to show what a page costs), and blank black-and-white pages whose strips
+// share one stream: a 270-byte page of 2048 x 2048 over one deflate strip, 8 pages of 8192 x 560
+// over one LZW strip, pages of 8192 x 6000 and 16384 x 10600 over one LZW stream; each decoded as a picture
+// element decodes it, its first frame alone (a new element, the file chooser, a paste), four of them and the
 // background in a draft opened as the designer opens one, and in a player's payload. Then
 // pictures decoded whole whose decoder holds more than their 32-bit pixels: palette PNGs of
 // 8192 x 8192 and TIFFs of 4096 x 4096 in one strip. Counters: "file_bytes", "charged_MB" (what
@@ -95,7 +97,11 @@ constexpr const char* kTiffNames[] = {"lzw_640x480",
                                       "tiles_sharing_deflate_16384",
                                       "pages_5000_of_1px",
                                       "pages_5000_sharing_a_strip",
-                                      "pages_1000_of_1px"};
+                                      "pages_1000_of_1px",
+                                      "blank_2048_sharing_deflate",
+                                      "pages_8_sharing_lzw",
+                                      "lzw_sharing_8192x6000",
+                                      "lzw_sharing_16384x10600"};
 
 // A 16384 x 16384 page of black and white whose 64 strips of 256 rows (or tiles of 2048 x 2048)
 // are all one deflate stream of 531 bytes.
@@ -128,6 +134,26 @@ std::string Pages(size_t count, bool sharing) {
     return MadeTiff(std::vector<MadeTiffPage>(count, page));
 }
 
+// A blank black-and-white page of `width` x `height` whose strips of `rows` rows all point at one
+// stream of blank rows: deflate, or LZW as tight as it goes; `pages` such pages share the stream.
+std::string BlankSharing(uint32_t width, uint32_t height, uint32_t rows, uint16_t compression,
+                         size_t pages = 1) {
+    MadeTiffPage page;
+    page.width = width;
+    page.height = height;
+    page.bitsPerSample = 1;
+    page.samplesPerPixel = 1;
+    page.photometric = 0;
+    page.compression = compression;
+    page.rowsPerStrip = rows;
+    page.sharedStrips = (height + rows - 1) / rows;
+    const uint64_t strip = uint64_t{rows} * width / 8;
+    page.stored =
+        compression == 5 ? tiff_maker::LzwOfZeros(strip) : tiff_maker::Deflated(std::string(strip, '\0'));
+    page.reuseStored = true;
+    return MadeTiff(std::vector<MadeTiffPage>(pages, page));
+}
+
 std::string Tiff(int kind) {
     switch (kind) {
     case 0:
@@ -158,6 +184,14 @@ std::string Tiff(int kind) {
         return Pages(5000, true);
     case 12:
         return Pages(1000, false);
+    case 13:
+        return BlankSharing(2048, 2048, 256, 8);
+    case 14:
+        return BlankSharing(8192, 560, 560, 5, 8);
+    case 15:
+        return BlankSharing(8192, 6000, 680, 5);
+    case 16:
+        return BlankSharing(16384, 10600, 3456, 5);
     default: {
         QImage photo(16, 16, QImage::Format_RGB32);
         photo.fill(qRgb(100, 150, 200));

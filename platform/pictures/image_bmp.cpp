@@ -51,11 +51,16 @@ QImage DecodeWithQt(std::string_view bytes) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     ReadAsFormat(reader, PictureFormat::Bmp);
+    // Our own limits decide (Qt's default allocation limit would refuse smaller pictures).
+    reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 >> 20) + 1);
     const QSize size = reader.size();
     if (!size.isValid() || static_cast<int64_t>(size.width()) * size.height() > kMaxPixels) {
         return {};
     }
-    return reader.read();
+    // Read into 8 bits a pixel, kept at 32 as every decoded picture is.
+    QImage image = reader.read();
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return image;
 }
 
 } // namespace

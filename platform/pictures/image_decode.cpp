@@ -6,6 +6,7 @@
 #include "platform/pictures/jpeg_bound.h"
 #include "platform/pictures/picture_bounds.h"
 #include "platform/pictures/tiff_directories.h"
+#include "platform/pictures/tiff_page_device.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -108,43 +109,6 @@ bool JpegDeclaresResolution(std::string_view bytes) {
     }
     return false;
 }
-
-// A TIFF's bytes as a device whose header points at the directory of a later page, so that the
-// page is read as the first of the file: the TIFF library, asked for page n, walks the chain from
-// its start again, and all the pages would cost the square of their number. The header is read
-// once, when the library opens the file; later reads (a strip over the header) get the bytes as
-// they are.
-class TiffPageDevice : public QBuffer {
-public:
-    explicit TiffPageDevice(QByteArray* bytes) : QBuffer(bytes) {}
-
-    // Reads from `reader` the page whose directory is at `at`.
-    void ReadPage(QImageReader& reader, uint64_t at) {
-        reader.setDevice(nullptr);
-        close();
-        const bool bigEndian = data().startsWith('M');
-        for (int i = 0; i < 4; ++i)
-            header_[i] = static_cast<char>(at >> (bigEndian ? 8 * (3 - i) : 8 * i));
-        headerRead_ = false;
-        open(QIODevice::ReadOnly);
-        reader.setDevice(this);
-    }
-
-protected:
-    qint64 readData(char* out, qint64 most) override {
-        const qint64 from = pos();
-        const qint64 read = QBuffer::readData(out, most);
-        if (!headerRead_ && from <= 4 && from + read >= 8) {
-            std::copy(header_, header_ + 4, out + (4 - from));
-            headerRead_ = true;
-        }
-        return read;
-    }
-
-private:
-    char header_[4] = {};
-    bool headerRead_ = true;
-};
 
 } // namespace
 

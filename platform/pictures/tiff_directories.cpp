@@ -12,6 +12,12 @@
 namespace platform {
 namespace {
 
+// Up to this many bytes of decoded pages (32 bits a pixel), strips, tiles and pages that share
+// bytes each unpack them anew, as other readers show them (some writers share one blank strip);
+// past it, bytes that are shared bind: each is credited once, so that a small file cannot cost
+// much more than its bytes can hold.
+constexpr uint64_t kSharedBytesDecodeFreely = uint64_t{64} << 20;
+
 uint64_t CeilDiv(uint64_t a, uint64_t b) {
     return a / b + (a % b != 0 ? 1 : 0);
 }
@@ -181,14 +187,13 @@ uint64_t MostUnpackedBytes(uint32_t compression, uint64_t compressed, uint64_t s
     switch (compression) {
     case 1: // none
         return compressed;
-    case 5: // LZW: a code of at least 9 bits stands for at most a table's worth of bytes (the
-            // TIFF library's table has 4096 codes and room for 1024 more)
-        return SaturatingMul(compressed * 8 / 9 + 1, 5120);
+    case 5:
+        return MostTiffLzwBytes(compressed);
     case 8:
     case 32946: // deflate
         return MostInflatedBytes(compressed);
     case 32773: // PackBits: two bytes repeat one byte at most 128 times
-        return SaturatingMul(compressed / 2 + 1, 128);
+        return SaturatingMul(compressed, 64);
     case 7: // JPEG: each 8 x 8 block of brightness takes two bits at least; a strip cut short
             // still shows, while it holds a quarter of them
         return SaturatingMul(SaturatingMul(compressed + 1, 16 * 64), sampleBits) / 8;
@@ -198,12 +203,13 @@ uint64_t MostUnpackedBytes(uint32_t compression, uint64_t compressed, uint64_t s
 }
 
 // The bytes of the file that the strips and tiles of the pages read so far cover, each counted
-// once, and what they are credited beyond what those pages' rows take.
+// once, what they are credited and what those pages' rows take.
 class ByteLedger {
 public:
     struct Claim {
-        uint64_t newBytes = 0; // covered by no page before
-        uint64_t credit = 0;   // what they unpack to at most
+        uint64_t newBytes = 0;   // covered by no page before
+        uint64_t rangeBytes = 0; // of all the ranges, each counted as often as it is listed
+        uint64_t credit = 0;     // what the new bytes unpack to at most
     };
 
     // Claims the ranges (offset, length) of one page's strips or tiles, packed with `compression`.
@@ -219,6 +225,7 @@ public:
                 ClaimOne(start, end, compression, sampleBits, claim);
         };
         for (const auto& [offset, length] : ranges) {
+            claim.rangeBytes = SaturatingAdd(claim.rangeBytes, length);
             if (length == 0) // a strip of no bytes unpacks to nothing
                 continue;
             if (offset < end) {
@@ -233,19 +240,17 @@ public:
         return claim;
     }
 
-    // Whether rows of `needed` bytes fit what is credited and not yet taken; they are taken if so.
-    // A credit without bound lends nothing to the pages after it.
-    bool Take(uint64_t credit, uint64_t needed) {
-        if (credit == UINT64_MAX)
-            return true;
-        const uint64_t available = SaturatingAdd(surplus_, credit);
-        if (needed > available)
-            return false;
-        surplus_ = available == UINT64_MAX ? UINT64_MAX : available - needed;
-        return true;
+    // Adds a page's credit and the bytes its rows take.
+    void Book(uint64_t credit, uint64_t needed) {
+        credit_ = SaturatingAdd(credit_, credit);
+        needed_ = SaturatingAdd(needed_, needed);
     }
 
-    uint64_t Surplus() const { return surplus_; }
+    // Whether the rows of the pages booked so far fit what their bytes, each counted once, can
+    // unpack to.
+    bool Fits() const { return needed_ <= credit_; }
+    uint64_t Credit() const { return credit_; }
+    uint64_t Needed() const { return needed_; }
 
 private:
     // The parts of [start, end) no earlier range covers are credited, as streams of their own.
@@ -275,7 +280,8 @@ private:
     }
 
     std::map<uint64_t, uint64_t> claimed_; // start -> end; apart from each other
-    uint64_t surplus_ = 0;
+    uint64_t credit_ = 0;
+    uint64_t needed_ = 0;
 };
 
 // Strips or tiles that cannot unpack to what their rows need: one of them, or, where they share
@@ -288,16 +294,18 @@ struct Shortfall {
     uint64_t most = 0;              // what they unpack to at most
     uint64_t needed = 0;            // what its rows need at least
     bool shared = false;            // all of them together
+    bool unbounded = false;         // shared, of a compression that sets no bound
 };
 
 enum class DataCheck { Fits, Short, NoData, OverBudget };
 
-// Whether every strip or tile of the page can unpack to what its rows need, and all of them to
-// what the page's rows need, each byte credited once across the pages (`ledger`). Each strip
-// costs one unit of `budget` (the entries a well-formed file holds are fewer than its bytes;
-// pages that share their tables can ask for more), and the check ends when it runs out.
+// Whether every strip or tile of the page can unpack to what its rows need, each on its own, and,
+// where `sharedBind`, the rows of every page so far to what their bytes can, each byte credited
+// once across the pages (`ledger`). Each strip costs one unit of `budget` (the entries a
+// well-formed file holds are fewer than its bytes; pages that share their tables can ask for
+// more), and the check ends when it runs out.
 DataCheck CheckData(const TiffBytes& file, const Directory& directory, const TiffPage& page, uint64_t& budget,
-                    ByteLedger& ledger, Shortfall& shortfall) {
+                    bool sharedBind, ByteLedger& ledger, Shortfall& shortfall) {
     const Entry& offsets = page.Tiled() ? directory.tileOffsets : directory.stripOffsets;
     const Entry& counts = page.Tiled() ? directory.tileByteCounts : directory.stripByteCounts;
     uint64_t firstOffset = 0;
@@ -361,11 +369,19 @@ DataCheck CheckData(const TiffBytes& file, const Directory& directory, const Tif
         pageNeeded = SaturatingAdd(pageNeeded, needed);
     }
     const ByteLedger::Claim claim = ledger.ClaimRanges(ranges, page.compression, sampleBits);
-    // What a compression that sets no bound unpacks to is bounded by the pixel limits alone.
+    // What a compression that sets no bound unpacks to is bounded by the pixel limits alone, and
+    // bytes it shares bound nothing: where shared bytes bind, each strip has bytes of its own.
     const bool bounded = MostUnpackedBytes(page.compression, 0, sampleBits) != UINT64_MAX;
-    if (bounded && !ledger.Take(claim.credit, pageNeeded)) {
-        const uint64_t most = SaturatingAdd(claim.credit, ledger.Surplus());
-        shortfall = Shortfall{chunks, UINT64_MAX, 0, claim.newBytes, most, pageNeeded, true};
+    if (!bounded) {
+        if (sharedBind && claim.newBytes < claim.rangeBytes) {
+            shortfall = Shortfall{chunks, UINT64_MAX, 0, claim.newBytes, UINT64_MAX, pageNeeded, true, true};
+            return DataCheck::Short;
+        }
+        return DataCheck::Fits;
+    }
+    ledger.Book(claim.credit, pageNeeded);
+    if (sharedBind && !ledger.Fits()) {
+        shortfall = Shortfall{chunks, UINT64_MAX, 0, claim.newBytes, ledger.Credit(), ledger.Needed(), true};
         return DataCheck::Short;
     }
     return DataCheck::Fits;
@@ -376,6 +392,9 @@ std::string ShortfallText(const TiffPage& page, const Shortfall& s, bool compres
     if (s.declared != UINT64_MAX)
         return text + "分为 " + std::to_string(s.chunks) + " 段图像数据，而文件只声明了其中 " +
                std::to_string(s.declared) + " 段的位置。";
+    if (s.unbounded)
+        return text + "的 " + std::to_string(s.chunks) +
+               " 段图像数据共用文件中的同一些字节；这么大的图片，每段图像数据都须有自己的字节。";
     if (s.shared) {
         text += "的 " + std::to_string(s.chunks) + " 段图像数据合计只有 " + std::to_string(s.bytes) +
                 " 字节（重叠的字节只算一次），";
@@ -393,6 +412,30 @@ std::string ShortfallText(const TiffPage& page, const Shortfall& s, bool compres
 }
 
 } // namespace
+
+uint64_t MostTiffLzwBytes(uint64_t compressed) {
+    const uint64_t bits = SaturatingMul(compressed, 8);
+    // The codes of one table, a width at a time: the old bit order widens a code later than the
+    // new, and the later keeps the figure an upper bound.
+    constexpr struct {
+        uint64_t count;
+        uint64_t width;
+    } kWidths[] = {{255, 9}, {512, 10}, {1024, 11}, {kTiffLzwTableCodes - 1791, 12}};
+    uint64_t codes = 0;
+    uint64_t used = 0;
+    for (const auto& [count, width] : kWidths) {
+        const uint64_t fit = std::min(count, (bits - used) / width);
+        codes += fit;
+        used += fit * width;
+        if (fit < count)
+            break;
+    }
+    if (codes == 0)
+        return 0;
+    // 1 + 2 + ... + codes, at the rate of one table over every bit (rounded up).
+    const uint64_t table = codes * (codes + 1) / 2;
+    return SaturatingAdd(SaturatingMul(bits / used, table), ((bits % used) * table + used - 1) / used);
+}
 
 uint64_t TiffPage::StripBytes() const {
     const uint64_t pixelBytes = BitsToBytes(SaturatingMul(bitsPerSample, samplesPerPixel), 1);
@@ -468,8 +511,10 @@ std::string TiffProblem(std::string_view bytes, TiffLayout* layout) {
         // The first page is read whole, whatever it costs: its tables lie within the bytes.
         uint64_t unbounded = UINT64_MAX;
         Shortfall shortfall;
+        const bool sharedBind =
+            SaturatingMul(SaturatingAdd(pixels, page.Pixels()), 4) > kSharedBytesDecodeFreely;
         const DataCheck data =
-            CheckData(file, directory, page, first ? unbounded : budget, ledger, shortfall);
+            CheckData(file, directory, page, first ? unbounded : budget, sharedBind, ledger, shortfall);
         if (data != DataCheck::Fits) {
             if (first && data == DataCheck::NoData)
                 problem = "已损坏：它的图像目录没有声明图像数据在文件中的位置。";

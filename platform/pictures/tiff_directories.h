@@ -14,14 +14,15 @@
 // bits a sample or no samples a pixel.
 //
 // Strips and tiles may point at the same bytes (some writers share one blank strip), and each
-// decodes them anew: every byte of the file is credited once, whatever unpacks from it. The
-// strips and tiles of the pages, taken in the chain's order, claim the ranges of bytes they cover;
-// the bytes none claimed before are credited what their compression can unpack them to (a range
-// of its own, like a strip of its own, with what one stream unpacks to at most), and the rows of
-// every page so far must fit what the bytes claimed so far are credited. A page whose strips
-// overlap, or that shares strips with pages before it, opens while its rows fit what is left; the
-// pages end before one that does not. Each page's own strips are also checked one by one. A page
-// whose compression sets no bound (fax and the like) is held to the pixel limits alone.
+// decodes them anew: each strip or tile is checked on its own, and while the pages read so far
+// decode to 64 MB at most, that is all. Past that, shared bytes bind, lest a small file cost far
+// more than its bytes can hold: every byte of the file is credited once, whatever unpacks from
+// it. The strips and tiles of the pages, taken in the chain's order, claim the ranges of bytes
+// they cover; the bytes none claimed before are credited what their compression can unpack them
+// to (a range of its own, like a strip of its own, with what one stream unpacks to at most), and
+// the rows of every page so far must fit what the bytes claimed so far are credited. A page
+// whose compression sets no bound (fax and the like) is held to the pixel limits alone, and past
+// 64 MB to strips of bytes of their own. The pages end before one that does not fit.
 
 #include <cstdint>
 #include <string>
@@ -57,6 +58,18 @@ struct TiffLayout {
     // (its frames and pixels), which is left out with the pages after it.
     std::vector<TiffPage> pages;
 };
+
+// The codes one table of TIFF LZW holds before a clear code: the first, and one for each entry the
+// TIFF library's table has room for (258 to 5,118), past which it refuses the stream.
+constexpr uint64_t kTiffLzwTableCodes = 4862;
+
+// The most bytes `compressed` bytes of TIFF LZW unpack to. After a clear code (and at the start)
+// the k-th code, from 0, stands for k + 1 bytes at most: each entry the table makes is one byte
+// longer than a string before it at most. The codes widen from 9 bits to 12 as the table fills,
+// and a table is full after kTiffLzwTableCodes codes. What a table's codes unpack to, over the bits
+// they take, grows with their number: no stream of these bits, clear codes or not, unpacks to more
+// than its bits at the rate of the longest table they can hold.
+uint64_t MostTiffLzwBytes(uint64_t compressed);
 
 // Empty when the TIFF has a first page and every page's strips or tiles can unpack to what it
 // declares; otherwise why not, to be read after the picture's name (UTF-8, for the user).

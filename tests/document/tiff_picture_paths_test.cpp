@@ -175,7 +175,7 @@ TEST(TiffPicturePaths, ATiffThatCannotBeDecodedIsRefusedAndSaysWhy) {
         const char* refusal;
     } cases[] = {
         {"132 bytes declaring 16384 x 16384", MadeTiff({declaring}),
-         "图片（16384×16384）图像数据只有 4 字节，解压后至多 20480 字节，而图片至少需要 805306368 字节。"},
+         "图片（16384×16384）图像数据只有 4 字节，解压后至多 8 字节，而图片至少需要 805306368 字节。"},
         {"a header alone", std::string("II*\0\x08\0\0\0", 8), "图片已损坏：它的图像目录不在文件之内。"},
         {"image data that is no deflate stream", MadeTiff({garbled}), "图片已损坏，无法解码。"},
     };

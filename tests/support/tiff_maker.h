@@ -1,6 +1,7 @@
 #pragma once
 // TIFF files built at test time, page by page: any size and sample layout, uncompressed or packed
-// with deflate here (or strip bytes given as they are, for any compression), in strips of any
+// with deflate here (or strip bytes given as they are, for any compression; LZW streams of zero
+// bytes packed as tightly as the format allows), in strips of any
 // height or in tiles that share their bytes, in either byte order, with a chain of directories
 // that may loop back on itself. And TIFFs as Qt's writer makes them, uncompressed or LZW.
 
@@ -57,6 +58,57 @@ inline std::string Deflated(const std::string& bytes) {
               static_cast<uLong>(bytes.size()), 9);
     packed.resize(length);
     return packed;
+}
+
+// A TIFF LZW stream (most significant bit first, codes widened one early, as the TIFF library
+// writes them) that unpacks to `count` zero bytes in the fewest codes: after a clear code each
+// code stands for one zero more than the one before it, a table at a time.
+inline std::string LzwOfZeros(uint64_t count) {
+    std::string out;
+    uint64_t pending = 0;
+    int pendingBits = 0;
+    int width = 9;
+    const auto put = [&](uint64_t code) {
+        pending = pending << width | code;
+        pendingBits += width;
+        while (pendingBits >= 8) {
+            pendingBits -= 8;
+            out += static_cast<char>((pending >> pendingBits) & 0xFF);
+        }
+    };
+    uint64_t freeEntry = 258;
+    uint64_t longest = 0; // the zeros the last code stood for; 0 right after a clear code
+    // The decoder adds an entry for each code but the first after a clear code, and widens the
+    // codes once its next entry passes the width's last but one.
+    const auto added = [&] {
+        ++freeEntry;
+        if (freeEntry > (uint64_t{1} << width) - 2 && width < 12)
+            ++width;
+    };
+    put(256);
+    while (count > 0) {
+        if (longest == 0) {
+            put(0);
+            longest = 1;
+            --count;
+        } else if (freeEntry >= 4094) {
+            put(256);
+            width = 9;
+            freeEntry = 258;
+            longest = 0;
+        } else {
+            // The entry made last stands for `longest` + 1 zeros, entry 258 + i for i + 2.
+            const uint64_t take = std::min(count, longest + 1);
+            put(take == 1 ? 0 : 258 + (take - 2));
+            added();
+            longest = take;
+            count -= take;
+        }
+    }
+    put(257);
+    if (pendingBits > 0)
+        out += static_cast<char>((pending << (8 - pendingBits)) & 0xFF);
+    return out;
 }
 
 } // namespace tiff_maker
