@@ -12,14 +12,17 @@
 #include "mainwindow/stage/text_tool.h"
 #include "mainwindow/update/auto_update_window.h"
 #include "platform/gdiplus/text_layout.h"
+#include "platform/ui/long_line_edit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -143,5 +146,52 @@ void BM_TypeIntoStageTextBox(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_TypeIntoStageTextBox)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A key typed at the end of a mebibyte in the stage's text box and taken back with Backspace,
+// each shown: the paragraph is laid out again for each.
+void BM_TypeIntoStageTextBoxHoldingAMebibyte(benchmark::State& bench) {
+    StageBox stage;
+    stage.box->setPlainText(Text(static_cast<int>(bench.range(0)), 1 << 20));
+    stage.box->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    for (auto _ : bench) {
+        QTest::keyClick(stage.box, Qt::Key_A);
+        QApplication::processEvents();
+        QTest::keyClick(stage.box, Qt::Key_Backspace);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TypeIntoStageTextBoxHoldingAMebibyte)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The property pane's 文本 box (120 × 18) holding a mebibyte: End, a key and Backspace, each
+// shown. `/0` the box it has (LongLineEdit), `/1` the line edit it had before.
+void BM_KeysInThePanesTextBox(benchmark::State& bench) {
+    const QString text = Text(0, 1 << 20);
+    std::unique_ptr<QWidget> box;
+    if (bench.range(0) == 0) {
+        auto edit = std::make_unique<platform::LongLineEdit>();
+        edit->setText(text);
+        box = std::move(edit);
+    } else {
+        auto edit = std::make_unique<QLineEdit>();
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        edit->setText(text);
+        box = std::move(edit);
+    }
+    box->resize(120, 18);
+    box->show();
+    box->setFocus();
+    QApplication::processEvents();
+    for (auto _ : bench) {
+        for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_Q, Qt::Key_Backspace}) {
+            QTest::keyClick(box.get(), key);
+            QApplication::processEvents();
+        }
+    }
+}
+BENCHMARK(BM_KeysInThePanesTextBox)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include <limits>
-
 namespace {
 
 using P = PropertyControl;
@@ -137,9 +135,7 @@ PropertyPanel::PropertyPanel(DesignerState& state, platform::UiServices& ui, con
             {QStringLiteral("普通"), QStringLiteral("加粗"), QStringLiteral("倾斜"),
              QStringLiteral("加粗倾斜"), QStringLiteral("下划线"), QStringLiteral("删除线")},
             false);
-    // It holds the element's text whole: a line edit cuts what it is given at 32767 characters
-    // unless told otherwise, and Enter would then store the cut text.
-    AddEdit(frames.TextBox, 4 + 5 * kRow, "文本：", P::Text)->setMaxLength(std::numeric_limits<int>::max());
+    AddLongEdit(frames.TextBox, 4 + 5 * kRow, "文本：", P::Text);
 
     // 分组框1: the stage size, colour and picture.
     QGroupBox* group = frames.CanvasGroup;
@@ -196,6 +192,18 @@ QLineEdit* PropertyPanel::AddEdit(QWidget* parent, int y, const char* caption, P
     if (!readOnly) {
         WireEdit(edit, control);
     }
+    return edit;
+}
+
+platform::LongLineEdit* PropertyPanel::AddLongEdit(QWidget* parent, int y, const char* caption,
+                                                   PropertyControl control) {
+    AddLabel(parent, 2, y, caption);
+    auto* edit = new platform::LongLineEdit(parent);
+    edit->setGeometry(kFieldLeft, y, kFieldWidth, kFieldHeight);
+    longEdits_[control] = edit;
+    filters_.emplace_back(new BoxKeyFilter(
+        edit, [this, edit, control] { Apply(control, PropertyEvent::Enter, PropertyInput{edit->text()}); },
+        [this, edit, control] { Apply(control, PropertyEvent::FocusLost, PropertyInput{edit->text()}); }));
     return edit;
 }
 
@@ -281,6 +289,8 @@ void PropertyPanel::Apply(PropertyControl control, PropertyEvent event, const Pr
 void PropertyPanel::Show(PropertyControl control, const QString& text) {
     if (QLineEdit* edit = Box(control)) {
         edit->setText(text);
+    } else if (platform::LongLineEdit* box = LongBox(control)) {
+        box->setText(text);
     }
 }
 
@@ -294,6 +304,10 @@ void PropertyPanel::Refresh() {
             // A box that already shows its value keeps it (a long text is not laid out again).
             if (edit->text() != text) {
                 edit->setText(text);
+            }
+        } else if (platform::LongLineEdit* box = LongBox(control)) {
+            if (box->text() != text) {
+                box->setText(text);
             }
         } else if (QComboBox* list = List(control)) {
             ShowListText(list, text);
@@ -344,7 +358,8 @@ void PropertyPanel::SetUpLabels() {
                      kFieldLeft + 40);
         for (QWidget* field : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (field->x() == kFieldLeft &&
-                (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field))) {
+                (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
+                 dynamic_cast<platform::LongLineEdit*>(field))) {
                 field->resize(right - kFieldLeft, field->height());
             }
         }
@@ -368,6 +383,11 @@ void PropertyPanel::ShowLayerNumber(int layer) {
 QLineEdit* PropertyPanel::Box(PropertyControl control) const {
     const auto it = edits_.find(control);
     return it == edits_.end() ? nullptr : it->second;
+}
+
+platform::LongLineEdit* PropertyPanel::LongBox(PropertyControl control) const {
+    const auto it = longEdits_.find(control);
+    return it == longEdits_.end() ? nullptr : it->second;
 }
 
 QComboBox* PropertyPanel::List(PropertyControl control) const {

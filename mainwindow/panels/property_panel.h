@@ -9,6 +9,7 @@
 #include "mainwindow/panels/panel_widgets.h"
 #include "mainwindow/panels/property_fields.h"
 #include "platform/ui/dialog_services.h"
+#include "platform/ui/long_line_edit.h"
 
 #include <QObject>
 #include <QPointer>
@@ -63,6 +64,8 @@ public:
 
     // The line edit of a box, a spin box or an editable list; null for other controls.
     QLineEdit* Box(PropertyControl control) const;
+    // The box of a text that may be of any length (文本); null for other controls.
+    platform::LongLineEdit* LongBox(PropertyControl control) const;
     // The list of a combo box; null for other controls.
     QComboBox* List(PropertyControl control) const;
     ColourButton* Picker(PropertyControl control) const;
@@ -76,6 +79,9 @@ private:
     void Show(PropertyControl control, const QString& text);
     QLineEdit* AddEdit(QWidget* parent, int y, const char* caption, PropertyControl control,
                        bool readOnly = false);
+    // A box that lays out only the part of its text it shows: a text element's text may be
+    // megabytes long.
+    platform::LongLineEdit* AddLongEdit(QWidget* parent, int y, const char* caption, PropertyControl control);
     SpinEdit* AddSpin(QWidget* parent, int x, int y, int width, PropertyControl control, int minimum,
                       bool applyOnSpin);
     QComboBox* AddList(QWidget* parent, int y, const char* caption, PropertyControl control,
@@ -96,6 +102,7 @@ private:
     platform::UiServices& ui_;
     Frames frames_;
     std::map<PropertyControl, QLineEdit*> edits_;
+    std::map<PropertyControl, platform::LongLineEdit*> longEdits_;
     std::map<PropertyControl, QComboBox*> lists_;
     std::map<PropertyControl, ColourButton*> pickers_;
     std::map<PropertyControl, SpinEdit*> spins_;

@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +62,21 @@ struct TextWindow {
         EXPECT_FALSE(box->isVisible());
         drawTimer.Fire();
         return static_cast<int>(S().ElementList.size());
+    }
+
+    // Clicks the element's ink with the select tool; the property pane's 文本 box, shown.
+    platform::LongLineEdit* SelectInPane(int n) {
+        const std::optional<QPoint> ink = InkIn(RectOf(n));
+        EXPECT_TRUE(ink.has_value());
+        if (!ink) {
+            return nullptr;
+        }
+        window->DrawingTools().ToolBox(kSelectTool)->click();
+        QTest::mouseClick(window->Stage(), Qt::LeftButton, Qt::NoModifier, *ink);
+        EXPECT_TRUE(!S().SelectionList.empty() && S().SelectionList.front() == n);
+        platform::LongLineEdit* box = window->Properties()->LongBox(PropertyControl::Text);
+        EXPECT_TRUE(box != nullptr && box->isVisibleTo(window.get()));
+        return box;
     }
 
     // The element's rectangle on the board.
@@ -112,15 +126,8 @@ TEST(LongTextElement, ThePropertyPanesTextBoxHoldsAndStoresATextPast32767Charact
     TextWindow w;
     const int n = w.MakeText(w.At(30, 20), w.At(230, 120), QStringLiteral("ab"));
     ASSERT_GE(n, 1);
-    std::optional<QPoint> ink = w.InkIn(w.RectOf(n));
-    ASSERT_TRUE(ink.has_value());
-    w.window->DrawingTools().ToolBox(kSelectTool)->click();
-    QTest::mouseClick(w.window->Stage(), Qt::LeftButton, Qt::NoModifier, *ink);
-    ASSERT_FALSE(w.S().SelectionList.empty());
-    ASSERT_EQ(w.S().SelectionList.front(), n);
-    QLineEdit* box = w.window->Properties()->Box(PropertyControl::Text);
+    platform::LongLineEdit* box = w.SelectInPane(n);
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(box->isVisibleTo(w.window.get()));
     EXPECT_EQ(box->text(), QStringLiteral("abz"));
 
     // A paste replacing the text, stored with Enter.
@@ -140,5 +147,43 @@ TEST(LongTextElement, ThePropertyPanesTextBoxHoldsAndStoresATextPast32767Charact
     box->clear();
     w.window->Properties()->SelectionChanged();
     EXPECT_EQ(box->text().size(), text.size());
+    EXPECT_TRUE(w.ui.messages.empty());
+}
+
+// End, a letter and Enter in the pane's 文本 box holding the mebibyte of a committed text: each lays
+// out what the box shows, and Enter stores the text whole. A line edit laid the whole text out for
+// each (seconds of the window's thread), and Enter on the unchanged text set it again.
+TEST(LongTextElement, EndALetterAndEnterInThePanesTextBoxLayOutWhatShows) {
+    TextWindow w;
+    const QString text = Words(qsizetype{1} << 20);
+    const int n = w.MakeText(w.At(30, 20), w.At(230, 120), text);
+    ASSERT_GE(n, 1);
+    platform::LongLineEdit* box = w.SelectInPane(n);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->text().size(), text.size() + 1);
+    box->setFocus();
+    QApplication::processEvents();
+
+    const long long before = box->CharactersLaidOut();
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Q);
+    QApplication::processEvents();
+    const long long typed = box->CharactersLaidOut() - before;
+    QTest::keyClick(box, Qt::Key_Return);
+    w.drawTimer.Fire();
+    QApplication::processEvents();
+    // Enter once more on the unchanged text.
+    QTest::keyClick(box, Qt::Key_Return);
+    w.drawTimer.Fire();
+    QApplication::processEvents();
+    const long long entered = box->CharactersLaidOut() - before - typed;
+
+    EXPECT_LT(typed, 8 * 1024);
+    EXPECT_LT(entered, 8 * 1024);
+    const std::string& stored = w.S().Element(n).Text.Text;
+    ASSERT_EQ(stored.size(), static_cast<size_t>(text.size() + 2));
+    EXPECT_EQ(stored.substr(stored.size() - 2), "zq");
+    EXPECT_EQ(box->text().size(), text.size() + 2);
+    EXPECT_TRUE(w.InkIn(w.RectOf(n)).has_value());
     EXPECT_TRUE(w.ui.messages.empty());
 }

@@ -49,6 +49,12 @@ struct PaneFixture : PanelFixture {
         pane.show();
     }
     void Enter(P control, const QString& text) {
+        if (platform::LongLineEdit* edit = panel->LongBox(control)) {
+            edit->setFocus();
+            edit->setText(text);
+            QTest::keyClick(edit, Qt::Key_Return);
+            return;
+        }
         QLineEdit* edit = panel->Box(control);
         edit->setFocus();
         edit->setText(text);
@@ -83,7 +89,7 @@ TEST(PropertyPanelWidgets, RefreshFillsTheControlsAndShowsTheStyleFrameOfTheKind
     f.panel->Refresh();
     EXPECT_FALSE(f.shapeBox->isVisibleTo(f.box));
     EXPECT_TRUE(f.textBox->isVisibleTo(f.box));
-    EXPECT_EQ(f.panel->Box(P::Text)->text(), QStringLiteral("hello"));
+    EXPECT_EQ(f.panel->LongBox(P::Text)->text(), QStringLiteral("hello"));
 
     f.Select({0});
     f.panel->SelectionChanged();

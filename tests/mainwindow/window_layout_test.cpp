@@ -214,6 +214,9 @@ TEST(WindowLayout, OnlyTheRowsOfTheSelectedKindShowAndTakeClicks) {
         if (QWidget* w = p.List(c)) {
             return w;
         }
+        if (QWidget* w = p.LongBox(c)) {
+            return w;
+        }
         return p.Box(c);
     };
     for (const auto& kind : kinds) {
