@@ -1,7 +1,8 @@
 // BreakLines breaks every line where Qt's own word-or-anywhere wrapping breaks it, whatever the
 // font: short words, runs longer than a line (where Qt falls back to breaking anywhere), spaces
 // and no-break spaces, Chinese, Korean, tabs, soft hyphens, dashes, line separators, surrogate
-// pairs, combining marks and glyphs that overhang, at widths from one pixel to wider than the text.
+// pairs, combining marks, Thai and glyphs that overhang, at widths from one pixel to wider than
+// the text.
 #include "platform/gdiplus/line_breaking.h"
 #include "support/qt_lines.h"
 
@@ -88,6 +89,11 @@ TEST(BreakLines, BreaksWhereQtBreaks) {
                                                   Repeated(QStringLiteral("\u00AD"), 10) +
                                                   QStringLiteral("ぁぃぁぃ")},
         {"dashes", Repeated(QStringLiteral("ab--cd---\u2014\u2014ef-"), 20)},
+        // Qt breaks Thai by a dictionary over each piece its layout makes of it, here the digits
+        // after the tab: it breaks before the letter. Over the whole text, which the null
+        // character ends for the dictionary, nothing breaks there.
+        {"Thai broken in pieces",
+         QChar(0) + QStringLiteral("\t111\u0E01") + Repeated(QStringLiteral("1"), 60)},
         {"empty", QString()},
     };
     const double widths[] = {1, 7, 40.4, 109.8, 133.3, 4000};
