@@ -4,6 +4,7 @@
 // pixel; each further byte adds a piece of text chosen for how it ends or joins runs, or, from
 // 0xF0 on, the UTF-16 unit of the two bytes after it.
 #include "platform/gdiplus/line_breaking.h"
+#include "tests/support/qt_lines.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -18,13 +19,6 @@
 
 namespace {
 
-struct Line {
-    int start = 0;
-    int length = 0;
-    double width = 0;
-    bool operator==(const Line&) const = default;
-};
-
 const char16_t* const kPieces[] = {
     u"\t",     u" ",      u"\u00A0", u"\u200B",     u"\u00AD", u"\u2028", u"x",      u"W",
     u"f",      u"1",      u".",      u",",          u"!",      u"?",      u")",      u"(",
@@ -34,38 +28,9 @@ const char16_t* const kPieces[] = {
 
 constexpr int kPixelSizes[] = {1, 2, 5, 9, 13, 20, 40, 72};
 
-QTextLayout* Prepared(QTextLayout& layout, bool trailingSpaces) {
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    if (trailingSpaces) {
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-    }
-    layout.setTextOption(option);
-    return &layout;
-}
-
-std::vector<Line> LinesOf(const QTextLayout& layout) {
-    std::vector<Line> lines;
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        lines.push_back({line.textStart(), line.textLength(), line.naturalTextWidth()});
-    }
-    return lines;
-}
-
-std::vector<Line> QtLines(const QString& text, const QFont& font, double width, bool trailingSpaces) {
-    QTextLayout layout(text, font);
-    Prepared(layout, trailingSpaces)->beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-    }
-    layout.endLayout();
-    return LinesOf(layout);
-}
-
-void Print(const char* who, const std::vector<Line>& lines) {
+void Print(const char* who, const std::vector<QtLine>& lines) {
     std::fprintf(stderr, "%s:", who);
-    for (const Line& line : lines) {
+    for (const QtLine& line : lines) {
         std::fprintf(stderr, " %d+%d(%g)", line.start, line.length, line.width);
     }
     std::fprintf(stderr, "\n");
@@ -86,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QFont font;
     font.setPixelSize(kPixelSizes[data[0] & 7]);
     font.setItalic((data[0] & 8) != 0);
-    const bool trailingSpaces = (data[0] & 16) != 0;
+    const QTextOption::Flags flags =
+        (data[0] & 16) != 0 ? QTextOption::IncludeTrailingSpaces : QTextOption::Flags{};
     const double width = ((data[1] << 8) | data[2]) / 10.0;
     QString text;
     for (size_t at = 3; at < size; ++at) {
@@ -99,17 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // Qt may measure a character otherwise the first time it looks for a font that has it.
-    QtLines(text, font, width, trailingSpaces);
-    const std::vector<Line> qts = QtLines(text, font, width, trailingSpaces);
+    QtLines(text, font, width, flags);
+    const std::vector<QtLine> qts = QtLines(text, font, width, flags);
 
     QTextLayout ours(text, font);
-    Prepared(ours, trailingSpaces)->beginLayout();
+    WrappingAnywhere(ours, flags).beginLayout();
     platform::BreakLines(ours, text, width, [](QTextLine&) {});
     ours.endLayout();
 
     if (LinesOf(ours) != qts) {
         std::fprintf(stderr, "%d px%s, width %g%s\n", font.pixelSize(), font.italic() ? " italic" : "", width,
-                     trailingSpaces ? ", trailing spaces" : "");
+                     flags ? ", trailing spaces" : "");
         Print("Qt", qts);
         Print("BreakLines", LinesOf(ours));
         __builtin_trap();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -34,6 +35,50 @@ bool IsBreakingSpace(QChar c) {
     return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
 }
 
+// Positions of a text, first to last, where Thai decides the breaks.
+struct ThaiStretch {
+    qsizetype first = 0;
+    qsizetype last = 0;
+};
+
+// Qt breaks Thai, which has no spaces between words, by a dictionary (libthai, where the
+// machine has it). It runs it over each piece of Thai its layout makes (the characters of no
+// script about the Thai letters included; tabs among others end a piece), and the dictionary
+// decides every break inside the piece. The boundary finder's pieces are not the layout's, so its
+// breaks there are not Qt's: any position between the letters of other scripts around Thai text
+// may end a run.
+std::vector<ThaiStretch> ThaiStretches(const QString& text) {
+    constexpr uint kMarks =
+        (1u << QChar::Mark_NonSpacing) | (1u << QChar::Mark_SpacingCombining) | (1u << QChar::Mark_Enclosing);
+    std::vector<ThaiStretch> stretches;
+    qsizetype first = 0;
+    bool thai = false;
+    for (qsizetype at = 0; at < text.size();) {
+        char32_t c = text[at].unicode();
+        qsizetype next = at + 1;
+        if (QChar::isHighSurrogate(c) && next < text.size() && text[next].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[at], text[next]);
+            ++next;
+        }
+        const QChar::Script script = QChar::script(c);
+        if (script == QChar::Script_Thai) {
+            thai = true;
+        } else if (script > QChar::Script_Common && ((1u << QChar::category(c)) & kMarks) == 0) {
+            // A letter of another script ends Qt's piece of Thai; a mark stays with what it marks.
+            if (thai) {
+                stretches.push_back({first, at});
+            }
+            first = next;
+            thai = false;
+        }
+        at = next;
+    }
+    if (thai) {
+        stretches.push_back({first, text.size()});
+    }
+    return stretches;
+}
+
 // Where the runs of a text end, as Qt's line breaking sees them: before white space, or where the
 // line-breaking rules allow a break.
 class RunEnds {
@@ -42,10 +87,10 @@ public:
 
     // True when a run starting at `from` surely ends within `reach` characters: before a white
     // space that allows a break, between two Chinese characters, at a break the rules allow away
-    // from Hangul, or at the text's end.
+    // from Hangul, or at the text's end. Near Thai it may: Qt's own rule then breaks the line.
     bool EndsWithin(qsizetype from, qsizetype reach) {
         const qsizetype last = from + reach;
-        if (last >= text_.size()) {
+        if (last >= text_.size() || NextThai(from) <= last) {
             return true;
         }
         for (qsizetype at = from + 1; at <= last; ++at) {
@@ -61,10 +106,11 @@ public:
         return false;
     }
 
-    // The first position after `from` where Qt may end a run (any white space or break the rules
-    // allow); the text's length when there is none. A tab Qt lays out as a stop ends the run it
-    // starts, whatever follows it: a line may then hold the tab alone. Lines start further on
-    // each call, so the answer is kept while it lies ahead and the text is walked once in all.
+    // The first position after `from` where Qt may end a run (any white space, break the rules
+    // allow or position near Thai); the text's length when there is none. A tab Qt lays out as a
+    // stop ends the run it starts, whatever follows it: a line may then hold the tab alone. Lines
+    // start further on each call, so the answer is kept while it lies ahead and the text is walked
+    // once in all.
     qsizetype NextPossibleEnd(qsizetype from, bool tabStops) {
         if (tabStops && from < text_.size() && text_[from] == QLatin1Char('\t')) {
             return from + 1;
@@ -72,8 +118,9 @@ public:
         if (possibleFrom_ >= 0 && possibleFrom_ <= from && from < possible_) {
             return possible_;
         }
+        const qsizetype thai = NextThai(from);
         qsizetype at = from + 1;
-        while (at < text_.size() && !text_[at].isSpace() && !BreakBefore(at)) {
+        while (at < text_.size() && at < thai && !text_[at].isSpace() && !BreakBefore(at)) {
             ++at;
         }
         possibleFrom_ = from;
@@ -82,6 +129,16 @@ public:
     }
 
 private:
+    // The first position after `from` where Thai decides the breaks; past the text when none.
+    qsizetype NextThai(qsizetype from) {
+        if (!thai_) {
+            thai_ = ThaiStretches(text_);
+        }
+        const auto stretch = std::lower_bound(thai_->begin(), thai_->end(), from + 1,
+                                              [](const ThaiStretch& s, qsizetype at) { return s.last < at; });
+        return stretch == thai_->end() ? text_.size() + 1 : std::max(from + 1, stretch->first);
+    }
+
     bool BreakBefore(qsizetype at) {
         if (!breaks_) {
             breaks_.emplace(QTextBoundaryFinder::Line, text_);
@@ -92,6 +149,7 @@ private:
 
     const QString& text_;
     std::optional<QTextBoundaryFinder> breaks_; // made on first use: most text needs none
+    std::optional<std::vector<ThaiStretch>> thai_;
     qsizetype possibleFrom_ = -1;
     qsizetype possible_ = -1;
 };

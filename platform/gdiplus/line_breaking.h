@@ -19,7 +19,8 @@ namespace platform {
 // once it is made. `text` is the text the layout lays out, an input method's text being composed
 // included (a block's layout does not tell it). Lines broken inside a run longer than a line are
 // as tall as the fonts about them; Qt's own are as tall as the tallest font of the rest of the
-// run, since Qt measures all of it for each line.
+// run, since Qt measures all of it for each line. About Thai, whose breaks Qt's dictionary
+// finds, lines are broken by Qt's own rule, at its cost.
 void BreakLines(QTextLayout& layout, const QString& text, double width,
                 const std::function<void(QTextLine&)>& place);
 

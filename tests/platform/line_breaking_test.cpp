@@ -1,8 +1,10 @@
 // BreakLines breaks every line where Qt's own word-or-anywhere wrapping breaks it, whatever the
 // font: short words, runs longer than a line (where Qt falls back to breaking anywhere), spaces
 // and no-break spaces, Chinese, Korean, tabs, soft hyphens, dashes, line separators, surrogate
-// pairs, combining marks and glyphs that overhang, at widths from one pixel to wider than the text.
+// pairs, combining marks, Thai and glyphs that overhang, at widths from one pixel to wider than
+// the text.
 #include "platform/gdiplus/line_breaking.h"
+#include "support/qt_lines.h"
 
 #include <QFont>
 #include <QTextLayout>
@@ -10,56 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Line {
-    int start = 0;
-    int length = 0;
-    double width = 0;
-    bool operator==(const Line&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Line& line) {
-    return out << "[" << line.start << "+" << line.length << " " << line.width << "]";
-}
-
-QTextLayout* Prepared(QTextLayout& layout, QTextOption::Flags flags) {
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setFlags(flags);
-    layout.setTextOption(option);
-    return &layout;
-}
-
-std::vector<Line> LinesOf(const QTextLayout& layout) {
-    std::vector<Line> lines;
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        lines.push_back({line.textStart(), line.textLength(), line.naturalTextWidth()});
-    }
-    return lines;
-}
-
-// Qt's own lines of `text` at `width`.
-std::vector<Line> QtLines(const QString& text, const QFont& font, double width, QTextOption::Flags flags) {
+std::vector<QtLine> BrokenLines(const QString& text, const QFont& font, double width,
+                                QTextOption::Flags flags, int* placed) {
     QTextLayout layout(text, font);
-    Prepared(layout, flags)->beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-    }
-    layout.endLayout();
-    return LinesOf(layout);
-}
-
-std::vector<Line> BrokenLines(const QString& text, const QFont& font, double width, QTextOption::Flags flags,
-                              int* placed) {
-    QTextLayout layout(text, font);
-    Prepared(layout, flags)->beginLayout();
+    WrappingAnywhere(layout, flags).beginLayout();
     platform::BreakLines(layout, text, width, [&](QTextLine& line) {
         line.setPosition(QPointF(0, *placed));
         ++*placed;
@@ -127,6 +89,11 @@ TEST(BreakLines, BreaksWhereQtBreaks) {
                                                   Repeated(QStringLiteral("\u00AD"), 10) +
                                                   QStringLiteral("ぁぃぁぃ")},
         {"dashes", Repeated(QStringLiteral("ab--cd---\u2014\u2014ef-"), 20)},
+        // Qt breaks Thai by a dictionary over each piece its layout makes of it, here the digits
+        // after the tab: it breaks before the letter. Over the whole text, which the null
+        // character ends for the dictionary, nothing breaks there.
+        {"Thai broken in pieces",
+         QChar(0) + QStringLiteral("\t111\u0E01") + Repeated(QStringLiteral("1"), 60)},
         {"empty", QString()},
     };
     const double widths[] = {1, 7, 40.4, 109.8, 133.3, 4000};
@@ -143,7 +110,7 @@ TEST(BreakLines, BreaksWhereQtBreaks) {
                                  << t.name << ", width " << width << (f.italic() ? ", italic" : "")
                                  << (flags ? ", trailing spaces" : ""));
                     int placed = 0;
-                    const std::vector<Line> ours = BrokenLines(t.text, f, width, flags, &placed);
+                    const std::vector<QtLine> ours = BrokenLines(t.text, f, width, flags, &placed);
                     EXPECT_EQ(ours, QtLines(t.text, f, width, flags));
                     EXPECT_EQ(placed, static_cast<int>(ours.size()));
                 }
@@ -195,7 +162,7 @@ TEST(BreakLines, RunFitsThoughGlyphsInsideItOverhang) {
         measured.endLayout();
         SCOPED_TRACE(testing::Message() << pixels << " px, width " << width);
         int placed = 0;
-        const std::vector<Line> qts = QtLines(text, font, width, {});
+        const std::vector<QtLine> qts = QtLines(text, font, width, {});
         ASSERT_FALSE(qts.empty());
         EXPECT_EQ(qts.front().length, run.size());
         EXPECT_EQ(BrokenLines(text, font, width, {}, &placed), qts);
