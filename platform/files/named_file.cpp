@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -141,10 +142,10 @@ NamedFileRead ReadNamedFile(const QString& path, std::uint64_t maxBytes) {
     if (std::optional<NamedFileRead> refused = OpenRegular(path, file, size))
         return std::move(*refused);
     if (size > maxBytes) {
-        return Refused(
-            QStringLiteral("文件太大：有 %1，最多只能读入 %2")
-                .arg(QString::fromStdString(SizeText(size)), QString::fromStdString(SizeText(maxBytes))),
-            std::to_string(size) + " bytes, more than " + std::to_string(maxBytes));
+        const std::vector<std::string> words = SizesText({size, maxBytes});
+        return Refused(QStringLiteral("文件太大：有 %1，最多只能读入 %2")
+                           .arg(QString::fromStdString(words[0]), QString::fromStdString(words[1])),
+                       std::to_string(size) + " bytes, more than " + std::to_string(maxBytes));
     }
     std::string bytes;
     if (std::optional<NamedFileRead> refused = MakeRoom(bytes, size))
