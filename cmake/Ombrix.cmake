@@ -5,10 +5,25 @@ function(ombrix_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# ombrix_module(<name> DIR <folder> [EXCLUDE <subfolder>...] DEPS <targets>...)
-# A static library of the folder's sources; an interface library while the folder is still empty.
+# Precompiles `headers` for a target of `sources` when it has enough of them to repay the header's
+# own compilation (about as long as three or four sources take).
+function(ombrix_precompile target sources)
+    set(count 0)
+    foreach(s IN LISTS sources)
+        if(s MATCHES "\\.cpp$")
+            math(EXPR count "${count} + 1")
+        endif()
+    endforeach()
+    if(count GREATER_EQUAL 8 AND ARGN)
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+    endif()
+endfunction()
+
+# ombrix_module(<name> DIR <folder> [EXCLUDE <subfolder>...] DEPS <targets>... [HEADERS <header>...])
+# A static library of the folder's sources, with HEADERS precompiled; an interface library while
+# the folder is still empty.
 function(ombrix_module name)
-    cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;DEPS;HEADERS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.h
         ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.qrc ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.ui)
@@ -27,6 +42,11 @@ function(ombrix_module name)
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
         ombrix_warnings(${name})
+        ombrix_precompile(${name} "${sources}" ${ARG_HEADERS})
+        # The fuzz targets learn from the coverage of the library code they drive.
+        if(OMBRIX_FUZZ)
+            target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+        endif()
         # A module folder may add what globbing cannot say (generated files, extra flags).
         if(EXISTS ${CMAKE_SOURCE_DIR}/${ARG_DIR}/module.cmake)
             include(${CMAKE_SOURCE_DIR}/${ARG_DIR}/module.cmake)

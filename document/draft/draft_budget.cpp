@@ -2,6 +2,8 @@
 
 #include "platform/text/size_text.h"
 
+#include <vector>
+
 namespace {
 
 // Each heap block carries bookkeeping beyond what it holds.
@@ -41,6 +43,6 @@ bool Charge(DecodeBudget& budget, std::uint64_t bytes, std::string& tooLarge, co
 }
 
 std::string BeyondFormatText(const std::string& what, std::uint64_t bytes, std::uint64_t formatLimit) {
-    return what + "声明解压后有 " + platform::MegabytesText(bytes) + "，超过了文件格式的上限 " +
-           platform::MegabytesText(formatLimit) + "。";
+    const std::vector<std::string> words = platform::SizesText({bytes, formatLimit});
+    return what + "声明解压后有 " + words[0] + "，超过了文件格式的上限 " + words[1] + "。";
 }

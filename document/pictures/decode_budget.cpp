@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 std::uint64_t AddressSpaceLeft() {
     rlimit limit{};
@@ -77,10 +78,10 @@ std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint
     // What alone fits is refused for what came before it: the message names the whole.
     if (bytes <= limit && used > 0) {
         const std::uint64_t total = bytes > UINT64_MAX - used ? UINT64_MAX : bytes + used;
-        return what + "需要 " + platform::SizeText(bytes) + "，加上此前已用的 " + platform::SizeText(used) +
-               "，共 " + platform::SizeText(total) + "，超过了可用的内存上限 " +
-               platform::MegabytesText(limit) + "。";
+        const std::vector<std::string> words = platform::SizesText({bytes, used, total, limit}, 2);
+        return what + "需要 " + words[0] + "，加上此前已用的 " + words[1] + "，共 " + words[2] +
+               "，超过了可用的内存上限 " + words[3] + "。";
     }
-    return what + "需要 " + platform::SizeText(bytes) + "，超过了可用的内存上限 " +
-           platform::MegabytesText(limit) + "。";
+    const std::vector<std::string> words = platform::SizesText({bytes, limit});
+    return what + "需要 " + words[0] + "，超过了可用的内存上限 " + words[1] + "。";
 }

@@ -40,8 +40,9 @@ private:
     std::uint64_t used_ = 0;
 };
 
-// "<what>需要 N MB，超过了可用的内存上限 M MB。" When `what` alone would fit and `used` bytes were
-// taken before it, the message names them and the total instead, as they are the cause. What is
-// needed is named in the unit that shows it truly (字节, KB or MB).
+// "<what>需要 1.5 MB，超过了可用的内存上限 1.0 MB。" When `what` alone would fit and `used` bytes
+// were taken before it, the message names them and the total instead, as they are the cause. The
+// figures are worded together (platform::SizesText), so the parts add up to the total and the
+// total reads above the limit.
 std::string TooLargeText(const std::string& what, std::uint64_t bytes, std::uint64_t limit,
                          std::uint64_t used = 0);

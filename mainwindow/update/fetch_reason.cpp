@@ -1,5 +1,9 @@
 #include "mainwindow/update/fetch_reason.h"
 
+#include "platform/text/size_text.h"
+
+#include <algorithm>
+
 QString HttpStatusReason(int httpStatus) {
     switch (httpStatus) {
     case 401:
@@ -62,4 +66,24 @@ QString FetchErrorReason(QNetworkReply::NetworkError error, int httpStatus) {
         break;
     }
     return httpStatus > 0 ? HttpStatusReason(httpStatus) : QStringLiteral("网络出错");
+}
+
+namespace {
+
+// A negative count (an absent length) is no size; it reads as none.
+std::uint64_t Bytes(qint64 bytes) {
+    return static_cast<std::uint64_t>(std::max<qint64>(bytes, 0));
+}
+
+} // namespace
+
+QString UpdateSizeText(qint64 bytes) {
+    return QString::fromStdString(platform::SizeText(Bytes(bytes)));
+}
+
+QStringList UpdateSizesText(qint64 first, qint64 second) {
+    QStringList words;
+    for (const std::string& w : platform::SizesText({Bytes(first), Bytes(second)}))
+        words.push_back(QString::fromStdString(w));
+    return words;
 }

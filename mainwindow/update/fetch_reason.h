@@ -4,9 +4,14 @@
 
 #include <QNetworkReply>
 #include <QString>
+#include <QStringList>
 
 // The reason for a transfer that ended with `error`; `httpStatus` is 0 when no status arrived.
 QString FetchErrorReason(QNetworkReply::NetworkError error, int httpStatus);
 
 // The reason for a transfer that ended without an error but with another status than 200.
 QString HttpStatusReason(int httpStatus);
+
+// A size, and two sizes a message compares, as every message of the program words them.
+QString UpdateSizeText(qint64 bytes);
+QStringList UpdateSizesText(qint64 first, qint64 second);

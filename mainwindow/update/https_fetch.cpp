@@ -87,9 +87,9 @@ void HttpsFetch::Get(const QUrl& url, qint64 maxBytes, bool requireLength, Fetch
         // A body announced too large is refused before any of it arrives.
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes_) {
+            const QStringList words = UpdateSizesText(length.toLongLong(), maxBytes_);
             Refuse(QStringLiteral("announced %1 bytes, more than %2").arg(length.toLongLong()).arg(maxBytes_),
-                   QStringLiteral("文件大小 %1 字节，超过 %2 字节").arg(length.toLongLong()).arg(maxBytes_),
-                   true);
+                   QStringLiteral("文件大小 %1，超过 %2").arg(words[0], words[1]), true);
         }
     });
     connect(reply_, &QNetworkReply::readyRead, this, [this] { Ready(); });
@@ -104,7 +104,7 @@ bool HttpsFetch::Ready() {
     const QByteArray piece = reply_->readAll();
     if (bodyBytes_ + piece.size() > maxBytes_) {
         Refuse(QStringLiteral("larger than %1 bytes").arg(maxBytes_),
-               QStringLiteral("文件超过 %1 字节").arg(maxBytes_), true);
+               QStringLiteral("文件超过 %1").arg(UpdateSizeText(maxBytes_)), true);
         return false;
     }
     bodyBytes_ += piece.size();
@@ -149,8 +149,8 @@ void HttpsFetch::Done() {
         result.Reason = QStringLiteral("服务器没有给出文件大小");
     } else if (length.isValid() && length.toLongLong() != bodyBytes_) {
         result.Problem = QStringLiteral("%1 bytes of %2").arg(bodyBytes_).arg(length.toLongLong());
-        result.Reason =
-            QStringLiteral("只收到 %1 字节，应有 %2 字节").arg(bodyBytes_).arg(length.toLongLong());
+        const QStringList words = UpdateSizesText(bodyBytes_, length.toLongLong());
+        result.Reason = QStringLiteral("只收到 %1，应有 %2").arg(words[0], words[1]);
     } else {
         result.Ok = true;
         result.Bytes = std::move(body_);

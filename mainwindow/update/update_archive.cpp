@@ -1,5 +1,7 @@
 #include "mainwindow/update/update_archive.h"
 
+#include "mainwindow/update/fetch_reason.h"
+
 #include "platform/zip/zip_archive.h"
 
 #include <algorithm>
@@ -105,13 +107,11 @@ QString RefusalMessage(const platform::ZipReadResult& read, const QString& archi
     case ZipProblem::TooManyEntries:
         return QStringLiteral("更新文件 %1 中的条目超过 %2 个").arg(archiveName).arg(limits.MaxEntries);
     case ZipProblem::EntryTooLarge:
-        return QStringLiteral("更新文件 %1 中的 %2 超过 %3 字节")
-            .arg(archiveName, entry)
-            .arg(limits.MaxFileBytes);
+        return QStringLiteral("更新文件 %1 中的 %2 超过 %3")
+            .arg(archiveName, entry, UpdateSizeText(limits.MaxFileBytes));
     case ZipProblem::TotalTooLarge:
-        return QStringLiteral("更新文件 %1 解压后，全部更新文件合计超过 %2 字节")
-            .arg(archiveName)
-            .arg(limits.MaxTotalBytes);
+        return QStringLiteral("更新文件 %1 解压后，全部更新文件合计超过 %2")
+            .arg(archiveName, UpdateSizeText(limits.MaxTotalBytes));
     case ZipProblem::LongerThanDeclared:
         return QStringLiteral("更新文件 %1 已损坏：%2 解压后比记录的长度更长").arg(archiveName, entry);
     case ZipProblem::ChecksumMismatch:

@@ -1,6 +1,7 @@
 #include "mainwindow/update/update_controller.h"
 
 #include "mainwindow/update/auto_update_window.h"
+#include "mainwindow/update/fetch_reason.h"
 #include "mainwindow/update/update_check_thread.h"
 #include "mainwindow/update/update_recovery.h"
 #include "mainwindow/update/update_settings.h"
@@ -177,7 +178,7 @@ void UpdateController::UpdateFileFinished(const FetchResult& result) {
     QString problem;
     if (!result.Ok) {
         reason = result.TooLarge && limitIsTotal_
-                     ? QStringLiteral("全部更新文件合计超过 %1 字节").arg(services_.MaxTotalBytes)
+                     ? QStringLiteral("全部更新文件合计超过 %1").arg(UpdateSizeText(services_.MaxTotalBytes))
                      : result.Reason;
         problem = result.Problem;
     } else if (!writing_->Finish()) {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -195,9 +196,9 @@ NamedFileRead ReadNamedFile(const QString& path, std::uint64_t maxBytes, const N
     if (!file.IsOpen())
         return file.Refusal();
     if (file.Size() > maxBytes) {
+        const std::vector<std::string> words = SizesText({file.Size(), maxBytes});
         return Refused(QStringLiteral("文件太大：有 %1，最多只能读入 %2")
-                           .arg(QString::fromStdString(SizeText(file.Size())),
-                                QString::fromStdString(SizeText(maxBytes))),
+                           .arg(QString::fromStdString(words[0]), QString::fromStdString(words[1])),
                        std::to_string(file.Size()) + " bytes, more than " + std::to_string(maxBytes));
     }
     return file.Read(0, file.Size(), reading);

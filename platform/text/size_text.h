@@ -3,14 +3,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// Whole MiB, rounded up without overflowing (a saturated size is not said to be 0 MB): "3 MB".
-std::string MegabytesText(std::uint64_t bytes);
-
-// Bytes below 1 KB, KB below 1 MB, MB beyond (rounded up), so that a record of 1.3 KB is not
-// said to need 1 MB: "900 字节", "2 KB", "3 MB".
+// One size, rounded to the nearest: bytes below 1 KB, then KB, then MB, with one decimal below
+// 10 of the unit: "900 字节", "1.3 KB", "353 KB", "9.9 MB", "977 MB".
 std::string SizeText(std::uint64_t bytes);
+
+// The sizes one message names, in the order given, worded so that they read as the bytes compare:
+// all in the unit and precision the largest takes in SizeText, or else all in exact bytes when
+// so rounded two different sizes would read the same, a size would read 0, or the
+// `summedParts` sizes before sizes[summedParts] would not add up to it (0: no sum).
+std::vector<std::string> SizesText(const std::vector<std::uint64_t>& sizes, std::size_t summedParts = 0);
 
 } // namespace platform

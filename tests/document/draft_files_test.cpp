@@ -275,10 +275,9 @@ TEST_F(DraftFiles, PictureBeyondTheSettingsMemoryBudgetIsLeftOutAndTold) {
     ui.fileDialogAnswers = {Path("bomb.dcg")};
     EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::Opened);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text,
-              QString::fromUtf8("草稿已打开，但以下图片未能读入，它们的元素（或背景）没有图片：\n"
-                                "第 1 个元素的图片（4096×4096，31 帧）需要 129 MB，"
-                                "超过了可用的内存上限 100 MB。"));
+    EXPECT_EQ(ui.messages[0].text.toStdString(),
+              "草稿已打开，但以下图片未能读入，它们的元素（或背景）没有图片：\n"
+              "第 1 个元素的图片（4096×4096，31 帧）需要 128 MB，超过了可用的内存上限 100 MB。");
     EXPECT_EQ(ui.messages[0].flags, 48);
     EXPECT_EQ(ui.messages[0].title, QString::fromUtf8("警告："));
     ASSERT_EQ(state.ElementList.size(), 1u);
@@ -442,9 +441,8 @@ TEST_F(DraftFiles, ElementLargerThanTheBudgetIsRefusedBeforeItIsBuilt) {
     ui.fileDialogAnswers = {Path("wide.dcg")};
     EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text,
-              QString::fromUtf8("读取动画信息错误！\n第 1 个元素的99999 个状态需要 76303 MB，"
-                                "超过了可用的内存上限 64 MB。"));
+    EXPECT_EQ(ui.messages[0].text.toStdString(),
+              "读取动画信息错误！\n第 1 个元素的99999 个状态需要 76302 MB，超过了可用的内存上限 64 MB。");
     EXPECT_TRUE(Take(state) == before);
 }
 

@@ -62,9 +62,10 @@ TEST(DraftHostileInput, ElementsBeyondTheBudgetAreRefusedBeforeAnyIsMade) {
         const char* name;
         std::vector<std::string> sections;
         std::uint64_t budget;
+        const char* limit; // in exact bytes where the need would read as the limit
     } cases[] = {
-        {"states", std::vector<std::string>(20, bomb), 64 * kMiB},
-        {"records", std::vector<std::string>(50000, small), 32 * kMiB},
+        {"states", std::vector<std::string>(20, bomb), 64 * kMiB, "64 MB"},
+        {"records", std::vector<std::string>(50000, small), 32 * kMiB, "33554432 字节"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,8 +76,7 @@ TEST(DraftHostileInput, ElementsBeyondTheBudgetAreRefusedBeforeAnyIsMade) {
         const std::string message = read.UserMessage();
         EXPECT_EQ(message.rfind(kDraftElementMessage, 0), 0u) << message;
         EXPECT_NE(message.find("个元素及其"), std::string::npos) << message;
-        EXPECT_NE(message.find("超过了可用的内存上限 " + std::to_string(c.budget / kMiB) + " MB"),
-                  std::string::npos)
+        EXPECT_NE(message.find(std::string("超过了可用的内存上限 ") + c.limit + "。"), std::string::npos)
             << message;
     }
 
@@ -105,24 +105,31 @@ TEST(DraftHostileInput, ElementsBeyondTheBudgetAreNamedWithTheirTrueStateCount) 
     }
 }
 
-// What a message says something needs is named in a unit that shows it: a record of a kilobyte
-// or so is not said to need a megabyte.
+// The figures of a message add up and read as they compare: a record of a kilobyte or so is not
+// said to need a megabyte, the parts make the total, and a total past the limit does not read as
+// the limit.
 TEST(DraftHostileInput, MessagesNameTrueSizes) {
     const struct {
         std::uint64_t bytes;
-        const char* named;
+        std::uint64_t limit;
+        std::uint64_t used;
+        const char* message;
     } cases[] = {
-        {100, "记录需要 100 字节，"},
-        {1300, "记录需要 2 KB，"},
-        {1024 * 1024 - 1, "记录需要 1024 KB，"},
-        {5 * kMiB, "记录需要 5 MB，"},
+        {1300, 1024, 0, "记录需要 1.3 KB，超过了可用的内存上限 1.0 KB。"},
+        {5 * kMiB, 4 * kMiB, 0, "记录需要 5.0 MB，超过了可用的内存上限 4.0 MB。"},
+        {2 * kMiB, 4 * kMiB, 3 * kMiB,
+         "记录需要 2.0 MB，加上此前已用的 3.0 MB，共 5.0 MB，超过了可用的内存上限 4.0 MB。"},
+        {1300, 10, 0, "记录需要 1300 字节，超过了可用的内存上限 10 字节。"},
+        {1048797, kMiB, 0, "记录需要 1048797 字节，超过了可用的内存上限 1048576 字节。"},
+        {361472, kMiB, 721920,
+         "记录需要 361472 字节，加上此前已用的 721920 字节，共 1083392 字节，超过了可用的内存上限 1048576 "
+         "字节。"},
+        {100, 64 * kMiB, 64 * kMiB - 10,
+         "记录需要 100 字节，加上此前已用的 67108854 字节，共 67108954 字节，超过了可用的内存上限 67108864 "
+         "字节。"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(TooLargeText("记录", c.bytes, 64 * kMiB, 64 * kMiB - 10).rfind(c.named, 0), 0u)
-            << TooLargeText("记录", c.bytes, 64 * kMiB, 64 * kMiB - 10);
-        EXPECT_EQ(TooLargeText("记录", c.bytes, 10).rfind(c.named, 0), 0u);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(TooLargeText("记录", c.bytes, c.limit, c.used), c.message);
 }
 
 // A list of nothing but separators inside one element is refused before it is split.
@@ -205,7 +212,7 @@ TEST(DraftHostileInput, PicturesThatCannotBeTakenAreLeftOutBeforeDecoding) {
         {"beyond the budget",
          Draft(kHeader, {hostile::PictureSection(beyond), hostile::PictureSection(beyond),
                          hostile::PictureSection(beyond)}),
-         3, 0, "第 3 个元素的图片（16384×16384，3 帧）需要 1089 MB，", beyond},
+         3, 0, "第 3 个元素的图片（16384×16384，3 帧）需要 1088 MB，", beyond},
         {"no picture", Draft(kHeader, {releasedJunk, hostile::PictureSection(junk)}), 2, 0,
          "第 2 个元素的图片不是可以读取的图片。", junk},
         {"a segment's picture", Draft(kHeader, {segment({png, junk, png})}), 1, 2,

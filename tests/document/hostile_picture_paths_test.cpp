@@ -255,7 +255,7 @@ TEST(HostilePicturePaths, PasteChargesTheLimitAndSaysWhyAPictureIsRefused) {
          "剪贴板中的图片（16384×16384）的图像数据只有 "},
         {"a PNG whose image data is broken", "image/png", broken, "剪贴板中的图片已损坏，无法解码。"},
         {"a picture beyond the limit", "image/png", PictureFileBytes(big),
-         "剪贴板中的图片（600×600）需要 2 MB，超过了可用的内存上限 1 MB。"},
+         "剪贴板中的图片（600×600）需要 1.4 MB，超过了可用的内存上限 1.0 MB。"},
         {"a picture file of a kind not decoded here", "image/webp", "RIFF\x10\0\0\0WEBPVP8 ",
          "剪贴板中的图片（image/webp）不是本程序能读取的图片格式。"},
     };

@@ -34,7 +34,7 @@ TEST(PictureDoor, ChargeSaysWhyItRefusesAndTakesNothingThen) {
         {"past the decoder's pixels", limit_test::RunLengthBmp(20000, 20000), UINT64_MAX,
          PictureRefusal::TooLarge, "图片（20000×20000）太大，无法解码。"},
         {"past the limit", SolidPngBytes(Qt::red, 600, 600), kMiB, PictureRefusal::TooLarge,
-         "图片（600×600）需要 2 MB，超过了可用的内存上限 1 MB。"},
+         "图片（600×600）需要 1.4 MB，超过了可用的内存上限 1.0 MB。"},
         {"64 bytes declaring a gigabyte", limit_test::RunLengthBmp(16000, 16000), 256 * kMiB,
          PictureRefusal::TooLarge, "图片（16000×16000）需要 977 MB，超过了可用的内存上限 256 MB。"},
     };
@@ -66,9 +66,9 @@ TEST(PictureDoor, OneBudgetChargesPicturesTogether) {
     EXPECT_TRUE(ChargePicture(picture, budget, "第 2 张图片").Ok());
     const PictureCharge third = ChargePicture(picture, budget, "第 3 张图片");
     EXPECT_EQ(third.Refusal, PictureRefusal::TooLarge);
-    EXPECT_EQ(
-        third.Message,
-        "第 3 张图片（300×300）需要 352 KB，加上此前已用的 704 KB，共 2 MB，超过了可用的内存上限 1 MB。");
+    EXPECT_EQ(third.Message, "第 3 张图片（300×300）需要 360000 字节，加上此前已用的 720000 字节，共 1080000 "
+                             "字节，超过了可用的内存上限 "
+                             "1048576 字节。");
     EXPECT_EQ(budget.Used(), 2u * 300 * 300 * 4);
 }
 

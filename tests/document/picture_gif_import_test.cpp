@@ -254,8 +254,9 @@ TEST(PictureGifImport, AnimationBeyondTheBudgetIsRefusedBeforeItStarts) {
     ui.fileDialogAnswers.push_back(path);
     ImportGifAnimation(doc.state, ui);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text,
-              QStringLiteral("打开失败！\nGIF动画（1024×512，3 帧）需要 6 MB，超过了可用的内存上限 5 MB。"));
+    EXPECT_EQ(
+        ui.messages[0].text,
+        QStringLiteral("打开失败！\nGIF动画（1024×512，3 帧）需要 6.0 MB，超过了可用的内存上限 5.0 MB。"));
     EXPECT_EQ(doc.state.ElementList.size(), before);
 
     // Within a larger budget the same file imports.

@@ -44,7 +44,7 @@ TEST(ChooserPreview, SelectingAPictureShowsItOrSaysWhyNot) {
         {"huge.ico", hostile::IconOf({hostile::PngOfHugeHeader(16384)}),
          "图片中的第 1 个图标（16384×16384）"},
         {"huge.jpg", hostile::JpegDeclaring(16384), "图片（16384×16384）的图像数据只有 "},
-        {"big.png", PictureFileBytes(big), "图片（600×600）需要 2 MB，超过了可用的内存上限 1 MB。"},
+        {"big.png", PictureFileBytes(big), "图片（600×600）需要 1.4 MB，超过了可用的内存上限 1.0 MB。"},
     };
     for (const auto& c : cases)
         ASSERT_TRUE(platform::WriteWholeFile(dir.filePath(QString::fromLatin1(c.name)), c.bytes));

@@ -276,7 +276,7 @@ TEST(ObjectCommands, WithoutMemoryForTheWholeCanvasCopiesAndMergingRefuse) {
     CopySelectedElementToClipboard(f.state, f.ui);
     CopyStageToClipboard(f.state, f.ui);
     EXPECT_TRUE(MergeShapes(f.state, f.ui).Empty());
-    const QString why = QStringLiteral("内存不足，无法取得整个画板（100×80）的画面，它需要 32 KB。");
+    const QString why = QStringLiteral("内存不足，无法取得整个画板（100×80）的画面，它需要 31 KB。");
     const QString said[] = {QStringLiteral("无法复制到剪贴板。\n") + why,
                             QStringLiteral("无法复制到剪贴板。\n") + why,
                             QStringLiteral("无法合并为位图。\n") + why};

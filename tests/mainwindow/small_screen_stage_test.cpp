@@ -241,7 +241,7 @@ TEST(SmallScreenStage, WithoutMemoryForTheWholeCanvasNothingIsGivenOutAsIt) {
     const LargestBitmap limit(qint64(g.S().StageWidth) * g.S().StageHeight);
     g.ui.messages.clear();
     g.ui.fileDialogs.clear();
-    const QString why = QStringLiteral("内存不足，无法取得整个画板（550×400）的画面，它需要 860 KB。");
+    const QString why = QStringLiteral("内存不足，无法取得整个画板（550×400）的画面，它需要 859 KB。");
 
     const QString saved = g.dir.filePath(QStringLiteral("canvas.png"));
     g.ui.fileDialogAnswers.push_back(saved);

@@ -221,10 +221,12 @@ TEST_F(PatternFixture, AClickTheLimitCutsShortSaysHowManyItMade) {
     EXPECT_TRUE(host.messages.empty()); // not while the button is held
     Up(50, 40);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0],
-              QStringLiteral("图案只复制了 2 个，要求的是 5 个。\n再复制一个图案需要 353 KB，"
-                             "加上此前已用的 706 KB，共 2 MB，超过了可用的内存上限 1 MB。"))
-        << host.messages[0].toStdString();
+    // 353 KB and 706 KB make 1.03 MB, which would read as the limit of 1.0 MB: exact bytes.
+    const std::uint64_t each = 300 * 300 * 4 + p.PictureBytes.size();
+    EXPECT_EQ(host.messages[0].toStdString(),
+              "图案只复制了 2 个，要求的是 5 个。\n再复制一个图案需要 " + std::to_string(each) +
+                  " 字节，加上此前已用的 " + std::to_string(2 * each) + " 字节，共 " +
+                  std::to_string(3 * each) + " 字节，超过了可用的内存上限 1048576 字节。");
 
     // A picture the limit does not hold at all makes none.
     p.PictureBytes = limit_test::RunLengthBmp(16000, 16000);

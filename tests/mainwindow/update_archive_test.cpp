@@ -108,8 +108,7 @@ TEST(UpdateArchive, LargeEntriesAreRefusedAtTheCapOrInstalledWhole) {
         f.Download("data.zip", tooLarge);
         f.Download("new.bin", "new program");
         tooLarge = std::string();
-        const QString expected =
-            QStringLiteral("更新文件 data.zip 中的 zeros.bin 超过 %1 字节").arg(kMaxUpdateFileBytes);
+        const QString expected = QStringLiteral("更新文件 data.zip 中的 zeros.bin 超过 256 MB");
         EXPECT_EQ(f.Install().Message.toStdString(), expected.toStdString());
         f.staging.reset();
         EXPECT_EQ(Snapshot(f.Folder()), f.before);

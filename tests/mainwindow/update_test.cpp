@@ -1,6 +1,7 @@
 // The update end to end against a loopback HTTPS server: what lands, what is refused, and that
 // nothing of the old installation changes unless the whole update was sound.
 #include "mainwindow/update/auto_update_window.h"
+#include "mainwindow/update/fetch_reason.h"
 #include "mainwindow/update/update_controller.h"
 #include "mainwindow/update/update_install.h"
 
@@ -482,8 +483,8 @@ TEST(Update, DownloadsAreCappedEachAndAllTogether) {
     };
     // The files: a.dll (11 bytes), b.dll (2000) and new.bin (3012).
     const Case cases[] = {
-        {"one file too large", 3000, kMaxUpdateTotalBytes, "3000"},
-        {"each small enough, together too large", 3500, 4000, "全部更新文件合计超过 4000 字节"},
+        {"one file too large", 3000, kMaxUpdateTotalBytes, "超过 3000 字节"},
+        {"each small enough, together too large", 3500, 4000, "全部更新文件合计超过 3.9 KB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -528,13 +529,14 @@ TEST(Update, WhatArchivesUnpackCountsAgainstTheSameLimits) {
     const Case cases[] = {
         {"the downloads and the archive together", "1.3|a.dll,data.zip,new.bin|x|1", kMaxUpdateFileBytes,
          downloads + 2999,
-         QStringLiteral("更新文件 data.zip 解压后，全部更新文件合计超过 %1 字节").arg(downloads + 2999)},
+         QStringLiteral("更新文件 data.zip 解压后，全部更新文件合计超过 %1")
+             .arg(UpdateSizeText(downloads + 2999))},
         {"two archives, each small enough", "1.3|a.dll,data.zip,more.zip,new.bin|x|1", kMaxUpdateFileBytes,
          downloads + static_cast<qint64>(other.size()) + 5999,
-         QStringLiteral("更新文件 more.zip 解压后，全部更新文件合计超过 %1 字节")
-             .arg(downloads + static_cast<qint64>(other.size()) + 5999)},
+         QStringLiteral("更新文件 more.zip 解压后，全部更新文件合计超过 %1")
+             .arg(UpdateSizeText(downloads + static_cast<qint64>(other.size()) + 5999))},
         {"one entry larger than one file may be", "1.3|a.dll,data.zip,new.bin|x|1", 2999,
-         kMaxUpdateTotalBytes, QStringLiteral("更新文件 data.zip 中的 big.bin 超过 2999 字节")},
+         kMaxUpdateTotalBytes, QStringLiteral("更新文件 data.zip 中的 big.bin 超过 2.9 KB")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

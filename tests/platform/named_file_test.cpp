@@ -101,8 +101,12 @@ TEST(NamedFile, ALimitRefusesALargerFileBeforeReadingIt) {
     EXPECT_TRUE(ReadNamedFile(path, 3 << 20).Ok());
     const NamedFileRead refused = ReadNamedFile(path, (3 << 20) - 1);
     EXPECT_FALSE(refused.Ok());
-    EXPECT_EQ(refused.Reason, QStringLiteral("文件太大：有 3 MB，最多只能读入 3 MB"));
-    EXPECT_EQ(ReadNamedFile(path, 1000).Reason, QStringLiteral("文件太大：有 3 MB，最多只能读入 1000 字节"));
+    // Rounded, the two would read the same, and 1000 字节 would read as 0.0 MB.
+    EXPECT_EQ(refused.Reason, QStringLiteral("文件太大：有 3145728 字节，最多只能读入 3145727 字节"));
+    EXPECT_EQ(ReadNamedFile(path, 1000).Reason,
+              QStringLiteral("文件太大：有 3145728 字节，最多只能读入 1000 字节"));
+    EXPECT_EQ(ReadNamedFile(path, 2 << 20).Reason,
+              QStringLiteral("文件太大：有 3.0 MB，最多只能读入 2.0 MB"));
 }
 
 TEST(NamedFile, APartIsReadFromItsOffsetUpToTheEnd) {

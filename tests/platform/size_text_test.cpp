@@ -1,0 +1,77 @@
+#include "platform/text/size_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using platform::SizesText;
+using platform::SizeText;
+
+namespace {
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+} // namespace
+
+TEST(SizeText, RoundsToTheNearestWithOneDecimalBelowTenOfTheUnit) {
+    const struct {
+        std::uint64_t bytes;
+        const char* words;
+    } cases[] = {
+        {0, "0 字节"},
+        {1023, "1023 字节"},
+        {1024, "1.0 KB"},
+        {1300, "1.3 KB"},
+        {10188, "9.9 KB"}, // 9.949 KB
+        {10189, "10 KB"},  // 9.950 KB
+        {361472, "353 KB"},
+        {1048063, "1023 KB"}, // 1023.499 KB
+        {1048064, "1.0 MB"},  // 1023.5 KB: the unit is chosen after rounding
+        {1048797, "1.0 MB"},  // not rounded up to 2 MB
+        {3 * kMiB + 1, "3.0 MB"},
+        {10433331, "9.9 MB"}, // 9.9499999 MB
+        {10433332, "10 MB"},  // 9.9500003 MB
+        {10 * kMiB, "10 MB"},
+        {1024000000, "977 MB"},
+        {UINT64_MAX, "17592186044416 MB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SizeText(c.bytes), c.words) << c.bytes;
+}
+
+TEST(SizesText, NamesTheSizesOfOneMessageInOneUnitOrInExactBytes) {
+    const struct {
+        const char* what;
+        std::vector<std::uint64_t> sizes;
+        std::size_t summedParts;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"parts that add up, above the limit",
+         {2 * kMiB, 3 * kMiB, 5 * kMiB, 4 * kMiB},
+         2,
+         {"2.0 MB", "3.0 MB", "5.0 MB", "4.0 MB"}},
+        {"a small figure in the largest one's unit", {300 * 1024, 5 * kMiB}, 0, {"0.3 MB", "5.0 MB"}},
+        {"beyond 10 MB all in whole MB", {977 * kMiB, 256 * kMiB}, 0, {"977 MB", "256 MB"}},
+        {"equal sizes may read alike", {1300, 1300}, 0, {"1.3 KB", "1.3 KB"}},
+        {"a total that would read as the limit it passes",
+         {361472, 721920, 1083392, kMiB},
+         2,
+         {"361472 字节", "721920 字节", "1083392 字节", "1048576 字节"}},
+        {"a file that would read as the most that is read",
+         {3 * kMiB + 1, 3 * kMiB},
+         0,
+         {"3145729 字节", "3145728 字节"}},
+        {"a draft that would read as the limit", {1048797, kMiB}, 0, {"1048797 字节", "1048576 字节"}},
+        {"rounded parts that would not add up",
+         {1310720, 1310720, 2621440, 2 * kMiB},
+         2,
+         {"1310720 字节", "1310720 字节", "2621440 字节", "2097152 字节"}},
+        {"a size that would read as nothing", {300, 50 * kMiB}, 0, {"300 字节", "52428800 字节"}},
+        {"bytes are exact already", {1000, 1}, 0, {"1000 字节", "1 字节"}},
+        {"no sizes", {}, 0, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SizesText(c.sizes, c.summedParts), c.words) << c.what;
+}
