@@ -150,6 +150,30 @@ TEST(LongTextElement, ThePropertyPanesTextBoxHoldsAndStoresATextPast32767Charact
     EXPECT_TRUE(w.ui.messages.empty());
 }
 
+// The keys the 文本 box edits with are its own while it has the focus: Del, Ctrl+C and Ctrl+Z are
+// also the window's shortcuts for the selected element.
+TEST(LongTextElement, ThePanesTextBoxKeepsItsEditingKeysFromTheWindowsShortcuts) {
+    TextWindow w;
+    const int n = w.MakeText(w.At(30, 20), w.At(230, 120), QStringLiteral("ab"));
+    ASSERT_GE(n, 1);
+    platform::LongLineEdit* box = w.SelectInPane(n);
+    ASSERT_NE(box, nullptr);
+    const size_t elements = w.S().ElementList.size();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text(), QStringLiteral("bz"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bz"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("abz"));
+    EXPECT_EQ(w.S().ElementList.size(), elements);
+    EXPECT_TRUE(w.S().IsLiveElement(n));
+    QGuiApplication::clipboard()->clear();
+    EXPECT_TRUE(w.ui.messages.empty());
+}
+
 // End, a letter and Enter in the pane's 文本 box holding the mebibyte of a committed text: each lays
 // out what the box shows, and Enter stores the text whole. A line edit laid the whole text out for
 // each (seconds of the window's thread), and Enter on the unchanged text set it again.
