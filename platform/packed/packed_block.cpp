@@ -89,30 +89,31 @@ size_t DeflateChunk(std::string_view chunk, bool last, char* out, size_t room) {
 // when a chunk could not be deflated.
 std::string PackInChunks(std::string_view data, const std::stop_token& stop) {
     const size_t chunks = (data.size() + kPackedBlockChunk - 1) / kPackedBlockChunk;
-    std::vector<size_t> slots(chunks + 1);
-    slots[0] = kHeaderSize + kZlibHeaderSize;
+    std::vector<size_t> places(chunks + 1);
+    places[0] = kHeaderSize + kZlibHeaderSize;
     for (size_t i = 0; i < chunks; ++i) {
-        slots[i + 1] =
-            slots[i] + ChunkBound(std::min(kPackedBlockChunk, data.size() - i * kPackedBlockChunk));
+        places[i + 1] =
+            places[i] + ChunkBound(std::min(kPackedBlockChunk, data.size() - i * kPackedBlockChunk));
     }
     std::string block;
-    ResizeInLargePages(block, slots[chunks] + kZlibTrailerSize);
+    ResizeInLargePages(block, places[chunks] + kZlibTrailerSize);
     std::vector<size_t> written(chunks, 0);
     std::vector<uLong> sums(chunks, 0);
     platform::RunInParallel(chunks, [&](size_t i) {
         if (stop.stop_requested())
             return; // written[i] stays 0
         const std::string_view chunk = data.substr(i * kPackedBlockChunk, kPackedBlockChunk);
-        written[i] = DeflateChunk(chunk, i + 1 == chunks, block.data() + slots[i], slots[i + 1] - slots[i]);
+        written[i] =
+            DeflateChunk(chunk, i + 1 == chunks, block.data() + places[i], places[i + 1] - places[i]);
         sums[i] = adler32_z(1, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size());
     });
     uLong sum = 1;
-    size_t end = slots[0];
+    size_t end = places[0];
     for (size_t i = 0; i < chunks; ++i) {
         if (written[i] == 0) {
             return std::string();
         }
-        std::memmove(block.data() + end, block.data() + slots[i], written[i]);
+        std::memmove(block.data() + end, block.data() + places[i], written[i]);
         end += written[i];
         const size_t length = std::min(kPackedBlockChunk, data.size() - i * kPackedBlockChunk);
         sum = adler32_combine(sum, sums[i], static_cast<z_off_t>(length));
