@@ -8,12 +8,14 @@
 #include "platform/sound/sound_file_decoder.h"
 #include "support/opened_files.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <optional>
@@ -203,5 +205,28 @@ TEST(SoundFileDecoder, ASoundThatDoesNotDecodeStillAnswers) {
             d.StartFile(pipePath, std::move(done));
         });
     EXPECT_FALSE(piped.Ok());
+    EXPECT_FALSE(pipe.ReaderLetGo());
+}
+
+// What the decoder looked at is what it decodes: the name given to a pipe once decoding has
+// started is never opened, and the sound first named decodes.
+TEST(SoundFileDecoder, DecodesTheFileItOpenedWhateverItsNameBecomes) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("伴音文件.mp3"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(OMBRIX_TEST_DATA "/platform/tone_44100.mp3"), name));
+    const QString pipePath = dir.filePath(QStringLiteral("pipe.mp3"));
+    GuardedFifo pipe(pipePath, std::chrono::seconds(3));
+    ASSERT_TRUE(pipe.Made());
+    const QString swap = dir.filePath(QStringLiteral("swap.mp3"));
+    ASSERT_TRUE(QFile::link(pipePath, swap));
+    const platform::DecodedSound sound =
+        Decode([&](platform::SoundFileDecoder& d, platform::SoundFileDecoder::Done done) {
+            d.StartFile(name, std::move(done));
+            ASSERT_EQ(::rename(QFile::encodeName(swap).constData(), QFile::encodeName(name).constData()), 0);
+        });
+    if (sound.problem == platform::DecodeProblem::NoDecoder) {
+        GTEST_SKIP() << "the multimedia backend has no MP3 decoder: " << sound.detail.toStdString();
+    }
+    EXPECT_TRUE(sound.Ok()) << sound.detail.toStdString();
     EXPECT_FALSE(pipe.ReaderLetGo());
 }
