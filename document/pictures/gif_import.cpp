@@ -3,6 +3,7 @@
 #include "document/elements/element_slots.h"
 #include "document/pictures/clipboard_picture.h"
 #include "document/pictures/decode_budget.h"
+#include "document/pictures/picture_file.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/file_reasons/file_reasons.h"
 #include "platform/files/named_file.h"
@@ -155,11 +156,14 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
     if (!ui.ShowFileDialog()) {
         return;
     }
-    const platform::NamedFileRead file =
-        platform::ReadNamedFile(dialog.fileName, DecodeBudgetSetting(state.IniPath));
-    const std::optional<std::string>& bytes = file.Bytes;
-    const GifImportResult gif =
-        bytes ? PrepareGifImport(*bytes, DecodeBudgetSetting(state.IniPath), progress) : GifImportResult{};
+    const std::uint64_t budget = DecodeBudgetSetting(state.IniPath);
+    // Read aside: a large file keeps the window answering, and 取消 imports nothing.
+    std::optional<platform::NamedFileRead> file = platform::RunWorkAside(
+        [path = dialog.fileName, budget] { return ReadGifFile(path, budget); }, progress);
+    if (!file)
+        return;
+    const std::optional<std::string>& bytes = file->Bytes;
+    const GifImportResult gif = bytes ? PrepareGifImport(*bytes, budget, progress) : GifImportResult{};
     switch (gif.Outcome) {
     case GifImportOutcome::Ready:
         CreateGifElements(state, gif.Import, false);
@@ -172,7 +176,7 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
     case GifImportOutcome::Unreadable:
         ui.MessageBox(QStringLiteral("打开失败！"), 0, QString(),
                       platform::FileProblemDetail(dialog.fileName,
-                                                  !bytes ? file.Reason
+                                                  !bytes ? file->Reason
                                                          : QString::fromStdString(UnreadableGifReason(gif))));
         return;
     }

@@ -1,6 +1,7 @@
 #include "mainwindow/dialogs/background_picture_window.h"
 
 #include "document/helpers.h"
+#include "document/pictures/picture_file.h"
 #include "document/stage/timer_service.h"
 #include "platform/files/named_file.h"
 
@@ -117,7 +118,11 @@ void BackgroundPictureWindow::ApplyBackgroundPicture() {
         accept();
         return;
     }
-    platform::NamedFileRead read = platform::ReadNamedFile(path, DecodeBudgetSetting(state_.IniPath));
+    std::optional<platform::NamedFileRead> file =
+        ReadPictureFileAside(path, DecodeBudgetSetting(state_.IniPath), this);
+    if (!file)
+        return; // cancelled: the window stays as it was
+    platform::NamedFileRead& read = *file;
     std::optional<std::string>& bytes = read.Bytes;
     // The canvas keeps the bytes read: moved, not copied.
     const PictureCharge set =

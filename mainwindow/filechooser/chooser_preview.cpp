@@ -1,13 +1,30 @@
 #include "mainwindow/filechooser/chooser_preview.h"
 
 #include "document/pictures/outside_picture.h"
-#include "platform/files/named_file.h"
+#include "document/pictures/picture_file.h"
+#include "platform/text/size_text.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace filechooser {
 
 ChooserPreview PreviewPicture(const QString& path, QSize box, std::uint64_t memoryLimit) {
     ChooserPreview preview;
-    const platform::NamedFileRead file = platform::ReadNamedFile(path, memoryLimit);
+    // A row becomes current by a key alone: a file larger than a preview needs is not read, so
+    // that moving over it costs nothing. (A folder or a pipe tells its size as 0 here; the reader
+    // refuses it.)
+    const std::uint64_t bound = std::min(kPreviewFileBytes, memoryLimit);
+    const qint64 size = QFileInfo(path).size();
+    if (size > 0 && static_cast<std::uint64_t>(size) > bound) {
+        preview.Refusal =
+            QStringLiteral("文件有 %1，预览只读入 %2 以内的图片")
+                .arg(QString::fromStdString(platform::SizeText(static_cast<std::uint64_t>(size))),
+                     QString::fromStdString(platform::SizeText(bound)));
+        return preview;
+    }
+    const platform::NamedFileRead file = ReadPictureFile(path, bound);
     const std::optional<std::string>& bytes = file.Bytes;
     if (!bytes) {
         preview.Refusal = file.Reason;

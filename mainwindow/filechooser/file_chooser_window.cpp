@@ -171,6 +171,7 @@ void FileChooserWindow::BuildLayout() {
     preview_ = new QLabel(this);
     preview_->setFrameShape(QFrame::StyledPanel);
     preview_->setAlignment(Qt::AlignCenter);
+    preview_->setWordWrap(true); // why a row is not shown, inside the box
     nameLabel_ = new QLabel(QStringLiteral("文件名："), this);
     nameBox_ = new QLineEdit(this);
     typeLabel_ = new QLabel(QStringLiteral("类型："), this);

@@ -4,6 +4,7 @@
 #include "document/geometry.h"
 #include "document/pictures/decode_budget.h"
 #include "document/pictures/outside_picture.h"
+#include "document/pictures/picture_file.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/file_reasons/file_reasons.h"
 #include "platform/files/named_file.h"
@@ -133,8 +134,11 @@ bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui) {
     if (!ui.ShowFileDialog()) {
         return false;
     }
-    platform::NamedFileRead file =
-        platform::ReadNamedFile(dialog.fileName, DecodeBudgetSetting(state.IniPath));
+    std::optional<platform::NamedFileRead> chosen =
+        ReadPictureFileAside(dialog.fileName, DecodeBudgetSetting(state.IniPath));
+    if (!chosen)
+        return false;
+    platform::NamedFileRead& file = *chosen;
     std::optional<std::string>& read = file.Bytes;
     // A file that is no picture would stamp copies of nothing; one past the decoding memory limit
     // could not be stamped at all.

@@ -1,7 +1,7 @@
 #include "platform/sound/qt_sound_service.h"
 
-#include "platform/files/named_file.h"
 #include "platform/sound/looping_pcm_device.h"
+#include "platform/sound/opened_sound_file.h"
 #include "platform/sound/wav_pcm.h"
 
 #include <QAudioDevice>
@@ -159,15 +159,20 @@ void QtSoundService::PlayDecodedFile(const QString& path, int times) {
 }
 
 void QtSoundService::PlayFileWithPlayer(const QString& path, int times) {
-    const NamedFileRead head = ReadNamedFilePart(path, 0, 12);
-    if (!head.Ok() || !MultimediaBackendDecodes(*head.Bytes)) {
-        SoundNotPlayed(path, head.Ok() ? QStringLiteral("the multimedia backend cannot play it")
-                                       : QString::fromStdString(head.Detail));
+    // The player gets the file opened and looked at here, never its name.
+    OpenedSoundFile opened = OpenSoundFile(path);
+    const std::string head = opened.Ok() ? ReadSoundFilePart(*opened.File, 0, 12) : std::string();
+    if (!opened.Ok() || !MultimediaBackendDecodes(head)) {
+        SoundNotPlayed(path, opened.Ok() ? QStringLiteral("the multimedia backend cannot play it")
+                                         : QString::fromStdString(opened.Detail));
         return;
     }
+    fileDevice_ = std::move(opened.File);
     QMediaPlayer& player = FilePlayer();
     player.setLoops(times < 0 ? QMediaPlayer::Infinite : times);
-    player.setSource(QUrl::fromLocalFile(path));
+    // The URL only hints the container to the backend; nothing is read from it.
+    player.setSourceDevice(fileDevice_.get(), QUrl(head.starts_with("RIFF") ? QStringLiteral("sound.wav")
+                                                                            : QStringLiteral("sound.mp3")));
     player.play();
 }
 
@@ -231,8 +236,9 @@ void QtSoundService::StopFile() {
         return;
     }
     filePlayer_->stop();
-    // Dropping the source closes the file, so that it can be deleted afterwards.
-    filePlayer_->setSource(QUrl());
+    // Dropping the source and the device closes the file, so that it can be deleted afterwards.
+    filePlayer_->setSourceDevice(nullptr);
+    fileDevice_.reset();
 }
 
 void QtSoundService::StopBytes() {

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 
 #include <functional>
 #include <memory>
@@ -72,6 +73,7 @@ private:
 
     std::unique_ptr<QAudioOutput> fileOutput_;
     std::unique_ptr<QMediaPlayer> filePlayer_;
+    std::unique_ptr<QFile> fileDevice_; // what filePlayer_ plays
     std::unique_ptr<QAudioOutput> memoryOutput_;
     std::unique_ptr<QMediaPlayer> memoryPlayer_;
     std::unique_ptr<QBuffer> memoryDevice_;

@@ -1,6 +1,6 @@
 #include "platform/sound/sound_file_decoder.h"
 
-#include "platform/files/named_file.h"
+#include "platform/sound/opened_sound_file.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
@@ -26,12 +26,6 @@ constexpr size_t kFirstFrameBytes = 4096;
 // The head tells the kind: "RIFF" for WAV, else MP3; 10 bytes hold an ID3v2 tag's length.
 constexpr std::uint64_t kHeadBytes = 12;
 
-Mp3Gapless FileGapless(const QString& path, std::string_view head) {
-    const size_t id3 = Id3v2Length(head.substr(0, 10));
-    const NamedFileRead frame = ReadNamedFilePart(path, id3, kFirstFrameBytes);
-    return frame.Ok() ? ReadMp3Gapless(*frame.Bytes) : Mp3Gapless();
-}
-
 } // namespace
 
 bool MultimediaBackendDecodes(std::string_view head) {
@@ -43,19 +37,23 @@ bool MultimediaBackendDecodes(std::string_view head) {
 }
 
 void SoundFileDecoder::StartFile(const QString& path, Done done) {
-    // Looked at before the backend opens it: a pipe or a device would hold the backend.
-    const NamedFileRead head = ReadNamedFilePart(path, 0, kHeadBytes);
-    if (!head.Ok()) {
+    // Opened here, not by the backend: a pipe or a device would hold it, and what is looked at
+    // first is what it decodes.
+    OpenedSoundFile opened = OpenSoundFile(path);
+    if (!opened.Ok()) {
         Cancel();
         done_ = std::move(done);
-        Finish(DecodeProblem::Failed, QString::fromStdString(head.Detail));
+        Finish(DecodeProblem::Failed, QString::fromStdString(opened.Detail));
         return;
     }
-    if (!Begin(std::move(done), *head.Bytes)) {
+    const std::string head = ReadSoundFilePart(*opened.File, 0, kHeadBytes);
+    if (!Begin(std::move(done), head)) {
         return;
     }
-    gapless_ = FileGapless(path, *head.Bytes);
-    decoder_->setSource(QUrl::fromLocalFile(path));
+    const size_t id3 = Id3v2Length(std::string_view(head).substr(0, 10));
+    gapless_ = ReadMp3Gapless(ReadSoundFilePart(*opened.File, id3, kFirstFrameBytes));
+    source_ = std::move(opened.File);
+    decoder_->setSourceDevice(source_.get());
     Run();
 }
 
@@ -65,9 +63,10 @@ void SoundFileDecoder::StartBytes(const std::string& bytes, Done done) {
     }
     const size_t id3 = std::min(Id3v2Length(bytes), bytes.size());
     gapless_ = ReadMp3Gapless(std::string_view(bytes).substr(id3, kFirstFrameBytes));
-    source_ = std::make_unique<QBuffer>();
-    source_->setData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    source_->open(QIODevice::ReadOnly);
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    buffer->open(QIODevice::ReadOnly);
+    source_ = std::move(buffer);
     decoder_->setSourceDevice(source_.get());
     Run();
 }

@@ -16,7 +16,7 @@
 #include <string_view>
 
 class QAudioDecoder;
-class QBuffer;
+class QIODevice;
 
 namespace platform {
 
@@ -68,7 +68,7 @@ private:
     void Finish(DecodeProblem problem, const QString& detail);
 
     std::unique_ptr<QAudioDecoder> decoder_;
-    std::unique_ptr<QBuffer> source_;
+    std::unique_ptr<QIODevice> source_; // the opened file or the bytes
     DecodedSound result_;
     Mp3Gapless gapless_; // of the sound being decoded
     bool tooLong_ = false;

@@ -9,12 +9,16 @@
 #include "support/gif_maker.h"
 #include "support/hostile_pictures.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +114,40 @@ TEST(ChooserPreview, IsMadeAtTheSizeOfItsBox) {
         ASSERT_FALSE(preview->pixmap().isNull()) << preview->text().toStdString();
         EXPECT_EQ(preview->pixmap().size(), c.picture.scaled(box, Qt::KeepAspectRatio));
     }
+}
+
+// The arrow key onto a row of 2 GiB named like a picture reads nothing of it: the box says why it
+// is not shown, and says it inside the box, broken into lines as it needs.
+TEST(ChooserPreview, ARowTooLargeToPreviewIsNotReadAndTheBoxSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(
+        platform::WriteWholeFile(dir.filePath(QStringLiteral("a.png")), SolidPngBytes(Qt::red, 30, 20)));
+    const QString big = dir.filePath(QStringLiteral("big.png"));
+    ASSERT_TRUE(platform::WriteWholeFile(big, "\x89PNG\r\n\x1A\n"));
+    ASSERT_EQ(::truncate(QFile::encodeName(big).constData(), off_t{2} << 30), 0);
+    platform::FakeUiServices ui;
+    ChooserServices services;
+    services.Ui = &ui;
+    services.RecentList = dir.filePath(QStringLiteral(".none.xbel"));
+    FileChooserWindow window(dir.path(), 0, false, services);
+    window.show();
+    ClickRow(window.FileList(), QStringLiteral("a.png"));
+    const QLabel* preview = window.PreviewBox();
+    ASSERT_FALSE(preview->pixmap().isNull());
+    QTest::keyClick(window.FileList(), Qt::Key_Down);
+    ASSERT_EQ(window.FileList()->currentItem()->text(), QStringLiteral("big.png"));
+    EXPECT_TRUE(preview->pixmap().isNull());
+    const QString said = preview->text();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("文件有 "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("预览只读入"))) << said.toStdString();
+    // Where the label draws its text: within its box, left and right.
+    const int flags = static_cast<int>(preview->alignment()) | (preview->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect drawn =
+        preview->style()->itemTextRect(preview->fontMetrics(), preview->contentsRect(), flags, true, said);
+    EXPECT_GE(drawn.left(), preview->contentsRect().left());
+    EXPECT_LE(drawn.right(), preview->contentsRect().right());
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/sound/sound_file_decoder.h"
 #include "support/opened_files.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -204,4 +207,36 @@ TEST(SoundFileDecoder, ASoundThatDoesNotDecodeStillAnswers) {
         });
     EXPECT_FALSE(piped.Ok());
     EXPECT_FALSE(pipe.ReaderLetGo());
+}
+
+// What the decoder looks at is what it decodes: the sound file is opened once, and the backend is
+// handed that, never the name, which a pipe could have taken meanwhile.
+TEST(SoundFileDecoder, OpensTheSoundFileOnceAndDecodesWhatItOpened) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("伴音文件.mp3"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBRIX_TEST_DATA "/platform/tone_44100.mp3"), name));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Closes are watched too: the kernel would merge opens that follow each other unread.
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_OPEN | IN_CLOSE), 0);
+    const platform::DecodedSound sound =
+        Decode([&](platform::SoundFileDecoder& d, platform::SoundFileDecoder::Done done) {
+            d.StartFile(name, std::move(done));
+        });
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            opens += (event->mask & IN_OPEN) != 0 && event->len > 0 &&
+                     QString::fromLocal8Bit(event->name) == QStringLiteral("伴音文件.mp3");
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    if (sound.problem == platform::DecodeProblem::NoDecoder) {
+        GTEST_SKIP() << "the multimedia backend has no MP3 decoder: " << sound.detail.toStdString();
+    }
+    EXPECT_TRUE(sound.Ok()) << sound.detail.toStdString();
+    EXPECT_EQ(opens, 1);
 }

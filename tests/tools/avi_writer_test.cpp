@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -293,7 +296,7 @@ TEST(AviExport, RefusedSoundWritesNothingAndSaysWhy) {
     QTemporaryDir dir;
     AviVideoWriter writer(10, dir.filePath(QStringLiteral("lsml")), dir.filePath(QStringLiteral("gone.wav")));
     EXPECT_EQ(writer.Write(cache, ExportOptions{}, dir.filePath(QStringLiteral("a.avi")), {}).message,
-              SoundUnreadableMessage());
+              QStringLiteral("无法读取声音文件\n文件不存在"));
 }
 
 TEST(AviExport, SoundChoice) {
@@ -368,4 +371,28 @@ TEST(AviExport, PastItsRiffLimitTheFileGoesOnAndIsReadToItsLastFrame) {
     const QString firstPart = dir.filePath(QStringLiteral("first.avi"));
     ASSERT_TRUE(platform::WriteWholeFile(firstPart, avi.substr(0, firstRiffSize)));
     EXPECT_EQ(DecodedFrames(firstPart).size(), qsizetype(firstFrames) * 60 * 40 * 3);
+}
+
+namespace {
+
+// `head`, then zeros up to `size` bytes, without writing them.
+bool WriteSparseSound(const QString& path, const std::string& head, off_t size) {
+    return platform::WriteWholeFile(path, head) && ::truncate(QFile::encodeName(path).constData(), size) == 0;
+}
+
+} // namespace
+
+// A sound file that is no WAV by its head is not read past it; one larger than any WAV can be is
+// refused before it is read, saying why.
+TEST(AviExport, ASoundNoWavCanBeIsRefusedUnread) {
+    QTemporaryDir dir;
+    const QString zeros = dir.filePath(QStringLiteral("big.wav"));
+    ASSERT_TRUE(WriteSparseSound(zeros, "", off_t{2} << 30));
+    EXPECT_EQ(LoadAviSoundTrack(zeros).Message, SoundDamagedMessage());
+    const QString riff = dir.filePath(QStringLiteral("huge.wav"));
+    ASSERT_TRUE(WriteSparseSound(riff, "RIFF", (off_t{4} << 30) + 9));
+    const AviSoundTrack huge = LoadAviSoundTrack(riff);
+    EXPECT_FALSE(huge.Ok);
+    EXPECT_TRUE(huge.Message.startsWith(QStringLiteral("无法读取声音文件\n文件太大")))
+        << huge.Message.toStdString();
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/fake_ui_services.h"
 #include "support/gif_maker.h"
 #include "support/gifs_lacking_a_frame.h"
+#include "support/memory_limit_pictures.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -22,6 +23,8 @@
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -151,9 +154,9 @@ TEST(GifSplitWindow, MessagesAndCaption) {
 
     ui.fileDialogAnswers.push_back(kData + "make_gif_split_fixture.py"); // no GIF
     window.OpenGifClicked();
-    window.SplitClicked();
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[1].text, QStringLiteral("分解GIF动画失败！请确定你提供的图片是否正确。"));
+    EXPECT_EQ(ui.messages[1].text, QStringLiteral("打开失败！"));
+    EXPECT_TRUE(window.GifSplitFile().isEmpty());
     EXPECT_EQ(window.SplitButton()->text(), QStringLiteral("开始分解"));
     EXPECT_TRUE(doc.state.ElementList.empty());
 
@@ -262,4 +265,82 @@ TEST(GifSplitWindow, PlaysTheFramesTheSplitMakes) {
                   qRgb(MadeGifColour(1).Red, MadeGifColour(1).Green, MadeGifColour(1).Blue));
         window.ShowNextFrame();
     }
+}
+
+namespace {
+
+QPushButton* ButtonOf(QWidget& window, const QString& caption) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+// `head`, then zeros up to `size` bytes, without writing them.
+bool WriteSparse(const QString& path, const std::string& head, off_t size) {
+    if (!platform::WriteWholeFile(path, head))
+        return false;
+    return ::truncate(QFile::encodeName(path).constData(), size) == 0;
+}
+
+} // namespace
+
+// A chosen file is read only as far as a GIF can use it: one that is no GIF by its head (2 GiB of
+// zeros, an empty file) or that is larger than the memory limit is refused when it is chosen,
+// through the real button, saying why; the window then holds nothing to split.
+TEST(GifSplitWindow, AFileNoGifCanComeFromIsRefusedWhenChosenSayingWhy) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        std::string head;
+        off_t size;
+        const char* reason;
+    } cases[] = {
+        {"big.gif", "", off_t{2} << 30, "不是GIF动画，或数据已损坏"},
+        {"empty.gif", "", 0, "文件是空的"},
+        {"text.gif", "GIF8 is not it", 14, "不是GIF动画，或数据已损坏"},
+        {"large.gif", "GIF89a", off_t{2} << 20, "文件太大"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(WriteSparse(path, c.head, c.size));
+        DocFixture doc;
+        doc.state.IniPath = dir.filePath("dravel.ini");
+        ASSERT_TRUE(limit_test::SetDecodeLimit(doc.state.IniPath, 1));
+        platform::FakeUiServices ui;
+        GifSplitWindow window(doc.state, &ui);
+        ui.fileDialogAnswers.push_back(path);
+        QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, QStringLiteral("打开失败！"));
+        EXPECT_TRUE(ui.messages[0].detail.contains(path)) << ui.messages[0].detail.toStdString();
+        EXPECT_TRUE(ui.messages[0].detail.contains(QString::fromUtf8(c.reason)))
+            << ui.messages[0].detail.toStdString();
+        EXPECT_TRUE(window.GifSplitFile().isEmpty());
+        QTest::mouseClick(window.SplitButton(), Qt::LeftButton);
+        ASSERT_EQ(ui.messages.size(), 2u);
+        EXPECT_EQ(ui.messages[1].text, QString::fromUtf8(kGifSplitOpenFirst));
+    }
+}
+
+// The split takes the bytes read when the file was chosen: the file is read once, and what
+// became of it since does not matter.
+TEST(GifSplitWindow, SplitsWhatWasReadWhenChosen) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.gif");
+    MadeGifFrame dot;
+    ASSERT_TRUE(platform::WriteWholeFile(path, MakeGif(2, 2, {dot, dot})));
+    DocFixture doc;
+    platform::FakeUiServices ui;
+    GifSplitWindow window(doc.state, &ui);
+    ui.fileDialogAnswers.push_back(path);
+    QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+    ASSERT_TRUE(ui.messages.empty());
+    ASSERT_TRUE(QFile::remove(path));
+    QTest::mouseClick(window.SplitButton(), Qt::LeftButton);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QString::fromUtf8(kGifSplitDone));
+    EXPECT_EQ(doc.state.ElementList.size(), 2u);
 }

@@ -14,9 +14,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -110,3 +113,46 @@ TEST(NewElementWindowSplit, APictureBeyondTheLimitIsRefusedBeforeItIsDecoded) {
 }
 
 } // namespace
+
+// A file no row can come from is refused by each button, saying why, without being read whole:
+// 2 GiB of zeros named like a picture is no picture by its head; a picture larger than the limit
+// (its bytes are charged beside its pixels) and a picture group larger than a group can be are
+// too large. The list stays as it was.
+TEST(NewElementWindowBuild, EachButtonRefusesAFileNoRowCanComeFrom) {
+    QTemporaryDir dir;
+    DocFixture doc;
+    doc.state.IniPath = dir.filePath("dravel.ini");
+    ASSERT_TRUE(limit_test::SetDecodeLimit(doc.state.IniPath, 1));
+    const auto sparse = [&dir](const char* name, const std::string& head, off_t size) {
+        const QString path = WriteFile(dir, name, head);
+        EXPECT_EQ(::truncate(QFile::encodeName(path).constData(), size), 0);
+        return path;
+    };
+    const QString zeros = sparse("big.png", "", off_t{2} << 30);
+    const QString large = sparse("large.png", "\x89PNG\r\n\x1A\n", off_t{2} << 20);
+    const QString group = sparse("big.tpz", "", off_t{2} << 30);
+    const struct {
+        const char* button;
+        QString file;
+        const char* reason;
+    } cases[] = {
+        {"添加单张", zeros, "不是可以读取的图片"}, {"添加单张", large, "文件太大"},
+        {"分割", zeros, "不是可以读取的图片"},     {"分割", large, "文件太大"},
+        {"从图片组导入", group, "文件太大"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.file.toStdString());
+        platform::FakeUiServices ui;
+        const QString file = c.file;
+        NewElementWindow window(doc.state, &ui, nullptr, [file](QWidget*) { return QStringList{file}; });
+        window.show();
+        window.TileWidthBox()->setText(QStringLiteral("10"));
+        window.TileHeightBox()->setText(QStringLiteral("10"));
+        ui.fileDialogAnswers = {file};
+        QTest::mouseClick(ButtonOf(window, QString::fromUtf8(c.button)), Qt::LeftButton);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].text.contains(QString::fromUtf8(c.reason)))
+            << ui.messages[0].text.toStdString();
+        EXPECT_TRUE(window.List().Rows.empty());
+    }
+}

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -185,10 +187,13 @@ TEST(PlayerProgramWriter, WriterWithSoundFile) {
     EXPECT_EQ(progress, (std::vector<int>{0, 100}));
     EXPECT_EQ(platform::UnpackBlock(platform::ReadProgramResource(path, 10, 1024)),
               "v1000draft$#@*&$MP3ID3 tune");
-    // A sound file that has gone is left out.
+    // A sound file that cannot be read refuses the program, saying why, and keeps the old one.
     PlayerProgramWriter gone("v1000draft", dir.filePath(QStringLiteral("gone.wav")));
-    ASSERT_EQ(gone.Write(FrameCache{}, ExportOptions{}, path, {}).status, ExportResult::Status::Saved);
-    EXPECT_EQ(platform::UnpackBlock(platform::ReadProgramResource(path, 10, 1024)), "v1000draft$#@*&$");
+    const ExportResult refused = gone.Write(FrameCache{}, ExportOptions{}, path, {});
+    ASSERT_EQ(refused.status, ExportResult::Status::Failed);
+    EXPECT_EQ(refused.message, QStringLiteral("无法读取声音文件\n文件不存在"));
+    EXPECT_EQ(platform::UnpackBlock(platform::ReadProgramResource(path, 10, 1024)),
+              "v1000draft$#@*&$MP3ID3 tune");
 }
 
 // A recording is WAV whatever its file is called; a picked file is tagged by its name.
@@ -211,4 +216,21 @@ TEST(PlayerProgramWriter, ARecordingIsTaggedWavWhateverItsName) {
     ASSERT_EQ(picked.Write(FrameCache{}, ExportOptions{}, path, {}).status, ExportResult::Status::Saved);
     EXPECT_EQ(platform::UnpackBlock(platform::ReadProgramResource(path, 10, 1024)),
               "v1000draft$#@*&$MP3RIFFwave");
+}
+
+// The sound goes into the program's one packed payload: a sound file larger than what the draft
+// leaves of it is refused before it is read, saying why, and the old program is kept.
+TEST(PlayerProgramWriter, ASoundLargerThanThePayloadHoldsIsRefusedUnread) {
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.mp3"));
+    ASSERT_TRUE(platform::WriteWholeFile(big, "ID3"));
+    ASSERT_EQ(::truncate(QFile::encodeName(big).constData(), off_t{2} << 30), 0);
+    const QString path = dir.filePath(QStringLiteral("anim.exe"));
+    ASSERT_TRUE(platform::WriteWholeFile(path, "old program"));
+    PlayerProgramWriter writer("v1000draft", big);
+    const ExportResult result = writer.Write(FrameCache{}, ExportOptions{}, path, {});
+    EXPECT_EQ(result.status, ExportResult::Status::Failed);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("无法读取声音文件\n文件太大")))
+        << result.message.toStdString();
+    EXPECT_EQ(platform::ReadWholeFile(path), "old program");
 }

@@ -16,6 +16,8 @@
 #include "support/write_fault.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <thread>
@@ -304,7 +308,7 @@ TEST_F(SwfExport, SoundsTheMovieCannotHoldAreRefusedAndNothingIsWritten) {
          QStringLiteral("声音的采样率是8000Hz，SWF动画只能使用5512、11025、22050或44100Hz的声音")},
         {float24, QStringLiteral("WAV声音不是8位或16位的PCM格式，无法加入SWF动画")},
         {text, QStringLiteral("这个声音文件不是MP3格式，无法加入SWF动画")},
-        {dir.filePath(QStringLiteral("gone.mp3")), QStringLiteral("无法读取声音文件")},
+        {dir.filePath(QStringLiteral("gone.mp3")), QStringLiteral("无法读取声音文件\n文件不存在")},
     };
     for (const Case& c : cases) {
         const ExportResult result = Write(CacheOf({100}), 10, c.file);
@@ -478,4 +482,37 @@ TEST(FlvAudio, TagsAreCheckedAgainstTheFile) {
     EXPECT_EQ(ReadFlvMp3Audio("FLV\x01").problem, FlvAudioResult::Problem::NotFlv);
     EXPECT_EQ(ReadFlvMp3Audio(std::string("FLV\x01\x04\xFF\xFF\xFF\xFF", 9)).problem,
               FlvAudioResult::Problem::NotFlv);
+}
+
+namespace {
+
+// `head`, then zeros up to `size` bytes, without writing them.
+bool WriteSparseSound(const QString& path, const std::string& head, off_t size) {
+    return platform::WriteWholeFile(path, head) && ::truncate(QFile::encodeName(path).constData(), size) == 0;
+}
+
+} // namespace
+
+// A sound file larger than an SWF file can hold is refused before it is read, saying why; one
+// whose head holds no sound the movie takes (2 GiB of zeros after an ID3 tag's header) is not read
+// past its head.
+TEST_F(SwfExport, ASoundTheMovieCannotHoldIsRefusedUnread) {
+    const struct {
+        const char* name;
+        const char* head;
+        off_t size;
+        const char* message;
+    } cases[] = {
+        {"big.wav", "RIFF", (off_t{4} << 30) + 1, "无法读取声音文件\n文件太大"},
+        {"big.mp3", "ID3\3", off_t{2} << 30, "这个声音文件不是MP3格式，无法加入SWF动画"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString big = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(WriteSparseSound(big, c.head, c.size));
+        const ExportResult result = Write(CacheOf({100}), 10, big);
+        EXPECT_EQ(result.status, ExportResult::Status::Failed);
+        EXPECT_TRUE(result.message.startsWith(QString::fromUtf8(c.message))) << result.message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Movie()));
+    }
 }

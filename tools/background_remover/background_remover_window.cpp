@@ -3,6 +3,7 @@
 #include "document/elements/element_slots.h"
 #include "document/pictures/decode_budget.h"
 #include "document/pictures/outside_picture.h"
+#include "document/pictures/picture_file.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
@@ -288,7 +289,12 @@ bool BackgroundRemoverWindow::LoadInto(QImage& canvas) {
     if (!services_.Ui->ShowFileDialog()) {
         return false;
     }
-    const platform::NamedFileRead file = platform::ReadNamedFile(dialog.fileName, MemoryLimit());
+    const std::optional<platform::NamedFileRead> chosen =
+        ReadPictureFileAside(dialog.fileName, MemoryLimit(), this);
+    if (!chosen) {
+        return false;
+    }
+    const platform::NamedFileRead& file = *chosen;
     QImage picture;
     QString refusal = file.Reason;
     if (!file.Ok() ||

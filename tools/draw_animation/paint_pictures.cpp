@@ -4,6 +4,7 @@
 #include "tools/draw_animation/paint_session_detail.h"
 
 #include "document/pictures/outside_picture.h"
+#include "document/pictures/picture_file.h"
 #include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
 
@@ -19,7 +20,10 @@ bool ImportPaintPicture(PaintSession& s, std::uint64_t memoryLimit) {
     if (!s.Ui.ShowFileDialog()) {
         return false;
     }
-    platform::NamedFileRead file = platform::ReadNamedFile(dialog.fileName, memoryLimit);
+    const std::optional<platform::NamedFileRead> chosen = ReadPictureFileAside(dialog.fileName, memoryLimit);
+    if (!chosen)
+        return false;
+    const platform::NamedFileRead& file = *chosen;
     if (!file.Ok()) {
         s.Ui.MessageBox("无法读取图片文件：" + dialog.fileName + "\n" + file.Reason, 16, "错误：");
         return false;

@@ -1,12 +1,14 @@
 #include "tools/export/avi_writer.h"
 
 #include "platform/bytes/little_endian.h"
+#include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
 #include "platform/gdiplus/image_encode.h"
 #include "platform/pictures/image_decode.h"
 #include "platform/settings/ini_file.h"
 #include "platform/sound/wav_pcm.h"
 #include "platform/ui/dialog_services.h"
+#include "tools/export/export_sound_file.h"
 #include "tools/export/export_work_folder.h"
 
 #include <QFile>
@@ -157,19 +159,22 @@ QString SoundDamagedMessage() {
     return QStringLiteral("声音文件已损坏或不是WAV文件，不能加入视频");
 }
 
-QString SoundUnreadableMessage() {
-    return QStringLiteral("无法读取声音文件");
-}
-
 AviSoundTrack LoadAviSoundTrack(const QString& wavPath) {
     AviSoundTrack track;
-    std::optional<std::string> bytes = platform::TryReadWholeFile(wavPath);
-    if (!bytes) {
-        track.Message = SoundUnreadableMessage();
-        track.Detail = "cannot read " + wavPath.toStdString();
+    // A file that does not start as a WAV file does is not read past its head.
+    const platform::NamedFileRead head = platform::ReadNamedFilePart(wavPath, 0, 4);
+    if (head.Ok() && *head.Bytes != "RIFF") {
+        track.Message = SoundDamagedMessage();
+        track.Detail = "no RIFF header";
         return track;
     }
-    track.Bytes = std::move(*bytes);
+    ExportSoundRead read = ReadExportSound(wavPath, kWavFileMaxBytes);
+    if (!read.Ok()) {
+        track.Message = std::move(read.Message);
+        track.Detail = std::move(read.Detail);
+        return track;
+    }
+    track.Bytes = std::move(*read.Bytes);
     const platform::WavReadResult wav = platform::ReadWavPcm(track.Bytes, platform::WavCut::Refuse);
     if (wav.problem == platform::WavProblem::NotPcm || (wav.Ok() && wav.pcm.isFloat)) {
         track.Message = SoundNotPcmMessage();

@@ -5,6 +5,7 @@
 // The file appears under its name only when everything was written.
 
 #include "tools/export/avi_file.h"
+#include "tools/export/export_sound_file.h"
 #include "tools/export/export_writer.h"
 
 #include <QString>
@@ -40,7 +41,6 @@ AviSoundTrack LoadAviSoundTrack(const QString& wavPath);
 // The messages of a refused sound file.
 QString SoundNotPcmMessage();
 QString SoundDamagedMessage();
-QString SoundUnreadableMessage();
 
 struct AviWriteSettings {
     int FrameRate = 0;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr size_t kSearchLimit = 64 * 1024;
+constexpr size_t kSearchLimit = kMp3SearchBytes;
 
 struct FrameHeader {
     int sampleRate = 0;
@@ -40,13 +40,23 @@ FrameHeader ParseHeader(const unsigned char* p) {
     return h;
 }
 
-// The size of the ID3 version 2 tag at the start of `bytes` (header, body and footer), 0 when
-// there is none; a tag that claims more than there is covers everything.
+// The size of the ID3 version 2 tag at the start of `bytes`, 0 when there is none; a tag that
+// claims more than there is covers everything.
 size_t Id3v2Size(std::string_view bytes) {
-    if (bytes.size() < 10 || bytes.substr(0, 3) != "ID3") {
+    return std::min(Id3v2TagLength(bytes), bytes.size());
+}
+
+bool SameStream(const FrameHeader& a, const FrameHeader& b) {
+    return b.length > 0 && a.sampleRate == b.sampleRate && a.stereo == b.stereo && a.samples == b.samples;
+}
+
+} // namespace
+
+size_t Id3v2TagLength(std::string_view head) {
+    if (head.size() < 10 || head.substr(0, 3) != "ID3") {
         return 0;
     }
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(head.data());
     size_t size = 0;
     for (int i = 6; i < 10; ++i) {
         size = size << 7 | (p[i] & 0x7Fu); // syncsafe: seven bits a byte
@@ -55,14 +65,8 @@ size_t Id3v2Size(std::string_view bytes) {
     if ((p[5] & 0x10) != 0) {
         size += 10; // a footer follows
     }
-    return std::min(size, bytes.size());
+    return size;
 }
-
-bool SameStream(const FrameHeader& a, const FrameHeader& b) {
-    return b.length > 0 && a.sampleRate == b.sampleRate && a.stereo == b.stereo && a.samples == b.samples;
-}
-
-} // namespace
 
 Mp3ReadResult ReadMp3Frames(std::string_view bytes) {
     Mp3ReadResult result;

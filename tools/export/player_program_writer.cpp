@@ -4,6 +4,7 @@
 #include "platform/packed/packed_block.h"
 #include "platform/resource/program_resource.h"
 #include "platform/ui/dialog_services.h"
+#include "tools/export/export_sound_file.h"
 
 #include <cerrno>
 
@@ -127,11 +128,18 @@ ExportResult PlayerProgramWriter::Write(const FrameCache&, const ExportOptions&,
     std::string tag;
     std::string sound;
     if (!soundPath_.isEmpty()) {
-        // A sound file that cannot be read is left out, as a cancelled choice is.
-        if (std::optional<std::string> bytes = platform::TryReadWholeFile(soundPath_)) {
-            tag = soundIsRecording_ ? "WAV" : SoundTagForFile(QFileInfo(soundPath_).fileName());
-            sound = std::move(*bytes);
+        tag = soundIsRecording_ ? "WAV" : SoundTagForFile(QFileInfo(soundPath_).fileName());
+        // The payload is one packed block: the sound gets what the draft leaves of it.
+        const std::uint64_t taken = draftText_.size() + kPlayerPayloadMarker.size() + tag.size();
+        const std::uint64_t room =
+            platform::kPackedBlockMaxLength > taken ? platform::kPackedBlockMaxLength - taken : 0;
+        ExportSoundRead read = ReadExportSound(soundPath_, room);
+        if (!read.Ok()) {
+            ExportResult refused = Failed(path, QString::fromStdString(read.Detail));
+            refused.message = read.Message;
+            return refused;
         }
+        sound = std::move(*read.Bytes);
     }
     ExportResult result = WritePlayerProgram(path, PlayerImage(), BuildPlayerPayload(draftText_, tag, sound));
     if (result.status == ExportResult::Status::Saved && progress) {

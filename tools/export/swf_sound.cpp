@@ -1,6 +1,7 @@
 #include "tools/export/swf_sound.h"
 
 #include "platform/bytes/little_endian.h"
+#include "platform/files/named_file.h"
 #include "platform/sound/wav_pcm.h"
 #include "tools/export/flv_audio.h"
 #include "tools/export/mp3_frames.h"
@@ -97,4 +98,27 @@ SwfSoundResult ReadSwfSound(std::string_view bytes) {
         return FromMp3(flv.mp3);
     }
     return FromMp3(bytes);
+}
+
+std::optional<SwfSoundResult> RefuseSwfSoundByHead(const QString& path) {
+    const platform::NamedFileRead head = platform::ReadNamedFilePart(path, 0, 4);
+    if (!head.Ok() || head.Bytes->starts_with("RIFF") || head.Bytes->starts_with("FLV"))
+        return std::nullopt;
+    // Past the tags, as ReadMp3Frames steps over them; a few tags at most.
+    std::uint64_t offset = 0;
+    for (int tags = 0; tags < 16; ++tags) {
+        const platform::NamedFileRead tag = platform::ReadNamedFilePart(path, offset, 10);
+        if (!tag.Ok())
+            return std::nullopt;
+        const size_t length = Id3v2TagLength(*tag.Bytes);
+        if (length == 0)
+            break;
+        offset += length;
+    }
+    // Two whole frames past the bytes searched, and a closing ID3 version 1 tag.
+    const platform::NamedFileRead window =
+        platform::ReadNamedFilePart(path, offset, kMp3SearchBytes + 2 * kMp3LongestFrame + 4096);
+    if (!window.Ok() || ReadMp3Frames(*window.Bytes).ok)
+        return std::nullopt;
+    return FromMp3(*window.Bytes);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,3 +34,9 @@ int SwfSoundRateCode(int sampleRate);
 // Tells the kind of sound by its bytes (a RIFF header, an FLV header, else MP3), whatever the
 // file is called.
 SwfSoundResult ReadSwfSound(std::string_view bytes);
+
+// A sound file that cannot be a sound ReadSwfSound takes, told from its head alone (a WAV or an
+// FLV by its first bytes, an MP3 by a frame within the bytes searched after its ID3 tags), refused
+// as ReadSwfSound would refuse it, without the rest of the file being read; nothing when it may be
+// one, or when the reader cannot read it (the reader says why).
+std::optional<SwfSoundResult> RefuseSwfSoundByHead(const QString& path);

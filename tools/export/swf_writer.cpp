@@ -3,6 +3,7 @@
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
 #include "platform/settings/ini_file.h"
+#include "tools/export/export_sound_file.h"
 #include "tools/export/export_work_folder.h"
 #include "tools/export/stored_png.h"
 #include "tools/export/swf_movie.h"
@@ -193,12 +194,14 @@ ExportResult SwfMovieWriter::Write(const FrameCache& frames, const ExportOptions
     }
     std::optional<SwfSound> sound;
     if (!soundPath_.isEmpty()) {
-        const std::optional<std::string> bytes = platform::TryReadWholeFile(soundPath_);
-        if (!bytes) {
-            return Refused(path, QStringLiteral("无法读取声音文件"),
-                           "cannot read " + soundPath_.toStdString());
+        if (std::optional<SwfSoundResult> refused = RefuseSwfSoundByHead(soundPath_)) {
+            return Refused(path, refused->message, refused->detail);
         }
-        SwfSoundResult read = ReadSwfSound(*bytes);
+        const ExportSoundRead bytes = ReadExportSound(soundPath_, kSwfSoundMaxBytes);
+        if (!bytes.Ok()) {
+            return Refused(path, bytes.Message, bytes.Detail);
+        }
+        SwfSoundResult read = ReadSwfSound(*bytes.Bytes);
         if (!read.ok) {
             return Refused(path, read.message, read.detail);
         }

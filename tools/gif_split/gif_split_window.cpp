@@ -1,7 +1,10 @@
 #include "tools/gif_split/gif_split_window.h"
 
+#include "document/pictures/decode_budget.h"
+#include "document/pictures/picture_file.h"
 #include "platform/file_reasons/file_reasons.h"
 #include "platform/files/named_file.h"
+#include "platform/progress/work_progress.h"
 #include "platform/ui/progress/work_progress_dialog.h"
 #include "platform/ui/qt_ui_services.h"
 #include "tools/gif_split/gif_split.h"
@@ -52,6 +55,26 @@ GifSplitWindow::GifSplitWindow(DesignerState& state, platform::UiServices* ui, Q
 
 GifSplitWindow::~GifSplitWindow() = default;
 
+namespace {
+
+// What choosing a file gives: its bytes and the animation they show, or why it was refused.
+struct OpenedGif {
+    platform::NamedFileRead File;
+    platform::GifReadResult Shown;
+};
+
+// A file is read only when its head says GIF and it fits the memory limit beside the frames it
+// decodes; then it is read whole, once.
+OpenedGif OpenGifFile(const QString& path, std::uint64_t limit) {
+    OpenedGif opened;
+    opened.File = ReadGifFile(path, limit);
+    if (opened.File.Ok())
+        opened.Shown = platform::ReadGifAnimation(*opened.File.Bytes);
+    return opened;
+}
+
+} // namespace
+
 void GifSplitWindow::OpenGifClicked() {
     platform::FileDialogState& dialog = ui_->FileDialog();
     dialog.kind = 0;
@@ -60,21 +83,31 @@ void GifSplitWindow::OpenGifClicked() {
     if (!ui_->ShowFileDialog()) {
         return;
     }
-    // A file that is not read (a pipe, a folder) is refused at once and the window keeps what it
-    // showed.
-    const platform::NamedFileRead file = platform::ReadNamedFile(dialog.fileName);
-    if (!file.Ok()) {
-        ui_->MessageBox(QStringLiteral("打开失败！"), 0, QString(),
-                        platform::FileProblemDetail(dialog.fileName, file.Reason));
+    const QString path = dialog.fileName;
+    // A file that is not read (a pipe, a folder, no GIF, one past the limit) is refused and the
+    // window keeps what it showed. Reading and reading the frames run aside: a large file keeps
+    // the window answering, and 取消 leaves it as it was.
+    std::optional<OpenedGif> opened;
+    {
+        platform::WorkProgressDialog progress(QStringLiteral("正在打开GIF动画……"), this);
+        opened = platform::RunWorkAside(
+            [path, limit = DecodeBudgetSetting(state_.IniPath)] { return OpenGifFile(path, limit); },
+            progress.Callback());
+    }
+    if (!opened) {
         return;
     }
-    file_ = dialog.fileName;
-    // The box only shows the animation; the split reads the file again.
+    if (!opened->File.Ok()) {
+        ui_->MessageBox(QStringLiteral("打开失败！"), 0, QString(),
+                        platform::FileProblemDetail(path, opened->File.Reason));
+        return;
+    }
+    file_ = path;
+    bytes_ = std::make_shared<const std::string>(std::move(*opened->File.Bytes));
     timer_->stop();
     compositor_.reset();
     box_->clear();
-    platform::GifReadResult read = platform::ReadGifAnimation(*file.Bytes);
-    shown_ = read.ok ? std::move(read.animation) : platform::GifAnimation{};
+    shown_ = opened->Shown.ok ? std::move(opened->Shown.animation) : platform::GifAnimation{};
     next_ = 0;
     ShowNextFrame();
     box_->adjustSize();
@@ -106,12 +139,14 @@ void GifSplitWindow::SplitClicked() {
         return;
     }
     split_->setText(QStringLiteral("分解中……"));
-    const platform::NamedFileRead file = platform::ReadNamedFile(file_);
+    // The bytes read when the file was chosen: the file is not read again. Held here, in case
+    // another file is chosen while the split reports.
+    const std::shared_ptr<const std::string> bytes = bytes_;
+    std::string why;
     GifImportOutcome outcome = GifImportOutcome::Unreadable;
-    std::string why = file.Reason.toStdString();
-    if (file.Ok()) {
+    {
         platform::WorkProgressDialog progress(QStringLiteral("正在分解GIF动画……"), this);
-        outcome = SplitGifIntoElements(state_, *file.Bytes, segment_->isChecked(), progress.Callback(), &why);
+        outcome = SplitGifIntoElements(state_, *bytes, segment_->isChecked(), progress.Callback(), &why);
     }
     split_->setText(idle);
     if (outcome == GifImportOutcome::Cancelled) {

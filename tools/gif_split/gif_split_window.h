@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QLabel;
@@ -39,6 +40,8 @@ private:
     std::unique_ptr<platform::UiServices> ownUi_;
     platform::UiServices* ui_ = nullptr;
     QString file_;
+    // The chosen file's bytes, as read when it was chosen; the split takes them.
+    std::shared_ptr<const std::string> bytes_;
     // The opened animation, shown frame by frame as the split will compose it; nothing when it
     // cannot be read.
     platform::GifAnimation shown_;

@@ -1,7 +1,7 @@
 #include "tools/new_element/new_element_list.h"
 
+#include "document/pictures/picture_file.h"
 #include "document/pictures/picture_loading.h"
-#include "platform/files/named_file.h"
 #include "platform/settings/ini_file.h"
 
 #include <QFileInfo>
@@ -67,24 +67,47 @@ std::vector<std::string> SplitPictureTiles(QImage picture, int tileWidth, int ti
     return tiles;
 }
 
-QStringList AddPictureFiles(NewElementList& list, const QStringList& paths, const QString& delay) {
-    QStringList unreadable;
+PictureFileRows ReadPictureFileRows(const QStringList& paths, const QString& delay, std::uint64_t limit,
+                                    std::uint64_t heldBytes) {
+    PictureFileRows read;
     for (const QString& path : paths) {
-        platform::NamedFileRead file = platform::ReadNamedFile(path);
+        const std::uint64_t left = limit > heldBytes ? limit - heldBytes : 0;
+        platform::NamedFileRead file = ReadPictureFile(path, left);
         if (!file.Ok()) {
-            unreadable.push_back(path + QStringLiteral("（") + file.Reason + QStringLiteral("）"));
+            read.Unreadable.push_back(path + QStringLiteral("（") + file.Reason + QStringLiteral("）"));
             continue;
         }
-        NewElementRow& row = list.Rows.emplace_back();
-        row.Index = QString::number(list.Rows.size());
+        heldBytes += file.Bytes->size();
+        NewElementRow& row = read.Rows.emplace_back();
         row.Delay = delay;
         row.FileName = QFileInfo(path).fileName();
         row.Picture = std::move(*file.Bytes);
     }
+    return read;
+}
+
+std::uint64_t HeldPictureBytes(const NewElementList& list) {
+    std::uint64_t held = 0;
+    for (const NewElementRow& row : list.Rows)
+        held += row.Picture.size();
+    return held;
+}
+
+void AppendRows(NewElementList& list, std::vector<NewElementRow> rows) {
+    for (NewElementRow& row : rows) {
+        row.Index = QString::number(list.Rows.size() + 1);
+        list.Rows.push_back(std::move(row));
+    }
     if (list.Current < 0 && !list.Rows.empty()) {
         list.Current = 0;
     }
-    return unreadable;
+}
+
+QStringList AddPictureFiles(NewElementList& list, const QStringList& paths, const QString& delay,
+                            std::uint64_t limit) {
+    PictureFileRows read = ReadPictureFileRows(paths, delay, limit, HeldPictureBytes(list));
+    AppendRows(list, std::move(read.Rows));
+    return read.Unreadable;
 }
 
 std::string NewElementRowName(const NewElementList& list, int row) {

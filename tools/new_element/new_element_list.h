@@ -4,11 +4,13 @@
 // cut, import, move and remove rows. The window shows the rows and forwards its buttons here.
 
 #include "document/pictures/picture_group.h"
+#include "platform/files/named_file.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,11 +52,30 @@ std::vector<std::string> SplitPictureTiles(QImage picture, int tileWidth, int ti
 // ("第 3 张图片“c.png”").
 std::string NewElementRowName(const NewElementList& list, int row);
 
-// Appends rows for picture files (each read whole); "索引" is the row's number in the list,
-// "延迟" the given text, "文件名" the path's file name. A file that cannot be read is skipped and
-// named in the returned list with the reason ("/a/b.png（文件不存在）"). When no row was current, row 0
-// becomes current.
-QStringList AddPictureFiles(NewElementList& list, const QStringList& paths, const QString& delay);
+// Rows read from picture files, not yet in a list, and the files that could not be read, each
+// with the reason ("/a/b.png（文件不存在）").
+struct PictureFileRows {
+    std::vector<NewElementRow> Rows;
+    QStringList Unreadable;
+};
+
+// Reads picture files as ReadPictureFile does: a file that is no picture by its head is not read
+// past it, and the files' bytes together, with `heldBytes` the rows already hold, stay within
+// `limit` (the decoding memory limit, which charges a picture's bytes beside its pixels).
+// "延迟" is the given text, "文件名" the path's file name.
+PictureFileRows ReadPictureFileRows(const QStringList& paths, const QString& delay, std::uint64_t limit,
+                                    std::uint64_t heldBytes = 0);
+
+// The picture bytes the rows hold.
+std::uint64_t HeldPictureBytes(const NewElementList& list);
+
+// Appends rows, "索引" each row's number in the list. When no row was current, row 0 becomes
+// current.
+void AppendRows(NewElementList& list, std::vector<NewElementRow> rows);
+
+// ReadPictureFileRows and AppendRows at once; the files that could not be read.
+QStringList AddPictureFiles(NewElementList& list, const QStringList& paths, const QString& delay,
+                            std::uint64_t limit = platform::kNoFileSizeLimit);
 
 // Replaces the whole list with the tiles, numbered from 1, each with the given delay; no row is
 // current.

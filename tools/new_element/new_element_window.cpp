@@ -2,9 +2,12 @@
 
 #include "document/pictures/decode_budget.h"
 #include "document/pictures/outside_picture.h"
+#include "document/pictures/picture_file.h"
 #include "document/pictures/picture_group.h"
 #include "platform/files/named_file.h"
+#include "platform/progress/work_progress.h"
 #include "platform/ui/file_name_icons.h"
+#include "platform/ui/progress/work_progress_dialog.h"
 #include "platform/ui/qt_ui_services.h"
 
 #include <QCheckBox>
@@ -232,7 +235,20 @@ void NewElementWindow::AddSinglePictureClicked() {
         return;
     }
     const bool hadCurrent = list_.Current >= 0;
-    const QStringList unreadable = AddPictureFiles(list_, paths, delay_->currentText());
+    // Read aside: the files may be large, and the window keeps answering; 取消 adds none of them.
+    std::optional<PictureFileRows> read;
+    {
+        platform::WorkProgressDialog progress(QStringLiteral("正在读取图片……"), this);
+        read = platform::RunWorkAside(
+            [paths, delay = delay_->currentText(), limit = DecodeBudgetSetting(state_.IniPath),
+             held = HeldPictureBytes(list_)] { return ReadPictureFileRows(paths, delay, limit, held); },
+            progress.Callback());
+    }
+    if (!read) {
+        return;
+    }
+    const QStringList unreadable = std::move(read->Unreadable);
+    AppendRows(list_, std::move(read->Rows));
     ShowRows();
     if (!hadCurrent && list_.Current >= 0) {
         ShowNewElementEntry();
@@ -259,10 +275,13 @@ void NewElementWindow::AddPictureGroupClicked() {
     }
     // The picture and its tiles are held together while it is cut: one budget charges both.
     const std::uint64_t limit = DecodeBudgetSetting(state_.IniPath);
-    const platform::NamedFileRead file = platform::ReadNamedFile(dialog.fileName, limit);
-    const std::optional<std::string>& bytes = file.Bytes;
+    const std::optional<platform::NamedFileRead> file = ReadPictureFileAside(dialog.fileName, limit, this);
+    if (!file) {
+        return;
+    }
+    const std::optional<std::string>& bytes = file->Bytes;
     if (!bytes) {
-        ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName + QLatin1Char('\n') + file.Reason,
+        ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName + QLatin1Char('\n') + file->Reason,
                         16, QString());
         return;
     }
@@ -311,11 +330,29 @@ void NewElementWindow::ImportPictureGroup() {
     dialog.title = QStringLiteral("打开");
     dialog.filter = QStringLiteral("图片组文件(*.tpz)|*.tpz");
     if (ui_->ShowFileDialog()) {
-        const platform::NamedFileRead file = platform::ReadNamedFile(dialog.fileName);
-        PictureGroupReadResult group = file.Ok() ? ReadPictureGroup(*file.Bytes) : PictureGroupReadResult{};
-        if (!file.Ok()) {
-            group.Message = "读取图片组文件失败！\n" + file.Reason.toStdString();
+        // Read aside and no larger than a group can be; 取消 leaves the list as it was.
+        std::optional<PictureGroupReadResult> read;
+        {
+            platform::WorkProgressDialog progress(QStringLiteral("正在导入图片组……"), this);
+            read = platform::RunWorkAside(
+                [path = dialog.fileName] {
+                    const PictureGroupLimits limits;
+                    const platform::NamedFileRead file =
+                        platform::ReadNamedFile(path, static_cast<std::uint64_t>(limits.maxFileBytes));
+                    if (!file.Ok()) {
+                        PictureGroupReadResult refused;
+                        refused.Message = "读取图片组文件失败！\n" + file.Reason.toStdString();
+                        return refused;
+                    }
+                    return ReadPictureGroup(*file.Bytes, limits);
+                },
+                progress.Callback());
         }
+        if (!read) {
+            import_->setText(idle);
+            return;
+        }
+        PictureGroupReadResult& group = *read;
         if (group.Ok) {
             ReplaceWithPictureGroup(list_, std::move(group.Frames));
             ShowRows();

@@ -1,0 +1,33 @@
+#pragma once
+// A picture file the user chose, read as far as a picture can use it: its head first, so that a
+// file that is no picture format this program decodes is refused without reading the rest (a
+// 2 GB file of anything else costs a few bytes), then the whole file when it fits the memory
+// limit, which charges its bytes beside its pixels. Reading a whole file can take long: the
+// windows call these aside (platform::RunWorkAside).
+
+#include "platform/files/named_file.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+// Why a file is refused by its head: after the picture's name ("图片“a.png”不是可以读取的图片。", as
+// the picture door says it), for a GIF animation alone, or for any empty file.
+inline constexpr const char* kNotAPictureFileReason = "不是可以读取的图片。";
+inline constexpr const char* kNotAGifFileReason = "不是GIF动画，或数据已损坏";
+inline constexpr const char* kEmptyFileReason = "文件是空的";
+
+// The file's bytes, or a refusal in the user's words: the reader's (a pipe, no permission, a file
+// larger than `limit`), or one of the above.
+platform::NamedFileRead ReadPictureFile(const QString& path, std::uint64_t limit);
+
+// The same for a GIF animation: a file whose head is no GIF's is not read past it.
+platform::NamedFileRead ReadGifFile(const QString& path, std::uint64_t limit);
+
+// ReadPictureFile aside, the window answering, with the progress window over `parent` (the active
+// window when null) once it lasts a moment; nothing when the user cancelled it (取消).
+std::optional<platform::NamedFileRead> ReadPictureFileAside(const QString& path, std::uint64_t limit,
+                                                            QWidget* parent = nullptr);
