@@ -22,7 +22,7 @@ platform::NamedFileRead Refused(const QString& reason, const char* detail) {
 // The whole file when `fits` takes its head; else why not.
 template <class Fits>
 platform::NamedFileRead ReadWhenHeadFits(const QString& path, std::uint64_t limit, Fits fits,
-                                         const QString& reason) {
+                                         const QString& reason, const std::stop_token& stop) {
     platform::NamedFileRead head = platform::ReadNamedFilePart(path, 0, kHeadBytes);
     if (!head.Ok())
         return head;
@@ -30,32 +30,34 @@ platform::NamedFileRead ReadWhenHeadFits(const QString& path, std::uint64_t limi
         return Refused(QString::fromUtf8(kEmptyFileReason), "an empty file");
     if (!fits(std::string_view(*head.Bytes)))
         return Refused(reason, "refused by its head");
-    return platform::ReadNamedFile(path, limit);
+    return platform::ReadNamedFile(path, limit, platform::NamedFileReading{stop, {}});
 }
 
 } // namespace
 
-platform::NamedFileRead ReadPictureFile(const QString& path, std::uint64_t limit) {
+platform::NamedFileRead ReadPictureFile(const QString& path, std::uint64_t limit,
+                                        const std::stop_token& stop) {
     return ReadWhenHeadFits(
         path, limit,
         [](std::string_view head) {
             return platform::DetectPictureFormat(head) != platform::PictureFormat::Unknown;
         },
-        QString::fromStdString(PictureFileName(path) + kNotAPictureFileReason));
+        QString::fromStdString(PictureFileName(path) + kNotAPictureFileReason), stop);
 }
 
-platform::NamedFileRead ReadGifFile(const QString& path, std::uint64_t limit) {
+platform::NamedFileRead ReadGifFile(const QString& path, std::uint64_t limit, const std::stop_token& stop) {
     return ReadWhenHeadFits(
         path, limit,
         [](std::string_view head) {
             return platform::DetectPictureFormat(head) == platform::PictureFormat::Gif;
         },
-        QString::fromUtf8(kNotAGifFileReason));
+        QString::fromUtf8(kNotAGifFileReason), stop);
 }
 
 std::optional<platform::NamedFileRead> ReadPictureFileAside(const QString& path, std::uint64_t limit,
                                                             QWidget* parent) {
     platform::WorkProgressDialog progress(QStringLiteral("正在读取图片……"), parent);
-    return platform::RunWorkAside([path, limit] { return ReadPictureFile(path, limit); },
-                                  progress.Callback());
+    return platform::RunWorkAside(
+        [path, limit](std::stop_token stop) { return ReadPictureFile(path, limit, stop); },
+        progress.Callback());
 }

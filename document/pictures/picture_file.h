@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 
 class QWidget;
 
@@ -21,11 +22,13 @@ inline constexpr const char* kNotAGifFileReason = "不是GIF动画，或数据�
 inline constexpr const char* kEmptyFileReason = "文件是空的";
 
 // The file's bytes, or a refusal in the user's words: the reader's (a pipe, no permission, a file
-// larger than `limit`), or one of the above.
-platform::NamedFileRead ReadPictureFile(const QString& path, std::uint64_t limit);
+// larger than `limit`), or one of the above. A stop asked of `stop` ends the read between blocks.
+platform::NamedFileRead ReadPictureFile(const QString& path, std::uint64_t limit,
+                                        const std::stop_token& stop = {});
 
 // The same for a GIF animation: a file whose head is no GIF's is not read past it.
-platform::NamedFileRead ReadGifFile(const QString& path, std::uint64_t limit);
+platform::NamedFileRead ReadGifFile(const QString& path, std::uint64_t limit,
+                                    const std::stop_token& stop = {});
 
 // ReadPictureFile aside, the window answering, with the progress window over `parent` (the active
 // window when null) once it lasts a moment; nothing when the user cancelled it (取消).

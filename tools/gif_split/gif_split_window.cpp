@@ -65,9 +65,9 @@ struct OpenedGif {
 
 // A file is read only when its head says GIF and it fits the memory limit beside the frames it
 // decodes; then it is read whole, once.
-OpenedGif OpenGifFile(const QString& path, std::uint64_t limit) {
+OpenedGif OpenGifFile(const QString& path, std::uint64_t limit, const std::stop_token& stop) {
     OpenedGif opened;
-    opened.File = ReadGifFile(path, limit);
+    opened.File = ReadGifFile(path, limit, stop);
     if (opened.File.Ok())
         opened.Shown = platform::ReadGifAnimation(*opened.File.Bytes);
     return opened;
@@ -90,9 +90,9 @@ void GifSplitWindow::OpenGifClicked() {
     std::optional<OpenedGif> opened;
     {
         platform::WorkProgressDialog progress(QStringLiteral("正在打开GIF动画……"), this);
-        opened = platform::RunWorkAside(
-            [path, limit = DecodeBudgetSetting(state_.IniPath)] { return OpenGifFile(path, limit); },
-            progress.Callback());
+        opened = platform::RunWorkAside([path, limit = DecodeBudgetSetting(state_.IniPath)](
+                                            std::stop_token stop) { return OpenGifFile(path, limit, stop); },
+                                        progress.Callback());
     }
     if (!opened) {
         return;

@@ -68,11 +68,11 @@ std::vector<std::string> SplitPictureTiles(QImage picture, int tileWidth, int ti
 }
 
 PictureFileRows ReadPictureFileRows(const QStringList& paths, const QString& delay, std::uint64_t limit,
-                                    std::uint64_t heldBytes) {
+                                    std::uint64_t heldBytes, const std::stop_token& stop) {
     PictureFileRows read;
     for (const QString& path : paths) {
         const std::uint64_t left = limit > heldBytes ? limit - heldBytes : 0;
-        platform::NamedFileRead file = ReadPictureFile(path, left);
+        platform::NamedFileRead file = ReadPictureFile(path, left, stop);
         if (!file.Ok()) {
             read.Unreadable.push_back(path + QStringLiteral("（") + file.Reason + QStringLiteral("）"));
             continue;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ struct PictureFileRows {
 // `limit` (the decoding memory limit, which charges a picture's bytes beside its pixels).
 // "延迟" is the given text, "文件名" the path's file name.
 PictureFileRows ReadPictureFileRows(const QStringList& paths, const QString& delay, std::uint64_t limit,
-                                    std::uint64_t heldBytes = 0);
+                                    std::uint64_t heldBytes = 0, const std::stop_token& stop = {});
 
 // The picture bytes the rows hold.
 std::uint64_t HeldPictureBytes(const NewElementList& list);

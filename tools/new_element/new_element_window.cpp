@@ -241,7 +241,9 @@ void NewElementWindow::AddSinglePictureClicked() {
         platform::WorkProgressDialog progress(QStringLiteral("正在读取图片……"), this);
         read = platform::RunWorkAside(
             [paths, delay = delay_->currentText(), limit = DecodeBudgetSetting(state_.IniPath),
-             held = HeldPictureBytes(list_)] { return ReadPictureFileRows(paths, delay, limit, held); },
+             held = HeldPictureBytes(list_)](std::stop_token stop) {
+                return ReadPictureFileRows(paths, delay, limit, held, stop);
+            },
             progress.Callback());
     }
     if (!read) {
@@ -335,10 +337,11 @@ void NewElementWindow::ImportPictureGroup() {
         {
             platform::WorkProgressDialog progress(QStringLiteral("正在导入图片组……"), this);
             read = platform::RunWorkAside(
-                [path = dialog.fileName] {
+                [path = dialog.fileName](std::stop_token stop) {
                     const PictureGroupLimits limits;
                     const platform::NamedFileRead file =
-                        platform::ReadNamedFile(path, static_cast<std::uint64_t>(limits.maxFileBytes));
+                        platform::ReadNamedFile(path, static_cast<std::uint64_t>(limits.maxFileBytes),
+                                                platform::NamedFileReading{stop, {}});
                     if (!file.Ok()) {
                         PictureGroupReadResult refused;
                         refused.Message = "读取图片组文件失败！\n" + file.Reason.toStdString();
