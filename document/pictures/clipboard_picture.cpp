@@ -2,7 +2,7 @@
 
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
 
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "document/pictures/outside_picture.h"
 
 #include "platform/bytes/saturating.h"
-#include "platform/gdiplus/first_frame_in_box.h"
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/first_frame_in_box.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
 #include "platform/text/size_text.h"
 

@@ -1,7 +1,7 @@
 #include "platform/pictures/image_decode.h"
 
 #include "platform/bytes/saturating.h"
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_bmp.h"
 #include "platform/pictures/jpeg_bound.h"
 #include "platform/pictures/picture_bounds.h"

@@ -2,10 +2,10 @@
 
 #include "platform/bytes/little_endian.h"
 #include "platform/bytes/saturating.h"
-#include "platform/gdiplus/image_gif.h"
 #include "platform/gif/gif_frames_on_demand.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/gif_refusal_text.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/ico_walk.h"
 #include "platform/pictures/image_decode.h"
 #include "platform/pictures/jpeg_bound.h"

@@ -3,7 +3,7 @@
 // rows is refused (the first) or left out (a later one); one whose shared strips can opens as a
 // common reader shows it.
 
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
 #include "platform/pictures/picture_bounds.h"
 

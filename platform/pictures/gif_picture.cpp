@@ -1,4 +1,4 @@
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/gif_picture.h"
 
 #include "platform/gif/gif_frames_on_demand.h"
 #include "platform/gif/gif_reader.h"

@@ -1,6 +1,6 @@
-#include "platform/gdiplus/first_frame_in_box.h"
+#include "platform/pictures/first_frame_in_box.h"
 
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
 
 #include <QBuffer>
