@@ -129,10 +129,9 @@ void ApplyHeader(DesignerState& state, DraftDocument& document, DraftWindow* win
         if (measure == document.PictureMeasures.end()) {
             c.BackPicture.LoadImageFromStreamICM(c.BackPictureBytes);
         } else {
-            measure->Measured.Rebind(c.BackPictureBytes);
             platform::DecodedPicture picture;
             GdiplusBitmap decoded;
-            if (platform::Decode(measure->Measured, picture) &&
+            if (platform::Decode(measure->Measured, c.BackPictureBytes, picture) &&
                 decoded.CreateBitmapFromDecoded(std::move(picture)))
                 c.BackPicture = std::move(decoded);
         }
@@ -211,10 +210,10 @@ void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
 }
 
 void BuildDraftObjectsOfElements(std::span<ElementRecord> records, int currentFrame,
-                                 std::span<DraftPictureMeasure> measures) {
+                                 std::span<const DraftPictureMeasure> measures) {
     std::vector<MeasuredElementPicture> measured;
     measured.reserve(measures.size());
-    for (DraftPictureMeasure& m : measures) {
+    for (const DraftPictureMeasure& m : measures) {
         if (m.Element > 0)
             measured.push_back({static_cast<size_t>(m.Element) - 1, m.Frame, &m.Measured});
     }

@@ -84,4 +84,4 @@ void BuildDraftElementObjects(ElementRecord& record, int currentFrame);
 // machine's cores; those in `measures` (as the draft reader measured them, element i being
 // records[i - 1]) without being measured again.
 void BuildDraftObjectsOfElements(std::span<ElementRecord> records, int currentFrame,
-                                 std::span<DraftPictureMeasure> measures = {});
+                                 std::span<const DraftPictureMeasure> measures = {});

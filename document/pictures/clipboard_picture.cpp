@@ -85,7 +85,7 @@ ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t 
     bounds.Frames = 1;
     const std::uint64_t bmpBytes = 54 + (bounds.Width * 3 + 3) / 4 * 4 * bounds.Height;
     DecodeBudget budget(memoryLimit);
-    const PictureCharge charge = ChargeMeasuredPicture(bounds, budget, kClipboardPictureName, bmpBytes);
+    const PictureCharge charge = ChargePicture(bounds, budget, kClipboardPictureName, bmpBytes);
     if (!charge.Ok()) {
         taken.Refusal = charge.Message;
         return taken;

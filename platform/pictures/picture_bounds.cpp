@@ -173,7 +173,7 @@ PictureBounds MeasurePicture(std::string_view bytes) {
 MeasuredPicture Measure(std::string_view bytes) {
     CountMeasure();
     MeasuredPicture measured;
-    measured.Bytes = bytes;
+    measured.Length = bytes.size();
     measured.Format = DetectPictureFormat(bytes);
     measured.DecodedLength = bytes.size();
     PictureBounds& bounds = measured.Bounds;
