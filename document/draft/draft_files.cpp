@@ -118,7 +118,7 @@ void ApplyHeader(DesignerState& state, DraftDocument& document, DraftWindow* win
     c.ShownHeight = h.ShownHeight;
     c.FitMode = h.FitMode;
     c.BackArgb = static_cast<int>(MakeArgb(c.BackColour));
-    c.BackPictureBytes = document.BackPictureBytes;
+    c.BackPictureBytes = std::move(document.BackPictureBytes);
     // The open picture belongs to the document being replaced.
     if (!c.BackPicture.IsEmpty())
         c.BackPicture.DisposeImage();
@@ -228,7 +228,10 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
     return platform::PackBlock(DraftWriter(state, window));
 }
 
-DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules) {
+namespace {
+
+// ReadDraftFile; `held`, when given, holds the file's bytes, which are let go once unpacked.
+DraftReadResult ReadDraft(std::string_view fileBytes, const DraftReadRules& rules, std::string* held) {
     // The unpacked text is held while the document is read from it, so its length counts
     // against the same budget: a file cannot make the reader allocate more than that.
     const std::uint64_t budget = rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget();
@@ -254,7 +257,20 @@ DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& 
         }
         return result;
     }
+    // Reading the text copies its pictures out of it: the file's bytes are not kept beside both.
+    if (held != nullptr)
+        std::string().swap(*held);
     return ReadDraftText(text, rules);
+}
+
+} // namespace
+
+DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules) {
+    return ReadDraft(fileBytes, rules, nullptr);
+}
+
+DraftReadResult ReadDraftFile(std::string&& fileBytes, const DraftReadRules& rules) {
+    return ReadDraft(fileBytes, rules, &fileBytes);
 }
 
 std::vector<RefusedPicture> ApplyDraftDocument(DesignerState& state, DraftDocument document,
@@ -361,8 +377,8 @@ DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, Draft
                 read.RefusalDetail = std::move(named.Detail);
                 return read;
             }
-            read.Result = ReadDraftFile(*named.Bytes, rules);
             read.Packed = platform::DeclaredBlockLength(*named.Bytes) != 0;
+            read.Result = ReadDraftFile(std::move(*named.Bytes), rules);
             return read;
         },
         progress);

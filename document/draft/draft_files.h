@@ -59,6 +59,8 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
 // Reads the bytes of a draft file: unpacks them and reads the text. A file that is not a packed
 // block gives an Empty problem.
 DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules = {});
+// The same, letting go of the file's bytes once they are unpacked, before the text is read.
+DraftReadResult ReadDraftFile(std::string&& fileBytes, const DraftReadRules& rules = {});
 
 // Replaces the document with a draft that was read without a problem: clears it, takes the
 // header (stage settings, background picture, exactly FrameCount used frames), gives every
