@@ -7,11 +7,14 @@
 // the copy a click makes), "growth_MB" (the peak resident memory from the start, less what the
 // process held before) and "ratio" (growth over charge). One benchmark per process.
 #include "bench/support/process_memory.h"
+#include "document/draft/draft_files.h"
 #include "document/pictures/gif_import.h"
 #include "mainwindow/dialogs/background_picture_window.h"
 #include "mainwindow/stage/pattern_tool.h"
 #include "platform/files/whole_file.h"
 #include "platform/pictures/picture_bounds.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 #include "tests/document/doc_fixture.h"
 #include "tools/new_element/new_element_build.h"
@@ -50,20 +53,25 @@ std::string Encoded(const QImage& image, const char* format, int compression = -
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-std::string PictureOfKind(int kind) {
+QImage Noise() {
     QImage image(8000, 6000, QImage::Format_RGB32);
-    if (kind == 0) {
-        image.fill(qRgb(40, 120, 200));
-        return Encoded(image, "bmp");
-    }
-    // Noise: LZW packs it hardly at all.
     std::mt19937 random(7);
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
             row[x] = 0xFF000000u | (random() & 0xFFFFFFu);
     }
-    return Encoded(image, "tiff", 1);
+    return image;
+}
+
+std::string PictureOfKind(int kind) {
+    if (kind == 0) {
+        QImage image(8000, 6000, QImage::Format_RGB32);
+        image.fill(qRgb(40, 120, 200));
+        return Encoded(image, "bmp");
+    }
+    // Noise: LZW packs it hardly at all.
+    return Encoded(Noise(), "tiff", 1);
 }
 
 // The kind's picture, made (and written to a file) before the peak is reset.
@@ -173,5 +181,68 @@ void BM_BackgroundOfLargePicture(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_BackgroundOfLargePicture)->Apply(NameKinds);
+
+// A draft holding a picture of noise (which packs hardly at all), kind 0 an 8000 x 6000 BMP of 24
+// bits, 1 the TIFF of kind 1 above: as an element (`as` 0), as the background (1), and as an element
+// under a memory limit of 256 MB, which refuses its pixels but keeps its bytes (2); opened by
+// 打开草稿 (OpenDraft). The charge is what the door charges (the picture and its bytes), or the limit
+// for the refused one.
+void BM_OpenDraftOfLargePicture(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const int as = static_cast<int>(state.range(1));
+    static const char* const kAs[] = {"element", "background", "refused_under_256MB"};
+    state.SetLabel(std::string(kind == 0 ? "8000x6000_bmp24_noise" : "8000x6000_lzw_tiff") + "/" + kAs[as]);
+    static QTemporaryDir dir;
+    const QString draft = dir.filePath(QStringLiteral("draft%1_%2.dcg").arg(kind).arg(as));
+    const QString ini = dir.filePath(QStringLiteral("dravel%1.ini").arg(as));
+    Made made;
+    {
+        std::string bytes = kind == 0 ? Encoded(Noise(), "bmp") : PictureOfKind(1);
+        DocFixture from;
+        from.state.CanvasSettings.Width = 550;
+        from.state.CanvasSettings.Height = 400;
+        if (as == 1) {
+            from.state.CanvasSettings.FitMode = 1;
+            from.state.CanvasSettings.BackPictureBytes = bytes;
+        } else {
+            CreateElement(from.state, {bytes});
+        }
+        if (!platform::WriteWholeFile(draft,
+                                      PackDraftFile(from.state, DraftWindowValues{180, 250, 518, 422, "25"})))
+            state.SkipWithError("draft not written");
+        made.bytes = std::move(bytes);
+    }
+    if (as == 2)
+        platform::WriteIniValue(ini, platform::Utf8ToGbk("设定"), platform::Utf8ToGbk("解码内存上限"), "256");
+    const double charged = as == 2 ? 256.0 * kMB : DoorCharge(made.bytes);
+    const double fileMB = static_cast<double>(made.bytes.size()) / kMB;
+    std::string().swap(made.bytes); // the file is read from disk
+
+    class NoWindow : public DraftWindow {
+    public:
+        DraftWindowValues WindowValues() const override { return {180, 250, 518, 422, "25"}; }
+        void ApplyDraftHeader(const DraftHeader&) override {}
+        void LayOutStage() override {}
+    } window;
+    DocFixture doc;
+    doc.state.IniPath = ini;
+    platform::FakeUiServices ui;
+    ui.fileDialogAnswers = {draft};
+    Measure(state, made, charged, [&] {
+        static std::string why;
+        if (OpenDraft(doc.state, ui, window) != DraftFileOutcome::Opened) {
+            why = ui.messages.empty() ? "not opened" : ui.messages.back().text.toStdString();
+            state.SkipWithError(why.c_str());
+        }
+    });
+    state.counters["file_MB"] = fileMB;
+    const bool refusedAsAsked = (as == 2) == !ui.messages.empty();
+    if (!refusedAsAsked)
+        state.SkipWithError(as == 2 ? "the picture was not refused" : "a picture was refused");
+}
+BENCHMARK(BM_OpenDraftOfLargePicture)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

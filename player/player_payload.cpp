@@ -203,6 +203,13 @@ PlayerDraftResult LoadPlayerDraft(std::string_view draftText, PlayerState& state
         std::move(document.Elements.begin(), document.Elements.end(), std::back_inserter(state.ElementList));
     }
     document.Elements = std::vector<ElementRecord>();
+    // The background is not drawn by the player; its measure is of no use.
+    for (DraftPictureMeasure& measure : document.PictureMeasures) {
+        if (measure.Element > 0) {
+            measure.Element += static_cast<int>(first);
+            result.PictureMeasures.push_back(std::move(measure));
+        }
+    }
     for (size_t n = first + 1; n <= state.ElementList.size(); ++n) {
         if (FinishElement(state, static_cast<int>(n), result.SavedCurrentFrame)) {
             ++result.ElementsRead;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class SoundService;
@@ -66,6 +67,9 @@ struct PlayerDraftResult {
     bool HeaderRead = false; // the stage header was found and read
     int SavedCurrentFrame = 0;
     int ElementsRead = 0; // elements loaded into their layers
+    // The pictures as the reader measured them when it charged them, their elements numbered as
+    // in the element list: the stage decodes them from this without measuring them again.
+    std::vector<DraftPictureMeasure> PictureMeasures;
 };
 
 // Reads the stage header and the element sections of a draft text into `state`, with

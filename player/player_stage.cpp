@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <utility>
 
-PlayerStage::PlayerStage(PlayerState& state, int savedCurrentFrame)
+PlayerStage::PlayerStage(PlayerState& state, int savedCurrentFrame,
+                         std::span<const DraftPictureMeasure> measures)
     : document_(std::make_unique<DesignerState>()) {
-    BuildDraftObjectsOfElements(state.ElementList, savedCurrentFrame);
+    BuildDraftObjectsOfElements(state.ElementList, savedCurrentFrame, measures);
     CanvasSettingsRecord& canvas = document_->CanvasSettings;
     canvas.BackArgb = state.CanvasSettings.BackArgb;
     canvas.BackColour = state.CanvasSettings.BackColour;

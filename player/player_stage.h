@@ -4,11 +4,13 @@
 // a document state, so the element list and the layers are lent to it for each frame (swapped
 // in and back, nothing copied) and come back with the positions the renderer wrote.
 
+#include "document/draft/draft_document.h"
 #include "player/player_state.h"
 
 #include <QImage>
 
 #include <memory>
+#include <span>
 
 struct DesignerState;
 class StageView;
@@ -17,7 +19,10 @@ class PlayerStage {
 public:
     // Makes the drawing objects of every element (pens and brushes in the colours of the
     // frame `savedCurrentFrame`, fonts, decoded pictures) and a back buffer of the stage's size.
-    PlayerStage(PlayerState& state, int savedCurrentFrame);
+    // The pictures in `measures` (as the draft reader measured them) are decoded without being
+    // measured again.
+    PlayerStage(PlayerState& state, int savedCurrentFrame,
+                std::span<const DraftPictureMeasure> measures = {});
     ~PlayerStage();
     PlayerStage(const PlayerStage&) = delete;
     PlayerStage& operator=(const PlayerStage&) = delete;

@@ -279,7 +279,7 @@ bool PlayerWindow::Start() {
         released_ = true;
         return false;
     }
-    stage_ = std::make_unique<PlayerStage>(state_, read.SavedCurrentFrame);
+    stage_ = std::make_unique<PlayerStage>(state_, read.SavedCurrentFrame, read.PictureMeasures);
     SetUpStage();
     return true;
 }

@@ -64,8 +64,7 @@ struct RefusedPicture {
 };
 
 // A picture of the draft as it was measured when it was charged, so that opening the draft decodes
-// it without measuring it again. Its view is bound to the picture's bytes where they end up before
-// it is decoded.
+// its bytes (wherever they end up) without measuring them again.
 struct DraftPictureMeasure {
     int Element = 0; // 0 for the background picture
     int Frame = 0;   // a segment's picture, counted from 1; 0 for an element's own picture

@@ -58,6 +58,6 @@ DraftFileRead ReadDraftFileAt(const QString& path, const DraftReadRules& rules, 
         read.RefusalDetail = std::move(whole.Detail);
         return read;
     }
-    read.Result = ReadDraftFile(*whole.Bytes, rules, stop);
+    read.Result = ReadDraftFile(std::move(*whole.Bytes), rules, stop);
     return read;
 }

@@ -108,7 +108,7 @@ void ApplyHeader(DesignerState& state, DraftDocument& document, DraftWindow* win
     c.ShownHeight = h.ShownHeight;
     c.FitMode = h.FitMode;
     c.BackArgb = static_cast<int>(MakeArgb(c.BackColour));
-    c.BackPictureBytes = document.BackPictureBytes;
+    c.BackPictureBytes = std::move(document.BackPictureBytes);
     // The open picture belongs to the document being replaced.
     if (!c.BackPicture.IsEmpty())
         c.BackPicture.DisposeImage();
@@ -119,10 +119,9 @@ void ApplyHeader(DesignerState& state, DraftDocument& document, DraftWindow* win
         if (measure == document.PictureMeasures.end()) {
             c.BackPicture.LoadImageFromStreamICM(c.BackPictureBytes);
         } else {
-            measure->Measured.Rebind(c.BackPictureBytes);
             platform::DecodedPicture picture;
             GdiplusBitmap decoded;
-            if (platform::Decode(measure->Measured, picture) &&
+            if (platform::Decode(measure->Measured, c.BackPictureBytes, picture) &&
                 decoded.CreateBitmapFromDecoded(std::move(picture)))
                 c.BackPicture = std::move(decoded);
         }
@@ -201,10 +200,10 @@ void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
 }
 
 void BuildDraftObjectsOfElements(std::span<ElementRecord> records, int currentFrame,
-                                 std::span<DraftPictureMeasure> measures) {
+                                 std::span<const DraftPictureMeasure> measures) {
     std::vector<MeasuredElementPicture> measured;
     measured.reserve(measures.size());
-    for (DraftPictureMeasure& m : measures) {
+    for (const DraftPictureMeasure& m : measures) {
         if (m.Element > 0)
             measured.push_back({static_cast<size_t>(m.Element) - 1, m.Frame, &m.Measured});
     }
@@ -219,7 +218,11 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
     return platform::PackBlock(DraftWriter(state, window));
 }
 
-DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules, std::stop_token stop) {
+namespace {
+
+// ReadDraftFile; `held`, when given, holds the file's bytes, which are let go once unpacked.
+DraftReadResult ReadDraft(std::string_view fileBytes, const DraftReadRules& rules, std::string* held,
+                          std::stop_token stop) {
     // The unpacked text is held while the document is read from it, so its length counts
     // against the same budget: a file cannot make the reader allocate more than that.
     const std::uint64_t budget = rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget();
@@ -228,7 +231,20 @@ DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& 
         platform::UnpackBlockInto(fileBytes, budget, text, std::move(stop));
     if (outcome != platform::UnpackOutcome::Unpacked || text.empty())
         return UnpackedDraftProblem(outcome, platform::DeclaredBlockLength(fileBytes), budget);
+    // Reading the text copies its pictures out of it: the file's bytes are not kept beside both.
+    if (held != nullptr)
+        std::string().swap(*held);
     return ReadDraftText(text, rules);
+}
+
+} // namespace
+
+DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules, std::stop_token stop) {
+    return ReadDraft(fileBytes, rules, nullptr, std::move(stop));
+}
+
+DraftReadResult ReadDraftFile(std::string&& fileBytes, const DraftReadRules& rules, std::stop_token stop) {
+    return ReadDraft(fileBytes, rules, &fileBytes, std::move(stop));
 }
 
 std::vector<RefusedPicture> ApplyDraftDocument(DesignerState& state, DraftDocument document,

@@ -61,6 +61,9 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
 // block gives an Empty problem. A stop asked of `stop` ends the unpacking early (an Empty problem).
 DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules = {},
                               std::stop_token stop = {});
+// The same, letting go of the file's bytes once they are unpacked, before the text is read.
+DraftReadResult ReadDraftFile(std::string&& fileBytes, const DraftReadRules& rules = {},
+                              std::stop_token stop = {});
 
 // Replaces the document with a draft that was read without a problem: clears it, takes the
 // header (stage settings, background picture, exactly FrameCount used frames), gives every
@@ -86,4 +89,4 @@ void BuildDraftElementObjects(ElementRecord& record, int currentFrame);
 // machine's cores; those in `measures` (as the draft reader measured them, element i being
 // records[i - 1]) without being measured again.
 void BuildDraftObjectsOfElements(std::span<ElementRecord> records, int currentFrame,
-                                 std::span<DraftPictureMeasure> measures = {});
+                                 std::span<const DraftPictureMeasure> measures = {});

@@ -77,7 +77,7 @@ void TakePicture(std::string_view bytes, std::string& into, int frame, Failure& 
         return;
     }
     platform::MeasuredPicture measured = platform::Measure(bytes);
-    const PictureCharge charge = ChargeMeasuredPicture(measured.Bounds, *failure.budget, what);
+    const PictureCharge charge = ChargePicture(measured.Bounds, *failure.budget, what);
     if (charge.Ok()) {
         into.assign(bytes);
         // Decoded when the draft is applied, from what was measured here.

@@ -64,14 +64,12 @@ void TakeFramePicture(AnimationFrame& frame, GdiplusBitmap&& bitmap) {
 
 namespace {
 
-// The picture decoded from what was measured of it, its view bound to `bytes` (an identical copy of
-// the bytes measured).
-void LoadMeasuredPicture(platform::MeasuredPicture& measured, const std::string& bytes, GdiplusImage& image,
-                         GdiplusBitmap& bitmap) {
-    measured.Rebind(bytes);
+// The picture decoded from `bytes` (a copy of the bytes measured) as they were measured.
+void LoadMeasuredPicture(const platform::MeasuredPicture& measured, const std::string& bytes,
+                         GdiplusImage& image, GdiplusBitmap& bitmap) {
     GdiplusBitmap decoded;
     platform::DecodedPicture picture;
-    if (platform::Decode(measured, picture) && decoded.CreateBitmapFromDecoded(std::move(picture))) {
+    if (platform::Decode(measured, bytes, picture) && decoded.CreateBitmapFromDecoded(std::move(picture))) {
         TakePicture(std::move(decoded), image, bitmap);
     } else {
         DisposePicture(image, bitmap);
@@ -85,11 +83,11 @@ void LoadElementPictures(std::span<ElementRecord> records, std::span<const Measu
     struct Job {
         ElementRecord* record = nullptr; // its own picture, or
         AnimationFrame* frame = nullptr; // a segment's
-        platform::MeasuredPicture* measured = nullptr;
+        const platform::MeasuredPicture* measured = nullptr;
     };
     std::vector<Job> jobs;
     size_t next = 0; // `measured` runs in the records' order
-    const auto measureOf = [&](size_t record, int frame) -> platform::MeasuredPicture* {
+    const auto measureOf = [&](size_t record, int frame) -> const platform::MeasuredPicture* {
         while (next < measured.size() &&
                std::tie(measured[next].Record, measured[next].Frame) < std::tie(record, frame))
             ++next;

@@ -23,12 +23,12 @@ void TakeFramePicture(AnimationFrame& frame, GdiplusBitmap&& bitmap);
 struct MeasuredElementPicture {
     size_t Record = 0;
     int Frame = 0;
-    platform::MeasuredPicture* Measured = nullptr;
+    const platform::MeasuredPicture* Measured = nullptr;
 };
 
 // Loads the pictures of every live picture element and of every picture of every live segment in
 // `records`, as the two above do, side by side on the machine's cores. A picture found in
-// `measured` is decoded from its measure (bound to the record's bytes first), the others are
+// `measured` is decoded from the record's bytes as they were measured, the others are
 // measured as they are decoded. The records must not be touched elsewhere meanwhile.
 void LoadElementPictures(std::span<ElementRecord> records,
                          std::span<const MeasuredElementPicture> measured = {});

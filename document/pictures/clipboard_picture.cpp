@@ -2,7 +2,7 @@
 
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
 
 #include <QClipboard>
@@ -85,7 +85,7 @@ ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t 
     bounds.Frames = 1;
     const std::uint64_t bmpBytes = 54 + (bounds.Width * 3 + 3) / 4 * 4 * bounds.Height;
     DecodeBudget budget(memoryLimit);
-    const PictureCharge charge = ChargeMeasuredPicture(bounds, budget, kClipboardPictureName, bmpBytes);
+    const PictureCharge charge = ChargePicture(bounds, budget, kClipboardPictureName, bmpBytes);
     if (!charge.Ok()) {
         taken.Refusal = charge.Message;
         return taken;

@@ -1,8 +1,8 @@
 #include "document/pictures/outside_picture.h"
 
 #include "platform/bytes/saturating.h"
-#include "platform/gdiplus/first_frame_in_box.h"
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/first_frame_in_box.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
 #include "platform/text/size_text.h"
 
@@ -88,8 +88,8 @@ PictureCharge Charge(const platform::PictureBounds& bounds, DecodeBudget& budget
 
 } // namespace
 
-PictureCharge ChargeMeasuredPicture(const platform::PictureBounds& bounds, DecodeBudget& budget,
-                                    const std::string& what, std::uint64_t heldBytes) {
+PictureCharge ChargePicture(const platform::PictureBounds& bounds, DecodeBudget& budget,
+                            const std::string& what, std::uint64_t heldBytes) {
     return Charge(bounds, budget, what, heldBytes);
 }
 
@@ -107,8 +107,8 @@ OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget
     QImage first;
     bool decoded = false;
     try {
-        decoded = box.isValid() ? platform::DecodeFirstFrameInBox(measured, box, first)
-                                : platform::DecodeFirstFrame(measured, first);
+        decoded = box.isValid() ? platform::DecodeFirstFrameInBox(measured, bytes, box, first)
+                                : platform::DecodeFirstFrame(measured, bytes, first);
         // A few decoders hand over their own format (a run-length BMP its palette indices).
         if (decoded && first.format() != QImage::Format_ARGB32 && first.format() != QImage::Format_RGB32)
             first.convertTo(first.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -124,13 +124,8 @@ OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget
     return result;
 }
 
-PictureCharge ChargeOutsidePicture(const platform::MeasuredPicture& measured, DecodeBudget& budget,
-                                   const std::string& what) {
-    return Charge(measured.Bounds, budget, what, measured.Bytes.size());
-}
-
-TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, const PictureCharge& charge,
-                                  const std::string& what) {
+TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, std::string_view bytes,
+                                  const PictureCharge& charge, const std::string& what) {
     TakenPicture taken;
     taken.Charge = charge;
     if (!taken.Charge.Ok())
@@ -138,7 +133,7 @@ TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, con
     bool ok = false;
     try {
         platform::DecodedPicture decoded;
-        ok = platform::Decode(measured, decoded) &&
+        ok = platform::Decode(measured, bytes, decoded) &&
              taken.Bitmap.CreateBitmapFromDecoded(std::move(decoded)) && taken.Bitmap.GetImageWidth() > 0 &&
              taken.Bitmap.GetImageHeight() > 0;
     } catch (const std::bad_alloc&) {
@@ -154,16 +149,7 @@ TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, con
 
 TakenPicture TakeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what) {
     const platform::MeasuredPicture measured = platform::Measure(bytes);
-    return DecodeChargedPicture(measured, ChargeOutsidePicture(measured, budget, what), what);
-}
-
-PictureCharge DecodeOutsideImage(std::string_view bytes, DecodeBudget& budget, const std::string& what,
-                                 GdiplusImage& image) {
-    // Decoded aside: `image` stays as it was until the new picture is known to be whole.
-    TakenPicture taken = TakeOutsidePicture(bytes, budget, what);
-    if (taken.Charge.Ok())
-        image = std::move(taken.Bitmap);
-    return taken.Charge;
+    return DecodeChargedPicture(measured, bytes, Charge(measured.Bounds, budget, what, bytes.size()), what);
 }
 
 std::string PictureFileName(const QString& path) {

@@ -35,19 +35,22 @@ struct PictureCharge {
     bool Ok() const { return Refusal == PictureRefusal::None; }
 };
 
-// The charge: measures `bytes` once and takes what decoding them keeps (every frame at 32 bits a
-// pixel and the decoder's work memory, or what a GIF kept as frames keeps) from `budget`. Refused,
-// with nothing taken, for bytes that are no picture this program decodes (empty bytes too), that
-// cannot hold what they declare, a picture past the decoder's limits, or one the budget no longer
-// holds (the message then names what was taken before it). `what` names the picture at the start
-// of the message ("图片", "第 3 个元素的图片", PictureFileName(path)).
-PictureCharge ChargePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what);
+// The door's four ways: the charge alone (ChargePicture), the first frame (DecodeOutsidePicture),
+// the whole picture (TakeOutsidePicture), and the decoding of what was charged before
+// (DecodeChargedPicture), for pictures charged together before any is decoded.
 
-// The same for a picture already measured (`bounds` Readable, from MeasurePicture or a picture
-// another program handed over decoded). `heldBytes` are charged beside it: the file's bytes a
-// taker keeps while the picture is decoded and after.
-PictureCharge ChargeMeasuredPicture(const platform::PictureBounds& bounds, DecodeBudget& budget,
-                                    const std::string& what, std::uint64_t heldBytes = 0);
+// The charge of a picture measured (`bounds` from platform::Measure, or of a picture another
+// program handed over decoded): what decoding it keeps (every frame at 32 bits a pixel and the
+// decoder's work memory, or what a GIF kept as frames keeps) and the `heldBytes` a taker keeps
+// beside it while the picture is decoded and after (its file's bytes), taken from `budget`.
+// Refused, with nothing taken, for bytes that are no picture this program decodes (empty bytes
+// too), that cannot hold what they declare, a picture past the decoder's limits, or one the budget
+// no longer holds (the message then names what was taken before it). `what` names the picture at
+// the start of the message ("图片", "第 3 个元素的图片", PictureFileName(path)).
+PictureCharge ChargePicture(const platform::PictureBounds& bounds, DecodeBudget& budget,
+                            const std::string& what, std::uint64_t heldBytes = 0);
+// The charge of bytes measured here, their own length not counted.
+PictureCharge ChargePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what);
 
 struct OutsidePicture {
     PictureCharge Charge;
@@ -56,9 +59,9 @@ struct OutsidePicture {
     QImage Image;
 };
 
-// The door's decoding functions below charge what ChargePicture charges and the file's bytes as
-// well, which are held while the picture decodes (and kept by what takes it): the charge is what
-// the picture holds at its peak. Each measures the bytes once and decodes what it measured.
+// The decoding ways below charge the picture and the file's bytes as well, which are held while
+// the picture decodes (and kept by what takes it): the charge is what the picture holds at its
+// peak. Each measures the bytes once and decodes what it measured.
 
 // Charges and decodes the first frame (of a GIF, reading no frame after it). With
 // a valid `box` the picture comes fitted into it, its aspect kept (a smaller one enlarged): a
@@ -80,18 +83,11 @@ struct TakenPicture {
 // again.
 TakenPicture TakeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what);
 
-// TakeOutsidePicture in two steps, for pictures charged together before any is decoded: the
-// charge of a picture measured once (platform::Measure), its bytes counted, then the decoding of
-// what was measured, a refusal when it fails. A refused charge decodes nothing.
-PictureCharge ChargeOutsidePicture(const platform::MeasuredPicture& measured, DecodeBudget& budget,
-                                   const std::string& what);
-TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, const PictureCharge& charge,
-                                  const std::string& what);
-
-// TakeOutsidePicture into `image` (as a background keeps the picture), leaving `image` as it was
-// when refused.
-PictureCharge DecodeOutsideImage(std::string_view bytes, DecodeBudget& budget, const std::string& what,
-                                 GdiplusImage& image);
+// Decodes every frame of `bytes` as `measured` (platform::Measure of them) was charged
+// (ChargePicture(measured.Bounds, ...)); a refusal when it fails. A refused charge decodes
+// nothing.
+TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, std::string_view bytes,
+                                  const PictureCharge& charge, const std::string& what);
 
 // "图片“photo.png”": how a window names a picture file the user chose (its name, not its folder).
 std::string PictureFileName(const QString& path);

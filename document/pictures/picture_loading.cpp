@@ -2,8 +2,8 @@
 
 #include "platform/bytes/little_endian.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdiplus/image_gif.h"
 #include "platform/gif/gif_writer.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
 #include "platform/pictures/picture_bounds.h"
 

@@ -24,21 +24,20 @@ void ClearBackgroundPicture(CanvasSettingsRecord& canvas) {
 PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, std::string pictureBytes, BackgroundFit fit,
                                    std::uint64_t memoryLimit, const std::string& what) {
     // Decoded aside first: the old background stays until the new one is known to be good.
-    GdiplusImage image;
     DecodeBudget budget(memoryLimit);
-    const PictureCharge charge = DecodeOutsideImage(pictureBytes, budget, what, image);
-    if (!charge.Ok()) {
-        return charge;
+    TakenPicture taken = TakeOutsidePicture(pictureBytes, budget, what);
+    if (!taken.Charge.Ok()) {
+        return taken.Charge;
     }
-    const int width = static_cast<int>(image.GetImageWidth());
-    const int height = static_cast<int>(image.GetImageHeight());
-    canvas.BackPicture = std::move(image);
+    const int width = static_cast<int>(taken.Bitmap.GetImageWidth());
+    const int height = static_cast<int>(taken.Bitmap.GetImageHeight());
+    canvas.BackPicture = std::move(taken.Bitmap);
     canvas.BackPictureBytes = std::move(pictureBytes);
     canvas.PictureWidth = width;
     canvas.PictureHeight = height;
     canvas.FitMode = 1;
     if (fit == BackgroundFit::OwnSize || (width == canvas.Width && height == canvas.Height)) {
-        return charge;
+        return taken.Charge;
     }
     if (fit == BackgroundFit::Stretch) {
         canvas.ShownWidth = canvas.Width;
@@ -47,7 +46,7 @@ PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, std::string pic
         FitKeepAspect(width, height, canvas.Width, canvas.Height, canvas.ShownWidth, canvas.ShownHeight);
     }
     canvas.FitMode = 2;
-    return charge;
+    return taken.Charge;
 }
 
 BackgroundPictureWindow::BackgroundPictureWindow(DesignerState& state, platform::UiServices& ui,

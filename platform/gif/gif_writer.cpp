@@ -8,7 +8,6 @@
 #include "platform/gif/internal/giflib_error.h"
 #include "platform/gif/internal/giflib_output.h"
 #include "platform/gif/internal/still_background.h"
-#include "platform/pictures/image_decode.h"
 #include "platform/threads/parallel_work.h"
 
 #include <gif_lib.h>
@@ -320,14 +319,6 @@ GifEncoder::GifEncoder(const GifAnimationSettings& settings) : settings_(setting
 void GifEncoder::AddFrame(const GifFrameSettings& settings, const QImage& picture) {
     frameSettings_.push_back(settings);
     pictures_.push_back(picture);
-}
-
-bool GifEncoder::AddFrameBytes(const GifFrameSettings& settings, std::string_view pictureBytes) {
-    DecodedPicture picture; // through the checked decoder, as every picture held as bytes
-    if (!DecodePicture(pictureBytes, picture))
-        return false;
-    AddFrame(settings, picture.frames.front());
-    return true;
 }
 
 GifEncodeResult GifEncoder::Encode(const std::function<void(int done, int total)>& progress) const {

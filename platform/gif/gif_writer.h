@@ -97,8 +97,6 @@ public:
     explicit GifEncoder(const GifAnimationSettings& settings);
 
     void AddFrame(const GifFrameSettings& settings, const QImage& picture);
-    // Decodes picture file bytes (BMP, PNG, GIF, JPEG...); false when they are no picture.
-    bool AddFrameBytes(const GifFrameSettings& settings, std::string_view pictureBytes);
     int FrameCount() const { return static_cast<int>(pictures_.size()); }
 
     // Quantises, dithers and codes the frames (spread over the machine's cores) into a file, as

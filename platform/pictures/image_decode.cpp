@@ -1,7 +1,7 @@
 #include "platform/pictures/image_decode.h"
 
 #include "platform/bytes/saturating.h"
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_bmp.h"
 #include "platform/pictures/jpeg_bound.h"
 #include "platform/pictures/picture_bounds.h"
@@ -202,13 +202,21 @@ void CountDecode() {
 }
 
 bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why, DecodeFrames frames) {
-    return Decode(Measure(bytes), picture, why, frames);
+    return Decode(Measure(bytes), bytes, picture, why, frames);
 }
 
-bool Decode(const MeasuredPicture& measured, DecodedPicture& picture, QString* why, DecodeFrames frames) {
+bool MeasuredFrom(const MeasuredPicture& measured, std::string_view bytes) {
+    return bytes.size() == measured.Length;
+}
+
+bool Decode(const MeasuredPicture& measured, std::string_view bytes, DecodedPicture& picture, QString* why,
+            DecodeFrames frames) {
     CountDecode();
     picture = DecodedPicture{};
-    std::string_view bytes = measured.Bytes;
+    if (!MeasuredFrom(measured, bytes)) {
+        SetWhy(why, "not the bytes that were measured");
+        return false;
+    }
     const PictureFormat format = measured.Format;
     if (format == PictureFormat::Unknown) {
         SetWhy(why, "unknown picture format");
@@ -265,7 +273,7 @@ bool Decode(const MeasuredPicture& measured, DecodedPicture& picture, QString* w
     // readers do; the JPEG library would refuse the whole picture for the segment cut short.
     bytes = bytes.substr(0, measured.DecodedLength);
     if (format == PictureFormat::Gif) {
-        return DecodeGifPicture(measured, picture, why);
+        return DecodeGifPicture(measured, bytes, picture, why);
     }
     // A TIFF's pages are those its chain of directories holds: Qt's reader would go on reading
     // its last page as long as it is asked. And the TIFF library believes what a directory

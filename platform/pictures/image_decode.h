@@ -79,28 +79,32 @@ void ReadAsFormat(QImageReader& reader, PictureFormat format);
 enum class DecodeFrames { Every, First };
 
 // A picture measured once: what its bytes declare and what decoding them costs, with what the
-// decoder takes from the measuring (the part of a JPEG it reads, a GIF's plan). It views the
-// bytes, which must outlive it; Rebind points it at an identical copy of them.
+// decoder takes from the measuring (the part of a JPEG it reads, a GIF's plan, a TIFF's pages). It
+// holds nothing of the bytes, so it may outlive them: whoever decodes hands them over again.
 struct MeasuredPicture {
-    std::string_view Bytes;
     PictureFormat Format = PictureFormat::Unknown;
     PictureBounds Bounds;
+    size_t Length = 0; // of the bytes measured
     // The bytes the decoder reads: a JPEG that ends inside a table or scan header up to its last
     // whole segment, any other picture whole.
     size_t DecodedLength = 0;
     GifDecodePlan Gif; // a GIF's frames and screen, as its blocks were walked
     TiffLayout Tiff;   // a TIFF's pages, as its chain of directories was walked
-    void Rebind(std::string_view copy) { Bytes = copy; }
 };
 
 // Detects the format and measures the bytes (MeasurePicture), once.
 MeasuredPicture Measure(std::string_view bytes);
 
-// Decodes what was measured, without measuring again: false with a short reason when the
-// measuring found the bytes no whole picture or the decoding fails. A TIFF's pages are those its
-// chain of directories holds, up to the first that cannot be decoded.
-bool Decode(const MeasuredPicture& measured, DecodedPicture& picture, QString* why = nullptr,
-            DecodeFrames frames = DecodeFrames::Every);
+// True when `bytes` can be what `measured` was measured from: the decoders read them where the
+// measure says, so bytes of another length are refused rather than read past their end.
+bool MeasuredFrom(const MeasuredPicture& measured, std::string_view bytes);
+
+// Decodes `bytes` as they were measured, without measuring them again: false with a short reason
+// when the measuring found the bytes no whole picture, when they are not the bytes measured (of
+// another length) or the decoding fails. A TIFF's pages are those its chain of directories holds,
+// up to the first that cannot be decoded.
+bool Decode(const MeasuredPicture& measured, std::string_view bytes, DecodedPicture& picture,
+            QString* why = nullptr, DecodeFrames frames = DecodeFrames::Every);
 
 // Decode(Measure(bytes), ...), for bytes no one measured before.
 bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why = nullptr,

@@ -2,10 +2,10 @@
 
 #include "platform/bytes/little_endian.h"
 #include "platform/bytes/saturating.h"
-#include "platform/gdiplus/image_gif.h"
 #include "platform/gif/gif_frames_on_demand.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/gif_refusal_text.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/ico_walk.h"
 #include "platform/pictures/image_decode.h"
 #include "platform/pictures/jpeg_bound.h"
@@ -173,7 +173,7 @@ PictureBounds MeasurePicture(std::string_view bytes) {
 MeasuredPicture Measure(std::string_view bytes) {
     CountMeasure();
     MeasuredPicture measured;
-    measured.Bytes = bytes;
+    measured.Length = bytes.size();
     measured.Format = DetectPictureFormat(bytes);
     measured.DecodedLength = bytes.size();
     PictureBounds& bounds = measured.Bounds;

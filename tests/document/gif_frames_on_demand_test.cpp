@@ -7,10 +7,10 @@
 #include "document/draft/draft_budget.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/gdiplus/handle_registry.h"
-#include "platform/gdiplus/image_gif.h"
 #include "platform/gdiplus/image_internal.h"
 #include "platform/gif/gif_frames_on_demand.h"
 #include "platform/gif/gif_reader.h"
+#include "platform/pictures/gif_picture.h"
 #include "support/gif_maker.h"
 
 #include <QImage>

@@ -7,6 +7,8 @@
 #include "document/draft/draft_writer.h"
 #include "document/pictures/gif_import.h"
 #include "document/pictures/outside_picture.h"
+#include "platform/pictures/first_frame_in_box.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
 #include "support/gif_maker.h"
 #include "support/test_pictures.h"
@@ -70,11 +72,54 @@ TEST(PictureTakenOnce, TheDecoderDecodesWhatWasMeasuredWithoutMeasuringAgain) {
     const platform::MeasuredPicture measured = platform::Measure(png);
     const DecoderAsked asked;
     platform::DecodedPicture picture;
-    ASSERT_TRUE(platform::Decode(measured, picture));
+    ASSERT_TRUE(platform::Decode(measured, png, picture));
     EXPECT_EQ(asked.Asked().Measures, 0u);
     EXPECT_EQ(asked.Asked().Decodes, 1u);
     ASSERT_EQ(picture.frames.size(), 1u);
     EXPECT_EQ(picture.frames.front().pixel(3, 1), qRgb(0, 0, 255));
+}
+
+// A measure holds nothing of the bytes it measured: it outlives them, and the decoder is handed the
+// bytes again. Bytes of another length than those measured are refused, not read where the measure
+// says (a JPEG's scans, a GIF's frames, a TIFF's strips lie at offsets of the bytes measured).
+TEST(PictureTakenOnce, DecodingTakesTheBytesAndRefusesOthersThanThoseMeasured) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a PNG", SolidPngBytes(Qt::red, 6, 4)},
+        {"a GIF", TwoFrameGif()},
+        {"a JPEG", PictureFileBytes(QImage(64, 48, QImage::Format_RGB32), "JPEG")},
+        {"a TIFF", PictureFileBytes(QImage(6, 4, QImage::Format_RGB32), "TIFF")},
+        {"a BMP", PictureFileBytes(QImage(6, 4, QImage::Format_RGB32), "BMP")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::MeasuredPicture measured;
+        {
+            const std::string gone = c.bytes; // freed before the decoding
+            measured = platform::Measure(gone);
+        }
+        ASSERT_TRUE(measured.Bounds.Readable);
+        platform::DecodedPicture picture;
+        ASSERT_TRUE(platform::Decode(measured, c.bytes, picture));
+        EXPECT_EQ(static_cast<std::uint64_t>(picture.frames.front().width()), measured.Bounds.Width);
+        QImage first;
+        EXPECT_TRUE(platform::DecodeFirstFrame(measured, c.bytes, first));
+        EXPECT_TRUE(platform::DecodeFirstFrameInBox(measured, c.bytes, QSize(8, 8), first));
+
+        for (const std::string& other : {c.bytes.substr(0, c.bytes.size() / 2), c.bytes + c.bytes}) {
+            QString why;
+            EXPECT_FALSE(platform::Decode(measured, other, picture, &why));
+            EXPECT_TRUE(picture.frames.empty());
+            EXPECT_EQ(why, QStringLiteral("not the bytes that were measured"));
+            EXPECT_FALSE(platform::DecodeFirstFrame(measured, other, first));
+            EXPECT_FALSE(platform::DecodeFirstFrameInBox(measured, other, QSize(8, 8), first));
+            EXPECT_TRUE(first.isNull());
+            const PictureCharge charge{};
+            EXPECT_FALSE(DecodeChargedPicture(measured, other, charge, "图片").Charge.Ok());
+        }
+    }
 }
 
 // The bitmap holds every frame, its pixels right; the charge counts its pixels and the file's bytes

@@ -3,7 +3,7 @@
 // to the blocks its bytes can pay for walking, and a progressive picture cut short between scans,
 // even inside the next table, shows the scans that arrived.
 
-#include "platform/gdiplus/first_frame_in_box.h"
+#include "platform/pictures/first_frame_in_box.h"
 #include "platform/pictures/image_decode.h"
 #include "platform/pictures/jpeg_bound.h"
 #include "platform/pictures/picture_bounds.h"

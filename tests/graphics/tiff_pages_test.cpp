@@ -4,7 +4,7 @@
 // be decoded is refused with the reason, before the TIFF library sees bytes that cannot fill it.
 
 #include "graphics/image.h"
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
 #include "platform/pictures/picture_bounds.h"
 

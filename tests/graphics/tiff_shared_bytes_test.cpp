@@ -4,7 +4,7 @@
 // compression can unpack to at most. A page whose shared strips cannot unpack to its rows is then
 // refused (the first) or left out (a later one), in a few milliseconds whatever it declares.
 
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
 #include "platform/pictures/picture_bounds.h"
 

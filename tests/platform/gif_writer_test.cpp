@@ -241,8 +241,6 @@ TEST(GifWriter, RefusesEmptyAnimationsAndZeroScreens) {
     GifEncoder zero(s);
     zero.AddFrame({}, Flat(2, 2, 0xFF000000));
     EXPECT_FALSE(zero.Encode().ok);
-    GifEncoder bad({});
-    EXPECT_FALSE(bad.AddFrameBytes({}, "not a picture"));
 }
 
 TEST(GifWriter, SaveKeepsTheOldFileWhenEncodingFails) {

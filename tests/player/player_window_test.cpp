@@ -1,8 +1,10 @@
 // The player's windows on the offscreen platform (a 1600 x 1200 screen, no window frames).
 
+#include "platform/pictures/image_decode.h"
 #include "platform/sound/fake_sound_service.h"
 #include "platform/ui/fake_ui_services.h"
 #include "player/player_window.h"
+#include "support/test_pictures.h"
 #include "test_payloads.h"
 
 #include <QAction>
@@ -47,6 +49,41 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 }
 
 } // namespace
+
+// The player reads its payload's pictures (measuring them to charge them) and builds its stage
+// from that reading: each picture is measured once and decoded once.
+TEST(PlayerWindow, StartMeasuresAndDecodesEachPictureOnce) {
+    const auto pictureElement = [] {
+        ElementRecord e = FilledRectangle(5, 5, 4, 3, 0, 1, 2);
+        e.Kind = KindPicture;
+        e.PictureBytes = SolidPngBytes(Qt::red, 4, 3);
+        e.TransparentColour = -1;
+        return e;
+    };
+    std::vector<ElementRecord> list;
+    list.push_back(pictureElement());
+    ElementRecord segment = pictureElement();
+    segment.Kind = KindSegment;
+    segment.PictureBytes.clear();
+    for (QColor colour : {QColor(Qt::green), QColor(Qt::blue)}) {
+        AnimationFrame frame;
+        frame.PictureBytes = SolidPngBytes(colour, 4, 3);
+        frame.Delay = 100;
+        segment.SegmentFrames.push_back(std::move(frame));
+    }
+    segment.SegmentFrameCount = 2;
+    segment.SegmentDuration = 200;
+    list.push_back(std::move(segment));
+    FakeSoundService sound;
+    FakeUiServices ui;
+    PlayerWindow window(Payload(Draft(Header(60, 40, 0xFFFFFF, 2, "10"), list)), sound, ui);
+    const platform::PictureDecodeCounts before = platform::DecodeCounts();
+    ASSERT_TRUE(window.Start());
+    const platform::PictureDecodeCounts after = platform::DecodeCounts();
+    EXPECT_EQ(after.Measures - before.Measures, 3u);
+    EXPECT_EQ(after.Decodes - before.Decodes, 3u);
+    EXPECT_TRUE(ui.messages.empty());
+}
 
 TEST(PlayerWindow, StartFitsTheWindowAndOpensTheController) {
     FakeSoundService sound;

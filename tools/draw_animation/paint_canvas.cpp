@@ -1,7 +1,7 @@
 #include "tools/draw_animation/paint_canvas.h"
 
 #include "platform/gdi/gdi.h"
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/gif_picture.h"
 #include "tools/draw_animation/hatch_brushes.h"
 
 #include <QFont>

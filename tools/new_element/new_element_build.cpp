@@ -188,7 +188,8 @@ std::vector<GdiplusBitmap> TakeNewElementRows(const NewElementList& list, std::u
             continue;
         }
         measured[r] = platform::Measure(list.Rows[r].Picture);
-        charges[r] = ChargeOutsidePicture(measured[r], budget, NewElementRowName(list, static_cast<int>(r)));
+        charges[r] = ChargePicture(measured[r].Bounds, budget, NewElementRowName(list, static_cast<int>(r)),
+                                   list.Rows[r].Picture.size());
         if (!charges[r].Ok()) {
             refusal = QString::fromUtf8(kRowsRefusedMessage) + QString::fromStdString(charges[r].Message);
             return {};
@@ -199,8 +200,8 @@ std::vector<GdiplusBitmap> TakeNewElementRows(const NewElementList& list, std::u
         if (list.Rows[r].Picture.empty()) {
             continue;
         }
-        TakenPicture taken =
-            DecodeChargedPicture(measured[r], charges[r], NewElementRowName(list, static_cast<int>(r)));
+        TakenPicture taken = DecodeChargedPicture(measured[r], list.Rows[r].Picture, charges[r],
+                                                  NewElementRowName(list, static_cast<int>(r)));
         if (!taken.Charge.Ok()) {
             refusal = QString::fromUtf8(kRowsRefusedMessage) + QString::fromStdString(taken.Charge.Message);
             return {};

@@ -23,11 +23,13 @@ GifReadLimits PictureGifLimits();
 // cache (see gif_frames_on_demand.h) only the first is, and the others are composed on demand.
 // False with the reader's reason when the bytes give no frame. The GIF comes measured (its plan
 // made): its blocks are not walked again.
-bool DecodeGifPicture(const MeasuredPicture& measured, DecodedPicture& picture, QString* why);
+bool DecodeGifPicture(const MeasuredPicture& measured, std::string_view bytes, DecodedPicture& picture,
+                      QString* why);
 
 // The first frame of a picture of any format; of a GIF, reading no frame after it.
 bool DecodeFirstFrame(std::string_view bytes, QImage& image, QString* why = nullptr);
-// The same for a picture already measured, without measuring it again.
-bool DecodeFirstFrame(const MeasuredPicture& measured, QImage& image, QString* why = nullptr);
+// The same for bytes already measured, without measuring them again.
+bool DecodeFirstFrame(const MeasuredPicture& measured, std::string_view bytes, QImage& image,
+                      QString* why = nullptr);
 
 } // namespace platform

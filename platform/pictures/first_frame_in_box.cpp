@@ -1,6 +1,6 @@
-#include "platform/gdiplus/first_frame_in_box.h"
+#include "platform/pictures/first_frame_in_box.h"
 
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
 
 #include <QBuffer>
@@ -17,7 +17,8 @@ bool MoreThanTwiceTheBox(QSize picture, QSize fitted) {
 
 // A JPEG decoded by its library toward `box`; false when it is not to be (no larger than twice
 // the box) or did not decode, `tried` then saying whether it was.
-bool DecodeJpegInBox(const MeasuredPicture& measured, QSize box, QImage& image, bool& tried, QString* why) {
+bool DecodeJpegInBox(const MeasuredPicture& measured, std::string_view whole, QSize box, QImage& image,
+                     bool& tried, QString* why) {
     tried = false;
     // The JPEG library believes the sizes a file declares: refuse what the bytes cannot hold.
     const PictureBounds& jpeg = measured.Bounds;
@@ -30,8 +31,14 @@ bool DecodeJpegInBox(const MeasuredPicture& measured, QSize box, QImage& image, 
     if (jpeg.Width == 0 || jpeg.Height == 0 ||
         jpeg.Width * jpeg.Height > static_cast<uint64_t>(kDecodeMaxFramePixels))
         return false;
+    if (!MeasuredFrom(measured, whole)) {
+        tried = true;
+        if (why != nullptr)
+            *why = QStringLiteral("not the bytes that were measured");
+        return false;
+    }
     // A file cut inside a table shows the scans before it, as the whole picture would.
-    const std::string_view bytes = measured.Bytes.substr(0, measured.DecodedLength);
+    const std::string_view bytes = whole.substr(0, measured.DecodedLength);
     const QSize picture(static_cast<int>(jpeg.Width), static_cast<int>(jpeg.Height));
     const QSize fitted = FittedSize(picture, box);
     if (!MoreThanTwiceTheBox(picture, fitted))
@@ -78,14 +85,15 @@ QImage FitIntoBox(QImage image, QSize box) {
 }
 
 bool DecodeFirstFrameInBox(std::string_view bytes, QSize box, QImage& image, QString* why) {
-    return DecodeFirstFrameInBox(Measure(bytes), box, image, why);
+    return DecodeFirstFrameInBox(Measure(bytes), bytes, box, image, why);
 }
 
-bool DecodeFirstFrameInBox(const MeasuredPicture& measured, QSize box, QImage& image, QString* why) {
+bool DecodeFirstFrameInBox(const MeasuredPicture& measured, std::string_view bytes, QSize box, QImage& image,
+                           QString* why) {
     image = QImage();
     if (measured.Format == PictureFormat::Jpeg) {
         bool tried = false;
-        if (DecodeJpegInBox(measured, box, image, tried, why)) {
+        if (DecodeJpegInBox(measured, bytes, box, image, tried, why)) {
             CountDecode();
             return true;
         }
@@ -93,7 +101,7 @@ bool DecodeFirstFrameInBox(const MeasuredPicture& measured, QSize box, QImage& i
             return false;
     }
     QImage whole;
-    if (!DecodeFirstFrame(measured, whole, why))
+    if (!DecodeFirstFrame(measured, bytes, whole, why))
         return false;
     image = FitIntoBox(std::move(whole), box);
     return !image.isNull();

@@ -26,7 +26,8 @@ QImage FitIntoBox(QImage image, QSize box);
 // at its size and then fitted (FitIntoBox). False with a short reason when the bytes are not a
 // whole picture.
 bool DecodeFirstFrameInBox(std::string_view bytes, QSize box, QImage& image, QString* why = nullptr);
-// The same for a picture already measured, without measuring it again.
-bool DecodeFirstFrameInBox(const MeasuredPicture& measured, QSize box, QImage& image, QString* why = nullptr);
+// The same for bytes already measured, without measuring them again.
+bool DecodeFirstFrameInBox(const MeasuredPicture& measured, std::string_view bytes, QSize box, QImage& image,
+                           QString* why = nullptr);
 
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/gdiplus/image_gif.h"
+#include "platform/pictures/gif_picture.h"
 
 #include "platform/gif/gif_frames_on_demand.h"
 #include "platform/gif/gif_reader.h"
@@ -45,10 +45,10 @@ void TakeAnimationFacts(const GifAnimation& gif, DecodedPicture& picture) {
 
 } // namespace
 
-bool DecodeGifPicture(const MeasuredPicture& measured, DecodedPicture& picture, QString* why) {
+bool DecodeGifPicture(const MeasuredPicture& measured, std::string_view bytes, DecodedPicture& picture,
+                      QString* why) {
     picture = DecodedPicture{};
     picture.format = PictureFormat::Gif;
-    const std::string_view bytes = measured.Bytes;
     const GifReadLimits limits = PictureGifLimits();
     const GifDecodePlan& plan = measured.Gif;
     if (plan.refusal != GifRefusal::kNone) {
@@ -93,20 +93,24 @@ bool DecodeGifPicture(const MeasuredPicture& measured, DecodedPicture& picture, 
 }
 
 bool DecodeFirstFrame(std::string_view bytes, QImage& image, QString* why) {
-    return DecodeFirstFrame(Measure(bytes), image, why);
+    return DecodeFirstFrame(Measure(bytes), bytes, image, why);
 }
 
-bool DecodeFirstFrame(const MeasuredPicture& measured, QImage& image, QString* why) {
+bool DecodeFirstFrame(const MeasuredPicture& measured, std::string_view bytes, QImage& image, QString* why) {
     image = QImage();
     if (measured.Format != PictureFormat::Gif) {
         DecodedPicture picture;
-        if (!Decode(measured, picture, why, DecodeFrames::First))
+        if (!Decode(measured, bytes, picture, why, DecodeFrames::First))
             return false;
         image = std::move(picture.frames.front());
         return true;
     }
     CountDecode();
-    const std::string_view bytes = measured.Bytes;
+    if (!MeasuredFrom(measured, bytes)) {
+        if (why != nullptr)
+            *why = QStringLiteral("not the bytes that were measured");
+        return false;
+    }
     const GifReadLimits limits = PictureGifLimits();
     const GifDecodePlan& plan = measured.Gif;
     if (plan.refusal != GifRefusal::kNone) {
