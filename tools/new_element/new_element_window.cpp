@@ -5,7 +5,7 @@
 #include "document/pictures/picture_group.h"
 #include "platform/files/named_file.h"
 #include "platform/ui/file_name_icons.h"
-#include "platform/ui/qt_ui_services.h"
+#include "platform/ui/window_dialogs.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -41,10 +41,9 @@ QStringList StandardPictureChooser(QWidget* parent) {
 NewElementWindow::NewElementWindow(DesignerState& state, platform::UiServices* ui, QWidget* parent,
                                    PictureChooser chooser)
     : QDialog(parent), state_(state), ui_(ui), chooser_(std::move(chooser)) {
-    if (ui_ == nullptr) {
-        ownUi_ = std::make_unique<platform::QtUiServices>(this);
-        ui_ = ownUi_.get();
-    }
+    // Its messages show over it, not over the main window the shared services belong to.
+    ownUi_ = std::make_unique<platform::WindowDialogs>(ui, this);
+    ui_ = ownUi_.get();
     if (!chooser_) {
         chooser_ = StandardPictureChooser;
     }
