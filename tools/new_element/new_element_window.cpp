@@ -5,6 +5,7 @@
 #include "document/pictures/picture_group.h"
 #include "platform/files/named_file.h"
 #include "platform/ui/file_name_icons.h"
+#include "platform/ui/fitting_picture.h"
 #include "platform/ui/window_dialogs.h"
 
 #include <QCheckBox>
@@ -143,8 +144,8 @@ void NewElementWindow::BuildLayout() {
     connect(import_, &QPushButton::clicked, this, &NewElementWindow::ImportPictureGroup);
     connect(ok_, &QPushButton::clicked, this, &NewElementWindow::BuildNewElementClicked);
 
-    preview_ = new QLabel(this);
-    preview_->setFixedSize(400, 332);
+    // It shrinks with the window on a small screen, a large picture scaled down to fit.
+    preview_ = new platform::FittingPicture(QSize(400, 332), QSize(200, 120), this);
     preview_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     preview_->setFrameShape(QFrame::StyledPanel);
     delay_ = new QComboBox(this);
@@ -166,7 +167,7 @@ void NewElementWindow::BuildLayout() {
     buttons->addStretch();
     buttons->addWidget(ok_);
     auto* right = new QVBoxLayout;
-    right->addWidget(preview_);
+    right->addWidget(preview_, 1);
     right->addLayout(delayRow);
     right->addWidget(split);
     right->addWidget(look);
@@ -334,10 +335,12 @@ void NewElementWindow::ShowNewElementEntry() {
     // Through the picture door, charged to the user's limit: the rows hold files the user picked.
     DecodeBudget budget(DecodeBudgetSetting(state_.IniPath));
     const OutsidePicture shown = DecodeOutsidePicture(row.Picture, budget, NewElementRowName(list_, r));
-    if (shown.Charge.Ok())
-        preview_->setPixmap(QPixmap::fromImage(shown.Image));
-    else
+    if (shown.Charge.Ok()) {
+        preview_->SetPicture(shown.Image);
+    } else {
+        preview_->SetPicture({});
         preview_->setText(QString::fromStdString(shown.Charge.Message));
+    }
     delay_->setEditText(row.Delay);
 }
 
@@ -370,7 +373,7 @@ void NewElementWindow::DeleteNewElementEntries() {
     if (list_.Current >= 0) {
         ShowNewElementEntry();
     } else {
-        preview_->clear();
+        preview_->SetPicture({});
     }
 }
 
