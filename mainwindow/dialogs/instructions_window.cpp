@@ -4,11 +4,16 @@
 #include "platform/text/gbk.h"
 #include "platform/ui/pasting_text_edit.h"
 
+#include <QVBoxLayout>
+
 InstructionsWindow::InstructionsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("使用说明"));
-    setFixedSize(598, 548);
+    // Laid out rather than fixed: on a small screen the window shrinks and its text scrolls.
+    resize(598, 548);
     text_ = new platform::PastingPlainTextEdit(this);
-    text_->setGeometry(-1, 0, 592, 520);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(text_);
     InstructionsWindowCreated();
 }
 

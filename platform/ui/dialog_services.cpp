@@ -21,13 +21,13 @@ bool UiServices::InputBox(const QString& prompt, const QString& title, const QSt
 bool UiServices::ShowFileDialog() {
     WorkProgressDialog::StepAsideForDialogs();
     // Untitled, it says what it does, as the common dialog does by itself.
-    if (fileDialog_.title.isEmpty())
-        fileDialog_.title = fileDialog_.kind == 1 ? QStringLiteral("保存") : QStringLiteral("打开");
+    if (FileDialog().title.isEmpty())
+        FileDialog().title = FileDialog().kind == 1 ? QStringLiteral("保存") : QStringLiteral("打开");
     const bool chosen = ShowFileDialogBox();
     // The title and the default extension belong to this call: the next caller that sets none
     // gets its own, not this one's.
-    fileDialog_.title.clear();
-    fileDialog_.defaultExtension.clear();
+    FileDialog().title.clear();
+    FileDialog().defaultExtension.clear();
     return chosen;
 }
 

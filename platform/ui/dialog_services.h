@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class QWidget;
+
 namespace platform {
 
 // Message-box flags as the windows pass them: the low four bits choose the buttons, the next
@@ -73,7 +75,11 @@ public:
     // returns true. Cancelling leaves fileName as it was.
     bool ShowFileDialog();
 
-    FileDialogState& FileDialog() { return fileDialog_; }
+    FileDialogState& FileDialog() { return sharedFileDialog_ != nullptr ? *sharedFileDialog_ : fileDialog_; }
+
+    // The window the dialog being shown belongs to, when a window of its own asked for it
+    // (WindowDialogs); null: the window these services were made for.
+    QWidget* DialogOwner() const { return owner_; }
 
 protected:
     // The dialogs themselves. Each is shown only after the progress window of any long work has
@@ -84,7 +90,12 @@ protected:
     virtual bool ShowFileDialogBox() = 0;
 
 private:
+    friend class WindowDialogs;
+
     FileDialogState fileDialog_;
+    // The state of the services a WindowDialogs shows its dialogs with: one folder for all.
+    FileDialogState* sharedFileDialog_ = nullptr;
+    QWidget* owner_ = nullptr;
 };
 
 // Parses "desc|*.a;*.b|desc2|*.c" into Qt's filter form "desc (*.a *.b);;desc2 (*.c)". A

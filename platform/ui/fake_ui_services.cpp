@@ -19,7 +19,8 @@ bool ProgressWindowShown() {
 } // namespace
 
 int FakeUiServices::ShowMessageBox(const MessageBoxRequest& message) {
-    messages.push_back({message.text, message.flags, message.title, message.detail, ProgressWindowShown()});
+    messages.push_back(
+        {message.text, message.flags, message.title, message.detail, ProgressWindowShown(), DialogOwner()});
     if (messageAnswers.empty()) {
         return FirstButtonResult(message.flags);
     }

@@ -20,6 +20,8 @@ public:
         QString detail;
         // Whether a progress window was on screen as the message came: it must never be.
         bool progressShown = false;
+        // The window it was shown over (WindowDialogs); null: the services' own window.
+        const QWidget* owner = nullptr;
     };
     struct ShownInput {
         QString prompt;

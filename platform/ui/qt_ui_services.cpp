@@ -88,6 +88,10 @@ QWidget* QtUiServices::Owner() const {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         return modal;
     }
+    // A tool window's dialog shows over that window, which the main window would otherwise hide.
+    if (QWidget* owner = DialogOwner()) {
+        return owner;
+    }
     return parent_;
 }
 

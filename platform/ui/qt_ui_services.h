@@ -6,8 +6,8 @@ class QWidget;
 
 namespace platform {
 
-// The dialogs shown with Qt Widgets, parented to `parent` (may be null), or to the modal window
-// the user is answering when one is up.
+// The dialogs shown with Qt Widgets, parented to `parent` (may be null), to the window that asked
+// for them through WindowDialogs, or to the modal window the user is answering when one is up.
 class QtUiServices : public UiServices {
 public:
     explicit QtUiServices(QWidget* parent = nullptr) : parent_(parent) {}

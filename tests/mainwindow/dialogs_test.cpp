@@ -18,11 +18,12 @@
 #include "platform/ui/fake_ui_services.h"
 #include "support/dpi_pictures.h"
 #include "support/hostile_pictures.h"
-#include "support/memory_limit_pictures.h"
 #include "support/long_paste.h"
+#include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,7 +355,13 @@ TEST(InstructionsWindow, ShowsTheInstructionsText) {
     InstructionsWindow window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("使用说明"));
     EXPECT_TRUE(window.TextBox()->toPlainText().startsWith(QStringLiteral("Ombrix 动画设计 使用说明\n1.")));
-    EXPECT_EQ(window.TextBox()->geometry(), QRect(-1, 0, 592, 520));
+    // The box fills the window, whatever size a small screen leaves it.
+    window.show();
+    EXPECT_EQ(window.size(), QSize(598, 548));
+    EXPECT_EQ(window.TextBox()->geometry(), window.rect());
+    window.resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(window.TextBox()->geometry(), window.rect());
 }
 
 // A megabyte without a break pasted into the instructions lays its paragraph out once, and once

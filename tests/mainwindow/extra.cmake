@@ -19,6 +19,20 @@ if(TARGET mainwindow)
     endforeach()
 endif()
 
+# Every window the designer opens, on a 1024 x 600 screen: a program of its own, as the screen
+# is the platform's.
+if(TARGET mainwindow)
+    add_executable(mainwindow_small_screen_tests
+        ${CMAKE_CURRENT_SOURCE_DIR}/mainwindow/small_screen/window_reach_test.cpp)
+    target_link_libraries(mainwindow_small_screen_tests PRIVATE test_support mainwindow)
+    ombrix_warnings(mainwindow_small_screen_tests)
+    set(small_screen "offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/mainwindow/small_screen/small_screen.json")
+    gtest_discover_tests(mainwindow_small_screen_tests DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${small_screen}"
+            ENVIRONMENT_MODIFICATION "QT_QPA_FONTDIR=set:/usr/share/fonts"
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endif()
+
 # The recovery tests run an interrupted install, and a start as another user, in this program:
 # a process of its own rather than a fork of the multi-threaded test process.
 if(TARGET mainwindow)

@@ -15,6 +15,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/designer_window.h"
 #include "support/largest_bitmap.h"
 #include "support/test_pictures.h"
 #include "tools/export/generate_window.h"
@@ -50,33 +51,25 @@ bool Near(QColor a, QColor b, int tolerance = 0) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-struct SmallScreenDesigner {
-    SmallScreenDesigner() {
-        EXPECT_TRUE(dir.isValid());
-        const QString ini = dir.filePath(QStringLiteral("dravel.ini"));
-        // Two frames: the export window wants an animation.
-        EXPECT_TRUE(
-            platform::WriteIniValue(ini, platform::Utf8ToGbk("设定"), platform::Utf8ToGbk("默认帧数"), "2"));
-        MainWindowServices services = TestWindowServices(ui, drawTimer, playTimer, ini, 1024, 600);
-        // 设定背景图片 as the user fills it in: the file, 不缩放, 确定.
-        AddDialogWindows(services.Windows,
-                         DialogWindowsContext{[this]() -> DesignerState& { return window->State(); },
-                                              &ui,
-                                              {},
-                                              [this](QDialog& dialog) {
-                                                  auto* w = qobject_cast<BackgroundPictureWindow*>(&dialog);
-                                                  ASSERT_NE(w, nullptr);
-                                                  w->PathBox()->setText(picturePath);
-                                                  w->OwnSizeButton()->click();
-                                                  w->OkButton()->click();
-                                              }});
-        window = std::make_unique<MainWindow>(services);
-        window->show();
-        drawTimer.Fire();
-    }
-
-    MainWindow& W() { return *window; }
-    DesignerState& S() { return window->State(); }
+struct SmallScreenDesigner : DesignerWindow {
+    SmallScreenDesigner()
+        : DesignerWindow(1024, 600, [this](DesignerWindow& w, MainWindowServices& services) {
+              // Two frames: the export window wants an animation.
+              w.WriteSetting("设定", "默认帧数", "2");
+              // 设定背景图片 as the user fills it in: the file, 不缩放, 确定.
+              AddDialogWindows(services.Windows,
+                               DialogWindowsContext{[this]() -> DesignerState& { return S(); },
+                                                    &ui,
+                                                    {},
+                                                    [this](QDialog& dialog) {
+                                                        auto* box =
+                                                            qobject_cast<BackgroundPictureWindow*>(&dialog);
+                                                        ASSERT_NE(box, nullptr);
+                                                        box->PathBox()->setText(picturePath);
+                                                        box->OwnSizeButton()->click();
+                                                        box->OkButton()->click();
+                                                    }});
+          }) {}
 
     // The property pane's 背景图片 button with `picture` chosen, drawn at its own size.
     void SetBackground(const QImage& picture) {
@@ -99,12 +92,7 @@ struct SmallScreenDesigner {
         return Board(p.x(), p.y());
     }
 
-    QTemporaryDir dir;
-    platform::FakeUiServices ui;
-    ManualTimerService drawTimer;
-    ManualTimerService playTimer;
     QString picturePath;
-    std::unique_ptr<MainWindow> window;
 };
 
 // A canvas-sized picture with a blue 20 x 20 corner at the top left and a red one at the bottom

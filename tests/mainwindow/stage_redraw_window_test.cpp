@@ -10,6 +10,7 @@
 #include "mainwindow/test_window_services.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/designer_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,13 +25,8 @@
 
 namespace {
 
-struct RedrawWindow {
+struct RedrawWindow : DesignerWindow {
     RedrawWindow() {
-        MainWindowServices services = TestWindowServices(
-            ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")), 1600, 1200);
-        window = std::make_unique<MainWindow>(services);
-        window->show();
-        drawTimer.Fire();
         // A rectangle on frame 1, and a second frame.
         W().DrawingTools().ToolBox(KindRectangle)->click();
         Drag(At(40, 30), At(120, 90));
@@ -38,8 +34,6 @@ struct RedrawWindow {
         W().DrawingTools().ToolBox(kSelectTool)->click();
         drawTimer.Fire();
     }
-    MainWindow& W() { return *window; }
-    DesignerState& S() { return window->State(); }
     StageWidget* Board() { return window->Stage(); }
     QPoint At(int x, int y) { return {x + S().CanvasSettings.OriginX, y + S().CanvasSettings.OriginY}; }
     void Drag(QPoint from, QPoint to) {
@@ -53,12 +47,6 @@ struct RedrawWindow {
         EXPECT_TRUE(drawTimer.Fire());
         return S().RenderCount != before;
     }
-
-    QTemporaryDir dir;
-    platform::FakeUiServices ui;
-    ManualTimerService drawTimer;
-    ManualTimerService playTimer;
-    std::unique_ptr<MainWindow> window;
 };
 
 struct UserAction {

@@ -17,6 +17,7 @@
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/designer_window.h"
 #include "support/drawn_face.h"
 #include "support/memory_limit_pictures.h"
 #include "support/test_fonts.h"
@@ -47,16 +48,7 @@
 
 namespace {
 
-struct StageWindow {
-    StageWindow() {
-        MainWindowServices services = TestWindowServices(
-            ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")), 1600, 1200);
-        window = std::make_unique<MainWindow>(services);
-        window->show();
-        drawTimer.Fire();
-    }
-    MainWindow& W() { return *window; }
-    DesignerState& S() { return window->State(); }
+struct StageWindow : DesignerWindow {
     StageWidget* Board() { return window->Stage(); }
     // A board point of stage point (x, y).
     QPoint At(int x, int y) { return {x + S().CanvasSettings.OriginX, y + S().CanvasSettings.OriginY}; }
@@ -79,12 +71,6 @@ struct StageWindow {
         }
         return n;
     }
-
-    QTemporaryDir dir;
-    platform::FakeUiServices ui;
-    ManualTimerService drawTimer;
-    ManualTimerService playTimer;
-    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace

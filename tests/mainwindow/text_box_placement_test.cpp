@@ -10,6 +10,7 @@
 #include "mainwindow/test_window_services.h"
 #include "platform/gdiplus/font_aliases.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/designer_window.h"
 #include "support/test_fonts.h"
 
 #include <QCheckBox>
@@ -26,21 +27,8 @@
 
 namespace {
 
-struct TextWindow {
-    TextWindow() {
-        window = std::make_unique<MainWindow>(TestWindowServices(
-            ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")), 1600, 1200));
-        window->show();
-        drawTimer.Fire();
-    }
-    DesignerState& S() { return window->State(); }
+struct TextWindow : DesignerWindow {
     QPoint At(int x, int y) { return {x + S().CanvasSettings.OriginX, y + S().CanvasSettings.OriginY}; }
-
-    QTemporaryDir dir;
-    platform::FakeUiServices ui;
-    ManualTimerService drawTimer;
-    ManualTimerService playTimer;
-    std::unique_ptr<MainWindow> window;
 };
 
 // One line of ink: the rows it spans and its leftmost column.

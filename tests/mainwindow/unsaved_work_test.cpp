@@ -11,6 +11,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/designer_window.h"
 #include "support/test_pictures.h"
 
 #include <QAction>
@@ -28,24 +29,16 @@
 
 namespace {
 
-struct GuardWindow {
+struct GuardWindow : DesignerWindow {
     GuardWindow() {
-        EXPECT_TRUE(dir.isValid());
         // The draft another open brings in: two rectangles on three frames.
         const std::string text =
             platform::ReadWholeFile(QStringLiteral(OMBRIX_TEST_DATA "/mainwindow/two_rectangles.txt"));
         EXPECT_FALSE(text.empty());
         EXPECT_TRUE(platform::WriteWholeFile(OtherDraft(), platform::PackBlock(text)));
-        MainWindowServices services = TestWindowServices(
-            ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")), 1600, 1200);
-        window = std::make_unique<MainWindow>(services);
-        window->show();
-        drawTimer.Fire();
     }
     QString OtherDraft() const { return dir.filePath(QStringLiteral("other.dcg")); }
     QString SavedDraft() const { return dir.filePath(QStringLiteral("saved.dcg")); }
-    MainWindow& W() { return *window; }
-    DesignerState& S() { return window->State(); }
     int LiveCount() {
         int n = 0;
         for (int i = 1; i <= static_cast<int>(S().ElementList.size()); ++i) {
@@ -67,12 +60,6 @@ struct GuardWindow {
         }
         return false;
     }
-
-    QTemporaryDir dir;
-    platform::FakeUiServices ui;
-    ManualTimerService drawTimer;
-    ManualTimerService playTimer;
-    std::unique_ptr<MainWindow> window;
 };
 
 enum class Road { Close, OpenDraft, DeleteAll };

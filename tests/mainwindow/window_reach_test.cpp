@@ -11,6 +11,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/designer_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,19 +36,11 @@
 
 namespace {
 
-struct SmallWindow {
-    explicit SmallWindow(int screenWidth = 1366, int screenHeight = 768, const char* frames = "1") {
-        EXPECT_TRUE(dir.isValid());
-        const QString ini = dir.filePath(QStringLiteral("dravel.ini"));
-        EXPECT_TRUE(platform::WriteIniValue(ini, platform::Utf8ToGbk("设定"), platform::Utf8ToGbk("默认帧数"),
-                                            frames));
-        MainWindowServices services =
-            TestWindowServices(ui, drawTimer, playTimer, ini, screenWidth, screenHeight);
-        window = std::make_unique<MainWindow>(services);
-        window->show();
-        drawTimer.Fire();
-    }
-    MainWindow& W() { return *window; }
+struct SmallWindow : DesignerWindow {
+    explicit SmallWindow(int screenWidth = 1366, int screenHeight = 768, const char* frames = "1")
+        : DesignerWindow(screenWidth, screenHeight, [frames](DesignerWindow& w, MainWindowServices&) {
+              w.WriteSetting("设定", "默认帧数", frames);
+          }) {}
     // The room the panes have: the client area below the timeline strip.
     QRect PaneArea() {
         const QWidget* desktop = W().centralWidget();
@@ -61,12 +54,6 @@ struct SmallWindow {
         const int viewWidth = board->parentWidget()->width();
         return cell.left + board->x() >= 0 && cell.right + board->x() < viewWidth;
     }
-
-    QTemporaryDir dir;
-    platform::FakeUiServices ui;
-    ManualTimerService drawTimer;
-    ManualTimerService playTimer;
-    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace

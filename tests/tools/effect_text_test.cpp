@@ -7,6 +7,7 @@
 #include "document/elements/element_slots.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/long_paste.h"
+#include "support/message_box_while.h"
 #include "tools/effect_text/effect_text_picture.h"
 #include "tools/effect_text/effect_text_window.h"
 
@@ -333,9 +334,25 @@ TEST(EffectTextWindow, ATextTooLongForAPictureIsSaidSoAndKept) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("文本太长或字太大，特效文本的图片无法生成"));
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("提示信息"));
+    // A refusal, over this window rather than over the main window the services belong to.
+    EXPECT_EQ(ui.messages[0].flags & 0xF0, platform::MbIconWarning);
+    EXPECT_EQ(ui.messages[0].owner, window.get());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->TextBox()->toPlainText(), text);
     EXPECT_TRUE(f.state.ElementList.empty());
+}
+
+// Opened without the program's services, the window still says why, in a box of its own over it.
+TEST(EffectTextWindow, WithoutServicesATextTooLongIsStillSaidOverTheWindow) {
+    WindowFixture f;
+    auto window = f.Open();
+    window->show();
+    PasteCounted(window->TextBox(), QString(1 << 16, QLatin1Char('x')));
+    const ShownMessageBox box = MessageBoxWhile([&window] { window->GenerateEffectText(false); });
+    ASSERT_TRUE(box.Shown);
+    EXPECT_EQ(box.Owner.data(), window.get());
+    EXPECT_EQ(box.Icon, QMessageBox::Warning);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST(EffectTextWindow, CancelWithdrawsOnlyItsOwnElement) {

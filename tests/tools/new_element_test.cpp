@@ -431,3 +431,31 @@ TEST(NewElementWindowSplit, TileSizeBeyondTheMemoryBudgetIsRefusedAndTheListKept
     ASSERT_EQ(window.List().Rows.size(), 1u);
     EXPECT_EQ(window.List().Rows[0].FileName, "p.bmp");
 }
+
+// On a small screen the window shrinks, and its preview with it: a picture larger than the preview
+// shows whole, scaled down with its proportions kept, rather than cut off at the preview's edge.
+TEST(NewElementWindow, AtItsSmallestThePreviewShowsALargePictureWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.png"));
+    {
+        const std::string bytes = SolidPngBytes(Qt::red, 800, 400);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    DocFixture doc;
+    platform::FakeUiServices ui;
+    NewElementWindow window(doc.state, &ui, nullptr, [path](QWidget*) { return QStringList{path}; });
+    window.show();
+    window.AddSinglePictureClicked();
+    window.resize(window.minimumSize());
+    QApplication::processEvents();
+    const QLabel* preview = window.Preview();
+    ASSERT_LT(preview->height(), 332) << "the preview did not shrink";
+    const QSize shown = preview->pixmap().size();
+    const QSize room = preview->contentsRect().size();
+    EXPECT_LE(shown.width(), room.width());
+    EXPECT_LE(shown.height(), room.height());
+    EXPECT_TRUE(shown.width() == room.width() || shown.height() == room.height()) << "not scaled to fit";
+    EXPECT_NEAR(shown.width(), 2 * shown.height(), 2);
+}

@@ -7,6 +7,7 @@
 #include "document/pictures/picture_loading.h"
 #include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
+#include "platform/ui/window_dialogs.h"
 #include "tools/background_remover/background_removal.h"
 #include "tools/capture/capture_area.h"
 
@@ -56,6 +57,11 @@ QImage OnCanvas(const QImage& picture, int width, int height) {
 BackgroundRemoverWindow::BackgroundRemoverWindow(DesignerState& state, RemoverMemory& memory,
                                                  RemoverServices services, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), memory_(memory), services_(std::move(services)) {
+    if (services_.Ui != nullptr) {
+        // Its messages show over it, not over the main window the shared services belong to.
+        dialogs_ = std::make_unique<platform::WindowDialogs>(services_.Ui, this);
+        services_.Ui = dialogs_.get();
+    }
     setWindowTitle(QStringLiteral("背景清除器"));
     resize(728, 592);
     background_ = BlankCanvas(kCanvasWidth, kCanvasHeight);

@@ -96,6 +96,7 @@ private:
     DesignerState& state_;
     RemoverMemory& memory_;
     RemoverServices services_;
+    std::unique_ptr<platform::UiServices> dialogs_; // services_.Ui over this window
     std::unique_ptr<TimerService> ownHotkeyTimer_;
     std::unique_ptr<TimerService> ownRecordTimer_;
     TimerService* recordTimer_ = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/settings/settings_file.h"
 #include "platform/text/gbk.h"
+#include "platform/ui/window_dialogs.h"
 #include "tools/capture/region_overlay_window.h"
 
 #include <QCheckBox>
@@ -66,6 +67,11 @@ RecordingWindow::RecordingWindow(DesignerState& state, RecordingMemory& memory, 
                                  QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), memory_(memory), services_(std::move(services)),
       recorder_(*services_.Screen, services_.Clock ? services_.Clock : SteadyClock(), services_.Cursor) {
+    if (services_.Ui != nullptr) {
+        // Its messages show over it, not over the main window the shared services belong to.
+        dialogs_ = std::make_unique<platform::WindowDialogs>(services_.Ui, this);
+        services_.Ui = dialogs_.get();
+    }
     setWindowTitle(QStringLiteral("动画录制"));
     setFixedSize(443, 157);
     recordTimer_ = services_.RecordTimer;

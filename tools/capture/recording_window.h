@@ -108,6 +108,7 @@ private:
     DesignerState& state_;
     RecordingMemory& memory_;
     RecordingServices services_;
+    std::unique_ptr<platform::UiServices> dialogs_; // services_.Ui over this window
     std::unique_ptr<TimerService> ownRecordTimer_;
     std::unique_ptr<TimerService> ownPickTimer_;
     TimerService* recordTimer_ = nullptr;

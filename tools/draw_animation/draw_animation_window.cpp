@@ -2,6 +2,7 @@
 
 #include "document/pictures/decode_budget.h"
 #include "document/pictures/picture_loading.h"
+#include "platform/ui/window_dialogs.h"
 #include "platform/ui/window_placement.h"
 #include "tools/draw_animation/colour_swatch.h"
 #include "tools/draw_animation/draw_window_place.h"
@@ -116,7 +117,9 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     PlaceIn(screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), kDrawWindowSize),
             FrameMarginsAround(owner));
     PaintHost& host = *this;
-    session_ = std::make_unique<PaintSession>(host, ui);
+    // Its messages show over it, not over the main window the shared services belong to.
+    dialogs_ = std::make_unique<platform::WindowDialogs>(&ui, this);
+    session_ = std::make_unique<PaintSession>(host, *dialogs_);
 
     // The menu bar takes the height its font needs; the controls sit below it in the client area.
     auto* layout = new QVBoxLayout(this);

@@ -115,9 +115,10 @@ private:
     static constexpr int kToolsHeight = 447; // the tools column with its own rows
 
     DesignerState& document_;
-    QWidget* body_ = nullptr; // the client area below the menu bar
-    bool built_ = false;      // every control made (PlaceIn runs before)
-    DrawWindowPlace placed_;  // where PlaceIn put the window
+    QWidget* body_ = nullptr;                       // the client area below the menu bar
+    bool built_ = false;                            // every control made (PlaceIn runs before)
+    DrawWindowPlace placed_;                        // where PlaceIn put the window
+    std::unique_ptr<platform::UiServices> dialogs_; // the given services, over this window
     std::unique_ptr<PaintSession> session_;
     PaintCanvasWidget* canvas_ = nullptr;
     PaintCanvasWidget* timeline_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "document/elements/layers.h"
 #include "platform/ui/pasting_text_edit.h"
+#include "platform/ui/window_dialogs.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -53,6 +54,8 @@ int StoredColour(const QColor& c) {
 
 EffectTextWindow::EffectTextWindow(DesignerState& state, EffectTextServices services, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), services_(std::move(services)) {
+    dialogs_ = std::make_unique<platform::WindowDialogs>(services_.Ui, this);
+    services_.Ui = dialogs_.get();
     setWindowTitle(QStringLiteral("创建特效文本"));
     resize(413, 406);
     text_ = new platform::PastingPlainTextEdit(this);
@@ -145,11 +148,8 @@ void EffectTextWindow::GenerateEffectText(bool preview) {
     }
     const EffectTextPicture picture = DrawEffectText(settings);
     if (picture.Png.empty()) {
-        if (services_.Ui != nullptr) {
-            services_.Ui->MessageBox(QStringLiteral("文本太长或字太大，特效文本的图片无法生成"),
-                                     platform::MbOk | platform::MbIconInformation,
-                                     QStringLiteral("提示信息"));
-        }
+        services_.Ui->MessageBox(QStringLiteral("文本太长或字太大，特效文本的图片无法生成"),
+                                 platform::MbOk | platform::MbIconWarning, QStringLiteral("提示信息"));
         return;
     }
     const int n = element_.Place(state_, picture, settings.Text);

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -25,7 +26,7 @@ struct EffectTextServices {
     std::function<bool()> ShowToLastFrame;
     // Asks the stage for a redraw; may be unset.
     std::function<void()> Redraw;
-    // Shows the window's messages; may be unset (then nothing is shown).
+    // Shows the window's messages, over the window; unset: the window's own Qt dialogs.
     platform::UiServices* Ui = nullptr;
 };
 
@@ -65,6 +66,7 @@ private:
 
     DesignerState& state_;
     EffectTextServices services_;
+    std::unique_ptr<platform::UiServices> dialogs_; // services_.Ui over this window
     EffectTextElement element_;
     QPlainTextEdit* text_ = nullptr;
     QComboBox* effect_ = nullptr;

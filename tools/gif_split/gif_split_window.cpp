@@ -6,7 +6,7 @@
 #include "platform/files/named_file.h"
 #include "platform/progress/work_progress.h"
 #include "platform/ui/progress/work_progress_dialog.h"
-#include "platform/ui/qt_ui_services.h"
+#include "platform/ui/window_dialogs.h"
 #include "tools/gif_split/gif_split.h"
 
 #include <QCheckBox>
@@ -21,10 +21,9 @@
 
 GifSplitWindow::GifSplitWindow(DesignerState& state, platform::UiServices* ui, QWidget* parent)
     : QDialog(parent), state_(state), ui_(ui) {
-    if (ui_ == nullptr) {
-        ownUi_ = std::make_unique<platform::QtUiServices>(this);
-        ui_ = ownUi_.get();
-    }
+    // Its messages show over it, not over the main window the shared services belong to.
+    ownUi_ = std::make_unique<platform::WindowDialogs>(ui, this);
+    ui_ = ownUi_.get();
     setWindowTitle(QStringLiteral("GIF动画分解"));
     resize(563, 426);
 
@@ -135,7 +134,7 @@ void GifSplitWindow::SplitClicked() {
         return;
     }
     if (file_.isEmpty()) {
-        ui_->MessageBox(QString::fromUtf8(kGifSplitOpenFirst), 0, QString());
+        ui_->MessageBox(QString::fromUtf8(kGifSplitOpenFirst), platform::MbIconWarning, QString());
         return;
     }
     split_->setText(QStringLiteral("分解中……"));

@@ -7,8 +7,9 @@
 #include "platform/files/named_file.h"
 #include "platform/progress/work_progress.h"
 #include "platform/ui/file_name_icons.h"
+#include "platform/ui/fitting_picture.h"
 #include "platform/ui/progress/work_progress_dialog.h"
-#include "platform/ui/qt_ui_services.h"
+#include "platform/ui/window_dialogs.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -44,10 +45,9 @@ QStringList StandardPictureChooser(QWidget* parent) {
 NewElementWindow::NewElementWindow(DesignerState& state, platform::UiServices* ui, QWidget* parent,
                                    PictureChooser chooser)
     : QDialog(parent), state_(state), ui_(ui), chooser_(std::move(chooser)) {
-    if (ui_ == nullptr) {
-        ownUi_ = std::make_unique<platform::QtUiServices>(this);
-        ui_ = ownUi_.get();
-    }
+    // Its messages show over it, not over the main window the shared services belong to.
+    ownUi_ = std::make_unique<platform::WindowDialogs>(ui, this);
+    ui_ = ownUi_.get();
     if (!chooser_) {
         chooser_ = StandardPictureChooser;
     }
@@ -147,8 +147,8 @@ void NewElementWindow::BuildLayout() {
     connect(import_, &QPushButton::clicked, this, &NewElementWindow::ImportPictureGroup);
     connect(ok_, &QPushButton::clicked, this, &NewElementWindow::BuildNewElementClicked);
 
-    preview_ = new QLabel(this);
-    preview_->setFixedSize(400, 332);
+    // It shrinks with the window on a small screen, a large picture scaled down to fit.
+    preview_ = new platform::FittingPicture(QSize(400, 332), QSize(200, 120), this);
     preview_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     preview_->setFrameShape(QFrame::StyledPanel);
     delay_ = new QComboBox(this);
@@ -170,7 +170,7 @@ void NewElementWindow::BuildLayout() {
     buttons->addStretch();
     buttons->addWidget(ok_);
     auto* right = new QVBoxLayout;
-    right->addWidget(preview_);
+    right->addWidget(preview_, 1);
     right->addLayout(delayRow);
     right->addWidget(split);
     right->addWidget(look);
@@ -375,10 +375,12 @@ void NewElementWindow::ShowNewElementEntry() {
     // Through the picture door, charged to the user's limit: the rows hold files the user picked.
     DecodeBudget budget(DecodeBudgetSetting(state_.IniPath));
     const OutsidePicture shown = DecodeOutsidePicture(row.Picture, budget, NewElementRowName(list_, r));
-    if (shown.Charge.Ok())
-        preview_->setPixmap(QPixmap::fromImage(shown.Image));
-    else
+    if (shown.Charge.Ok()) {
+        preview_->SetPicture(shown.Image);
+    } else {
+        preview_->SetPicture({});
         preview_->setText(QString::fromStdString(shown.Charge.Message));
+    }
     delay_->setEditText(row.Delay);
 }
 
@@ -411,7 +413,7 @@ void NewElementWindow::DeleteNewElementEntries() {
     if (list_.Current >= 0) {
         ShowNewElementEntry();
     } else {
-        preview_->clear();
+        preview_->SetPicture({});
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "document/designer_state.h"
 #include "platform/ui/dialog_services.h"
+#include "platform/ui/fitting_picture.h"
 #include "tools/new_element/new_element_build.h"
 #include "tools/new_element/new_element_list.h"
 
@@ -89,7 +90,7 @@ private:
     QLineEdit* top_ = nullptr;
     QPushButton* import_ = nullptr;
     QPushButton* ok_ = nullptr;
-    QLabel* preview_ = nullptr;
+    platform::FittingPicture* preview_ = nullptr;
     QComboBox* delay_ = nullptr;
     QMenu* frameMenu_ = nullptr;
 };
