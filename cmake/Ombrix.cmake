@@ -6,8 +6,13 @@ function(ombrix_warnings target)
 endfunction()
 
 # Precompiles `headers` for a target of `sources` when it has enough of them to repay the header's
-# own compilation (about as long as three or four sources take).
+# own compilation (about as long as three or four sources take). Only clang's trees: they save
+# 45 % where gcc saves 14 %, and gcc 12 at -O2 warns falsely (array-bounds) on string code inlined
+# after a precompiled header.
 function(ombrix_precompile target sources)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        return()
+    endif()
     set(count 0)
     foreach(s IN LISTS sources)
         if(s MATCHES "\\.cpp$")
