@@ -98,7 +98,7 @@ PictureCharge ChargePicture(std::string_view bytes, DecodeBudget& budget, const 
 }
 
 OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what,
-                                    QSize box) {
+                                    QSize box, const std::stop_token& stop) {
     OutsidePicture result;
     const platform::MeasuredPicture measured = platform::Measure(bytes);
     result.Charge = Charge(measured.Bounds, budget, what, bytes.size());
@@ -125,7 +125,8 @@ OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget
 }
 
 TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, std::string_view bytes,
-                                  const PictureCharge& charge, const std::string& what) {
+                                  const PictureCharge& charge, const std::string& what,
+                                  const std::stop_token& stop) {
     TakenPicture taken;
     taken.Charge = charge;
     if (!taken.Charge.Ok())
@@ -133,7 +134,7 @@ TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, std
     bool ok = false;
     try {
         platform::DecodedPicture decoded;
-        ok = platform::Decode(measured, bytes, decoded) &&
+        ok = platform::Decode(measured, bytes, decoded, nullptr, platform::DecodeFrames::Every, stop) &&
              taken.Bitmap.CreateBitmapFromDecoded(std::move(decoded)) && taken.Bitmap.GetImageWidth() > 0 &&
              taken.Bitmap.GetImageHeight() > 0;
     } catch (const std::bad_alloc&) {
@@ -147,9 +148,11 @@ TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, std
     return taken;
 }
 
-TakenPicture TakeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what) {
+TakenPicture TakeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what,
+                                const std::stop_token& stop) {
     const platform::MeasuredPicture measured = platform::Measure(bytes);
-    return DecodeChargedPicture(measured, bytes, Charge(measured.Bounds, budget, what, bytes.size()), what);
+    return DecodeChargedPicture(measured, bytes, Charge(measured.Bounds, budget, what, bytes.size()), what,
+                                stop);
 }
 
 std::string PictureFileName(const QString& path) {

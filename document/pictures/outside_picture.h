@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@ enum class PictureRefusal {
     NotAPicture, // no picture format this program decodes
     Damaged,     // the bytes cannot hold what they declare, or did not decode
     TooLarge,    // beyond the decoder's limits or the memory limit, or the memory ran out
+    Stopped,     // the decoding was asked to stop (the user cancelled): nothing is kept
 };
 
 struct PictureCharge {
@@ -69,8 +71,9 @@ struct OutsidePicture {
 // to about twice the box at once before it is smoothed, so that what follows the decoding costs
 // the box, not the picture. A decoding that fails after the charge says whether the memory or the
 // data was at fault.
+// A stop asked of `stop` ends the decoding between rows, strips, frames or pages (Stopped).
 OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what,
-                                    QSize box = QSize());
+                                    QSize box = QSize(), const std::stop_token& stop = {});
 
 // A picture taken whole, as an element, a background or a tool keeps it: every frame decoded into
 // a bitmap that holds no stream and no copy of the file's bytes.
@@ -81,13 +84,15 @@ struct TakenPicture {
 
 // Charges and decodes every frame. What takes the picture keeps the bitmap: it is not decoded
 // again.
-TakenPicture TakeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what);
+TakenPicture TakeOutsidePicture(std::string_view bytes, DecodeBudget& budget, const std::string& what,
+                                const std::stop_token& stop = {});
 
 // Decodes every frame of `bytes` as `measured` (platform::Measure of them) was charged
 // (ChargePicture(measured.Bounds, ...)); a refusal when it fails. A refused charge decodes
 // nothing.
 TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, std::string_view bytes,
-                                  const PictureCharge& charge, const std::string& what);
+                                  const PictureCharge& charge, const std::string& what,
+                                  const std::stop_token& stop = {});
 
 // "图片“photo.png”": how a window names a picture file the user chose (its name, not its folder).
 std::string PictureFileName(const QString& path);

@@ -210,7 +210,8 @@ bool MeasuredFrom(const MeasuredPicture& measured, std::string_view bytes) {
 }
 
 bool Decode(const MeasuredPicture& measured, std::string_view bytes, DecodedPicture& picture, QString* why,
-            DecodeFrames frames) {
+            DecodeFrames frames, const std::stop_token& stop) {
+    (void)stop; // looked at by the decoders (to come)
     CountDecode();
     picture = DecodedPicture{};
     if (!MeasuredFrom(measured, bytes)) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -102,9 +103,11 @@ bool MeasuredFrom(const MeasuredPicture& measured, std::string_view bytes);
 // Decodes `bytes` as they were measured, without measuring them again: false with a short reason
 // when the measuring found the bytes no whole picture, when they are not the bytes measured (of
 // another length) or the decoding fails. A TIFF's pages are those its chain of directories holds,
-// up to the first that cannot be decoded.
+// up to the first that cannot be decoded. A stop asked of `stop` ends the decoding between rows,
+// strips, frames and pages: false, with `picture` left empty.
 bool Decode(const MeasuredPicture& measured, std::string_view bytes, DecodedPicture& picture,
-            QString* why = nullptr, DecodeFrames frames = DecodeFrames::Every);
+            QString* why = nullptr, DecodeFrames frames = DecodeFrames::Every,
+            const std::stop_token& stop = {});
 
 // Decode(Measure(bytes), ...), for bytes no one measured before.
 bool DecodePicture(std::string_view bytes, DecodedPicture& picture, QString* why = nullptr,

@@ -32,6 +32,8 @@ const char* RefusalName(PictureRefusal refusal) {
         return "damaged";
     case PictureRefusal::TooLarge:
         return "too-large";
+    case PictureRefusal::Stopped:
+        return "stopped";
     }
     return "?";
 }
