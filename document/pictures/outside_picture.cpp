@@ -86,6 +86,15 @@ PictureCharge Charge(const platform::PictureBounds& bounds, DecodeBudget& budget
     return charge;
 }
 
+// A decoding the user stopped: nothing kept, and nothing to tell.
+OutsidePicture Stopped(const PictureCharge& charge, const std::string& what) {
+    OutsidePicture stopped;
+    stopped.Charge = charge;
+    stopped.Charge.Refusal = PictureRefusal::Stopped;
+    stopped.Charge.Message = what + "的读取已取消。";
+    return stopped;
+}
+
 } // namespace
 
 PictureCharge ChargePicture(const platform::PictureBounds& bounds, DecodeBudget& budget,
@@ -104,6 +113,8 @@ OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget
     result.Charge = Charge(measured.Bounds, budget, what, bytes.size());
     if (!result.Charge.Ok())
         return result;
+    if (stop.stop_requested())
+        return Stopped(result.Charge, what);
     QImage first;
     bool decoded = false;
     try {
@@ -143,7 +154,10 @@ TakenPicture DecodeChargedPicture(const platform::MeasuredPicture& measured, std
     if (!ok) {
         if (!taken.Bitmap.IsEmpty())
             taken.Bitmap.DisposeImage();
-        Undecoded(taken.Charge, what, measured.Bounds);
+        if (stop.stop_requested())
+            taken.Charge = Stopped(taken.Charge, what).Charge;
+        else
+            Undecoded(taken.Charge, what, measured.Bounds);
     }
     return taken;
 }

@@ -9,9 +9,14 @@
 
 #include <QString>
 
+#include "platform/progress/work_progress.h"
+#include "platform/ui/progress/work_progress_dialog.h"
+
 #include <cstdint>
 #include <optional>
 #include <stop_token>
+#include <type_traits>
+#include <utility>
 
 class QWidget;
 
@@ -29,6 +34,37 @@ platform::NamedFileRead ReadPictureFile(const QString& path, std::uint64_t limit
 // The same for a GIF animation: a file whose head is no GIF's is not read past it.
 platform::NamedFileRead ReadGifFile(const QString& path, std::uint64_t limit,
                                     const std::stop_token& stop = {});
+
+// Which head a chosen file must have to be read on: any picture's, or a GIF's.
+enum class ChosenFileKind { Picture, Gif };
+
+// The one way a window takes a file the user chose: the file is read (ReadPictureFile or
+// ReadGifFile) and its bytes handed to `take`, both in one piece of work aside, under one progress
+// window over `parent` (the active window when null) that shows once the work lasts a moment.
+// `take(read, stop)` gets the read (its bytes, or the reader's reason) and the same stop token,
+// which it hands to the decoding; it runs aside, so it owns everything it uses. Nothing when the
+// user cancelled (取消): the work is asked to stop and its result dropped. The window's thread
+// only shows what comes back.
+template <class Take>
+auto ReadChosenFileAside(const QString& path, std::uint64_t limit, ChosenFileKind kind, Take take,
+                         const platform::WorkProgress& progress)
+    -> std::optional<std::invoke_result_t<Take&, platform::NamedFileRead&&, std::stop_token>> {
+    return platform::RunWorkAside(
+        [path, limit, kind, take = std::move(take)](std::stop_token stop) mutable {
+            platform::NamedFileRead read = kind == ChosenFileKind::Gif ? ReadGifFile(path, limit, stop)
+                                                                       : ReadPictureFile(path, limit, stop);
+            return take(std::move(read), std::move(stop));
+        },
+        progress);
+}
+
+// The same under a progress window of its own, labelled `label`.
+template <class Take>
+auto ReadChosenFileAside(const QString& path, std::uint64_t limit, ChosenFileKind kind, Take take,
+                         const QString& label, QWidget* parent = nullptr) {
+    platform::WorkProgressDialog progress(label, parent);
+    return ReadChosenFileAside(path, limit, kind, std::move(take), progress.Callback());
+}
 
 // ReadPictureFile aside, the window answering, with the progress window over `parent` (the active
 // window when null) once it lasts a moment; nothing when the user cancelled it (取消).
