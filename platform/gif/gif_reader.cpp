@@ -67,6 +67,12 @@ GifReadResult Fail(std::string message) {
     return result;
 }
 
+GifReadResult Stopped() {
+    GifReadResult stopped = Fail("the reading was stopped");
+    stopped.stopped = true;
+    return stopped;
+}
+
 // The rows of a frame in the order its data holds them: top to bottom, or an interlaced
 // frame's four passes.
 std::vector<int> RowsInDataOrder(int height, bool interlaced) {
@@ -224,11 +230,8 @@ public:
     }
 
     GifReadResult Result() {
-        if (stopped_) {
-            GifReadResult stopped = Fail("the reading was stopped");
-            stopped.stopped = true;
-            return stopped;
-        }
+        if (stopped_)
+            return Stopped();
         if (!refusal_.empty())
             return Fail(refusal_);
         // A file that simply ends after whole frames lacks only its trailer.
@@ -425,6 +428,8 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
 
 GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits, const GifFrameSink& sink,
                                const std::stop_token& stop) {
+    if (stop.stop_requested())
+        return Stopped();
     // Sizes, frames and their data are checked from the layout before anything is allocated.
     const GifLayout layout = ReadGifLayout(bytes);
     const GifDecodePlan plan = PlanGifDecode(layout, limits);

@@ -114,6 +114,8 @@ bool DecodeFirstFrame(const MeasuredPicture& measured, std::string_view bytes, Q
         return true;
     }
     CountDecode();
+    if (stop.stop_requested())
+        return false;
     if (!MeasuredFrom(measured, bytes)) {
         if (why != nullptr)
             *why = QStringLiteral("not the bytes that were measured");
