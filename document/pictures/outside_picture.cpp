@@ -118,8 +118,8 @@ OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget
     QImage first;
     bool decoded = false;
     try {
-        decoded = box.isValid() ? platform::DecodeFirstFrameInBox(measured, bytes, box, first)
-                                : platform::DecodeFirstFrame(measured, bytes, first);
+        decoded = box.isValid() ? platform::DecodeFirstFrameInBox(measured, bytes, box, first, nullptr, stop)
+                                : platform::DecodeFirstFrame(measured, bytes, first, nullptr, stop);
         // A few decoders hand over their own format (a run-length BMP its palette indices).
         if (decoded && first.format() != QImage::Format_ARGB32 && first.format() != QImage::Format_RGB32)
             first.convertTo(first.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -131,6 +131,9 @@ OutsidePicture DecodeOutsidePicture(std::string_view bytes, DecodeBudget& budget
         result.Image = std::move(first);
         return result;
     }
+    // A decoding the stop ended is no fault of the picture's.
+    if (stop.stop_requested())
+        return Stopped(result.Charge, what);
     Undecoded(result.Charge, what, measured.Bounds);
     return result;
 }

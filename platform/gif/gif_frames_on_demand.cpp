@@ -1,5 +1,7 @@
 #include "platform/gif/gif_frames_on_demand.h"
 
+#include "platform/threads/stop_steps.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -43,7 +45,8 @@ uint64_t GifPictureKeptBytes(const GifLayout& layout, const GifDecodePlan& plan)
     return frames + kGifComposedCacheBytes + screen;
 }
 
-std::shared_ptr<const GifFrameStore> GifFrameStore::Make(GifAnimation animation, QRgb clear) {
+std::shared_ptr<const GifFrameStore> GifFrameStore::Make(GifAnimation animation, QRgb clear,
+                                                         const std::stop_token& stop) {
     auto store = std::make_shared<GifFrameStore>();
     store->animation = std::move(animation);
     store->clear = clear;
@@ -74,8 +77,11 @@ std::shared_ptr<const GifFrameStore> GifFrameStore::Make(GifAnimation animation,
         return store;
     GifCompositor compositor(a, clear);
     for (const size_t at : stored) {
-        while (compositor.NextIndex() < at)
+        while (compositor.NextIndex() < at) {
+            if (StopAsked(stop, StopStep::Frame))
+                return nullptr;
             (void)compositor.Next();
+        }
         store->bases.emplace_back(at, compositor.Base().copy());
     }
     return store;

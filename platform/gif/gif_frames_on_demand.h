@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,10 @@ struct GifFrameStore {
     // says), by frame number, ascending.
     std::vector<std::pair<size_t, QImage>> bases;
 
-    static std::shared_ptr<const GifFrameStore> Make(GifAnimation animation, QRgb clear);
+    // Null when a stop was asked of `stop` while the screens to store were composed (between
+    // frames).
+    static std::shared_ptr<const GifFrameStore> Make(GifAnimation animation, QRgb clear,
+                                                     const std::stop_token& stop = {});
     // The frames' indices and colour tables.
     uint64_t FrameBytes() const;
     // Those and the stored screens.

@@ -4,6 +4,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/internal/giflib_error.h"
+#include "platform/threads/stop_steps.h"
 
 #include <gif_lib.h>
 
@@ -64,6 +65,12 @@ GifReadResult Fail(std::string message) {
     GifReadResult result;
     result.error = std::move(message);
     return result;
+}
+
+GifReadResult Stopped() {
+    GifReadResult stopped = Fail("the reading was stopped");
+    stopped.stopped = true;
+    return stopped;
 }
 
 // The rows of a frame in the order its data holds them: top to bottom, or an interlaced
@@ -154,9 +161,11 @@ bool IsLoopApplication(const GifByteType* block) {
 
 // Reads the rows of the frame just described into its indices, the part of each on the screen,
 // in the order its data holds them. Returns the rows on the screen that were read; `broken` is
-// set when the data failed before the last row. Each row is decoded whole (the data holds every
-// declared row at the declared width) and the columns past the screen dropped.
-int ReadFrameRows(GifFileType* file, GifFrame& frame, bool& broken) {
+// set when the data failed before the last row, `stopped` when a stop was asked between rows.
+// Each row is decoded whole (the data holds every declared row at the declared width) and the
+// columns past the screen dropped.
+int ReadFrameRows(GifFileType* file, GifFrame& frame, bool& broken, bool& stopped,
+                  const std::stop_token& stop) {
     const GifImageDesc& desc = file->Image;
     frame.indices.resize(size_t(frame.width) * size_t(frame.height)); // every row read is written
     std::vector<uint8_t> line(size_t(desc.Width));
@@ -164,6 +173,10 @@ int ReadFrameRows(GifFileType* file, GifFrame& frame, bool& broken) {
     // those missing.
     int decoded = 0;
     for (const int row : RowsInDataOrder(desc.Height, frame.interlaced)) {
+        if (StopAsked(stop, StopStep::Row)) {
+            stopped = true;
+            break;
+        }
         if (DGifGetLine(file, line.data(), desc.Width) == GIF_ERROR) {
             broken = true;
             break;
@@ -182,9 +195,9 @@ int ReadFrameRows(GifFileType* file, GifFrame& frame, bool& broken) {
 class AnimationReader {
 public:
     AnimationReader(GifFileType* file, const GifDecodePlan& plan, const GifReadLimits& limits,
-                    const GifFrameSink& sink)
-        : file_(file), plan_(plan), limits_(limits),
-          sink_(sink), screen_{plan.screenWidth, plan.screenHeight} {
+                    const GifFrameSink& sink, const std::stop_token& stop)
+        : file_(file), plan_(plan), limits_(limits), sink_(sink),
+          stop_(stop), screen_{plan.screenWidth, plan.screenHeight} {
         // The screen shown, grown where the declared one does not hold the first frame.
         animation_.width = plan.screenWidth;
         animation_.height = plan.screenHeight;
@@ -195,6 +208,10 @@ public:
     // Reads records up to the trailer, the first damage, the last frame wanted or a refusal.
     void ReadRecords() {
         while (damage_.empty() && refusal_.empty()) {
+            if (StopAsked(stop_, StopStep::Frame)) {
+                stopped_ = true;
+                return;
+            }
             GifRecordType record = UNDEFINED_RECORD_TYPE;
             if (DGifGetRecordType(file_, &record) == GIF_ERROR) {
                 Damaged("truncated or broken GIF data");
@@ -213,6 +230,8 @@ public:
     }
 
     GifReadResult Result() {
+        if (stopped_)
+            return Stopped();
         if (!refusal_.empty())
             return Fail(refusal_);
         // A file that simply ends after whole frames lacks only its trailer.
@@ -342,7 +361,9 @@ private:
         // Only the part on the screen is kept, and the screen has been allowed, so it costs no
         // more.
         bool broken = false;
-        const int decoded = ReadFrameRows(file_, frame, broken);
+        const int decoded = ReadFrameRows(file_, frame, broken, stopped_, stop_);
+        if (stopped_)
+            return false;
         if (broken)
             Damaged("broken or truncated picture data");
         if (static_cast<int>(animation_.frames.size()) >= plan_.wholeFrames && damage_.empty())
@@ -372,6 +393,7 @@ private:
     const GifDecodePlan& plan_;
     const GifReadLimits& limits_;
     const GifFrameSink& sink_;
+    const std::stop_token& stop_;
     const GifScreen screen_;
     GifAnimation animation_;
     std::string damage_;  // what ended the animation early
@@ -381,6 +403,7 @@ private:
     int delayBeforeFirst_ = 0; // of frames without pixels before the first shown
     int64_t totalPixels_ = 0;
     bool sinkStopped_ = false;       // the frames after are not decoded
+    bool stopped_ = false;           // a stop was asked: nothing is kept
     int skipped_ = 0;                // frames passed over undecoded
     std::optional<QRgb> laterClear_; // the first transparent colour of those
 };
@@ -398,12 +421,15 @@ std::string_view RepairedCut(std::string_view bytes, const GifLayout& layout, st
 
 } // namespace
 
-GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits) {
-    return ReadGifAnimation(bytes, limits, GifFrameSink{});
+GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits,
+                               const std::stop_token& stop) {
+    return ReadGifAnimation(bytes, limits, GifFrameSink{}, stop);
 }
 
-GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits,
-                               const GifFrameSink& sink) {
+GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits, const GifFrameSink& sink,
+                               const std::stop_token& stop) {
+    if (stop.stop_requested())
+        return Stopped();
     // Sizes, frames and their data are checked from the layout before anything is allocated.
     const GifLayout layout = ReadGifLayout(bytes);
     const GifDecodePlan plan = PlanGifDecode(layout, limits);
@@ -420,7 +446,7 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
         return Fail(GiflibError("not a GIF file", error));
     if (file->SWidth != layout.screenWidth || file->SHeight != layout.screenHeight)
         return Fail("the logical screen is not what the layout read");
-    AnimationReader reader(file.get(), plan, limits, sink);
+    AnimationReader reader(file.get(), plan, limits, sink, stop);
     reader.ReadRecords();
     return reader.Result();
 }

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +76,8 @@ struct GifAnimation {
 
 struct GifReadResult {
     bool ok = false;
-    std::string error; // what was wrong, for the log; empty on success
+    std::string error;    // what was wrong, for the log; empty on success
+    bool stopped = false; // the reading was asked to stop: not ok, and nothing kept
     // What the file's layout allowed; when it refused the file, why (for the user's message).
     GifDecodePlan plan;
     GifAnimation animation;
@@ -83,13 +85,18 @@ struct GifReadResult {
     QRgb clearColour = 0;
 };
 
-GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits = {});
+// A stop asked of `stop` ends the reading between frames and between a frame's rows: the result
+// is then not ok, `stopped`, and holds no frame (work aside hands its token here).
+GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits = {},
+                               const std::stop_token& stop = {});
 // Hands each frame to `sink` as soon as it is read, with its indices, and frees them afterwards
 // unless the sink takes them: the animation comes back with every frame but without indices.
 // The sink sees a frame's delay before the delays of the empty frames after it are added (the
 // result has them). The sink returns false to stop reading: the frames after are left unread.
+// A stop asked of `stop` ends the reading as above, whatever the sink was handed.
 using GifFrameSink = std::function<bool(GifFrame& frame)>;
-GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits, const GifFrameSink& sink);
+GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits, const GifFrameSink& sink,
+                               const std::stop_token& stop = {});
 GifReadResult ReadGifAnimationFile(const QString& path, const GifReadLimits& limits = {});
 
 // The colour of a palette index as a QRgb (opaque); black for an index the palette lacks.

@@ -2,8 +2,8 @@
 
 #include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
+#include "platform/pictures/stoppable_bytes_device.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 
@@ -18,7 +18,7 @@ bool MoreThanTwiceTheBox(QSize picture, QSize fitted) {
 // A JPEG decoded by its library toward `box`; false when it is not to be (no larger than twice
 // the box) or did not decode, `tried` then saying whether it was.
 bool DecodeJpegInBox(const MeasuredPicture& measured, std::string_view whole, QSize box, QImage& image,
-                     bool& tried, QString* why) {
+                     bool& tried, QString* why, const std::stop_token& stop) {
     tried = false;
     // The JPEG library believes the sizes a file declares: refuse what the bytes cannot hold.
     const PictureBounds& jpeg = measured.Bounds;
@@ -45,19 +45,19 @@ bool DecodeJpegInBox(const MeasuredPicture& measured, std::string_view whole, QS
         return false;
     tried = true;
     // Read where the bytes lie: the reader copies nothing.
-    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    StoppableBytesDevice device(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                stop);
+    QImageReader reader(&device);
     ReadAsFormat(reader, PictureFormat::Jpeg);
     reader.setAutoTransform(false);
     reader.setAllocationLimit(static_cast<int>(kDecodeMaxFramePixels * 4 >> 20) + 1);
     reader.setScaledSize(fitted);
-    if (!reader.read(&image) || image.isNull()) {
+    // Its reads failing at the stop, the JPEG library ends the picture as if the file did.
+    if (!reader.read(&image) || image.isNull() || stop.stop_requested()) {
         image = QImage();
         if (why != nullptr)
-            *why = QStringLiteral("broken picture file");
+            *why = stop.stop_requested() ? QStringLiteral("the decoding was stopped")
+                                         : QStringLiteral("broken picture file");
         return false;
     }
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -89,11 +89,13 @@ bool DecodeFirstFrameInBox(std::string_view bytes, QSize box, QImage& image, QSt
 }
 
 bool DecodeFirstFrameInBox(const MeasuredPicture& measured, std::string_view bytes, QSize box, QImage& image,
-                           QString* why) {
+                           QString* why, const std::stop_token& stop) {
     image = QImage();
+    if (stop.stop_requested())
+        return false;
     if (measured.Format == PictureFormat::Jpeg) {
         bool tried = false;
-        if (DecodeJpegInBox(measured, bytes, box, image, tried, why)) {
+        if (DecodeJpegInBox(measured, bytes, box, image, tried, why, stop)) {
             CountDecode();
             return true;
         }
@@ -101,7 +103,7 @@ bool DecodeFirstFrameInBox(const MeasuredPicture& measured, std::string_view byt
             return false;
     }
     QImage whole;
-    if (!DecodeFirstFrame(measured, bytes, whole, why))
+    if (!DecodeFirstFrame(measured, bytes, whole, why, stop) || stop.stop_requested())
         return false;
     image = FitIntoBox(std::move(whole), box);
     return !image.isNull();

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+#include <stop_token>
 #include <string_view>
 
 namespace platform {
@@ -26,8 +27,9 @@ QImage FitIntoBox(QImage image, QSize box);
 // at its size and then fitted (FitIntoBox). False with a short reason when the bytes are not a
 // whole picture.
 bool DecodeFirstFrameInBox(std::string_view bytes, QSize box, QImage& image, QString* why = nullptr);
-// The same for bytes already measured, without measuring them again.
+// The same for bytes already measured, without measuring them again. A stop asked of `stop` ends
+// the decoding between rows, strips and frames: false, with `image` null.
 bool DecodeFirstFrameInBox(const MeasuredPicture& measured, std::string_view bytes, QSize box, QImage& image,
-                           QString* why = nullptr);
+                           QString* why = nullptr, const std::stop_token& stop = {});
 
 } // namespace platform

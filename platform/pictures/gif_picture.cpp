@@ -46,7 +46,7 @@ void TakeAnimationFacts(const GifAnimation& gif, DecodedPicture& picture) {
 } // namespace
 
 bool DecodeGifPicture(const MeasuredPicture& measured, std::string_view bytes, DecodedPicture& picture,
-                      QString* why) {
+                      QString* why, const std::stop_token& stop) {
     picture = DecodedPicture{};
     picture.format = PictureFormat::Gif;
     const GifReadLimits limits = PictureGifLimits();
@@ -57,12 +57,16 @@ bool DecodeGifPicture(const MeasuredPicture& measured, std::string_view bytes, D
     }
     if (!GifFramesFitCache(plan.screenWidth, plan.screenHeight, uint64_t(plan.frames))) {
         // Kept as rectangles; only the first frame is composed now.
-        GifReadResult read = ReadGifAnimation(bytes, limits);
+        GifReadResult read = ReadGifAnimation(bytes, limits, stop);
         if (Refused(read, why))
             return false;
         TakeAnimationFacts(read.animation, picture);
-        picture.framesOnDemand = std::make_shared<GifFramesOnDemand>(
-            GifFrameStore::Make(std::move(read.animation), read.clearColour));
+        auto store = GifFrameStore::Make(std::move(read.animation), read.clearColour, stop);
+        if (!store) {
+            picture = DecodedPicture{};
+            return false;
+        }
+        picture.framesOnDemand = std::make_shared<GifFramesOnDemand>(std::move(store));
         picture.frames.push_back(picture.framesOnDemand->Frame(0));
         return true;
     }
@@ -71,19 +75,22 @@ bool DecodeGifPicture(const MeasuredPicture& measured, std::string_view bytes, D
     const GifAnimation screen = ScreenOf(plan);
     GifCompositor compositor(screen);
     bool clearKnown = false;
-    const GifReadResult read = ReadGifAnimation(bytes, limits, [&](GifFrame& frame) {
-        if (!clearKnown && frame.transparentIndex >= 0) {
-            clearKnown = true;
-            const QRgb c = GifPaletteColour(frame.palette, frame.transparentIndex);
-            const QRgb clear = qRgba(qRed(c), qGreen(c), qBlue(c), 0);
-            compositor.SetClear(clear);
-            for (QImage& composed : picture.frames)
-                RecolourClear(composed, 0, clear);
-        }
-        // The image shares the compositor's screen; the next frame copies it before drawing.
-        picture.frames.push_back(compositor.Next(frame));
-        return true;
-    });
+    const GifReadResult read = ReadGifAnimation(
+        bytes, limits,
+        [&](GifFrame& frame) {
+            if (!clearKnown && frame.transparentIndex >= 0) {
+                clearKnown = true;
+                const QRgb c = GifPaletteColour(frame.palette, frame.transparentIndex);
+                const QRgb clear = qRgba(qRed(c), qGreen(c), qBlue(c), 0);
+                compositor.SetClear(clear);
+                for (QImage& composed : picture.frames)
+                    RecolourClear(composed, 0, clear);
+            }
+            // The image shares the compositor's screen; the next frame copies it before drawing.
+            picture.frames.push_back(compositor.Next(frame));
+            return true;
+        },
+        stop);
     if (Refused(read, why)) {
         picture.frames.clear();
         return false;
@@ -96,16 +103,19 @@ bool DecodeFirstFrame(std::string_view bytes, QImage& image, QString* why) {
     return DecodeFirstFrame(Measure(bytes), bytes, image, why);
 }
 
-bool DecodeFirstFrame(const MeasuredPicture& measured, std::string_view bytes, QImage& image, QString* why) {
+bool DecodeFirstFrame(const MeasuredPicture& measured, std::string_view bytes, QImage& image, QString* why,
+                      const std::stop_token& stop) {
     image = QImage();
     if (measured.Format != PictureFormat::Gif) {
         DecodedPicture picture;
-        if (!Decode(measured, bytes, picture, why, DecodeFrames::First))
+        if (!Decode(measured, bytes, picture, why, DecodeFrames::First, stop))
             return false;
         image = std::move(picture.frames.front());
         return true;
     }
     CountDecode();
+    if (stop.stop_requested())
+        return false;
     if (!MeasuredFrom(measured, bytes)) {
         if (why != nullptr)
             *why = QStringLiteral("not the bytes that were measured");
@@ -121,10 +131,13 @@ bool DecodeFirstFrame(const MeasuredPicture& measured, std::string_view bytes, Q
     GifReadResult read;
     {
         GifCompositor compositor(screen);
-        read = ReadGifAnimation(bytes, limits, [&](GifFrame& frame) {
-            image = compositor.Next(frame);
-            return false;
-        });
+        read = ReadGifAnimation(
+            bytes, limits,
+            [&](GifFrame& frame) {
+                image = compositor.Next(frame);
+                return false;
+            },
+            stop);
     } // the compositor lets go of its screen: recolouring the frame below copies nothing
     if (Refused(read, why)) {
         image = QImage();

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 
+#include <stop_token>
 #include <string_view>
 
 namespace platform {
@@ -22,14 +23,16 @@ GifReadLimits PictureGifLimits();
 // or none). Each frame is composed as it is read; when the composed frames would not fit the
 // cache (see gif_frames_on_demand.h) only the first is, and the others are composed on demand.
 // False with the reader's reason when the bytes give no frame. The GIF comes measured (its plan
-// made): its blocks are not walked again.
+// made): its blocks are not walked again. A stop asked of `stop` ends the decoding between frames
+// and rows: false, with nothing kept.
 bool DecodeGifPicture(const MeasuredPicture& measured, std::string_view bytes, DecodedPicture& picture,
-                      QString* why);
+                      QString* why, const std::stop_token& stop = {});
 
 // The first frame of a picture of any format; of a GIF, reading no frame after it.
 bool DecodeFirstFrame(std::string_view bytes, QImage& image, QString* why = nullptr);
-// The same for bytes already measured, without measuring them again.
+// The same for bytes already measured, without measuring them again. A stop asked of `stop` ends
+// the decoding as it ends Decode's: false, with `image` null.
 bool DecodeFirstFrame(const MeasuredPicture& measured, std::string_view bytes, QImage& image,
-                      QString* why = nullptr);
+                      QString* why = nullptr, const std::stop_token& stop = {});
 
 } // namespace platform

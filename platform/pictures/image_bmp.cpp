@@ -2,8 +2,10 @@
 
 #include "platform/bytes/little_endian.h"
 #include "platform/pictures/image_decode.h"
+#include "platform/pictures/stoppable_bytes_device.h"
+#include "platform/threads/stop_steps.h"
 
-#include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 
 #include <algorithm>
@@ -45,11 +47,39 @@ struct Channel {
     }
 };
 
-QImage DecodeWithQt(std::string_view bytes) {
-    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+// Rows a block that a picture in Qt's format is turned into 32 bits a pixel at once, the stop
+// looked at between blocks.
+constexpr int kConvertedRows = 256;
+
+// `image` in `format`, as QImage::convertTo makes it, a block of rows at a time; null when stopped.
+// A picture of the largest size takes a good part of a second to convert.
+QImage ConvertedInBlocks(const QImage& image, QImage::Format format, const std::stop_token& stop) {
+    QImage converted(image.size(), format);
+    if (converted.isNull())
+        return {};
+    for (int top = 0; top < image.height(); top += kConvertedRows) {
+        if (StopAsked(stop, StopStep::Row))
+            return {};
+        const int rows = std::min(kConvertedRows, image.height() - top);
+        QImage block(image.constScanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
+        block.setColorTable(image.colorTable());
+        block.convertTo(format);
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(converted.scanLine(top + row), block.constScanLine(row),
+                        static_cast<size_t>(converted.bytesPerLine()));
+    }
+    converted.setDotsPerMeterX(image.dotsPerMeterX());
+    converted.setDotsPerMeterY(image.dotsPerMeterY());
+    converted.setOffset(image.offset());
+    converted.setColorSpace(image.colorSpace());
+    for (const QString& key : image.textKeys())
+        converted.setText(key, image.text(key));
+    return converted;
+}
+
+QImage DecodeWithQt(std::string_view bytes, const std::stop_token& stop) {
+    StoppableBytesDevice device(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), stop);
+    QImageReader reader(&device);
     ReadAsFormat(reader, PictureFormat::Bmp);
     // Our own limits decide (Qt's default allocation limit would refuse smaller pictures).
     reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 >> 20) + 1);
@@ -58,9 +88,12 @@ QImage DecodeWithQt(std::string_view bytes) {
         return {};
     }
     // Read into 8 bits a pixel, kept at 32 as every decoded picture is.
-    QImage image = reader.read();
-    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    return image;
+    // Its reads failing at the stop, the reader hands over what it had, as of a file cut short.
+    const QImage image = reader.read();
+    if (image.isNull() || stop.stop_requested())
+        return {};
+    return ConvertedInBlocks(image, image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32,
+                             stop);
 }
 
 } // namespace
@@ -72,7 +105,7 @@ bool LooksLikeBmp(std::string_view bytes) {
 namespace {
 
 // DecodeBmp, drawing into `*reuse` when it fits (see DecodeBmpInto).
-QImage Decode(std::string_view bytes, BmpInfo* info, QImage* reuse) {
+QImage Decode(std::string_view bytes, BmpInfo* info, QImage* reuse, const std::stop_token& stop) {
     if (!LooksLikeBmp(bytes) || bytes.size() < 14 + 12) {
         return {};
     }
@@ -126,7 +159,7 @@ QImage Decode(std::string_view bytes, BmpInfo* info, QImage* reuse) {
         return {};
     }
     if (compression == 1 || compression == 2) {
-        return DecodeWithQt(bytes); // RLE
+        return DecodeWithQt(bytes, stop); // RLE
     }
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
         return {};
@@ -220,6 +253,8 @@ QImage Decode(std::string_view bytes, BmpInfo* info, QImage* reuse) {
     const Channel blue(masks[2]);
     const Channel alpha(masks[3]);
     for (int row = 0; row < h; ++row) {
+        if (StopAsked(stop, StopStep::Row))
+            return {}; // (DecodeBmpInto, which reuses a picture, is never stopped)
         const int y = topDown ? row : h - 1 - row;
         const auto* src =
             reinterpret_cast<const uint8_t*>(bytes.data() + pixelsAt + static_cast<size_t>(stride * row));
@@ -270,12 +305,12 @@ QImage Decode(std::string_view bytes, BmpInfo* info, QImage* reuse) {
 
 } // namespace
 
-QImage DecodeBmp(std::string_view bytes, BmpInfo* info) {
-    return Decode(bytes, info, nullptr);
+QImage DecodeBmp(std::string_view bytes, BmpInfo* info, const std::stop_token& stop) {
+    return Decode(bytes, info, nullptr, stop);
 }
 
 bool DecodeBmpInto(std::string_view bytes, QImage& image, BmpInfo* info) {
-    QImage decoded = Decode(bytes, info, &image);
+    QImage decoded = Decode(bytes, info, &image, {});
     if (decoded.isNull())
         return false;
     image = std::move(decoded);

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <stop_token>
 #include <string_view>
 
 namespace platform {
@@ -25,8 +26,9 @@ struct BmpInfo {
 bool LooksLikeBmp(std::string_view bytes);
 
 // The picture, or a null image when the bytes are not a complete, sound BMP file. RLE-compressed
-// files are handed to Qt's reader.
-QImage DecodeBmp(std::string_view bytes, BmpInfo* info = nullptr);
+// files are handed to Qt's reader. A stop asked of `stop` ends the decoding between rows (a null
+// image).
+QImage DecodeBmp(std::string_view bytes, BmpInfo* info = nullptr, const std::stop_token& stop = {});
 // The same into `image`, whose pixels are written over when it already has the picture's size
 // and format and shares them with no other image (a caller decoding one picture after another
 // spares allocating and touching new memory for each); false, with `image` left as it was, when

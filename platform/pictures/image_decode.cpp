@@ -7,8 +7,8 @@
 #include "platform/pictures/picture_bounds.h"
 #include "platform/pictures/tiff_directories.h"
 #include "platform/pictures/tiff_page_device.h"
+#include "platform/threads/stop_steps.h"
 
-#include <QBuffer>
 #include <QImageReader>
 
 #include <algorithm>
@@ -209,11 +209,12 @@ bool MeasuredFrom(const MeasuredPicture& measured, std::string_view bytes) {
     return bytes.size() == measured.Length;
 }
 
-bool Decode(const MeasuredPicture& measured, std::string_view bytes, DecodedPicture& picture, QString* why,
-            DecodeFrames frames, const std::stop_token& stop) {
-    (void)stop; // looked at by the decoders (to come)
-    CountDecode();
-    picture = DecodedPicture{};
+namespace {
+
+// Decode, the stop looked at between rows, reads, frames and pages; what it gives when stopped
+// Decode drops.
+bool DecodeAsMeasured(const MeasuredPicture& measured, std::string_view bytes, DecodedPicture& picture,
+                      QString* why, DecodeFrames frames, const std::stop_token& stop) {
     if (!MeasuredFrom(measured, bytes)) {
         SetWhy(why, "not the bytes that were measured");
         return false;
@@ -226,7 +227,7 @@ bool Decode(const MeasuredPicture& measured, std::string_view bytes, DecodedPict
     picture.format = format;
     if (format == PictureFormat::Bmp) {
         BmpInfo info;
-        QImage image = DecodeBmp(bytes, &info);
+        QImage image = DecodeBmp(bytes, &info, stop);
         if (image.isNull()) {
             SetWhy(why, "broken BMP file");
             return false;
@@ -274,7 +275,7 @@ bool Decode(const MeasuredPicture& measured, std::string_view bytes, DecodedPict
     // readers do; the JPEG library would refuse the whole picture for the segment cut short.
     bytes = bytes.substr(0, measured.DecodedLength);
     if (format == PictureFormat::Gif) {
-        return DecodeGifPicture(measured, bytes, picture, why);
+        return DecodeGifPicture(measured, bytes, picture, why, stop);
     }
     // A TIFF's pages are those its chain of directories holds: Qt's reader would go on reading
     // its last page as long as it is asked. And the TIFF library believes what a directory
@@ -304,11 +305,10 @@ bool Decode(const MeasuredPicture& measured, std::string_view bytes, DecodedPict
         }
     }
     // Read where the bytes lie: the reader copies nothing.
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    TiffPageDevice tiffPage(&data);
-    QImageReader reader(&buffer);
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    StoppableBytesDevice device(data, stop);
+    TiffPageDevice tiffPage(&data, stop);
+    QImageReader reader(&device);
     ReadAsFormat(reader, format);
     reader.setAutoTransform(false);
     // Our own limits decide (Qt's default allocation limit would refuse smaller pictures).
@@ -317,6 +317,8 @@ bool Decode(const MeasuredPicture& measured, std::string_view bytes, DecodedPict
         // A later page the TIFF library reads otherwise than its directory declares ends the
         // pages: only what was measured is decoded.
         if (index > 0) {
+            if (StopAsked(stop, StopStep::Page))
+                break;
             tiffPage.ReadPage(reader, tiffDirectories[index]);
         }
         const QSize size = reader.size();
@@ -369,6 +371,24 @@ bool Decode(const MeasuredPicture& measured, std::string_view bytes, DecodedPict
         return false;
     }
     picture.pages = format == PictureFormat::Tiff;
+    return true;
+}
+
+} // namespace
+
+bool Decode(const MeasuredPicture& measured, std::string_view bytes, DecodedPicture& picture, QString* why,
+            DecodeFrames frames, const std::stop_token& stop) {
+    CountDecode();
+    picture = DecodedPicture{};
+    // A reader whose reads failed at the stop may hand over what it had, as it would of a file cut
+    // short: a stopped decoding keeps nothing, whatever it gave.
+    if (stop.stop_requested() || !DecodeAsMeasured(measured, bytes, picture, why, frames, stop) ||
+        stop.stop_requested()) {
+        picture = DecodedPicture{};
+        if (stop.stop_requested())
+            SetWhy(why, "the decoding was stopped");
+        return false;
+    }
     return true;
 }
 

@@ -7,14 +7,12 @@
 namespace platform {
 
 void TiffPageDevice::ServePage(uint64_t at) {
-    close();
-    const bool bigEndian = data().startsWith('M');
+    const bool bigEndian = Bytes().startsWith('M');
     for (int i = 0; i < 4; ++i) {
         offset_[i] = static_cast<char>(at >> (bigEndian ? 8 * (3 - i) : 8 * i));
         served_[i] = false;
     }
-    // Unbuffered: each read the library makes reaches readData as it asked for it.
-    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    Reopen();
 }
 
 void TiffPageDevice::ReadPage(QImageReader& reader, uint64_t at) {
@@ -25,7 +23,7 @@ void TiffPageDevice::ReadPage(QImageReader& reader, uint64_t at) {
 
 qint64 TiffPageDevice::readData(char* out, qint64 most) {
     const qint64 from = pos();
-    const qint64 read = QBuffer::readData(out, most);
+    const qint64 read = StoppableBytesDevice::readData(out, most);
     for (qint64 at = std::max<qint64>(from, 4); at < std::min<qint64>(from + read, 8); ++at) {
         const auto i = static_cast<size_t>(at - 4);
         if (!served_[i]) {
