@@ -22,8 +22,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -99,43 +99,17 @@ TEST(PropertyPaneWheel, TheWheelAnywhereOverThePaneScrollsItAndChangesNoListOrSh
     ASSERT_GT(w.Panel().PathSettingsButton()->mapTo(w.Container(), QPoint(0, 0)).y(),
               w.Container()->height());
 
-    struct Case {
-        const char* over;
-        std::function<QWidget*(WheelWindow&)> widget;
+    const std::pair<const char*, QWidget*> cases[] = {
+        {"隐藏 list", w.Panel().List(P::Hidden)},
+        {"层次 list", w.Panel().List(P::Layer)},
+        {"始显示帧 list", w.Panel().List(P::FirstFrame)},
+        {"移动 list", w.Panel().List(P::Moving)},
+        {"方向 list", w.Panel().List(P::Direction)},
+        {"画笔粗细 spin box", w.Panel().Spin(P::PenWidth)->Edit()},
+        {"移动次数 label", w.Label("移动次数：")},
     };
-    const Case cases[] = {
-        {"隐藏 list",
-         [](WheelWindow& f) {
-             return f.Panel().List(P::Hidden);
-         }},
-        {"层次 list",
-         [](WheelWindow& f) {
-             return f.Panel().List(P::Layer);
-         }},
-        {"始显示帧 list",
-         [](WheelWindow& f) {
-             return f.Panel().List(P::FirstFrame);
-         }},
-        {"移动 list",
-         [](WheelWindow& f) {
-             return f.Panel().List(P::Moving);
-         }},
-        {"方向 list",
-         [](WheelWindow& f) {
-             return f.Panel().List(P::Direction);
-         }},
-        {"画笔粗细 spin box",
-         [](WheelWindow& f) {
-             return f.Panel().Spin(P::PenWidth)->Edit();
-         }},
-        {"移动次数 label",
-         [](WheelWindow& f) {
-             return f.Label("移动次数：");
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.over);
-        QWidget* over = c.widget(w);
+    for (const auto& [name, over] : cases) {
+        SCOPED_TRACE(name);
         ASSERT_NE(over, nullptr);
         ASSERT_TRUE(w.ShowRow(over));
         const std::string before = w.Shown();
@@ -171,7 +145,7 @@ TEST(PropertyPaneWheel, AListClickedIntoChangesByTheWheel) {
     ASSERT_TRUE(hidden->hasFocus());
     const int position = w.Bar()->value();
     ASSERT_TRUE(Within(TurnWheelOver(hidden, -1), hidden));
-    EXPECT_EQ(hidden->currentText(), QStringLiteral("是"));
+    EXPECT_EQ(hidden->currentText().toStdString(), "是");
     EXPECT_EQ(w.S().Element(1).Hidden, 1);
     EXPECT_EQ(w.Bar()->value(), position);
 }
@@ -179,13 +153,13 @@ TEST(PropertyPaneWheel, AListClickedIntoChangesByTheWheel) {
 TEST(ToolPaneWheel, TheFrameRateListChangesByTheWheelOnlyOnceClickedInto) {
     WheelWindow w;
     QComboBox* rate = w.W().FrameRateBox();
-    const QString before = rate->currentText();
+    const std::string before = rate->currentText().toStdString();
     ASSERT_TRUE(Within(TurnWheelOver(rate, -1), rate));
-    EXPECT_EQ(rate->currentText(), before);
+    EXPECT_EQ(rate->currentText().toStdString(), before);
     EXPECT_FALSE(rate->hasFocus());
 
     QTest::mouseClick(rate->lineEdit(), Qt::LeftButton);
     ASSERT_TRUE(rate->hasFocus());
     TurnWheelOver(rate, -1);
-    EXPECT_NE(rate->currentText(), before);
+    EXPECT_NE(rate->currentText().toStdString(), before);
 }
