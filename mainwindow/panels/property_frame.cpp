@@ -4,6 +4,7 @@
 #include "mainwindow/panels/list_width.h"
 #include "mainwindow/panels/panel_widgets.h"
 #include "mainwindow/panels/property_panel.h"
+#include "platform/ui/wheel_scrolling.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -38,6 +39,9 @@ PropertyFrame::PropertyFrame(QWidget* desktop, DesignerState& state, platform::U
                                                      textBox_, canvasGroup_},
                                panelParent);
     FitListToEntries(panel_->List(PropertyControl::FontName));
+    // The bar stands beside the rows and gets no wheel of its own: the wheel anywhere over the
+    // pane turns it, and a list changes by the wheel only once clicked into.
+    platform::ScrollPaneByWheel(pane_, scroll_);
 }
 
 void PropertyFrame::ReleasePanel() {

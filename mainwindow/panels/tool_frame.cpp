@@ -7,6 +7,7 @@
 #include "mainwindow/panels/tool_panel.h"
 #include "mainwindow/playback.h"
 #include "mainwindow/stage/drawing_tools_panel.h"
+#include "platform/ui/wheel_scrolling.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,6 +55,8 @@ ToolFrame::ToolFrame(QWidget* desktop, DesignerState& state, StageEditState& edi
     patternGroup_->hide();
     drawingTools_->SetOptionGroups(textGroup_, pathGroup_, patternGroup_, ui);
     drawingTools_->SetFontBox(fontBox_);
+    // A wheel passing over the frame rate or font list changes it only once it is clicked into.
+    platform::WheelOnlyWhenFocused(pane_);
 }
 
 ToolFrame::~ToolFrame() = default;

@@ -2,6 +2,7 @@
 
 #include "document/pictures/decode_budget.h"
 #include "document/pictures/picture_loading.h"
+#include "platform/ui/wheel_scrolling.h"
 #include "platform/ui/window_dialogs.h"
 #include "platform/ui/window_placement.h"
 #include "tools/draw_animation/colour_swatch.h"
@@ -159,6 +160,7 @@ DrawAnimationWindow::DrawAnimationWindow(DesignerState& document, platform::UiSe
     handles_[0]->setCursor(Qt::SizeHorCursor);
     handles_[1]->setCursor(Qt::SizeFDiagCursor);
     handles_[2]->setCursor(Qt::SizeVerCursor);
+    platform::ScrollAreaByWheel(pictureArea_);
 
     timelineBox_ = new QWidget(body);
     timelineBox_->setGeometry(54, 0, 620, 40);

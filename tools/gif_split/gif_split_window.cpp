@@ -6,6 +6,7 @@
 #include "platform/files/named_file.h"
 #include "platform/progress/work_progress.h"
 #include "platform/ui/progress/work_progress_dialog.h"
+#include "platform/ui/wheel_scrolling.h"
 #include "platform/ui/window_dialogs.h"
 #include "tools/gif_split/gif_split.h"
 
@@ -32,6 +33,7 @@ GifSplitWindow::GifSplitWindow(DesignerState& state, platform::UiServices* ui, Q
     box_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     frame->setWidget(box_);
     frame->setWidgetResizable(false);
+    platform::ScrollAreaByWheel(frame);
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &GifSplitWindow::ShowNextFrame);
