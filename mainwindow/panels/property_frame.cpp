@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -76,6 +77,9 @@ void PropertyFrame::Layout(QSize client, int stripHeight) {
         bottom = std::max(bottom, frame->y() + frame->height() + 3);
     }
     box_->setGeometry(3, 3, boxWidth, bottom);
+    // The box is back at the top: so is the bar, or the two disagree until the bar next moves.
+    const QSignalBlocker quiet(scroll_);
+    scroll_->setValue(scroll_->minimum());
     canvasGroup_->setGeometry(6, group_->y() + group_->height() + 6, group_->width(), canvasGroup_->height());
 }
 

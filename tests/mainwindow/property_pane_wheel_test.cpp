@@ -163,3 +163,20 @@ TEST(ToolPaneWheel, TheFrameRateListChangesByTheWheelOnlyOnceClickedInto) {
     TurnWheelOver(rate, -1);
     EXPECT_NE(rate->currentText().toStdString(), before);
 }
+
+TEST(PropertyPaneWheel, AResizedWindowShowsTheBarWhereTheRowsAre) {
+    WheelWindow w;
+    ASSERT_TRUE(w.ShowRow(w.Panel().PathSettingsButton()));
+    ASSERT_GT(w.Bar()->value(), w.Bar()->minimum());
+    const QSize was = w.W().size();
+    w.W().showNormal();
+    w.W().resize(was + QSize(40, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.W().size() != was; }, 2000));
+    // The rows were laid out again from the top: the bar says so, and a turn scrolls from there.
+    ASSERT_EQ(w.Box()->y(), 3);
+    EXPECT_EQ(w.Bar()->value(), w.Bar()->minimum());
+    // A step of the bar moves the rows a step from there, not from where they were before.
+    w.Bar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_LT(w.Box()->y(), 3);
+    EXPECT_GT(w.Box()->y(), -40);
+}
