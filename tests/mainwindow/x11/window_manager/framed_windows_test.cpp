@@ -6,6 +6,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/panels/property_panel.h"
 #include "mainwindow/tool_windows.h"
+#include "platform/ui/window_dialogs.h"
 #include "platform/ui/window_placement.h"
 #include "platform/x11/window_queries.h"
 #include "support/designer_window.h"
@@ -170,4 +171,27 @@ TEST_F(FramedWindows, EachWindowTheDesignerOpensHasItsWholeFrameOnTheScreenOverT
         EXPECT_TRUE(QTest::qWaitFor([&checked] { return checked; }, kFrameBound * 2));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(FramedWindows, AToolWindowsMessageHasItsWholeFrameOverTheToolWindow) {
+    FramedDesigner g;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    bool checked = false;
+    WhenShown(QStringLiteral("背景清除器"), [&](QWidget& tool) {
+        std::optional<QRect> owner;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (owner = ServerFrame(tool)).has_value(); }, kFrameBound));
+        // Its messages show through dialogs of its own, as the tool windows' do.
+        platform::WindowDialogs dialogs(nullptr, &tool);
+        WhenShown(QStringLiteral("提示"), [&](QWidget& message) {
+            ExpectFramedInside(message, area, *owner);
+            message.close();
+            checked = true;
+        });
+        dialogs.MessageBox(QStringLiteral("没有可清除的背景。"), 0, QStringLiteral("提示"));
+        tool.close();
+    });
+    QAction* action = g.W().MenuAction(MainCommand::BackgroundRemover);
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&checked] { return checked; }, kFrameBound * 2));
 }
