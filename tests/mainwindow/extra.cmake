@@ -50,3 +50,15 @@ if(TARGET designer AND TARGET mainwindow_x11_tests)
     add_dependencies(mainwindow_x11_tests designer)
     target_compile_definitions(mainwindow_x11_tests PRIVATE OMBRIX_DESIGNER_PROGRAM="$<TARGET_FILE:designer>")
 endif()
+
+# The windows the designer opens, framed by a real window manager (openbox) on a 1024 x 600 Xvfb
+# display the program starts for itself before its QApplication: a program of its own.
+if(TARGET mainwindow)
+    file(GLOB window_manager_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/mainwindow/x11/window_manager/*.cpp)
+    add_executable(mainwindow_window_manager_tests ${window_manager_sources})
+    target_link_libraries(mainwindow_window_manager_tests PRIVATE test_support mainwindow)
+    ombrix_warnings(mainwindow_window_manager_tests)
+    gtest_discover_tests(mainwindow_window_manager_tests DISCOVERY_TIMEOUT 120
+        PROPERTIES LABELS x11 ENVIRONMENT_MODIFICATION "QT_QPA_FONTDIR=set:/usr/share/fonts"
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endif()

@@ -254,8 +254,7 @@ void DrawAnimationWindow::PlaceIn(const QRect& area, const QMargins& frame) {
     const DrawWindowPlace place = PlaceDrawWindow(area, frame);
     placed_ = place;
     KeepControlsReachable();
-    resize(place.ClientSize);
-    move(place.FramePosition);
+    PlaceWindowFrame(*this, QRect(place.FramePosition, place.ClientSize.grownBy(frame)), frame);
 }
 
 QMenuBar* DrawAnimationWindow::BuildMenus() {

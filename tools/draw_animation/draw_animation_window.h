@@ -2,6 +2,7 @@
 // "绘制动画": the window around a PaintSession. Its widgets only forward events to the session's
 // routines and show its canvases.
 
+#include "platform/ui/window_placement.h"
 #include "tools/draw_animation/draw_window_place.h"
 #include "tools/draw_animation/paint_session.h"
 
@@ -54,7 +55,7 @@ private:
     QImage override_;
 };
 
-class DrawAnimationWindow : public QWidget, private PaintHost {
+class DrawAnimationWindow : public QWidget, public PlacesItself, private PaintHost {
     Q_OBJECT
 public:
     DrawAnimationWindow(DesignerState& document, platform::UiServices& ui, QWidget* parent = nullptr);
@@ -69,9 +70,9 @@ public:
     QPushButton* PreviewButton() const { return preview_; }
 
     // Takes its own place and size in `area` (the screen's available area; `frame` is what the
-    // window system adds around a window), shrunk to the area when that is smaller. The window
-    // places itself on its owner's screen when it is made.
-    void PlaceIn(const QRect& area, const QMargins& frame);
+    // window manager puts around it), shrunk to the area when that is smaller. The window places
+    // itself on its owner's screen when it is made, and again when the window manager frames it.
+    void PlaceIn(const QRect& area, const QMargins& frame) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

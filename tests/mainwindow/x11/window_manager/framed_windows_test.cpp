@@ -1,0 +1,197 @@
+// The designer maximised on a 1024 x 600 screen under openbox, and the windows it opens through
+// their own commands: once the window manager has framed a window, the whole frame, title bar
+// included, lies on the screen's area and over the window it belongs to, where the user can take
+// it by its title bar and reach its buttons.
+#include "mainwindow/dialogs/dialog_windows.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/panels/property_panel.h"
+#include "mainwindow/tool_windows.h"
+#include "platform/ui/window_dialogs.h"
+#include "platform/ui/window_placement.h"
+#include "platform/x11/window_queries.h"
+#include "support/designer_window.h"
+#include "tools/capture/fake_screen_source.h"
+#include "window_manager_tests.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kFrameBound = 3000; // ms for the window manager to frame and the program to place
+
+// The window's frame as the X server has it, once the window manager has put one around it.
+std::optional<QRect> ServerFrame(const QWidget& window) {
+    const auto id = static_cast<platform::NativeWindow>(window.winId());
+    const std::optional<QRect> outer = platform::WindowOuterRect(id);
+    const std::optional<QRect> client = platform::WindowClientRect(id);
+    if (!outer || !client || *outer == *client || !outer->contains(*client)) {
+        return std::nullopt;
+    }
+    return outer;
+}
+
+QString Text(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Waits until the window manager has framed `window` and the frame lies inside `area` and over
+// `owner`'s frame; fails with where it lies when it does not in time.
+void ExpectFramedInside(const QWidget& window, const QRect& area, const QRect& owner) {
+    std::optional<QRect> frame;
+    const bool inside = QTest::qWaitFor(
+        [&] {
+            frame = ServerFrame(window);
+            return frame && area.contains(*frame) && owner.contains(*frame);
+        },
+        kFrameBound);
+    ASSERT_TRUE(frame.has_value()) << "never framed: " << window.windowTitle().toStdString();
+    EXPECT_TRUE(inside) << window.windowTitle().toStdString() << ": frame " << Text(*frame).toStdString()
+                        << ", screen area " << Text(area).toStdString() << ", owner "
+                        << Text(owner).toStdString();
+}
+
+// Runs `step` once on the first visible top-level window titled `title`, also while a modal
+// window's own loop runs; after a bound it gives up, closes what is modal and fails.
+void WhenShown(const QString& title, std::function<void(QWidget&)> step) {
+    auto* timer = new QTimer;
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, title, step = std::move(step), polls] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowTitle() == title) {
+                timer->stop();
+                timer->deleteLater();
+                step(*w);
+                return;
+            }
+        }
+        if (++*polls > 1000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no window " << title.toStdString();
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+            }
+        }
+    });
+    timer->start(5);
+}
+
+// The designer as its user starts it, maximised and framed, with every window the program
+// registers.
+struct FramedDesigner : DesignerWindow {
+    FramedDesigner()
+        : DesignerWindow(
+              kWindowManagerScreen.width(), kWindowManagerScreen.height(),
+              [this](DesignerWindow& w, MainWindowServices& services) {
+                  w.WriteSetting("设定", "默认帧数", "2");
+                  AddDialogWindows(
+                      services.Windows,
+                      DialogWindowsContext{[this]() -> DesignerState& { return S(); }, &ui, {}, {}});
+                  AddToolWindows(services.Windows, ToolWindowsContext{[this]() -> MainWindow& { return W(); },
+                                                                      &ui, &screen, nullptr, nullptr, &host});
+              }) {
+        W().showMaximized();
+    }
+
+    const WindowPlacement placement{*qApp};
+    capture::FakeScreenSource screen{QImage(kWindowManagerScreen, QImage::Format_RGB32)};
+    capture::RecordingHost host;
+};
+
+struct WindowCase {
+    const char* title;
+    std::function<void(FramedDesigner&)> open; // as the user opens it
+};
+
+std::function<void(FramedDesigner&)> Menu(MainCommand command) {
+    return [command](FramedDesigner& g) {
+        QAction* action = g.W().MenuAction(command);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+    };
+}
+
+class FramedWindows : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!WindowManagerMissing().empty()) {
+            GTEST_SKIP() << WindowManagerMissing();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(FramedWindows, EachWindowTheDesignerOpensHasItsWholeFrameOnTheScreenOverTheDesigner) {
+    FramedDesigner g;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kWindowManagerScreen);
+    // Maximised, its frame fills the area.
+    std::optional<QRect> designer;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            designer = ServerFrame(g.W());
+            return designer == area;
+        },
+        kFrameBound))
+        << (designer ? Text(*designer).toStdString() : "never framed");
+
+    const WindowCase cases[] = {
+        {"背景清除器", Menu(MainCommand::BackgroundRemover)},
+        {"新建动画元素", Menu(MainCommand::NewElement)},
+        {"GIF动画分解", Menu(MainCommand::SplitGif)},
+        {"动画录制", Menu(MainCommand::RecordAnimation)},
+        {"绘制动画", Menu(MainCommand::DrawElement)},
+        {"设定背景图片",
+         [](FramedDesigner& d) {
+             d.W().Properties()->BackgroundPictureButton()->click();
+         }},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        bool checked = false;
+        WhenShown(QString::fromUtf8(c.title), [&](QWidget& window) {
+            ExpectFramedInside(window, area, *designer);
+            window.close();
+            checked = true;
+        });
+        c.open(g);
+        EXPECT_TRUE(QTest::qWaitFor([&checked] { return checked; }, kFrameBound * 2));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(FramedWindows, AToolWindowsMessageHasItsWholeFrameOverTheToolWindow) {
+    FramedDesigner g;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    bool checked = false;
+    WhenShown(QStringLiteral("背景清除器"), [&](QWidget& tool) {
+        std::optional<QRect> owner;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (owner = ServerFrame(tool)).has_value(); }, kFrameBound));
+        // Its messages show through dialogs of its own, as the tool windows' do.
+        platform::WindowDialogs dialogs(nullptr, &tool);
+        WhenShown(QStringLiteral("提示"), [&](QWidget& message) {
+            ExpectFramedInside(message, area, *owner);
+            message.close();
+            checked = true;
+        });
+        dialogs.MessageBox(QStringLiteral("没有可清除的背景。"), 0, QStringLiteral("提示"));
+        tool.close();
+    });
+    QAction* action = g.W().MenuAction(MainCommand::BackgroundRemover);
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&checked] { return checked; }, kFrameBound * 2));
+}
