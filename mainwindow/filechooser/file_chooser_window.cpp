@@ -3,6 +3,7 @@
 #include "document/draft/draft_budget.h"
 #include "mainwindow/filechooser/chooser_listing.h"
 #include "mainwindow/filechooser/chooser_preview.h"
+#include "platform/files/named_file.h"
 #include "platform/ui/qt_ui_services.h"
 
 #include <QComboBox>
@@ -72,6 +73,8 @@ FileChooserWindow::FileChooserWindow(const QString& startFolder, int typeIndex, 
         };
     }
     setWindowTitle(QStringLiteral("选择文件对话框"));
+    previewLoader_ =
+        std::make_unique<PreviewLoader>(this, [this](const ChooserPreview& shown) { ShowPreview(shown); });
     BuildLayout();
     if (typeIndex >= 0 && typeIndex < typeBox_->count()) {
         typeBox_->setCurrentIndex(typeIndex);
@@ -385,8 +388,14 @@ void FileChooserWindow::OpenTypedPath(const QString& typed) {
         ExpandTreeToFolder(folder_);
         return;
     }
-    if (path.isEmpty() || !info.isFile()) {
+    if (path.isEmpty() || !info.exists()) {
         Tell(QStringLiteral("找不到文件“%1”。").arg(typed));
+        return;
+    }
+    if (!info.isFile()) {
+        // A pipe, a socket or a device is there: say what it is, as the reader would, without
+        // opening it.
+        Tell(QStringLiteral("无法选择“%1”：%2。").arg(typed, platform::NamedFile(path).Refusal().Reason));
         return;
     }
     result_ = QStringList{ResolvedPath(path)};
@@ -450,7 +459,8 @@ void FileChooserWindow::GoToTypedFolder() {
     }
     const QString path = TypedPath(typed);
     if (path.isEmpty() || !QFileInfo(path).isDir()) {
-        Tell(QStringLiteral("找不到文件夹“%1”。").arg(typed));
+        Tell(!path.isEmpty() && QFileInfo::exists(path) ? QStringLiteral("“%1”不是文件夹。").arg(typed)
+                                                        : QStringLiteral("找不到文件夹“%1”。").arg(typed));
         folderBox_->setText(shownText_);
         return;
     }
@@ -553,28 +563,43 @@ void FileChooserWindow::FileListEvent4() {
     QListWidgetItem* row = CurrentRow();
     if (row == nullptr || ShowingComputer()) {
         nameBox_->clear();
-        preview_->clear();
+        ClearPreview();
         return;
     }
     const QString path = ResolvedPath(row->data(kPathRole).toString());
     if (row->data(kFolderRole).toBool()) {
         nameBox_->clear();
-        preview_->clear();
+        ClearPreview();
         return;
     }
     if (IsPictureName(path)) {
         if (list_->selectedItems().size() < 2) {
-            const ChooserPreview shown = PreviewPicture(path, preview_->size() - QSize(4, 4), MemoryLimit());
-            if (shown.Picture.isNull()) {
-                preview_->setText(shown.Refusal); // a picture refused says why where it would show
-            } else {
-                preview_->setPixmap(QPixmap::fromImage(shown.Picture));
-            }
+            // Made aside: a large picture keeps the window answering, and the next row stops it.
+            ClearPreview();
+            preview_->setText(QString::fromUtf8(kPreviewLoadingText));
+            previewLoader_->Load(path, preview_->size() - QSize(4, 4), MemoryLimit());
         }
     } else {
-        preview_->clear();
+        ClearPreview();
     }
     nameBox_->setText(row->text());
+}
+
+void FileChooserWindow::ClearPreview() {
+    previewLoader_->Drop();
+    preview_->clear();
+}
+
+void FileChooserWindow::ShowPreview(const ChooserPreview& shown) {
+    if (shown.Picture.isNull()) {
+        preview_->setText(shown.Refusal); // a picture refused says why where it would show
+    } else {
+        preview_->setPixmap(QPixmap::fromImage(shown.Picture));
+    }
+}
+
+bool FileChooserWindow::PreviewLoading() const {
+    return previewLoader_->Loading();
 }
 
 void FileChooserWindow::FileListDoubleClick(QListWidgetItem* row) {

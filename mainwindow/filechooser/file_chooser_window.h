@@ -30,6 +30,9 @@ class QTreeWidgetItem;
 
 namespace filechooser {
 
+class PreviewLoader;
+struct ChooserPreview;
+
 struct ChooserServices {
     platform::UiServices* Ui = nullptr; // null: the window's own Qt message boxes
     // Opens a file with the desktop's program for it ("打开"); empty: QDesktopServices.
@@ -84,10 +87,12 @@ public:
     QTreeWidgetItem* ExpandTreeToFolder(const QString& folder);
 
     // Controls, for the layout and for tests.
-    QLineEdit* FolderBox() const { return folderBox_; }         // 目录显示框
-    QTreeWidget* FolderTree() const { return tree_; }           // 目录列表框
-    QListWidget* FileList() const { return list_; }             // 文件列表框
-    QLabel* PreviewBox() const { return preview_; }             // 图片框1
+    QLineEdit* FolderBox() const { return folderBox_; } // 目录显示框
+    QTreeWidget* FolderTree() const { return tree_; }   // 目录列表框
+    QListWidget* FileList() const { return list_; }     // 文件列表框
+    QLabel* PreviewBox() const { return preview_; }     // 图片框1
+    // A preview is being made aside; the box says so meanwhile.
+    bool PreviewLoading() const;
     QLineEdit* FileNameBox() const { return nameBox_; }         // 文件名框
     QComboBox* TypeBox() const { return typeBox_; }             // 扩展名框
     QToolButton* NewFolderButton() const { return newFolder_; } // 图形按钮8
@@ -107,6 +112,9 @@ private:
     void AddRow(const QString& caption, const QString& path, bool isFolder);
     void ShowEntries(const QString& shownText);
     void SelectionChanged();
+    // Clears the preview box; a preview under way is stopped and never shown.
+    void ClearPreview();
+    void ShowPreview(const ChooserPreview& shown);
     QListWidgetItem* CurrentRow() const;
     bool ShowingComputer() const; // the list holds the roots
     std::uint64_t MemoryLimit() const;
@@ -148,6 +156,7 @@ private:
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QMenu* fileMenu_ = nullptr;
+    std::unique_ptr<PreviewLoader> previewLoader_;
 };
 
 } // namespace filechooser

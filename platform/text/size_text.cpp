@@ -38,9 +38,26 @@ Scale ScaleFor(std::uint64_t bytes) {
     return {kMegabyte, false, "MB"};
 }
 
+// Exact bytes of seven digits and more in groups of three ("16,500,000"), so that two long
+// counts can be told apart at a glance; the point stays the decimal point of the rounded units.
+std::string GroupedDigits(std::uint64_t number) {
+    std::string digits = std::to_string(number);
+    if (digits.size() < 7)
+        return digits;
+    for (std::size_t at = digits.size() - 3; at > 0; at -= 3) {
+        digits.insert(at, ",");
+        if (at < 3)
+            break;
+    }
+    return digits;
+}
+
 std::string Words(std::uint64_t steps, const Scale& scale) {
-    const std::string number =
-        scale.tenths ? std::to_string(steps / 10) + "." + std::to_string(steps % 10) : std::to_string(steps);
+    std::string number;
+    if (scale.tenths)
+        number = std::to_string(steps / 10) + "." + std::to_string(steps % 10);
+    else
+        number = scale.unit == 1 ? GroupedDigits(steps) : std::to_string(steps);
     return number + " " + scale.name;
 }
 

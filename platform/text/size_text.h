@@ -14,7 +14,8 @@ std::string SizeText(std::uint64_t bytes);
 // The sizes one message names, in the order given, worded so that they read as the bytes compare:
 // all in the unit and precision the largest takes in SizeText, or else all in exact bytes when
 // so rounded two different sizes would read the same, a size would read 0, or the
-// `summedParts` sizes before sizes[summedParts] would not add up to it (0: no sum).
+// `summedParts` sizes before sizes[summedParts] would not add up to it (0: no sum). Exact bytes
+// of seven digits and more are grouped by threes with commas: "16,500,000 字节".
 std::vector<std::string> SizesText(const std::vector<std::uint64_t>& sizes, std::size_t summedParts = 0);
 
 } // namespace platform

@@ -65,7 +65,7 @@ TEST(DraftHostileInput, ElementsBeyondTheBudgetAreRefusedBeforeAnyIsMade) {
         const char* limit; // in exact bytes where the need would read as the limit
     } cases[] = {
         {"states", std::vector<std::string>(20, bomb), 64 * kMiB, "64 MB"},
-        {"records", std::vector<std::string>(50000, small), 32 * kMiB, "33554432 字节"},
+        {"records", std::vector<std::string>(50000, small), 32 * kMiB, "33,554,432 字节"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,12 +120,14 @@ TEST(DraftHostileInput, MessagesNameTrueSizes) {
         {2 * kMiB, 4 * kMiB, 3 * kMiB,
          "记录需要 2.0 MB，加上此前已用的 3.0 MB，共 5.0 MB，超过了可用的内存上限 4.0 MB。"},
         {1300, 10, 0, "记录需要 1300 字节，超过了可用的内存上限 10 字节。"},
-        {1048797, kMiB, 0, "记录需要 1048797 字节，超过了可用的内存上限 1048576 字节。"},
+        {1048797, kMiB, 0, "记录需要 1,048,797 字节，超过了可用的内存上限 1,048,576 字节。"},
         {361472, kMiB, 721920,
-         "记录需要 361472 字节，加上此前已用的 721920 字节，共 1083392 字节，超过了可用的内存上限 1048576 "
+         "记录需要 361472 字节，加上此前已用的 721920 字节，共 1,083,392 字节，超过了可用的内存上限 "
+         "1,048,576 "
          "字节。"},
         {100, 64 * kMiB, 64 * kMiB - 10,
-         "记录需要 100 字节，加上此前已用的 67108854 字节，共 67108954 字节，超过了可用的内存上限 67108864 "
+         "记录需要 100 字节，加上此前已用的 67,108,854 字节，共 67,108,954 字节，超过了可用的内存上限 "
+         "67,108,864 "
          "字节。"},
     };
     for (const auto& c : cases)

@@ -66,9 +66,10 @@ TEST(PictureDoor, OneBudgetChargesPicturesTogether) {
     EXPECT_TRUE(ChargePicture(picture, budget, "第 2 张图片").Ok());
     const PictureCharge third = ChargePicture(picture, budget, "第 3 张图片");
     EXPECT_EQ(third.Refusal, PictureRefusal::TooLarge);
-    EXPECT_EQ(third.Message, "第 3 张图片（300×300）需要 360000 字节，加上此前已用的 720000 字节，共 1080000 "
-                             "字节，超过了可用的内存上限 "
-                             "1048576 字节。");
+    EXPECT_EQ(third.Message,
+              "第 3 张图片（300×300）需要 360000 字节，加上此前已用的 720000 字节，共 1,080,000 "
+              "字节，超过了可用的内存上限 "
+              "1,048,576 字节。");
     EXPECT_EQ(budget.Used(), 2u * 300 * 300 * 4);
 }
 

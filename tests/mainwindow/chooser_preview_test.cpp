@@ -6,8 +6,14 @@
 #include "platform/files/whole_file.h"
 #include "platform/ui/fake_ui_services.h"
 
+#include "mainwindow/filechooser/chooser_preview.h"
+#include "platform/pictures/image_decode.h"
+#include "platform/progress/work_progress.h"
 #include "support/gif_maker.h"
 #include "support/hostile_pictures.h"
+#include "support/memory_limit_pictures.h"
+#include "support/test_pictures.h"
+#include "support/wait_until.h"
 
 #include <QFile>
 #include <QLabel>
@@ -15,6 +21,10 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +36,22 @@ using filechooser::ChooserServices;
 using filechooser::FileChooserWindow;
 
 // Clicks the row of `caption` in the real list, as the user selects a file.
-void ClickRow(QListWidget* list, const QString& caption) {
+void ClickRowOnly(QListWidget* list, const QString& caption) {
     const auto found = list->findItems(caption, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     list->scrollToItem(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+// The preview is made aside: the box shows it once the event loop brings it.
+void WaitForPreview(const FileChooserWindow& window) {
+    ASSERT_TRUE(WaitUntil([&window] { return !window.PreviewLoading(); }, 20000));
+}
+
+// Clicks the row and waits for its preview.
+void ClickRow(FileChooserWindow& window, const QString& caption) {
+    ClickRowOnly(window.FileList(), caption);
+    WaitForPreview(window);
 }
 
 TEST(ChooserPreview, SelectingAPictureShowsItOrSaysWhyNot) {
@@ -61,7 +82,7 @@ TEST(ChooserPreview, SelectingAPictureShowsItOrSaysWhyNot) {
     window.show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClickRow(window.FileList(), QString::fromLatin1(c.name));
+        ClickRow(window, QString::fromLatin1(c.name));
         const QLabel* preview = window.PreviewBox();
         if (c.preview == nullptr) {
             EXPECT_FALSE(preview->pixmap().isNull());
@@ -110,7 +131,7 @@ TEST(ChooserPreview, IsMadeAtTheSizeOfItsBox) {
     ASSERT_GT(box.height(), 20);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClickRow(window.FileList(), QString::fromLatin1(c.name));
+        ClickRow(window, QString::fromLatin1(c.name));
         ASSERT_FALSE(preview->pixmap().isNull()) << preview->text().toStdString();
         EXPECT_EQ(preview->pixmap().size(), c.picture.scaled(box, Qt::KeepAspectRatio));
     }
@@ -132,11 +153,12 @@ TEST(ChooserPreview, ARowTooLargeToPreviewIsNotReadAndTheBoxSaysWhy) {
     services.RecentList = dir.filePath(QStringLiteral(".none.xbel"));
     FileChooserWindow window(dir.path(), 0, false, services);
     window.show();
-    ClickRow(window.FileList(), QStringLiteral("a.png"));
+    ClickRow(window, QStringLiteral("a.png"));
     const QLabel* preview = window.PreviewBox();
     ASSERT_FALSE(preview->pixmap().isNull());
     QTest::keyClick(window.FileList(), Qt::Key_Down);
     ASSERT_EQ(window.FileList()->currentItem()->text(), QStringLiteral("big.png"));
+    WaitForPreview(window);
     EXPECT_TRUE(preview->pixmap().isNull());
     const QString said = preview->text();
     EXPECT_TRUE(said.startsWith(QStringLiteral("文件有 "))) << said.toStdString();
@@ -148,6 +170,131 @@ TEST(ChooserPreview, ARowTooLargeToPreviewIsNotReadAndTheBoxSaysWhy) {
     EXPECT_GE(drawn.left(), preview->contentsRect().left());
     EXPECT_LE(drawn.right(), preview->contentsRect().right());
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// A large picture is decoded aside: right after the click the window's thread is back, the box
+// saying the picture is being read; the picture follows through the event loop.
+TEST(ChooserPreview, ALargePictureIsMadeAsideWhileTheBoxSaysSo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(platform::WriteWholeFile(dir.filePath(QStringLiteral("large.bmp")),
+                                         limit_test::RunLengthBmp(2048, 2048)));
+    platform::FakeUiServices ui;
+    ChooserServices services;
+    services.Ui = &ui;
+    services.RecentList = dir.filePath(QStringLiteral(".none.xbel"));
+    services.MemoryLimit = std::uint64_t{256} << 20;
+    FileChooserWindow window(dir.path(), 0, false, services);
+    window.show();
+    const platform::PictureDecodeCounts before = platform::DecodeCounts();
+    ClickRowOnly(window.FileList(), QStringLiteral("large.bmp"));
+    const QLabel* preview = window.PreviewBox();
+    EXPECT_TRUE(window.PreviewLoading());
+    EXPECT_TRUE(preview->pixmap().isNull());
+    EXPECT_EQ(preview->text(), QString::fromUtf8(filechooser::kPreviewLoadingText));
+    WaitForPreview(window);
+    EXPECT_FALSE(preview->pixmap().isNull()) << preview->text().toStdString();
+    EXPECT_EQ(platform::DecodeCounts().Decodes - before.Decodes, 1u);
+}
+
+// Moving on to a newer row stops the older row's preview: whenever the older one ends, what it
+// made is dropped, and the box keeps the newer row's picture.
+TEST(ChooserPreview, ANewerRowStopsTheOlderOneWhoseResultIsNeverShown) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(platform::WriteWholeFile(dir.filePath(QStringLiteral("a_large.bmp")),
+                                         limit_test::RunLengthBmp(4096, 4096)));
+    ASSERT_TRUE(platform::WriteWholeFile(dir.filePath(QStringLiteral("b_small.png")),
+                                         SolidPngBytes(Qt::green, 8, 8)));
+    platform::FakeUiServices ui;
+    ChooserServices services;
+    services.Ui = &ui;
+    services.RecentList = dir.filePath(QStringLiteral(".none.xbel"));
+    services.MemoryLimit = std::uint64_t{512} << 20;
+    FileChooserWindow window(dir.path(), 0, false, services);
+    window.show();
+    ClickRowOnly(window.FileList(), QStringLiteral("a_large.bmp"));
+    ClickRowOnly(window.FileList(), QStringLiteral("b_small.png"));
+    WaitForPreview(window);
+    // Every preview made aside has ended, and whatever it posted has been handled.
+    ASSERT_TRUE(platform::WaitForWorkAside(std::chrono::seconds(20)));
+    QTest::qWait(20);
+    const QLabel* preview = window.PreviewBox();
+    ASSERT_FALSE(preview->pixmap().isNull()) << preview->text().toStdString();
+    const QImage shown = preview->pixmap().toImage();
+    EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(0, 255, 0));
+}
+
+// The loader itself, with work that waits until it is asked to stop and then hands back a
+// picture all the same: the newer request stops it, and only the newer picture is shown.
+TEST(ChooserPreview, TheLoaderStopsTheOlderWorkAndDropsWhatItMade) {
+    QObject context;
+    std::vector<QRgb> shown;
+    std::atomic<bool> olderStopped{false};
+    filechooser::PreviewLoader loader(
+        &context,
+        [&shown](const filechooser::ChooserPreview& made) { shown.push_back(made.Picture.pixel(0, 0)); },
+        [&olderStopped](const QString& path, QSize, std::uint64_t, const std::stop_token& stop) {
+            filechooser::ChooserPreview made;
+            made.Picture = QImage(1, 1, QImage::Format_RGB32);
+            if (path == QLatin1String("older")) {
+                std::mutex lock;
+                std::condition_variable_any woken;
+                std::unique_lock<std::mutex> held(lock);
+                woken.wait(held, stop, [] { return false; });
+                olderStopped = stop.stop_requested();
+                made.Picture.fill(qRgb(255, 0, 0));
+            } else {
+                made.Picture.fill(qRgb(0, 255, 0));
+            }
+            return made;
+        });
+    loader.Load(QStringLiteral("older"), QSize(10, 10), 1);
+    loader.Load(QStringLiteral("newer"), QSize(10, 10), 1);
+    ASSERT_TRUE(platform::WaitForWorkAside(std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil([&loader] { return !loader.Loading(); }, 20000));
+    QTest::qWait(20);
+    EXPECT_TRUE(olderStopped);
+    EXPECT_EQ(shown, std::vector<QRgb>{qRgb(0, 255, 0)});
+}
+
+// A preview asked to stop before it began reads and decodes nothing, and shows nothing.
+TEST(ChooserPreview, AStoppedPreviewDecodesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("a.png"));
+    ASSERT_TRUE(platform::WriteWholeFile(path, SolidPngBytes(Qt::red, 30, 20)));
+    std::stop_source stop;
+    stop.request_stop();
+    const platform::PictureDecodeCounts before = platform::DecodeCounts();
+    const filechooser::ChooserPreview made =
+        filechooser::PreviewPicture(path, QSize(100, 100), std::uint64_t{64} << 20, stop.get_token());
+    EXPECT_TRUE(made.Stopped);
+    EXPECT_TRUE(made.Picture.isNull());
+    EXPECT_EQ(platform::DecodeCounts().Decodes, before.Decodes);
+}
+
+// A file too large to preview names both sizes worded together, so that they read apart.
+TEST(ChooserPreview, TheTwoSizesOfAFileTooLargeAreWordedTogether) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        off_t size;
+        std::uint64_t memoryLimit;
+        const char* said;
+    } cases[] = {
+        {17000000, std::uint64_t{1} << 30, "文件有 17,000,000 字节，预览只读入 16,777,216 字节 以内的图片"},
+        {off_t{2} << 30, std::uint64_t{1} << 30, "文件有 2048 MB，预览只读入 16 MB 以内的图片"},
+        {3 << 19, std::uint64_t{1} << 20, "文件有 1.5 MB，预览只读入 1.0 MB 以内的图片"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const QString path = dir.filePath(QStringLiteral("big.png"));
+        ASSERT_TRUE(platform::WriteWholeFile(path, "\x89PNG\r\n\x1A\n"));
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), c.size), 0);
+        EXPECT_EQ(filechooser::PreviewPicture(path, QSize(100, 100), c.memoryLimit).Refusal,
+                  QString::fromUtf8(c.said));
+    }
 }
 
 } // namespace

@@ -510,6 +510,36 @@ TEST_F(ChooserTree, APathTypedAsTheNameChoosesThatFile) {
     }
 }
 
+// A pipe typed as the file's name, or as the folder, is there: the chooser says what it is rather
+// than that nothing is found, opens nothing and stays.
+TEST_F(ChooserTree, APipeTypedAsTheNameOrTheFolderIsSaidToBeOne) {
+    GuardedFifo pipe(At("pipe"), std::chrono::seconds(3));
+    ASSERT_TRUE(pipe.Made());
+    const struct {
+        bool folderBox;
+        QString said;
+    } cases[] = {
+        {false, QStringLiteral("无法选择“pipe”：这是一个命名管道，不是普通文件。")},
+        {true, QStringLiteral("“pipe”不是文件夹。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folderBox ? "folder box" : "name box");
+        ui.messages.clear();
+        const std::unique_ptr<FileChooserWindow> window = Open(2);
+        window->show();
+        QLineEdit* box = c.folderBox ? window->FolderBox() : window->FileNameBox();
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("pipe"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->Result().isEmpty());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.said);
+    }
+    EXPECT_FALSE(pipe.ReaderLetGo());
+}
+
 // With the real message boxes, the chooser's messages belong to the chooser, not to the main
 // window the other dialogs belong to, so the chooser stays in front while one shows.
 TEST_F(ChooserTree, ItsMessagesShowOverTheChooser) {

@@ -13,6 +13,7 @@
 #include "support/opened_files.h"
 #include "support/pipe_refusal.h"
 #include "support/test_pictures.h"
+#include "support/wait_until.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -137,10 +138,12 @@ TEST(NotRegularFiles, TheChoosersPreviewOfAPipeSaysWhy) {
         ASSERT_EQ(found.size(), 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
         ASSERT_EQ(list->currentItem(), found.first());
+        ASSERT_TRUE(WaitUntil([&window] { return !window.PreviewLoading(); }, 20000));
     }
     EXPECT_FALSE(window.PreviewBox()->pixmap().isNull());
     const auto pipeRow = list->findItems(QStringLiteral("pipe.png"), Qt::MatchExactly);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(pipeRow.first()).center());
+    ASSERT_TRUE(WaitUntil([&window] { return !window.PreviewLoading(); }, 20000));
     EXPECT_TRUE(window.PreviewBox()->pixmap().isNull());
     EXPECT_EQ(window.PreviewBox()->text(), kPipeReason);
     EXPECT_FALSE(pipe.ReaderLetGo());

@@ -8,6 +8,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/pictures/image_decode.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/grouped_bytes.h"
 #include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
 
@@ -225,8 +226,8 @@ TEST_F(PatternFixture, AClickTheLimitCutsShortSaysHowManyItMade) {
     const std::uint64_t each = 300 * 300 * 4 + p.PictureBytes.size();
     EXPECT_EQ(host.messages[0].toStdString(),
               "图案只复制了 2 个，要求的是 5 个。\n再复制一个图案需要 " + std::to_string(each) +
-                  " 字节，加上此前已用的 " + std::to_string(2 * each) + " 字节，共 " +
-                  std::to_string(3 * each) + " 字节，超过了可用的内存上限 1048576 字节。");
+                  " 字节，加上此前已用的 " + std::to_string(2 * each) + " 字节，共 " + Grouped(3 * each) +
+                  " 字节，超过了可用的内存上限 1,048,576 字节。");
 
     // A picture the limit does not hold at all makes none.
     p.PictureBytes = limit_test::RunLengthBmp(16000, 16000);

@@ -102,9 +102,9 @@ TEST(NamedFile, ALimitRefusesALargerFileBeforeReadingIt) {
     const NamedFileRead refused = ReadNamedFile(path, (3 << 20) - 1);
     EXPECT_FALSE(refused.Ok());
     // Rounded, the two would read the same, and 1000 字节 would read as 0.0 MB.
-    EXPECT_EQ(refused.Reason, QStringLiteral("文件太大：有 3145728 字节，最多只能读入 3145727 字节"));
+    EXPECT_EQ(refused.Reason, QStringLiteral("文件太大：有 3,145,728 字节，最多只能读入 3,145,727 字节"));
     EXPECT_EQ(ReadNamedFile(path, 1000).Reason,
-              QStringLiteral("文件太大：有 3145728 字节，最多只能读入 1000 字节"));
+              QStringLiteral("文件太大：有 3,145,728 字节，最多只能读入 1000 字节"));
     EXPECT_EQ(ReadNamedFile(path, 2 << 20).Reason,
               QStringLiteral("文件太大：有 3.0 MB，最多只能读入 2.0 MB"));
 }

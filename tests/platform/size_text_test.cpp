@@ -58,20 +58,36 @@ TEST(SizesText, NamesTheSizesOfOneMessageInOneUnitOrInExactBytes) {
         {"a total that would read as the limit it passes",
          {361472, 721920, 1083392, kMiB},
          2,
-         {"361472 字节", "721920 字节", "1083392 字节", "1048576 字节"}},
+         {"361472 字节", "721920 字节", "1,083,392 字节", "1,048,576 字节"}},
         {"a file that would read as the most that is read",
          {3 * kMiB + 1, 3 * kMiB},
          0,
-         {"3145729 字节", "3145728 字节"}},
-        {"a draft that would read as the limit", {1048797, kMiB}, 0, {"1048797 字节", "1048576 字节"}},
+         {"3,145,729 字节", "3,145,728 字节"}},
+        {"a draft that would read as the limit", {1048797, kMiB}, 0, {"1,048,797 字节", "1,048,576 字节"}},
         {"rounded parts that would not add up",
          {1310720, 1310720, 2621440, 2 * kMiB},
          2,
-         {"1310720 字节", "1310720 字节", "2621440 字节", "2097152 字节"}},
-        {"a size that would read as nothing", {300, 50 * kMiB}, 0, {"300 字节", "52428800 字节"}},
+         {"1,310,720 字节", "1,310,720 字节", "2,621,440 字节", "2,097,152 字节"}},
+        {"a size that would read as nothing", {300, 50 * kMiB}, 0, {"300 字节", "52,428,800 字节"}},
         {"bytes are exact already", {1000, 1}, 0, {"1000 字节", "1 字节"}},
         {"no sizes", {}, 0, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SizesText(c.sizes, c.summedParts), c.words) << c.what;
+}
+
+// Exact bytes read as counts: from seven digits on in groups of three, so that two long counts of
+// one message can be told apart; shorter ones stay as they are.
+TEST(SizesText, GroupsExactByteCountsOfSevenDigitsAndMore) {
+    const struct {
+        std::vector<std::uint64_t> sizes;
+        std::vector<std::string> words;
+    } cases[] = {
+        {{999999, 1000000}, {"999999 字节", "1,000,000 字节"}},
+        {{16500000, 16 * kMiB}, {"16,500,000 字节", "16,777,216 字节"}},
+        {{1, 1000000000}, {"1 字节", "1,000,000,000 字节"}},
+        {{1, UINT64_MAX}, {"1 字节", "18,446,744,073,709,551,615 字节"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SizesText(c.sizes), c.words) << c.sizes.back();
 }

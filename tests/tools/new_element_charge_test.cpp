@@ -6,6 +6,7 @@
 #include "document/doc_fixture.h"
 #include "document/pictures/decode_budget.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/grouped_bytes.h"
 #include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
 
@@ -67,8 +68,8 @@ TEST(NewElementWindowBuild, OkChargesTheRowsTogetherAndNamesTheOneThatDidNotFit)
     // 1.03 MB in all would read as the limit of 1.0 MB: the figures are exact.
     EXPECT_EQ(ui.messages[0].text.toStdString(),
               "无法添加图片：\n第 3 张图片“c.png”（300×300）需要 " + std::to_string(each) +
-                  " 字节，加上此前已用的 " + std::to_string(2 * each) + " 字节，共 " +
-                  std::to_string(3 * each) + " 字节，超过了可用的内存上限 1048576 字节。");
+                  " 字节，加上此前已用的 " + std::to_string(2 * each) + " 字节，共 " + Grouped(3 * each) +
+                  " 字节，超过了可用的内存上限 1,048,576 字节。");
     EXPECT_TRUE(doc.state.ElementList.empty());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.List().Rows.size(), 3u);

@@ -86,11 +86,26 @@ PictureFileRows ReadPictureFileRows(const QStringList& paths, const QString& del
     return read;
 }
 
+std::uint64_t HeldRowBytes(const NewElementRow& row) {
+    return row.Picture.size() + static_cast<std::uint64_t>(std::max<qsizetype>(row.Preview.sizeInBytes(), 0));
+}
+
 std::uint64_t HeldPictureBytes(const NewElementList& list) {
     std::uint64_t held = 0;
     for (const NewElementRow& row : list.Rows)
-        held += row.Picture.size();
+        held += HeldRowBytes(row);
     return held;
+}
+
+QString RowPreviewRefusal(const NewElementList& list, int row) {
+    if (row < 0 || row >= static_cast<int>(list.Rows.size()))
+        return {};
+    QString refusal = list.Rows[static_cast<size_t>(row)].PreviewRefusal;
+    const QString& then = list.Rows[static_cast<size_t>(row)].PreviewName;
+    // Rows move and are removed after their preview was made: the row is named by its place now.
+    if (!then.isEmpty() && refusal.startsWith(then))
+        refusal.replace(0, then.size(), QString::fromStdString(NewElementRowName(list, row)));
+    return refusal;
 }
 
 void AppendRows(NewElementList& list, std::vector<NewElementRow> rows) {
@@ -111,34 +126,51 @@ QStringList AddPictureFiles(NewElementList& list, const QStringList& paths, cons
 }
 
 std::string NewElementRowName(const NewElementList& list, int row) {
+    const bool inList = row >= 0 && row < static_cast<int>(list.Rows.size());
+    return NewElementRowName(row, inList ? list.Rows[static_cast<size_t>(row)].FileName : QString());
+}
+
+std::string NewElementRowName(int row, const QString& fileName) {
     std::string name = "第 " + std::to_string(row + 1) + " 张图片";
-    if (row >= 0 && row < static_cast<int>(list.Rows.size()) &&
-        !list.Rows[static_cast<size_t>(row)].FileName.isEmpty()) {
-        name += "“" + list.Rows[static_cast<size_t>(row)].FileName.toStdString() + "”";
+    if (!fileName.isEmpty()) {
+        name += "“" + fileName.toStdString() + "”";
     }
     return name;
 }
 
-void ReplaceWithTiles(NewElementList& list, std::vector<std::string> tiles, const QString& delay) {
-    list.Rows.clear();
-    list.Current = -1;
+std::vector<NewElementRow> TileRows(std::vector<std::string> tiles, const QString& delay) {
+    std::vector<NewElementRow> rows;
     for (std::string& tile : tiles) {
-        NewElementRow& row = list.Rows.emplace_back();
-        row.Index = QString::number(list.Rows.size());
+        NewElementRow& row = rows.emplace_back();
+        row.Index = QString::number(rows.size());
         row.Delay = delay;
         row.Picture = std::move(tile);
     }
+    return rows;
 }
 
-void ReplaceWithPictureGroup(NewElementList& list, std::vector<PictureGroupFrame> frames) {
-    list.Rows.clear();
-    list.Current = -1;
+std::vector<NewElementRow> PictureGroupRows(std::vector<PictureGroupFrame> frames) {
+    std::vector<NewElementRow> rows;
     for (PictureGroupFrame& frame : frames) {
-        NewElementRow& row = list.Rows.emplace_back();
-        row.Index = QString::number(list.Rows.size());
+        NewElementRow& row = rows.emplace_back();
+        row.Index = QString::number(rows.size());
         row.Delay = QString::number(frame.Delay);
         row.Picture = std::move(frame.Picture);
     }
+    return rows;
+}
+
+void ReplaceRows(NewElementList& list, std::vector<NewElementRow> rows) {
+    list.Rows = std::move(rows);
+    list.Current = -1;
+}
+
+void ReplaceWithTiles(NewElementList& list, std::vector<std::string> tiles, const QString& delay) {
+    ReplaceRows(list, TileRows(std::move(tiles), delay));
+}
+
+void ReplaceWithPictureGroup(NewElementList& list, std::vector<PictureGroupFrame> frames) {
+    ReplaceRows(list, PictureGroupRows(std::move(frames)));
 }
 
 void ApplyDelayToRows(NewElementList& list, const std::vector<int>& rows, const QString& delay) {
@@ -161,6 +193,9 @@ bool SwapWith(NewElementList& list, int other) {
     std::swap(a.Delay, b.Delay);
     std::swap(a.FileName, b.FileName);
     std::swap(a.Picture, b.Picture);
+    std::swap(a.Preview, b.Preview);
+    std::swap(a.PreviewRefusal, b.PreviewRefusal);
+    std::swap(a.PreviewName, b.PreviewName);
     return true;
 }
 

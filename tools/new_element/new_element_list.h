@@ -21,6 +21,11 @@ struct NewElementRow {
     QString Delay;    // "延迟": ms as decimal text, read back when the elements are built
     QString FileName; // "文件名": name with extension; empty for tiles and imported pictures
     std::string Picture;
+    // What the preview box shows of it, made once aside when the row was added: the picture fitted
+    // into the box, or why it is not shown (naming the row as PreviewName did then).
+    QImage Preview;
+    QString PreviewRefusal;
+    QString PreviewName;
 };
 
 struct NewElementList {
@@ -52,6 +57,8 @@ std::vector<std::string> SplitPictureTiles(QImage picture, int tileWidth, int ti
 // How a refusal names row `row` (from 0): "第 3 张图片", with the file name when it has one
 // ("第 3 张图片“c.png”").
 std::string NewElementRowName(const NewElementList& list, int row);
+// The same for row `row` of the given file name (empty: none).
+std::string NewElementRowName(int row, const QString& fileName);
 
 // Rows read from picture files, not yet in a list, and the files that could not be read, each
 // with the reason ("/a/b.png（文件不存在）").
@@ -67,8 +74,13 @@ struct PictureFileRows {
 PictureFileRows ReadPictureFileRows(const QStringList& paths, const QString& delay, std::uint64_t limit,
                                     std::uint64_t heldBytes = 0, const std::stop_token& stop = {});
 
-// The picture bytes the rows hold.
+// The picture bytes the rows hold, with their previews.
 std::uint64_t HeldPictureBytes(const NewElementList& list);
+// The same for one row.
+std::uint64_t HeldRowBytes(const NewElementRow& row);
+
+// Why row `row`'s preview is not shown, naming the row by its place now.
+QString RowPreviewRefusal(const NewElementList& list, int row);
 
 // Appends rows, "索引" each row's number in the list. When no row was current, row 0 becomes
 // current.
@@ -78,12 +90,15 @@ void AppendRows(NewElementList& list, std::vector<NewElementRow> rows);
 QStringList AddPictureFiles(NewElementList& list, const QStringList& paths, const QString& delay,
                             std::uint64_t limit = platform::kNoFileSizeLimit);
 
-// Replaces the whole list with the tiles, numbered from 1, each with the given delay; no row is
-// current.
-void ReplaceWithTiles(NewElementList& list, std::vector<std::string> tiles, const QString& delay);
+// The tiles as rows numbered from 1, each with the given delay.
+std::vector<NewElementRow> TileRows(std::vector<std::string> tiles, const QString& delay);
+// The frames of a picture group as rows numbered from 1, each with its own delay.
+std::vector<NewElementRow> PictureGroupRows(std::vector<PictureGroupFrame> frames);
+// Replaces the whole list with the rows; no row is current.
+void ReplaceRows(NewElementList& list, std::vector<NewElementRow> rows);
 
-// Replaces the whole list with the frames of a picture group, each with its own delay; no row is
-// current.
+// TileRows (PictureGroupRows) and ReplaceRows at once.
+void ReplaceWithTiles(NewElementList& list, std::vector<std::string> tiles, const QString& delay);
 void ReplaceWithPictureGroup(NewElementList& list, std::vector<PictureGroupFrame> frames);
 
 // Writes the delay text into the "延迟" cell of every listed row.

@@ -1,5 +1,7 @@
 #include "tools/new_element/new_element_window.h"
 
+#include "tools/new_element/new_element_aside.h"
+
 #include "document/pictures/decode_budget.h"
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_file.h"
@@ -150,6 +152,7 @@ void NewElementWindow::BuildLayout() {
     // It shrinks with the window on a small screen, a large picture scaled down to fit.
     preview_ = new platform::FittingPicture(QSize(400, 332), QSize(200, 120), this);
     preview_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    preview_->setWordWrap(true); // why a row is not shown, inside the box
     preview_->setFrameShape(QFrame::StyledPanel);
     delay_ = new QComboBox(this);
     delay_->setEditable(true);
@@ -229,28 +232,47 @@ std::vector<int> NewElementWindow::SelectedRows() const {
     return rows;
 }
 
+QSize NewElementWindow::PreviewBox() const {
+    // The box at the size it asks for, or larger when the window was made larger: a smaller box
+    // shows the preview scaled down.
+    const int frame = 2 * preview_->frameWidth();
+    return preview_->sizeHint().expandedTo(preview_->size()) - QSize(frame, frame);
+}
+
 void NewElementWindow::AddSinglePictureClicked() {
     const QStringList paths = chooser_(this);
     if (paths.isEmpty()) {
         return;
     }
     const bool hadCurrent = list_.Current >= 0;
-    // Read aside: the files may be large, and the window keeps answering; 取消 adds none of them.
-    std::optional<PictureFileRows> read;
+    const std::uint64_t limit = DecodeBudgetSetting(state_.IniPath);
+    std::uint64_t held = HeldPictureBytes(list_);
+    // Each file is read and its preview decoded in one piece of work aside, under one progress
+    // window for all of them; 取消 adds none of them.
+    std::vector<NewElementRow> rows;
+    QStringList unreadable;
     {
         platform::WorkProgressDialog progress(QStringLiteral("正在读取图片……"), this);
-        read = platform::RunWorkAside(
-            [paths, delay = delay_->currentText(), limit = DecodeBudgetSetting(state_.IniPath),
-             held = HeldPictureBytes(list_)](std::stop_token stop) {
-                return ReadPictureFileRows(paths, delay, limit, held, stop);
-            },
-            progress.Callback());
+        for (const QString& path : paths) {
+            const int row = static_cast<int>(list_.Rows.size() + rows.size());
+            std::optional<PictureFileRows> taken = ReadChosenFileAside(
+                path, limit > held ? limit - held : 0, ChosenFileKind::Picture,
+                [path, delay = delay_->currentText(), box = PreviewBox(), limit, held,
+                 row](platform::NamedFileRead&& read, std::stop_token stop) {
+                    return ChosenPictureRow(path, std::move(read), delay, box, limit, held, row, stop);
+                },
+                progress.Callback());
+            if (!taken) {
+                return;
+            }
+            unreadable += taken->Unreadable;
+            for (NewElementRow& added : taken->Rows) {
+                held += HeldRowBytes(added);
+                rows.push_back(std::move(added));
+            }
+        }
     }
-    if (!read) {
-        return;
-    }
-    const QStringList unreadable = std::move(read->Unreadable);
-    AppendRows(list_, std::move(read->Rows));
+    AppendRows(list_, std::move(rows));
     ShowRows();
     if (!hadCurrent && list_.Current >= 0) {
         ShowNewElementEntry();
@@ -275,49 +297,22 @@ void NewElementWindow::AddPictureGroupClicked() {
     if (!ui_->ShowFileDialog()) {
         return;
     }
-    // The picture and its tiles are held together while it is cut: one budget charges both.
-    const std::uint64_t limit = DecodeBudgetSetting(state_.IniPath);
-    const std::optional<platform::NamedFileRead> file = ReadPictureFileAside(dialog.fileName, limit, this);
-    if (!file) {
+    // Read, decoded, cut and previewed in one piece of work aside; 取消 keeps the list.
+    std::optional<SplitRows> split = ReadChosenFileAside(
+        dialog.fileName, DecodeBudgetSetting(state_.IniPath), ChosenFileKind::Picture,
+        [path = dialog.fileName, tile = *size, delay = delay_->currentText(), box = PreviewBox(),
+         limit = DecodeBudgetSetting(state_.IniPath)](platform::NamedFileRead&& read, std::stop_token stop) {
+            return SplitPictureRows(path, std::move(read), tile.first, tile.second, delay, box, limit, stop);
+        },
+        QStringLiteral("正在读取图片……"), this);
+    if (!split) {
         return;
     }
-    const std::optional<std::string>& bytes = file->Bytes;
-    if (!bytes) {
-        ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName + QLatin1Char('\n') + file->Reason,
-                        16, QString());
+    if (!split->Message.isEmpty()) {
+        ui_->MessageBox(split->Message, split->Flags, QString());
         return;
     }
-    DecodeBudget budget(limit);
-    OutsidePicture picture = DecodeOutsidePicture(*bytes, budget, PictureFileName(dialog.fileName));
-    if (!picture.Charge.Ok()) {
-        ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName + QLatin1Char('\n') +
-                            QString::fromStdString(picture.Charge.Message),
-                        16, QString());
-        return;
-    }
-    const long long count =
-        TileCount(picture.Image.width(), picture.Image.height(), size->first, size->second);
-    if (count > kMaxTiles) {
-        ui_->MessageBox(QString::fromUtf8(kTooManyTilesMessage), 64, QString());
-        return;
-    }
-    // Every tile is a full picture of the typed size, padded where the picture ends: a huge tile
-    // size on a small picture must not take the machine's memory.
-    const std::uint64_t tileBytes = static_cast<std::uint64_t>(count) *
-                                    static_cast<std::uint64_t>(size->first) *
-                                    static_cast<std::uint64_t>(size->second) * 4u;
-    if (!budget.Take(tileBytes)) {
-        ui_->MessageBox(
-            QString::fromStdString(TooLargeText("分割后的图片", tileBytes, budget.Limit(), budget.Used())),
-            16, QString());
-        return;
-    }
-    std::vector<std::string> tiles = SplitPictureTiles(std::move(picture.Image), size->first, size->second);
-    if (static_cast<long long>(tiles.size()) != count) {
-        ui_->MessageBox(QStringLiteral("无法读取图片：") + dialog.fileName, 16, QString());
-        return;
-    }
-    ReplaceWithTiles(list_, std::move(tiles), delay_->currentText());
+    ReplaceRows(list_, std::move(split->Rows));
     ShowRows();
 }
 
@@ -332,35 +327,24 @@ void NewElementWindow::ImportPictureGroup() {
     dialog.title = QStringLiteral("打开");
     dialog.filter = QStringLiteral("图片组文件(*.tpz)|*.tpz");
     if (ui_->ShowFileDialog()) {
-        // Read aside and no larger than a group can be; 取消 leaves the list as it was.
-        std::optional<PictureGroupReadResult> read;
+        // Read, and each frame's preview made, aside; 取消 leaves the list as it was.
+        std::optional<GroupRows> read;
         {
             platform::WorkProgressDialog progress(QStringLiteral("正在导入图片组……"), this);
             read = platform::RunWorkAside(
-                [path = dialog.fileName](std::stop_token stop) {
-                    const PictureGroupLimits limits;
-                    const platform::NamedFileRead file =
-                        platform::ReadNamedFile(path, static_cast<std::uint64_t>(limits.maxFileBytes),
-                                                platform::NamedFileReading{stop, {}});
-                    if (!file.Ok()) {
-                        PictureGroupReadResult refused;
-                        refused.Message = "读取图片组文件失败！\n" + file.Reason.toStdString();
-                        return refused;
-                    }
-                    return ReadPictureGroup(*file.Bytes, limits);
-                },
+                [path = dialog.fileName, box = PreviewBox(), limit = DecodeBudgetSetting(state_.IniPath)](
+                    std::stop_token stop) { return ReadPictureGroupRows(path, box, limit, stop); },
                 progress.Callback());
         }
         if (!read) {
             import_->setText(idle);
             return;
         }
-        PictureGroupReadResult& group = *read;
-        if (group.Ok) {
-            ReplaceWithPictureGroup(list_, std::move(group.Frames));
+        if (read->Ok) {
+            ReplaceRows(list_, std::move(read->Rows));
             ShowRows();
         } else {
-            ui_->MessageBox(QString::fromStdString(group.Message), 16, QString());
+            ui_->MessageBox(QString::fromStdString(read->Message), 16, QString());
         }
     }
     import_->setText(idle);
@@ -372,14 +356,10 @@ void NewElementWindow::ShowNewElementEntry() {
         return;
     }
     const NewElementRow& row = list_.Rows[static_cast<size_t>(r)];
-    // Through the picture door, charged to the user's limit: the rows hold files the user picked.
-    DecodeBudget budget(DecodeBudgetSetting(state_.IniPath));
-    const OutsidePicture shown = DecodeOutsidePicture(row.Picture, budget, NewElementRowName(list_, r));
-    if (shown.Charge.Ok()) {
-        preview_->SetPicture(shown.Image);
-    } else {
-        preview_->SetPicture({});
-        preview_->setText(QString::fromStdString(shown.Charge.Message));
+    // Made aside when the row was added: nothing is decoded here.
+    preview_->SetPicture(row.Preview);
+    if (row.Preview.isNull()) {
+        preview_->setText(RowPreviewRefusal(list_, r));
     }
     delay_->setEditText(row.Delay);
 }

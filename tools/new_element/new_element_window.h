@@ -67,6 +67,8 @@ private:
     void ShowRows();
     std::vector<int> SelectedRows() const;
     void SetCurrentRow(int row);
+    // The size the previews are made at.
+    QSize PreviewBox() const;
 
     DesignerState& state_;
     std::unique_ptr<platform::UiServices> ownUi_;
