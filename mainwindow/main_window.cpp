@@ -409,9 +409,8 @@ void MainWindow::MainWindowClosing() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!closingDone_ && !guard_->MayDropDocument(*ui_, [this] {
-            return ::SaveDraft(state_, *ui_, *this) == DraftFileOutcome::Saved;
-        })) {
+    if (!closingDone_ &&
+        !guard_->MayDropDocument(*ui_, [this] { return SaveDraftCommand() == DraftFileOutcome::Saved; })) {
         event->ignore();
         return;
     }
