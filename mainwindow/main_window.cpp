@@ -18,6 +18,7 @@
 #include "mainwindow/stage/stage_start.h"
 #include "mainwindow/stage_widget.h"
 #include "mainwindow/view_keeping.h"
+#include "platform/settings/settings_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/qt_ui_services.h"
 
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -396,6 +398,12 @@ void MainWindow::DrawingTimerTick() {
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     MainWindowActivated();
+    // Over the window once it is up; a settings file that is not used is told once a run.
+    QTimer::singleShot(0, this, [this] {
+        if (const auto notice = platform::SettingsFile::At(state_.IniPath)->TakeRefusalNotice()) {
+            ui_->MessageBox(notice->Text, platform::MbIconWarning, QString(), notice->Detail);
+        }
+    });
 }
 
 void MainWindow::MainWindowClosing() {
@@ -409,9 +417,8 @@ void MainWindow::MainWindowClosing() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!closingDone_ && !guard_->MayDropDocument(*ui_, [this] {
-            return ::SaveDraft(state_, *ui_, *this) == DraftFileOutcome::Saved;
-        })) {
+    if (!closingDone_ &&
+        !guard_->MayDropDocument(*ui_, [this] { return SaveDraftCommand() == DraftFileOutcome::Saved; })) {
         event->ignore();
         return;
     }

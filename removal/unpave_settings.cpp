@@ -1,6 +1,6 @@
 #include "removal/unpave_settings.h"
 
-#include "platform/files/whole_file.h"
+#include "platform/files/named_file.h"
 #include "platform/settings/ini_file.h"
 
 #include <QFileInfo>
@@ -82,6 +82,10 @@ UnpaveSettings ParseUnpaveSettings(std::string_view fileBytes) {
 
 UnpaveSettings LoadUnpaveSettings(const QString& configPath) {
     const QString path = SkipLeadingControls(configPath);
-    std::optional<std::string> bytes = path.isEmpty() ? std::nullopt : platform::TryReadWholeFile(path);
+    // An installation's list is a few hundred short lines; a file far past that is not one an
+    // installation wrote, and is refused by its size before a byte is read, as a pipe or a
+    // folder is refused by its kind: it reads as empty settings.
+    std::optional<std::string> bytes =
+        path.isEmpty() ? std::nullopt : platform::ReadNamedFile(path, kUnpaveFileMaxBytes).Bytes;
     return ParseUnpaveSettings(bytes ? *bytes : std::string_view());
 }

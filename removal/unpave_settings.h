@@ -8,12 +8,15 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 inline constexpr size_t kConfigValueMaxBytes = 10239;
 inline constexpr char kConfigFileName[] = "unpave.ini";
+// The largest settings file that is read: room for some hundred thousand listed paths.
+inline constexpr std::uint64_t kUnpaveFileMaxBytes = std::uint64_t{16} << 20;
 
 // One value of the settings file at `configPath`: at most kConfigValueMaxBytes bytes, empty when
 // the file, the section or the key is missing. Leading characters 1..32 of the path, the section

@@ -306,17 +306,18 @@ std::vector<RefusedPicture> ApplyDraftDocument(DesignerState& state, DraftDocume
 }
 
 DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
-                           const platform::WorkProgress& progress) {
+                           const platform::WorkProgress& progress, const std::function<void()>& textTaken) {
     const QString file = ChooseDraftFile(state, ui, 1);
     if (file.isEmpty())
         return DraftFileOutcome::Cancelled;
     RememberDraftFolder(state, file);
     // The text is written from the document here; packing it (the long part) runs aside, and a
     // cancel before the file is written leaves the old file as it was.
+    std::string text = DraftWriter(state, window.WindowValues());
+    if (textTaken)
+        textTaken();
     std::optional<std::string> packed = platform::RunWorkAside(
-        [text = DraftWriter(state, window.WindowValues())](std::stop_token stop) {
-            return platform::PackBlock(text, std::move(stop));
-        },
+        [text = std::move(text)](std::stop_token stop) { return platform::PackBlock(text, std::move(stop)); },
         progress);
     if (!packed)
         return DraftFileOutcome::Cancelled;

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -44,9 +45,12 @@ inline constexpr const char* kDraftFilter = "草稿文件(*.dcg)|*.dcg";
 inline constexpr const char* kDraftExtension = "dcg";
 
 // "保存草稿(&C)": asks for a file, remembers its folder, writes the document into it. `progress`
-// hears of the packing and may cancel it (Cancelled, the file untouched).
+// hears of the packing and may cancel it (Cancelled, the file untouched). `textTaken` is called
+// the moment the document's text is taken for the file, before any event runs, so that a caller
+// can note which state of the document the file holds (a change after it is not in the file).
 DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
-                           const platform::WorkProgress& progress = {});
+                           const platform::WorkProgress& progress = {},
+                           const std::function<void()>& textTaken = {});
 
 // "打开草稿(&D)": asks for a file, remembers its folder, reads it and replaces the document.
 // `progress` hears of the reading and may cancel it (Cancelled, the document untouched).

@@ -43,36 +43,47 @@ void DocumentGuard::MarkSaved() {
     saved_ = Fingerprint();
 }
 
+void DocumentGuard::MarkSaved(std::uint64_t fingerprint) {
+    saved_ = fingerprint;
+}
+
 bool DocumentGuard::HasUnsavedChanges() const {
     return Fingerprint() != saved_;
 }
 
 bool DocumentGuard::MayDropDocument(platform::UiServices& ui, const std::function<bool()>& save) {
-    if (!HasUnsavedChanges()) {
-        return true;
-    }
-    const int answer = ui.MessageBox(QString::fromUtf8(kSaveChangesQuestion),
-                                     platform::MbYesNoCancel | platform::MbIconQuestion,
-                                     QString::fromUtf8(kSaveChangesTitle));
-    switch (answer) {
-    case platform::IdYes:
-        if (save && save()) {
-            MarkSaved();
+    // A change made while the save ran is not in its file: it is asked about again.
+    while (HasUnsavedChanges()) {
+        const int answer = ui.MessageBox(QString::fromUtf8(kSaveChangesQuestion),
+                                         platform::MbYesNoCancel | platform::MbIconQuestion,
+                                         QString::fromUtf8(kSaveChangesTitle));
+        switch (answer) {
+        case platform::IdYes:
+            if (!save || !save()) {
+                return false;
+            }
+            break;
+        case platform::IdNo:
             return true;
+        default:
+            return false;
         }
-        return false;
-    case platform::IdNo:
-        return true;
-    default:
-        return false;
     }
+    return true;
 }
 
 DraftFileOutcome GuardedSaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
                                   DocumentGuard* guard, const platform::WorkProgress& progress) {
-    const DraftFileOutcome outcome = ::SaveDraft(state, ui, window, progress);
+    // The progress window and the message run the program's events while the file is written:
+    // what is marked saved is the document as its text was taken, not as it stands afterwards.
+    std::uint64_t written = 0;
+    const DraftFileOutcome outcome = ::SaveDraft(state, ui, window, progress, [&] {
+        if (guard != nullptr) {
+            written = guard->Fingerprint();
+        }
+    });
     if (outcome == DraftFileOutcome::Saved && guard != nullptr) {
-        guard->MarkSaved();
+        guard->MarkSaved(written);
     }
     return outcome;
 }
@@ -81,7 +92,7 @@ namespace {
 
 bool MayDrop(DesignerState& state, platform::UiServices& ui, DraftWindow& window, DocumentGuard* guard) {
     return guard == nullptr || guard->MayDropDocument(ui, [&] {
-        return ::SaveDraft(state, ui, window) == DraftFileOutcome::Saved;
+        return GuardedSaveDraft(state, ui, window, guard) == DraftFileOutcome::Saved;
     });
 }
 

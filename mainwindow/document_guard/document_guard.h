@@ -27,16 +27,20 @@ public:
 
     // The document as it stands is the one in a file, or a fresh one.
     void MarkSaved();
+    // The document as it was when `fingerprint` was taken is the one in a file: a save marks
+    // what it wrote, and a change made after its text was taken stays unsaved.
+    void MarkSaved(std::uint64_t fingerprint);
     bool HasUnsavedChanges() const;
+    // The document's fingerprint now (DocumentFingerprint).
+    std::uint64_t Fingerprint() const;
 
     // Before the document is dropped (closing, opening another draft, clearing it): asks whether
-    // to save a changed document. Yes runs `save`, No goes on without saving, Cancel stops.
+    // to save a changed document. Yes runs `save` (which marks what it wrote), No goes on
+    // without saving, Cancel stops. Asks again while the document is still not the saved one.
     // Returns whether the caller may go on; a save that fails or is cancelled keeps everything.
     bool MayDropDocument(platform::UiServices& ui, const std::function<bool()>& save);
 
 private:
-    std::uint64_t Fingerprint() const;
-
     const DesignerState& state_;
     const DraftWindow& window_;
     std::uint64_t saved_ = 0;
@@ -45,7 +49,7 @@ private:
 // The draft commands and 全部删除(&Q) with the question about unsaved changes. A null guard
 // runs them as they are.
 
-// 保存草稿(&C); a saved document is the one in the file.
+// 保存草稿(&C); the document as its text was taken for the file is the one in the file.
 DraftFileOutcome GuardedSaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
                                   DocumentGuard* guard, const platform::WorkProgress& progress = {});
 

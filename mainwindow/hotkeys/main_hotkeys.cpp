@@ -4,7 +4,8 @@
 
 namespace hotkeys {
 
-MainHotkeys::MainHotkeys(MainHotkeyServices services) : routine_(std::move(services.Routine)) {
+MainHotkeys::MainHotkeys(MainHotkeyServices services)
+    : held_(std::move(services.Routine), std::move(services.MustWait)) {
     TimerService* timer = services.Timer;
     if (timer == nullptr) {
         // Coarse: it and the drawing timer wake the program together.
@@ -17,7 +18,8 @@ MainHotkeys::MainHotkeys(MainHotkeyServices services) : routine_(std::move(servi
     }
     table_ = std::make_shared<HotkeyTable>(std::move(keys),
                                            services.Clock ? std::move(services.Clock) : SteadyTickClock());
-    watcher_ = std::make_unique<HotkeyWatcher>(table_, *timer);
+    tickThenRun_ = std::make_unique<TickThenRun>(*timer, [this] { held_.RunHeld(); });
+    watcher_ = std::make_unique<HotkeyWatcher>(table_, *tickThenRun_);
 }
 
 MainHotkeys::~MainHotkeys() = default;
@@ -26,9 +28,7 @@ void MainHotkeys::RegisterMainHotkeys() {
     // HotkeyCallbackEntry: hands the hotkey's name on to the routine. A held combination fires
     // again on every tick from one second after its first firing, each time a picture more.
     HotkeyRoutineFn entry = [this](const QString& name) {
-        if (routine_) {
-            routine_(name);
-        }
+        held_.Fire(name);
     };
     watcher_->RegisterHotkey(QStringLiteral("CTRL+F9"), QStringLiteral("截屏"), entry);
     watcher_->RegisterHotkey(QStringLiteral("CTRL+F10"), QStringLiteral("截窗口"), entry, 1, 200, 1000);

@@ -4,6 +4,7 @@
 // (they make their own watcher over Table()).
 
 #include "document/stage/timer_service.h"
+#include "mainwindow/hotkeys/held_hotkeys.h"
 #include "platform/hotkeys/hotkey_watcher.h"
 
 #include <memory>
@@ -19,6 +20,8 @@ struct MainHotkeyServices {
     TickClock Clock;
     // HotkeyRoutine: takes the screenshot for "截屏" and the window capture for "截窗口".
     HotkeyRoutineFn Routine;
+    // Whether a hotkey must wait (HeldHotkeys); null: DocumentWorkUnderWay.
+    std::function<bool()> MustWait;
 };
 
 class MainHotkeys {
@@ -31,6 +34,8 @@ public:
     // "CTRL+F9" named "截屏" (starting no watch), then "CTRL+F10" named "截窗口", which starts the
     // watch every 200 ms. Both call the routine with the hotkey's name: once for a press, and
     // held keys again on every tick from 1000 ms after the first call until they are let go.
+    // A hotkey pressed while long work, a dialog or a modal window is under way is held and
+    // run at the first tick after it ended (HeldHotkeys).
     void RegisterMainHotkeys();
 
     HotkeyWatcher& Watcher() { return *watcher_; }
@@ -38,9 +43,10 @@ public:
 
 private:
     std::unique_ptr<TimerService> ownTimer_;
+    HeldHotkeys held_;
+    std::unique_ptr<TickThenRun> tickThenRun_; // goes after the watcher that ticks through it
     std::shared_ptr<HotkeyTable> table_;
     std::unique_ptr<HotkeyWatcher> watcher_;
-    HotkeyRoutineFn routine_;
 };
 
 } // namespace hotkeys

@@ -1,6 +1,9 @@
 #include "platform/settings/settings_file.h"
 
+#include "platform/file_reasons/file_reasons.h"
 #include "platform/files/whole_file.h"
+
+#include <QtGlobal>
 
 #include <QFile>
 
@@ -26,7 +29,7 @@ public:
         stamp.changedNs = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
         return stamp;
     }
-    std::optional<std::string> Read(const QString& path) override { return TryReadWholeFile(path); }
+    NamedFileRead Read(const QString& path) override { return ReadNamedFile(path, kSettingsFileMaxBytes); }
     bool Write(const QString& path, std::string_view bytes) override { return WriteWholeFile(path, bytes); }
 };
 
@@ -51,19 +54,44 @@ std::shared_ptr<SettingsFile> SettingsFile::At(const QString& path) {
 }
 
 void SettingsFile::Refresh() {
+    // A refused file stays refused for the run: the defaults answer, and nothing is written.
+    if (!refusal_.isEmpty()) {
+        return;
+    }
     // The stamp is taken before the read: a change during the read shows as a new stamp next time.
     const FileStamp stamp = storage_->Stamp(path_);
     if (loaded_ && stamp == stamp_) {
         return;
     }
-    std::optional<std::string> bytes;
+    NamedFileRead read;
     if (stamp.exists) {
-        bytes = storage_->Read(path_);
+        read = storage_->Read(path_);
+        if (!read.Ok()) {
+            qWarning("settings %s: %s", qUtf8Printable(path_), read.Detail.c_str());
+            refusal_ = read.Reason.isEmpty() ? QStringLiteral("无法读取文件") : read.Reason;
+        }
     }
-    readable_ = !stamp.exists || bytes.has_value();
-    index_ = IniIndex(bytes ? std::move(*bytes) : std::string());
+    index_ = IniIndex(read.Bytes ? std::move(*read.Bytes) : std::string());
     stamp_ = stamp;
     loaded_ = true;
+}
+
+QString SettingsFile::Refusal() {
+    std::lock_guard lock(mutex_);
+    Refresh();
+    return refusal_;
+}
+
+std::optional<SettingsRefusalNotice> SettingsFile::TakeRefusalNotice() {
+    std::lock_guard lock(mutex_);
+    Refresh();
+    if (refusal_.isEmpty() || refusalTold_) {
+        return std::nullopt;
+    }
+    refusalTold_ = true;
+    return SettingsRefusalNotice{
+        QStringLiteral("设置文件无法使用（%1），本次运行使用默认设置，所作的设置不会保存。").arg(refusal_),
+        FileProblemDetail(path_, refusal_)};
 }
 
 std::string SettingsFile::Read(std::string_view section, std::string_view key, std::string_view defaultText,
@@ -81,7 +109,7 @@ bool SettingsFile::Write(const std::vector<IniChange>& changes) {
     }
     std::lock_guard lock(mutex_);
     Refresh();
-    if (!readable_) {
+    if (!refusal_.isEmpty()) {
         return false; // never replace a file that could not be read
     }
     IniIndex changed = index_;

@@ -6,7 +6,13 @@
 // it was parsed from: when another program has replaced or edited the file meanwhile, it is
 // parsed again, as the profile API would see the edit.
 // The lookup and writing rules are those of ini_file.h.
+// The file is read as a file the user names is (named_file.h: a regular file only, opened
+// without blocking, sized before it is read) and only up to kSettingsFileMaxBytes. A file that is
+// refused (too large, a pipe, a folder, a device, unreadable) is left as it is for the rest of
+// the run: every key reads its default and no setting is written, so that nothing overwrites a
+// file the program could not read. The refusal is told once (TakeRefusalNotice).
 
+#include "platform/files/named_file.h"
 #include "platform/settings/ini_file.h"
 
 #include <QString>
@@ -29,19 +35,32 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// The largest settings file that is read. The program's own file holds a few dozen short keys
+// (a few KB); 1 MiB is hundreds of times that, and is read, parsed and copied at each setting
+// written in about a millisecond. A larger file is not one the program wrote, and reading it
+// whole at every start (and copying it at every setting) would hold the window for seconds.
+inline constexpr std::uint64_t kSettingsFileMaxBytes = std::uint64_t{1} << 20;
+
 // Where a settings file's bytes come from and go to: the disk, or a test's stand-in.
 class SettingsStorage {
 public:
     virtual ~SettingsStorage() = default;
     virtual FileStamp Stamp(const QString& path) = 0;
-    // Nothing when the file cannot be read (missing, a folder, no permission).
-    virtual std::optional<std::string> Read(const QString& path) = 0;
+    // The file's bytes, or why it cannot be read (missing, too large, not a regular file, no
+    // permission).
+    virtual NamedFileRead Read(const QString& path) = 0;
     // Replaces the file; false (the old file untouched) when the write fails.
     virtual bool Write(const QString& path, std::string_view bytes) = 0;
 };
 
-// The disk, through TryReadWholeFile and WriteWholeFile.
+// The disk, through ReadNamedFile (at most kSettingsFileMaxBytes) and WriteWholeFile.
 std::unique_ptr<SettingsStorage> DiskSettingsStorage();
+
+// What the user is told about a settings file that is not used this run.
+struct SettingsRefusalNotice {
+    QString Text;   // the message
+    QString Detail; // which file, and why
+};
 
 struct IniChange {
     std::string section, key, value;
@@ -62,9 +81,15 @@ public:
 
     // Writes every key of the change set with one replacement of the file. Returns false, writing
     // nothing, when any name or value would break the file's lines (see WriteIniValue), when the
-    // file exists but cannot be read, or when the write fails (the file stays as it was).
+    // file was refused, or when the write fails (the file stays as it was).
     bool Write(const std::vector<IniChange>& changes);
     bool Write(std::string_view section, std::string_view key, std::string_view value);
+
+    // Why the file is not used this run, in the user's words; empty while it is used.
+    QString Refusal();
+    // The message about a refused file, the first time it is asked for; nothing after that, and
+    // nothing while the file is used.
+    std::optional<SettingsRefusalNotice> TakeRefusalNotice();
 
 private:
     // Brings the parsed bytes up to the file's present state.
@@ -75,7 +100,9 @@ private:
     std::mutex mutex_;
     bool loaded_ = false;
     FileStamp stamp_;
-    bool readable_ = true; // false: the file exists but could not be read
+    // Set once for the run: the file exists but was refused, and is neither read nor written.
+    QString refusal_;
+    bool refusalTold_ = false;
     IniIndex index_;
 };
 

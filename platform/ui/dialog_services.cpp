@@ -7,14 +7,36 @@
 
 namespace platform {
 
+namespace {
+
+// The dialogs open now (one may open inside another's event loop). The windows' thread only.
+int openDialogs = 0;
+
+// Counts one dialog as open while it lives.
+class OpenDialog {
+public:
+    OpenDialog() { ++openDialogs; }
+    ~OpenDialog() { --openDialogs; }
+    OpenDialog(const OpenDialog&) = delete;
+    OpenDialog& operator=(const OpenDialog&) = delete;
+};
+
+} // namespace
+
+bool DialogUnderWay() {
+    return openDialogs > 0;
+}
+
 int UiServices::MessageBox(const QString& text, int flags, const QString& title, const QString& detail) {
     WorkProgressDialog::StepAsideForDialogs();
+    const OpenDialog open;
     return ShowMessageBox(MessageBoxRequest{text, flags, title, detail});
 }
 
 bool UiServices::InputBox(const QString& prompt, const QString& title, const QString& initial,
                           QString& answer) {
     WorkProgressDialog::StepAsideForDialogs();
+    const OpenDialog open;
     return ShowInputBox(prompt, title, initial, answer);
 }
 
@@ -23,7 +45,10 @@ bool UiServices::ShowFileDialog() {
     // Untitled, it says what it does, as the common dialog does by itself.
     if (FileDialog().title.isEmpty())
         FileDialog().title = FileDialog().kind == 1 ? QStringLiteral("保存") : QStringLiteral("打开");
-    const bool chosen = ShowFileDialogBox();
+    const bool chosen = [this] {
+        const OpenDialog open;
+        return ShowFileDialogBox();
+    }();
     // The title and the default extension belong to this call: the next caller that sets none
     // gets its own, not this one's.
     FileDialog().title.clear();

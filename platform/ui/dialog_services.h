@@ -98,6 +98,11 @@ private:
     QWidget* owner_ = nullptr;
 };
 
+// Whether a dialog of any UiServices is open, its answer awaited. The program's events run
+// inside it, so a command that showed it is still under way: what would change the document
+// beneath that command (a hotkey's screenshot) waits until no dialog is open.
+bool DialogUnderWay();
+
 // Parses "desc|*.a;*.b|desc2|*.c" into Qt's filter form "desc (*.a *.b);;desc2 (*.c)". A
 // description that already ends in its own patterns ("草稿文件(*.dcg)") is not given them twice.
 QString FilterToQt(const QString& filter);

@@ -22,9 +22,11 @@ struct Watched {
     ManualTimerService timer;
     int64_t now = 100;
     std::vector<QString> fired;
+    bool busy = false; // long work or a dialog under way
     MainHotkeys hotkeys{MainHotkeyServices{keys, &timer, [this] { return now; },
-                                           [this](const QString& name) {
-                                               fired.push_back(name);
+                                           [this](const QString& name) { fired.push_back(name); },
+                                           [this] {
+                                               return busy;
                                            }}};
 
     Watched() { hotkeys.RegisterMainHotkeys(); }
@@ -32,7 +34,7 @@ struct Watched {
 
 TEST(MainHotkeys, CtrlF9AndCtrlF10CallTheRoutineWithTheirNames) {
     Watched w;
-    auto& [keys, timer, now, fired, hotkeys] = w;
+    auto& [keys, timer, now, fired, busy, hotkeys] = w;
     ASSERT_EQ(hotkeys.Table()->Records.size(), 2u);
     EXPECT_EQ(hotkeys.Table()->Records[0].Codes, (std::vector<int>{17, kF9}));
     EXPECT_EQ(hotkeys.Table()->Records[1].Codes, (std::vector<int>{17, kF10}));
@@ -51,7 +53,7 @@ TEST(MainHotkeys, CtrlF9AndCtrlF10CallTheRoutineWithTheirNames) {
 
 TEST(MainHotkeys, HeldKeysAddAPictureEveryTickAfterOneSecondAndAShortPressOne) {
     Watched w;
-    auto& [keys, timer, now, fired, hotkeys] = w;
+    auto& [keys, timer, now, fired, busy, hotkeys] = w;
     struct Row {
         int key;
         int ticksHeld; // 200 ms each
@@ -72,6 +74,35 @@ TEST(MainHotkeys, HeldKeysAddAPictureEveryTickAfterOneSecondAndAShortPressOne) {
         timer.Fire();
         EXPECT_EQ(fired.size(), r.pictures) << r.key << " held for " << r.ticksHeld << " ticks";
     }
+}
+
+TEST(MainHotkeys, APressWhileWorkIsUnderWayIsHeldOnceAndRunsAtTheFirstTickAfterIt) {
+    Watched w;
+    auto& [keys, timer, now, fired, busy, hotkeys] = w;
+    busy = true;
+    keys->Press(17);
+    keys->Press(kF10);
+    // Held down for two seconds: it fires again and again, and waits once.
+    for (int tick = 0; tick < 10; ++tick) {
+        now += 200;
+        timer.Fire();
+    }
+    keys->Release(kF10);
+    keys->Press(kF9);
+    now += 200;
+    timer.Fire();
+    keys->ReleaseAll();
+    now += 200;
+    timer.Fire();
+    EXPECT_TRUE(fired.empty());
+
+    busy = false;
+    now += 200;
+    timer.Fire();
+    EXPECT_EQ(fired, (std::vector<QString>{QStringLiteral("截窗口"), QStringLiteral("截屏")}));
+    now += 200;
+    timer.Fire();
+    EXPECT_EQ(fired.size(), 2u);
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include "platform/settings/settings_file.h"
 #include "platform/text/gbk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace platform;
@@ -34,9 +37,11 @@ public:
         stamp.modifiedNs = version_;
         return stamp;
     }
-    std::optional<std::string> Read(const QString&) override {
+    NamedFileRead Read(const QString&) override {
         ++counts_.reads;
-        return *bytes_;
+        NamedFileRead read;
+        read.Bytes = *bytes_;
+        return read;
     }
     bool Write(const QString&, std::string_view bytes) override {
         ++counts_.writes;
@@ -163,4 +168,102 @@ TEST(IniIndex, AnswersAsTheOneShotReader) {
             << section << "/" << key;
         EXPECT_EQ(index.Read(section, key, "<d>", 2), ReadIniValueFromBytes(file, section, key, "<d>", 2));
     }
+}
+
+namespace {
+
+enum class Kind { TooLarge, Fifo, Folder, Device };
+
+struct RefusedCase {
+    const char* name;
+    Kind kind;
+    const char* reasonWord; // a word of the reason the user is told
+};
+
+// Makes `path` the refused thing; its size and kind afterwards are checked unchanged.
+bool MakeRefused(const QString& path, Kind kind) {
+    const QByteArray name = QFile::encodeName(path);
+    switch (kind) {
+    case Kind::TooLarge: {
+        // Sparse: a settings text at the start, holes to one byte past the bound.
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(kSettings.data(), kSettings.size()) > 0 &&
+               file.resize(static_cast<qint64>(kSettingsFileMaxBytes) + 1);
+    }
+    case Kind::Fifo:
+        return ::mkfifo(name.constData(), 0600) == 0;
+    case Kind::Folder:
+        return QDir().mkdir(path);
+    case Kind::Device:
+        return QFile::link(QStringLiteral("/dev/null"), path);
+    }
+    return false;
+}
+
+struct stat StatOf(const QString& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    return info;
+}
+
+} // namespace
+
+// A file that is not read is not written either: the run goes on with the defaults, and the user
+// is told once why the settings will not be kept.
+TEST(SettingsFile, ARefusedFileGivesDefaultsIsNeverWrittenAndIsToldOnce) {
+    const RefusedCase cases[] = {
+        {"larger than the bound", Kind::TooLarge, "太大"},
+        {"a named pipe", Kind::Fifo, "命名管道"},
+        {"a folder", Kind::Folder, "文件夹"},
+        {"a link to a device", Kind::Device, "设备"},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dravel.ini"));
+        ASSERT_TRUE(MakeRefused(path, c.kind));
+        const struct stat before = StatOf(path);
+
+        EXPECT_EQ(ReadIniValue(path, G("画板"), G("宽 "), "550"), "550");
+        EXPECT_FALSE(WriteIniValue(path, G("画板"), G("宽 "), "800"));
+        EXPECT_FALSE(SettingsFile::At(path)->Write({{"a", "x", "1"}}));
+        EXPECT_EQ(ReadIniValue(path, G("画板"), G("宽 "), "550"), "550");
+
+        const struct stat after = StatOf(path);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System) ==
+                    QStringList{QStringLiteral("dravel.ini")});
+
+        const std::optional<SettingsRefusalNotice> notice = SettingsFile::At(path)->TakeRefusalNotice();
+        ASSERT_TRUE(notice.has_value());
+        EXPECT_TRUE(notice->Text.contains(QStringLiteral("不会保存"))) << notice->Text.toStdString();
+        EXPECT_TRUE(notice->Text.contains(QString::fromUtf8(c.reasonWord))) << notice->Text.toStdString();
+        EXPECT_TRUE(notice->Detail.contains(path));
+        EXPECT_FALSE(SettingsFile::At(path)->TakeRefusalNotice().has_value());
+    }
+}
+
+// A file the program wrote is read and written as before, GBK names and values included, and
+// one at the bound is still read.
+TEST(SettingsFile, AUsableFileIsReadAndWrittenAsBefore) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dravel.ini"));
+    ASSERT_TRUE(WriteWholeFile(path, kSettings));
+    EXPECT_EQ(ReadIniValue(path, G("设定"), G("默认帧数"), ""), "3");
+    ASSERT_TRUE(WriteIniValue(path, G("设定"), G("截图添加帧"), G("真")));
+    EXPECT_EQ(ReadWholeFile(path), G("[下载]\r\n用户=u\r\n密码=p\r\n[设定]\r\n默认帧数=3\r\n截图添加帧=真\r\n"
+                                     "[画板]\r\n宽 =640\r\n高 =480\r\n"));
+    EXPECT_FALSE(SettingsFile::At(path)->TakeRefusalNotice().has_value());
+
+    const QString full = dir.filePath(QStringLiteral("full.ini"));
+    std::string bytes = kSettings + ";";
+    bytes.resize(kSettingsFileMaxBytes - 2, 'x');
+    bytes += "\r\n";
+    ASSERT_TRUE(WriteWholeFile(full, bytes));
+    EXPECT_EQ(ReadIniValue(full, G("画板"), G("高 "), ""), "480");
+    EXPECT_FALSE(SettingsFile::At(full)->TakeRefusalNotice().has_value());
 }

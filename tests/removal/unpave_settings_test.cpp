@@ -4,6 +4,8 @@
 #include "platform/text/gbk.h"
 #include "removal_sandbox.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +105,20 @@ TEST(UnpaveSettings, AFolderWithTheFileNameCountsAsPresentAndReadsEmpty) {
     const UnpaveSettings settings = LoadUnpaveSettings(path);
     EXPECT_TRUE(settings.title.empty());
     EXPECT_TRUE(settings.listed.empty());
+}
+
+// A file past the bound is refused by its size (sparse here, so cheap), not read whole.
+TEST(UnpaveSettings, AFilePastTheBoundReadsEmptyAndOneAtItIsRead) {
+    RemovalSandbox sandbox;
+    const QString path = sandbox.install() + "/unpave.ini";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_GT(file.write("[Info]\r\ntitle=Ombrix\r\n;"), 0);
+    ASSERT_TRUE(file.resize(static_cast<qint64>(kUnpaveFileMaxBytes) + 1));
+    file.close();
+    EXPECT_TRUE(LoadUnpaveSettings(path).title.empty());
+    ASSERT_TRUE(QFile::resize(path, static_cast<qint64>(kUnpaveFileMaxBytes)));
+    EXPECT_EQ(LoadUnpaveSettings(path).title, "Ombrix");
 }
 
 } // namespace

@@ -43,6 +43,10 @@ void WorkProgressDialog::StepAsideForDialogs() {
     }
 }
 
+bool WorkProgressDialog::WorkUnderWay() {
+    return !LiveDialogs().empty();
+}
+
 void WorkProgressDialog::StepAside() {
     if (!dialog_) {
         return;

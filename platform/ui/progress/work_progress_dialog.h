@@ -38,6 +38,11 @@ public:
     // of the work is the only window asking for an answer.
     static void StepAsideForDialogs();
 
+    // Whether long work is under way (from the making of its dialog to its end, while it stepped
+    // aside for a message too): the program's events run inside it, so what would change the
+    // document beneath that work (a hotkey's screenshot) waits until it ended.
+    static bool WorkUnderWay();
+
     // How long work must have run before the dialog appears.
     static constexpr int kShowAfterMs = 400;
 
