@@ -80,8 +80,8 @@ void TakePicture(std::string_view bytes, std::string& into, int frame, Failure& 
     const PictureCharge charge = ChargePicture(measured.Bounds, *failure.budget, what);
     if (charge.Ok()) {
         into.assign(bytes);
-        // Decoded when the draft is applied, from what was measured here.
-        failure.measures->push_back(DraftPictureMeasure{failure.element, frame, std::move(measured)});
+        // Decoded after the reading (DecodeDraftPictures), from what was measured here.
+        failure.measures->push_back(DraftPictureMeasure{failure.element, frame, std::move(measured), charge});
         return;
     }
     refused.Reason = charge.Message;
@@ -696,12 +696,29 @@ std::string DraftReadResult::UserMessage() const {
     return TooLarge.empty() ? std::string(Message()) : std::string(Message()) + "\n" + TooLarge;
 }
 
-DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules) {
-    return ReadDraftBody(
-        text.size() > kDraftVersion.size() ? text.substr(kDraftVersion.size()) : std::string_view(), rules);
+DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules,
+                              const std::stop_token& stop) {
+    return ReadDraftBody(text.size() > kDraftVersion.size() ? text.substr(kDraftVersion.size())
+                                                            : std::string_view(),
+                         rules, stop);
 }
 
-DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules) {
+namespace {
+
+// What a reading told to stop gives: nothing, and a problem nobody is to show.
+DraftReadResult StoppedReading() {
+    DraftReadResult stopped;
+    stopped.Problem = DraftProblem::Empty;
+    stopped.Detail = "stopped";
+    return stopped;
+}
+
+} // namespace
+
+DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules,
+                              const std::stop_token& stop) {
+    if (stop.stop_requested())
+        return StoppedReading();
     DraftReadResult result;
     DecodeBudget budget(rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget());
     std::vector<RefusedPicture>& refused = result.Document.RefusedPictures;
@@ -757,6 +774,10 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
     platform::PreferLargePages(elements.data(), elements.capacity() * sizeof(ElementRecord));
     long long padding = kDraftMaxPaddedStates;
     for (int i = 1; static_cast<size_t>(i) <= found.sections.size(); ++i) {
+        // A section holds at most one element with its pictures: looked at often enough for a
+        // cancel to end the reading at once.
+        if (stop.stop_requested())
+            return StoppedReading();
         failure.element = i;
         const size_t refusedBefore = refused.size();
         // The record is taken from the budget before it is made, and everything read into it
