@@ -5,9 +5,11 @@
 
 #include "document/element_record.h"
 #include "document/elements/layers.h"
+#include "document/pictures/outside_picture.h"
 #include "platform/pictures/image_decode.h"
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +71,7 @@ struct DraftPictureMeasure {
     int Element = 0; // 0 for the background picture
     int Frame = 0;   // a segment's picture, counted from 1; 0 for an element's own picture
     platform::MeasuredPicture Measured;
+    PictureCharge Charge; // what the reader took for it from the draft's budget
 };
 
 struct DraftDocument {
@@ -84,6 +87,14 @@ struct DraftDocument {
     std::vector<RefusedPicture> RefusedPictures;
     // The pictures taken, as they were measured: the same order.
     std::vector<DraftPictureMeasure> PictureMeasures;
+
+    // Set by DecodeDraftPictures (document/draft/draft_pictures.h), which runs aside from the
+    // window: the records' pictures then hold their bitmaps, BackPicture the background's (when
+    // the header shows it), and UndecodedPictures names those that measured sound but did not
+    // decode, the background's first. Applying the document then only moves them.
+    bool PicturesDecoded = false;
+    GdiplusBitmap BackPicture;
+    std::vector<RefusedPicture> UndecodedPictures;
 };
 
 // Which of the two checks a text failed.
@@ -148,11 +159,15 @@ struct DraftReadRules {
     std::uint64_t MemoryBudget = 0;
 };
 
-// Reads a whole draft text; its first five bytes (the version) are dropped unseen.
-DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules = {});
+// Reads a whole draft text; its first five bytes (the version) are dropped unseen. A stop asked of
+// `stop` ends the reading between two sections, with an Empty problem (detail "stopped") and
+// nothing read.
+DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules = {},
+                              const std::stop_token& stop = {});
 
 // Reads the sections of a draft body (the text after the version).
-DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules = {});
+DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules = {},
+                              const std::stop_token& stop = {});
 
 // The sections of a draft body, one at a time, split as SplitDraftBytes splits them.
 class DraftSections {

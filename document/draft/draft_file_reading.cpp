@@ -1,7 +1,7 @@
 #include "document/draft/draft_file_reading.h"
 
 #include "document/draft/draft_budget.h"
-#include "document/draft/draft_files.h"
+#include "document/draft/draft_pictures.h"
 #include "platform/files/named_file.h"
 
 DraftReadResult UnpackedDraftProblem(platform::UnpackOutcome outcome, std::uint64_t declared,
@@ -34,6 +34,34 @@ DraftReadResult UnpackedDraftProblem(platform::UnpackOutcome outcome, std::uint6
     return result;
 }
 
+namespace {
+
+// ReadDraftFile; `held`, when given, holds the file's bytes, which are let go once unpacked.
+DraftReadResult ReadDraft(std::string_view fileBytes, const DraftReadRules& rules, std::string* held,
+                          const std::stop_token& stop) {
+    // The unpacked text is held while the document is read from it, so its length counts
+    // against the same budget: a file cannot make the reader allocate more than that.
+    const std::uint64_t budget = rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget();
+    std::string text;
+    const platform::UnpackOutcome outcome = platform::UnpackBlockInto(fileBytes, budget, text, stop);
+    if (outcome != platform::UnpackOutcome::Unpacked || text.empty())
+        return UnpackedDraftProblem(outcome, platform::DeclaredBlockLength(fileBytes), budget);
+    // Reading the text copies its pictures out of it: the file's bytes are not kept beside both.
+    if (held != nullptr)
+        std::string().swap(*held);
+    return ReadDraftText(text, rules, stop);
+}
+
+} // namespace
+
+DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules, std::stop_token stop) {
+    return ReadDraft(fileBytes, rules, nullptr, stop);
+}
+
+DraftReadResult ReadDraftFile(std::string&& fileBytes, const DraftReadRules& rules, std::stop_token stop) {
+    return ReadDraft(fileBytes, rules, &fileBytes, stop);
+}
+
 DraftFileRead ReadDraftFileAt(const QString& path, const DraftReadRules& rules, std::stop_token stop) {
     DraftFileRead read;
     const platform::NamedFile file(path);
@@ -59,5 +87,11 @@ DraftFileRead ReadDraftFileAt(const QString& path, const DraftReadRules& rules, 
         return read;
     }
     read.Result = ReadDraftFile(std::move(*whole.Bytes), rules, stop);
+    // Decoded here, aside, so that opening the document only moves its pictures into place.
+    if (read.Result.Ok() && !DecodeDraftPictures(read.Result.Document, stop)) {
+        read.Result = DraftReadResult{};
+        read.Result.Problem = DraftProblem::Empty;
+        read.Result.Detail = "stopped";
+    }
     return read;
 }

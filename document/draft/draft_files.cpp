@@ -1,6 +1,6 @@
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_budget.h"
-#include "document/draft/draft_file_reading.h"
+#include "document/draft/draft_pictures.h"
 #include "document/draft/refused_pictures.h"
 
 #include "document/elements/element_graphics.h"
@@ -112,20 +112,9 @@ void ApplyHeader(DesignerState& state, DraftDocument& document, DraftWindow* win
     // The open picture belongs to the document being replaced.
     if (!c.BackPicture.IsEmpty())
         c.BackPicture.DisposeImage();
-    if (c.FitMode > 0) {
-        // Decoded from what was measured when the draft was read, when it was.
-        const auto measure = std::find_if(document.PictureMeasures.begin(), document.PictureMeasures.end(),
-                                          [](const DraftPictureMeasure& m) { return m.Element == 0; });
-        if (measure == document.PictureMeasures.end()) {
-            c.BackPicture.LoadImageFromStreamICM(c.BackPictureBytes);
-        } else {
-            platform::DecodedPicture picture;
-            GdiplusBitmap decoded;
-            if (platform::Decode(measure->Measured, c.BackPictureBytes, picture) &&
-                decoded.CreateBitmapFromDecoded(std::move(picture)))
-                c.BackPicture = std::move(decoded);
-        }
-    }
+    // Decoded with the document's other pictures; shown only when the header fits it in.
+    if (c.FitMode > 0 && !document.BackPicture.IsEmpty())
+        c.BackPicture = std::move(document.BackPicture);
     if (c.BackBrush.IsEmpty())
         c.BackBrush.CreateSolidFill(static_cast<ARGB>(c.BackArgb));
     else
@@ -201,13 +190,8 @@ void BuildDraftElementObjects(ElementRecord& record, int currentFrame) {
 
 void BuildDraftObjectsOfElements(std::span<ElementRecord> records, int currentFrame,
                                  std::span<const DraftPictureMeasure> measures) {
-    std::vector<MeasuredElementPicture> measured;
-    measured.reserve(measures.size());
-    for (const DraftPictureMeasure& m : measures) {
-        if (m.Element > 0)
-            measured.push_back({static_cast<size_t>(m.Element) - 1, m.Frame, &m.Measured});
-    }
-    LoadElementPictures(records, measured);
+    // A picture that does not decode stays empty; the player says nothing of it.
+    DecodeElementPictures(records, measures);
     for (ElementRecord& record : records) {
         if (record.IsLive())
             BuildElementObjects(record, currentFrame, false);
@@ -218,54 +202,28 @@ std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& w
     return platform::PackBlock(DraftWriter(state, window));
 }
 
-namespace {
-
-// ReadDraftFile; `held`, when given, holds the file's bytes, which are let go once unpacked.
-DraftReadResult ReadDraft(std::string_view fileBytes, const DraftReadRules& rules, std::string* held,
-                          std::stop_token stop) {
-    // The unpacked text is held while the document is read from it, so its length counts
-    // against the same budget: a file cannot make the reader allocate more than that.
-    const std::uint64_t budget = rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget();
-    std::string text;
-    const platform::UnpackOutcome outcome =
-        platform::UnpackBlockInto(fileBytes, budget, text, std::move(stop));
-    if (outcome != platform::UnpackOutcome::Unpacked || text.empty())
-        return UnpackedDraftProblem(outcome, platform::DeclaredBlockLength(fileBytes), budget);
-    // Reading the text copies its pictures out of it: the file's bytes are not kept beside both.
-    if (held != nullptr)
-        std::string().swap(*held);
-    return ReadDraftText(text, rules);
-}
-
-} // namespace
-
-DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules, std::stop_token stop) {
-    return ReadDraft(fileBytes, rules, nullptr, std::move(stop));
-}
-
-DraftReadResult ReadDraftFile(std::string&& fileBytes, const DraftReadRules& rules, std::stop_token stop) {
-    return ReadDraft(fileBytes, rules, &fileBytes, std::move(stop));
-}
-
 std::vector<RefusedPicture> ApplyDraftDocument(DesignerState& state, DraftDocument document,
                                                DraftWindow* window) {
+    // A document read and applied at once (not through ReadDraftFileAt) has its pictures decoded
+    // here, before the open one is cleared.
+    if (!document.PicturesDecoded)
+        DecodeDraftPictures(document);
     DrawingOff(state);
     ClearDocument(state);
     DrawingOff(state); // clearing switches drawing on again; it stays off until the end
 
-    std::vector<RefusedPicture> refused;
-    if (document.HasHeader) {
+    std::vector<RefusedPicture> refused = std::move(document.UndecodedPictures);
+    if (document.HasHeader)
         ApplyHeader(state, document, window);
-        const CanvasSettingsRecord& c = state.CanvasSettings;
-        if (c.FitMode > 0 && !c.BackPictureBytes.empty() && c.BackPicture.IsEmpty())
-            refused.push_back({0, 0, UndecodedPictureReason(0, 0, c.BackPictureBytes), {}});
-    }
     const int frames = UsedFrameCount(state);
     const int wanted = document.HasHeader ? document.Header.CurrentFrame : state.CurrentFrame;
     const int current = std::clamp(wanted, 1, std::max(frames, 1));
 
-    BuildDraftObjectsOfElements(document.Elements, current, document.PictureMeasures);
-    AddUndecodedPictures(document.Elements, refused);
+    // The pictures are in their records already: only the other drawing objects are made.
+    for (ElementRecord& record : document.Elements) {
+        if (record.IsLive())
+            BuildElementObjects(record, current, false);
+    }
     RestoreRefusedBytes(document, state.CanvasSettings.BackPictureBytes);
     refused.insert(refused.end(), std::make_move_iterator(document.RefusedPictures.begin()),
                    std::make_move_iterator(document.RefusedPictures.end()));

@@ -5,6 +5,7 @@
 
 #include "document/designer_state.h"
 #include "document/draft/draft_document.h"
+#include "document/draft/draft_file_reading.h" // the reading this side applies; never the other way
 #include "document/draft/draft_writer.h"
 #include "platform/progress/work_progress.h"
 #include "platform/ui/dialog_services.h"
@@ -61,19 +62,13 @@ DraftFileOutcome OpenDraft(DesignerState& state, platform::UiServices& ui, Draft
 // large for a packed block.
 std::string PackDraftFile(const DesignerState& state, const DraftWindowValues& window);
 
-// Reads the bytes of a draft file: unpacks them and reads the text. A file that is not a packed
-// block gives an Empty problem. A stop asked of `stop` ends the unpacking early (an Empty problem).
-DraftReadResult ReadDraftFile(std::string_view fileBytes, const DraftReadRules& rules = {},
-                              std::stop_token stop = {});
-// The same, letting go of the file's bytes once they are unpacked, before the text is read.
-DraftReadResult ReadDraftFile(std::string&& fileBytes, const DraftReadRules& rules = {},
-                              std::stop_token stop = {});
-
 // Replaces the document with a draft that was read without a problem: clears it, takes the
 // header (stage settings, background picture, exactly FrameCount used frames), gives every
 // element its slot (element numbers as in the draft), drawing objects and layer, keeps released
 // slots released (in FreeSlots, in no layer, not in the undo list), restores the current frame,
 // redraws the timeline and has the stage laid out. `window` may be null.
+// A document whose pictures were decoded aside (DecodeDraftPictures, as ReadDraftFileAt does) has
+// them moved into place; one read and applied at once has them decoded here first.
 // Returns the pictures left out, the background's first and then element by element: those the
 // reader refused and those that did not decode. Their elements (or the background) open without
 // a picture, and keep the picture bytes, so that saving writes them back unchanged.
@@ -90,7 +85,7 @@ QString FolderOfPath(const QString& path);
 // key; an arrow gets the plain brush for its head whatever its brush type.
 void BuildDraftElementObjects(ElementRecord& record, int currentFrame);
 // The same for every live element of `records`, the pictures decoded side by side on the
-// machine's cores; those in `measures` (as the draft reader measured them, element i being
-// records[i - 1]) without being measured again.
+// machine's cores (DecodeElementPictures) from `measures`, as the draft reader measured them
+// (element i being records[i - 1]), without being measured again.
 void BuildDraftObjectsOfElements(std::span<ElementRecord> records, int currentFrame,
                                  std::span<const DraftPictureMeasure> measures = {});

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <stop_token>
 
 namespace {
 
@@ -25,7 +26,19 @@ struct Failure {
     std::vector<RefusedPicture>* refused = nullptr;
     std::vector<DraftPictureMeasure>* measures = nullptr;
     int element = 0;
+    // Looked at now and then inside a long section; `stopped` says the reading was asked to end.
+    std::stop_token stop;
+    bool stopped = false;
 };
+
+// True (with the failure) when the reading was asked to stop.
+bool Stopped(Failure& failure) {
+    if (!failure.stop.stop_requested())
+        return false;
+    failure.stopped = true;
+    failure.detail = "stopped";
+    return true;
+}
 
 // The lists a section is split into. They are kept from section to section, so reading a
 // document of many small elements allocates nothing per piece: every piece is a view into the
@@ -80,8 +93,8 @@ void TakePicture(std::string_view bytes, std::string& into, int frame, Failure& 
     const PictureCharge charge = ChargePicture(measured.Bounds, *failure.budget, what);
     if (charge.Ok()) {
         into.assign(bytes);
-        // Decoded when the draft is applied, from what was measured here.
-        failure.measures->push_back(DraftPictureMeasure{failure.element, frame, std::move(measured)});
+        // Decoded after the reading (DecodeDraftPictures), from what was measured here.
+        failure.measures->push_back(DraftPictureMeasure{failure.element, frame, std::move(measured), charge});
         return;
     }
     refused.Reason = charge.Message;
@@ -282,6 +295,8 @@ bool ReadStates(std::string_view list, ElementRecord& e, const DraftReadRules& r
     const size_t needed = shape || text ? 7 : 5;
     e.States.resize(count);
     for (size_t j = 0; j < count; ++j) {
+        if (j % 1024 == 1023 && Stopped(failure))
+            return false;
         Views& values = scratch.values;
         SplitTextInto(scratch.states[j], ";", values);
         if (!Enough(values, needed, rules, failure, "a state with too few values"))
@@ -339,6 +354,8 @@ bool ReadSegmentFrames(std::string_view block, ElementRecord& e, const DraftRead
         return false;
     std::vector<AnimationFrame> frames(entries.size());
     for (size_t k = 0; k < entries.size(); ++k) {
+        if (Stopped(failure))
+            return false;
         const auto parts = SplitDraftBytes(entries[k], kDraftPicturePropertySeparator);
         if (parts.size() < 2 && rules.RequireEveryPiece) {
             failure.detail = "a segment picture without its properties";
@@ -696,12 +713,29 @@ std::string DraftReadResult::UserMessage() const {
     return TooLarge.empty() ? std::string(Message()) : std::string(Message()) + "\n" + TooLarge;
 }
 
-DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules) {
-    return ReadDraftBody(
-        text.size() > kDraftVersion.size() ? text.substr(kDraftVersion.size()) : std::string_view(), rules);
+DraftReadResult ReadDraftText(std::string_view text, const DraftReadRules& rules,
+                              const std::stop_token& stop) {
+    return ReadDraftBody(text.size() > kDraftVersion.size() ? text.substr(kDraftVersion.size())
+                                                            : std::string_view(),
+                         rules, stop);
 }
 
-DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules) {
+namespace {
+
+// What a reading told to stop gives: nothing, and a problem nobody is to show.
+DraftReadResult StoppedReading() {
+    DraftReadResult stopped;
+    stopped.Problem = DraftProblem::Empty;
+    stopped.Detail = "stopped";
+    return stopped;
+}
+
+} // namespace
+
+DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules,
+                              const std::stop_token& stop) {
+    if (stop.stop_requested())
+        return StoppedReading();
     DraftReadResult result;
     DecodeBudget budget(rules.MemoryBudget > 0 ? rules.MemoryBudget : DefaultDecodeBudget());
     std::vector<RefusedPicture>& refused = result.Document.RefusedPictures;
@@ -709,6 +743,7 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
     failure.budget = &budget;
     failure.refused = &refused;
     failure.measures = &result.Document.PictureMeasures;
+    failure.stop = stop;
     DraftSections sections(body);
     std::string_view section;
     if (!sections.Next(section)) {
@@ -757,6 +792,10 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
     platform::PreferLargePages(elements.data(), elements.capacity() * sizeof(ElementRecord));
     long long padding = kDraftMaxPaddedStates;
     for (int i = 1; static_cast<size_t>(i) <= found.sections.size(); ++i) {
+        // Looked at between sections, and inside one between states and pictures, so that a
+        // cancel ends the reading at once.
+        if (Stopped(failure))
+            return StoppedReading();
         failure.element = i;
         const size_t refusedBefore = refused.size();
         // The record is taken from the budget before it is made, and everything read into it
@@ -772,6 +811,8 @@ DraftReadResult ReadDraftBody(std::string_view body, const DraftReadRules& rules
         // Nothing is opened of a released slot (nor of a section that failed) to tell about.
         if (!read || !elements.back().IsLive())
             refused.resize(refusedBefore);
+        if (failure.stopped)
+            return StoppedReading();
         if (!read) {
             if (elements.size() == static_cast<size_t>(i))
                 elements.pop_back();

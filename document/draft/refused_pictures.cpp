@@ -13,27 +13,6 @@ std::string UndecodedPictureReason(int element, int frame, std::string_view byte
     return UndecodedPictureText(RefusedPictureName(element, frame), bytes);
 }
 
-void AddUndecodedPictures(const std::vector<ElementRecord>& elements, std::vector<RefusedPicture>& refused) {
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const ElementRecord& e = elements[i];
-        if (!e.IsLive())
-            continue;
-        const int element = static_cast<int>(i) + 1;
-        if (e.Kind == KindPicture && !e.PictureBytes.empty() && e.Bitmap.IsEmpty())
-            refused.push_back({element, 0, UndecodedPictureReason(element, 0, e.PictureBytes), {}});
-        if (e.Kind != KindSegment)
-            continue;
-        for (size_t k = 0; k < e.SegmentFrames.size(); ++k) {
-            const AnimationFrame& frame = e.SegmentFrames[k];
-            if (!frame.PictureBytes.empty() && frame.Bitmap.IsEmpty()) {
-                const int number = static_cast<int>(k) + 1;
-                refused.push_back(
-                    {element, number, UndecodedPictureReason(element, number, frame.PictureBytes), {}});
-            }
-        }
-    }
-}
-
 void RestoreRefusedBytes(DraftDocument& document, std::string& backPictureBytes) {
     for (RefusedPicture& r : document.RefusedPictures) {
         const auto element = static_cast<size_t>(r.Element);

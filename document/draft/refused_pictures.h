@@ -17,10 +17,6 @@ std::string RefusedPictureName(int element, int frame);
 // or, when the memory it needs cannot be had, that it is too large for it, with the sizes.
 std::string UndecodedPictureReason(int element, int frame, std::string_view bytes);
 
-// Adds the pictures of `elements` (numbered from 1) whose bytes did not decode, after their
-// drawing objects were built.
-void AddUndecodedPictures(const std::vector<ElementRecord>& elements, std::vector<RefusedPicture>& refused);
-
 // Puts the bytes the reader set aside back where they were read from (the background's into
 // `backPictureBytes`), once nothing will decode them: the document keeps them for saving and
 // shows none of them.

@@ -3,10 +3,8 @@
 #include "document/elements/element_slots.h"
 #include "document/elements/text_font.h"
 #include "document/geometry.h"
-#include "platform/threads/parallel_work.h"
 
 #include <algorithm>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -60,70 +58,6 @@ void TakeElementPicture(ElementRecord& record, GdiplusBitmap&& bitmap) {
 
 void TakeFramePicture(AnimationFrame& frame, GdiplusBitmap&& bitmap) {
     TakePicture(std::move(bitmap), frame.Image, frame.Bitmap);
-}
-
-namespace {
-
-// The picture decoded from `bytes` (a copy of the bytes measured) as they were measured.
-void LoadMeasuredPicture(const platform::MeasuredPicture& measured, const std::string& bytes,
-                         GdiplusImage& image, GdiplusBitmap& bitmap) {
-    GdiplusBitmap decoded;
-    platform::DecodedPicture picture;
-    if (platform::Decode(measured, bytes, picture) && decoded.CreateBitmapFromDecoded(std::move(picture))) {
-        TakePicture(std::move(decoded), image, bitmap);
-    } else {
-        DisposePicture(image, bitmap);
-    }
-}
-
-} // namespace
-
-void LoadElementPictures(std::span<ElementRecord> records, std::span<const MeasuredElementPicture> measured) {
-    // Every picture is one piece of work: a segment's pictures spread over the cores as well.
-    struct Job {
-        ElementRecord* record = nullptr; // its own picture, or
-        AnimationFrame* frame = nullptr; // a segment's
-        const platform::MeasuredPicture* measured = nullptr;
-    };
-    std::vector<Job> jobs;
-    size_t next = 0; // `measured` runs in the records' order
-    const auto measureOf = [&](size_t record, int frame) -> const platform::MeasuredPicture* {
-        while (next < measured.size() &&
-               std::tie(measured[next].Record, measured[next].Frame) < std::tie(record, frame))
-            ++next;
-        return next < measured.size() && measured[next].Record == record && measured[next].Frame == frame
-                   ? measured[next].Measured
-                   : nullptr;
-    };
-    for (size_t r = 0; r < records.size(); ++r) {
-        ElementRecord& record = records[r];
-        if (!record.IsLive()) {
-            continue;
-        }
-        if (record.Kind == KindPicture) {
-            jobs.push_back({&record, nullptr, measureOf(r, 0)});
-        } else if (record.Kind == KindSegment) {
-            for (size_t k = 0; k < record.SegmentFrames.size(); ++k) {
-                jobs.push_back({nullptr, &record.SegmentFrames[k], measureOf(r, static_cast<int>(k) + 1)});
-            }
-        }
-    }
-    platform::RunInParallel(jobs.size(), [&](size_t i) {
-        const Job& job = jobs[i];
-        if (job.record != nullptr) {
-            if (job.measured != nullptr) {
-                job.record->TurnedPicture.reset();
-                LoadMeasuredPicture(*job.measured, job.record->PictureBytes, job.record->Image,
-                                    job.record->Bitmap);
-            } else {
-                LoadElementPicture(*job.record);
-            }
-        } else if (job.measured != nullptr) {
-            LoadMeasuredPicture(*job.measured, job.frame->PictureBytes, job.frame->Image, job.frame->Bitmap);
-        } else {
-            LoadFramePicture(*job.frame);
-        }
-    });
 }
 
 bool ApplyPictureAttributes(ElementRecord& record) {

@@ -3,9 +3,6 @@
 // attributes, and releasing them when the slot is released.
 
 #include "document/element_record.h"
-#include "platform/pictures/image_decode.h"
-
-#include <span>
 
 // Loads Image and Bitmap of a picture element from its PictureBytes.
 void LoadElementPicture(ElementRecord& record);
@@ -17,21 +14,6 @@ void LoadFramePicture(AnimationFrame& frame);
 // bitmap is taken as it is and the image made a clone of it, sharing its pixels.
 void TakeElementPicture(ElementRecord& record, GdiplusBitmap&& bitmap);
 void TakeFramePicture(AnimationFrame& frame, GdiplusBitmap&& bitmap);
-
-// A picture of records[Record] (its own for Frame 0, else its segment's picture Frame, counted
-// from 1) as it was measured, so that loading decodes it without measuring it again.
-struct MeasuredElementPicture {
-    size_t Record = 0;
-    int Frame = 0;
-    const platform::MeasuredPicture* Measured = nullptr;
-};
-
-// Loads the pictures of every live picture element and of every picture of every live segment in
-// `records`, as the two above do, side by side on the machine's cores. A picture found in
-// `measured` is decoded from the record's bytes as they were measured, the others are
-// measured as they are decoded. The records must not be touched elsewhere meanwhile.
-void LoadElementPictures(std::span<ElementRecord> records,
-                         std::span<const MeasuredElementPicture> measured = {});
 
 // Makes the native image attributes of a picture, sets ColourMatrix on them and, when
 // TransparentColour is above -1, the colour key (low and high key both that colour). A matrix

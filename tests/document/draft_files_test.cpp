@@ -1,5 +1,6 @@
 #include "document/draft/draft_file_reading.h"
 #include "document/draft/draft_files.h"
+#include "document/draft/draft_pictures.h"
 #include "document/draft/refused_pictures.h"
 #include "document/elements/layers.h"
 #include "document/timeline/frame_table.h"
@@ -7,9 +8,11 @@
 #include "hostile_drafts.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
+#include "platform/pictures/image_decode.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
 #include "support/write_fault.h"
 
@@ -741,6 +744,83 @@ TEST_F(DraftFiles, ManyPicturesOpenWithTheirOwnPixelsAndADamagedOneStaysEmpty) {
         SCOPED_TRACE(k);
         expectPixels(opened.SegmentFrames[k].Image, opened.SegmentFrames[k].Bitmap, pictures[kPictures + k]);
     }
+}
+
+// A draft as the program writes one, with a shown background (8 x 6, blue), a picture element whose
+// picture is large (2048 x 2048, cheap to make) and a segment of two pictures (3 x 2, red and green).
+std::string PicturesDraft() {
+    DraftHeader header;
+    header.Width = 550;
+    header.Height = 400;
+    header.FitMode = 1;
+    header.FrameCount = 1;
+    header.CurrentFrame = 1;
+    header.FrameRateText = "12";
+    std::vector<ElementRecord> records(2);
+    for (ElementRecord& e : records) {
+        e.FirstFrame = e.LastFrame = 1;
+        e.States[0].Width = 10;
+        e.States[0].Height = 10;
+        e.States[0].Transparency = 100;
+        e.TransparentColour = -1;
+    }
+    records[0].Kind = KindPicture;
+    records[0].PictureBytes = limit_test::RunLengthBmp(2048, 2048);
+    records[1].Kind = KindSegment;
+    records[1].SegmentFrames.resize(2);
+    records[1].SegmentFrames[0].PictureBytes = SolidPngBytes(Qt::red, 3, 2);
+    records[1].SegmentFrames[1].PictureBytes = SolidPngBytes(Qt::green, 3, 2);
+    records[1].SegmentFrameCount = 2;
+    records[1].SegmentDuration = 200;
+    return WriteDraftText(header, SolidPngBytes(Qt::blue, 8, 6), records);
+}
+
+// Opening reads the file and decodes its pictures in one piece of work (ReadDraftFileAt, which
+// OpenDraft runs aside), each measured once and decoded once; applying the document on the
+// window's thread then decodes nothing and only moves the pictures into place.
+TEST_F(DraftFiles, PicturesAreDecodedWithTheReadAndApplyingDecodesNothing) {
+    ASSERT_TRUE(platform::WriteWholeFile(Path("pictures.dcg"), platform::PackBlock(PicturesDraft())));
+    const platform::PictureDecodeCounts before = platform::DecodeCounts();
+    DraftFileRead read = ReadDraftFileAt(Path("pictures.dcg"), {});
+    ASSERT_TRUE(read.Result.Ok()) << read.Result.Detail;
+    const platform::PictureDecodeCounts aside = platform::DecodeCounts();
+    EXPECT_EQ(aside.Measures - before.Measures, 4u);
+    EXPECT_EQ(aside.Decodes - before.Decodes, 4u);
+
+    EXPECT_TRUE(ApplyDraftDocument(state, std::move(read.Result.Document), &window).empty());
+    const platform::PictureDecodeCounts applied = platform::DecodeCounts();
+    EXPECT_EQ(applied.Measures, aside.Measures);
+    EXPECT_EQ(applied.Decodes, aside.Decodes);
+    ASSERT_EQ(state.ElementList.size(), 2u);
+    ElementRecord& picture = state.Element(1);
+    ASSERT_FALSE(picture.Bitmap.IsEmpty());
+    ASSERT_FALSE(picture.Image.IsEmpty());
+    EXPECT_EQ(picture.Image.GetImageWidth(), 2048);
+    const std::vector<AnimationFrame>& segment = state.Element(2).SegmentFrames;
+    ASSERT_EQ(segment.size(), 2u);
+    ASSERT_FALSE(segment[1].Image.IsEmpty());
+    EXPECT_EQ(state.Element(2).SegmentFrames[1].Bitmap.BitmapGetPixel(2, 1), QColor(Qt::green).rgb());
+    ASSERT_FALSE(state.CanvasSettings.BackPicture.IsEmpty());
+    EXPECT_EQ(state.CanvasSettings.BackPicture.GetImageWidth(), 8);
+}
+
+// A stop asked of the reading of the text or of the decoding of its pictures: nothing is read,
+// nothing decoded, and the document is not to be applied.
+TEST_F(DraftFiles, AStoppedReadingOfTheTextOrItsPicturesGivesNothing) {
+    std::stop_source stop;
+    stop.request_stop();
+    const DraftReadResult text = ReadDraftText(ReadFixture("golden.txt"), {}, stop.get_token());
+    EXPECT_EQ(text.Problem, DraftProblem::Empty);
+    EXPECT_EQ(text.Detail, "stopped");
+    EXPECT_TRUE(text.Document.Elements.empty());
+
+    DraftReadResult read = ReadDraftText(PicturesDraft());
+    ASSERT_TRUE(read.Ok()) << read.Detail;
+    const std::uint64_t decodes = platform::DecodeCounts().Decodes;
+    EXPECT_FALSE(DecodeDraftPictures(read.Document, stop.get_token()));
+    EXPECT_EQ(platform::DecodeCounts().Decodes, decodes);
+    EXPECT_FALSE(read.Document.PicturesDecoded);
+    EXPECT_TRUE(read.Document.Elements[0].Bitmap.IsEmpty());
 }
 
 // A draft of many pictures that cannot be read names the first ten and counts the rest, so that
