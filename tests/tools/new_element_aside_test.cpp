@@ -75,7 +75,7 @@ TEST(NewElementAside, AddSinglePicturesPreviewsAreMadeInTheirWorkAndChoosingARow
         << "the event loop never turned once a picture was decoded";
     const QLabel* preview = window.Preview();
     EXPECT_EQ(CentreOf(preview), qRgb(255, 0, 0));
-    EXPECT_LE(window.List().Rows[0].Preview.width(), 400);
+    EXPECT_LE(window.List().Rows[0].Preview.width(), preview->width()); // the box's size, not the picture's
     EXPECT_NEAR(window.List().Rows[0].Preview.width(), 4 * window.List().Rows[0].Preview.height(), 4);
     EXPECT_EQ(window.List().Rows[1].Preview.size(), QSize(8, 8)); // not enlarged
 
