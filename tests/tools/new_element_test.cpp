@@ -9,6 +9,7 @@
 #include "document/draft/draft_document.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/pictures/image_decode.h"
+#include "platform/threads/stop_steps.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/opened_files.h"
 #include "support/test_pictures.h"
@@ -88,6 +89,17 @@ TEST(SplitPictureTiles, TileLargerThanThePictureGivesOneAndLimitStops) {
     EXPECT_EQ(SplitPictureTiles(CoordinateImage(100, 60), 10, 10, 0, 0, 4).size(), 4u);
     EXPECT_TRUE(SplitPictureTiles(QImage(), 10, 10).empty());
     EXPECT_TRUE(SplitPictureTiles(CoordinateImage(10, 10), 0, 10).empty());
+}
+
+TEST(SplitPictureTiles, AStopEndsTheCuttingBetweenTiles) {
+    std::stop_source stop;
+    int steps = 0;
+    const platform::StopStepWatch watch([&](platform::StopStep) {
+        if (++steps == 3)
+            stop.request_stop();
+    });
+    // 60 tiles in all; the stop asked at the third look leaves the two cut before it.
+    EXPECT_EQ(SplitPictureTiles(CoordinateImage(100, 60), 10, 10, 0, 0, 0, stop.get_token()).size(), 2u);
 }
 
 TEST(ParseTileSize, RefusesEmptyZeroNegativeAndNonNumbers) {

@@ -95,7 +95,10 @@ SplitRows SplitPictureRows(const QString& path, platform::NamedFileRead read, in
         return refuse(
             QString::fromStdString(TooLargeText("分割后的图片", tileBytes, budget.Limit(), budget.Used())),
             16);
-    std::vector<std::string> tiles = SplitPictureTiles(std::move(picture.Image), tileWidth, tileHeight);
+    std::vector<std::string> tiles =
+        SplitPictureTiles(std::move(picture.Image), tileWidth, tileHeight, 0, 0, 0, stop);
+    if (stop.stop_requested())
+        return split; // cancelled: the window drops it
     if (static_cast<long long>(tiles.size()) != count)
         return refuse(CannotRead(path, QString()), 16);
     split.Rows = TileRows(std::move(tiles), delay);

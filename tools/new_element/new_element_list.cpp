@@ -3,6 +3,7 @@
 #include "document/pictures/picture_file.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/settings/ini_file.h"
+#include "platform/threads/stop_steps.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -32,7 +33,7 @@ long long TileCount(int pictureWidth, int pictureHeight, int tileWidth, int tile
 }
 
 std::vector<std::string> SplitPictureTiles(QImage picture, int tileWidth, int tileHeight, int startX,
-                                           int startY, int limit) {
+                                           int startY, int limit, const std::stop_token& stop) {
     std::vector<std::string> tiles;
     if (tileWidth < 1 || tileHeight < 1 || picture.isNull()) {
         return tiles;
@@ -42,6 +43,9 @@ std::vector<std::string> SplitPictureTiles(QImage picture, int tileWidth, int ti
     const QImage& whole = picture;
     for (int y = std::max(startY, 0); y <= whole.height() - 1; y += tileHeight) {
         for (int x = std::max(startX, 0); x <= whole.width() - 1; x += tileWidth) {
+            if (platform::StopAsked(stop, platform::StopStep::Frame)) {
+                return tiles;
+            }
             QImage tile(tileWidth, tileHeight, QImage::Format_RGB32);
             tile.fill(Qt::black);
             QPainter painter(&tile);

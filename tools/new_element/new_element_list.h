@@ -50,9 +50,10 @@ long long TileCount(int pictureWidth, int pictureHeight, int tileWidth, int tile
 // Cuts a decoded picture into tiles of tileWidth x tileHeight in reading order (rows top to
 // bottom, each left to right), starting at (startX, startY), as BMP file bytes. Every tile has the
 // full tile size; where it reaches past the picture it is black. A positive `limit` stops after
-// that many tiles. No tiles for a null picture or a tile size below 1.
+// that many tiles. No tiles for a null picture or a tile size below 1. A stop asked of `stop` ends
+// the cutting between tiles, with the tiles cut so far.
 std::vector<std::string> SplitPictureTiles(QImage picture, int tileWidth, int tileHeight, int startX = 0,
-                                           int startY = 0, int limit = 0);
+                                           int startY = 0, int limit = 0, const std::stop_token& stop = {});
 
 // How a refusal names row `row` (from 0): "第 3 张图片", with the file name when it has one
 // ("第 3 张图片“c.png”").
