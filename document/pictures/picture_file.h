@@ -3,7 +3,7 @@
 // file that is no picture format this program decodes is refused without reading the rest (a
 // 2 GB file of anything else costs a few bytes), then the whole file when it fits the memory
 // limit, which charges its bytes beside its pixels. Reading a whole file can take long: the
-// windows call these aside (platform::RunWorkAside).
+// windows read and decode a chosen file aside through ReadChosenFileAside.
 
 #include "platform/files/named_file.h"
 
@@ -78,8 +78,3 @@ auto ReadChosenFileAside(const QString& path, std::uint64_t limit, ChosenFileKin
     platform::WorkProgressDialog progress(label, parent);
     return ReadChosenFileAside(path, limit, kind, std::move(take), progress.Callback());
 }
-
-// ReadPictureFile aside, the window answering, with the progress window over `parent` (the active
-// window when null) once it lasts a moment; nothing when the user cancelled it (取消).
-std::optional<platform::NamedFileRead> ReadPictureFileAside(const QString& path, std::uint64_t limit,
-                                                            QWidget* parent = nullptr);
