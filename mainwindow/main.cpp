@@ -21,6 +21,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Destroyed last but the application: once the windows are gone, work aside still running
+    // (a cancelled read, a decoding) is asked to stop and waited for before the program ends.
+    const platform::WorkAsideAtExit workAside;
     const WindowPlacement placement(app); // every window opens inside the screen's area
     platform::InstallStandardTranslations(app);
     capture::X11ScreenSource screen;
@@ -75,8 +78,5 @@ int main(int argc, char** argv) {
     StartProgram(window.State(), qtUi);
     updates.SetDownloadTask(window.State().DownloadTask);
     window.show();
-    const int code = app.exec();
-    // Work cancelled by the user may still be stopping; the program's objects stay until it has.
-    platform::WaitForWorkAside(platform::kWorkAsideExitBound);
-    return code;
+    return app.exec();
 }

@@ -13,6 +13,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Destroyed last but the application: once the windows are gone, work aside still running
+    // (a cancelled read, a decoding) is asked to stop and waited for before the program ends.
+    const platform::WorkAsideAtExit workAside;
     QApplication::setStyle(new PlayerStyle); // the application owns its style
     platform::InstallStandardTranslations(app);
     LazySoundService sound(SoundPluginImage());
@@ -34,8 +37,6 @@ int main(int argc, char** argv) {
     if (!ended) {
         app.exec();
     }
-    // Work cancelled by the user may still be stopping; the program's objects stay until it has.
-    platform::WaitForWorkAside(platform::kWorkAsideExitBound);
     // The run ends with exit code 0 however the main window was closed.
     return 0;
 }

@@ -17,6 +17,9 @@
 #include <QImageWriter>
 #include <QMimeData>
 
+#include <algorithm>
+#include <stop_token>
+
 namespace {
 
 // A middle deflate level: a composed screen is mostly runs of few colours, which it packs almost
@@ -36,10 +39,39 @@ std::string PngBytes(const QImage& image) {
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-// Reading the file is the first small share of the work; composing the frames the rest.
-constexpr double kReadShare = 0.05;
+// Reading the frames is the first share of the work; composing and packing them the rest.
+constexpr double kReadShare = 0.2;
+
+// What 打开GIF动画 gives back from its work aside: the import prepared, or why the file was not
+// read.
+struct ChosenGif {
+    bool Read = false;
+    QString Reason;
+    GifImportResult Gif;
+};
 
 } // namespace
+
+std::optional<platform::GifReadResult> ReadGifAnimationFrames(std::string_view bytes,
+                                                              const std::function<bool(size_t read)>& goOn) {
+    // The sink keeps each frame's indices, which the reader would free, and they go back to their
+    // frames once all are read.
+    std::vector<platform::GifIndices> indices;
+    bool stopped = false;
+    platform::GifReadResult read =
+        platform::ReadGifAnimation(bytes, platform::GifReadLimits{}, [&](platform::GifFrame& frame) {
+            indices.push_back(std::move(frame.indices));
+            stopped = !goOn(indices.size());
+            return !stopped;
+        });
+    if (stopped)
+        return std::nullopt;
+    // The reader hands every frame it keeps to the sink once, in order.
+    std::vector<platform::GifFrame>& frames = read.animation.frames;
+    for (size_t i = 0; i < std::min(frames.size(), indices.size()); ++i)
+        frames[i].indices = std::move(indices[i]);
+    return read;
+}
 
 GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
                                  const platform::WorkProgress& progress) {
@@ -71,7 +103,16 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
         result.Outcome = GifImportOutcome::Cancelled;
         return result;
     }
-    const platform::GifReadResult read = platform::ReadGifAnimation(bytes);
+    // Frame by frame, so that a cancel stops between frames.
+    const double frames = std::max(1.0, double(plan.frames));
+    std::optional<platform::GifReadResult> frameRead = ReadGifAnimationFrames(bytes, [&](size_t done) {
+        return platform::ReportWork(progress, kReadShare * std::min(1.0, double(done) / frames));
+    });
+    if (!frameRead) {
+        result.Outcome = GifImportOutcome::Cancelled;
+        return result;
+    }
+    const platform::GifReadResult& read = *frameRead;
     if (!read.ok || read.animation.frames.empty()) {
         // What the layout allowed failed in its data before one whole frame.
         if (plan.refusal == platform::GifRefusal::kNone)
@@ -157,13 +198,24 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
         return;
     }
     const std::uint64_t budget = DecodeBudgetSetting(state.IniPath);
-    // Read aside: a large file keeps the window answering, and 取消 imports nothing.
-    std::optional<platform::NamedFileRead> file = platform::RunWorkAside(
-        [path = dialog.fileName, budget] { return ReadGifFile(path, budget); }, progress);
-    if (!file)
+    // Read, decoded, composed and packed aside in one piece of work, the window answering and
+    // showing how far it got; 取消 stops it between blocks and frames and imports nothing. The
+    // window's thread only makes the elements.
+    std::optional<ChosenGif> chosen = ReadChosenFileAside(
+        dialog.fileName, budget, ChosenFileKind::Gif,
+        [budget](platform::NamedFileRead&& file, std::stop_token, const platform::WorkProgress& aside) {
+            ChosenGif gif;
+            gif.Read = file.Ok();
+            gif.Reason = file.Reason;
+            if (gif.Read) {
+                gif.Gif = PrepareGifImport(*file.Bytes, budget, aside);
+            }
+            return gif;
+        },
+        progress);
+    if (!chosen)
         return;
-    const std::optional<std::string>& bytes = file->Bytes;
-    const GifImportResult gif = bytes ? PrepareGifImport(*bytes, budget, progress) : GifImportResult{};
+    const GifImportResult& gif = chosen->Gif;
     switch (gif.Outcome) {
     case GifImportOutcome::Ready:
         CreateGifElements(state, gif.Import, false);
@@ -175,9 +227,9 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
         return;
     case GifImportOutcome::Unreadable:
         ui.MessageBox(QStringLiteral("打开失败！"), 0, QString(),
-                      platform::FileProblemDetail(dialog.fileName,
-                                                  !bytes ? file->Reason
-                                                         : QString::fromStdString(UnreadableGifReason(gif))));
+                      platform::FileProblemDetail(
+                          dialog.fileName,
+                          !chosen->Read ? chosen->Reason : QString::fromStdString(UnreadableGifReason(gif))));
         return;
     }
 }

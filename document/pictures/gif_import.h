@@ -3,9 +3,11 @@
 // out along the timeline by its delay, and the clipboard's picture as one picture element.
 
 #include "document/designer_state.h"
+#include "platform/gif/gif_reader.h"
 #include "platform/progress/work_progress.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,9 +49,15 @@ struct GifImportResult {
 inline constexpr const char* kUnreadableGifReason = "不是GIF动画，或数据已损坏";
 std::string UnreadableGifReason(const GifImportResult& result);
 
+// platform::ReadGifAnimation with every frame's indices, asking `goOn` after each frame is read
+// (with the number read so far) whether to read on: nothing when it said no, the frames after
+// left unread.
+std::optional<platform::GifReadResult> ReadGifAnimationFrames(std::string_view bytes,
+                                                              const std::function<bool(size_t read)>& goOn);
+
 // Composes every frame as it is shown and encodes it. The decoded size the file declares (screen
 // x frames, 32 bits a pixel) is checked against `budget` before anything is decoded. `progress`
-// hears of each frame composed and may cancel.
+// hears of each frame read and composed and may cancel (Cancelled).
 GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
                                  const platform::WorkProgress& progress = {});
 

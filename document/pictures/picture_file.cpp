@@ -2,8 +2,6 @@
 
 #include "document/pictures/outside_picture.h"
 #include "platform/pictures/image_decode.h"
-#include "platform/progress/work_progress.h"
-#include "platform/ui/progress/work_progress_dialog.h"
 
 #include <string_view>
 
@@ -52,12 +50,4 @@ platform::NamedFileRead ReadGifFile(const QString& path, std::uint64_t limit, co
             return platform::DetectPictureFormat(head) == platform::PictureFormat::Gif;
         },
         QString::fromUtf8(kNotAGifFileReason), stop);
-}
-
-std::optional<platform::NamedFileRead> ReadPictureFileAside(const QString& path, std::uint64_t limit,
-                                                            QWidget* parent) {
-    platform::WorkProgressDialog progress(QStringLiteral("正在读取图片……"), parent);
-    return platform::RunWorkAside(
-        [path, limit](std::stop_token stop) { return ReadPictureFile(path, limit, stop); },
-        progress.Callback());
 }

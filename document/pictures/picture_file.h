@@ -3,7 +3,7 @@
 // file that is no picture format this program decodes is refused without reading the rest (a
 // 2 GB file of anything else costs a few bytes), then the whole file when it fits the memory
 // limit, which charges its bytes beside its pixels. Reading a whole file can take long: the
-// windows call these aside (platform::RunWorkAside).
+// windows read and decode a chosen file aside through ReadChosenFileAside.
 
 #include "platform/files/named_file.h"
 
@@ -12,6 +12,7 @@
 #include "platform/progress/work_progress.h"
 #include "platform/ui/progress/work_progress_dialog.h"
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <stop_token>
@@ -38,6 +39,15 @@ platform::NamedFileRead ReadGifFile(const QString& path, std::uint64_t limit,
 // Which head a chosen file must have to be read on: any picture's, or a GIF's.
 enum class ChosenFileKind { Picture, Gif };
 
+// What `take` may be: it gets the read and the stop token, and may also get a WorkProgress to
+// tell its share done through (which answers false once the work is asked to stop).
+template <class Take>
+concept ReportingTake =
+    std::invocable<Take&, platform::NamedFileRead&&, std::stop_token, const platform::WorkProgress&>;
+template <class Take>
+concept ChosenFileTake =
+    ReportingTake<Take> || std::invocable<Take&, platform::NamedFileRead&&, std::stop_token>;
+
 // The one way a window takes a file the user chose: the file is read (ReadPictureFile or
 // ReadGifFile) and its bytes handed to `take`, both in one piece of work aside, under one progress
 // window over `parent` (the active window when null) that shows once the work lasts a moment.
@@ -45,28 +55,26 @@ enum class ChosenFileKind { Picture, Gif };
 // which it hands to the decoding; it runs aside, so it owns everything it uses. Nothing when the
 // user cancelled (取消): the work is asked to stop and its result dropped. The window's thread
 // only shows what comes back.
-template <class Take>
+template <ChosenFileTake Take>
 auto ReadChosenFileAside(const QString& path, std::uint64_t limit, ChosenFileKind kind, Take take,
-                         const platform::WorkProgress& progress)
-    -> std::optional<std::invoke_result_t<Take&, platform::NamedFileRead&&, std::stop_token>> {
+                         const platform::WorkProgress& progress) {
     return platform::RunWorkAside(
-        [path, limit, kind, take = std::move(take)](std::stop_token stop) mutable {
+        [path, limit, kind, take = std::move(take)](std::stop_token stop,
+                                                    const platform::WorkProgress& aside) mutable {
             platform::NamedFileRead read = kind == ChosenFileKind::Gif ? ReadGifFile(path, limit, stop)
                                                                        : ReadPictureFile(path, limit, stop);
-            return take(std::move(read), std::move(stop));
+            if constexpr (ReportingTake<Take>)
+                return take(std::move(read), std::move(stop), aside);
+            else
+                return take(std::move(read), std::move(stop));
         },
         progress);
 }
 
 // The same under a progress window of its own, labelled `label`.
-template <class Take>
+template <ChosenFileTake Take>
 auto ReadChosenFileAside(const QString& path, std::uint64_t limit, ChosenFileKind kind, Take take,
                          const QString& label, QWidget* parent = nullptr) {
     platform::WorkProgressDialog progress(label, parent);
     return ReadChosenFileAside(path, limit, kind, std::move(take), progress.Callback());
 }
-
-// ReadPictureFile aside, the window answering, with the progress window over `parent` (the active
-// window when null) once it lasts a moment; nothing when the user cancelled it (取消).
-std::optional<platform::NamedFileRead> ReadPictureFileAside(const QString& path, std::uint64_t limit,
-                                                            QWidget* parent = nullptr);

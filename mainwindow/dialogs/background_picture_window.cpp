@@ -21,18 +21,25 @@ void ClearBackgroundPicture(CanvasSettingsRecord& canvas) {
     canvas.BackPicture.DisposeImage();
 }
 
-PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, std::string pictureBytes, BackgroundFit fit,
-                                   std::uint64_t memoryLimit, const std::string& what) {
-    // Decoded aside first: the old background stays until the new one is known to be good.
+DecodedBackground DecodeBackgroundPicture(std::string pictureBytes, std::uint64_t memoryLimit,
+                                          const std::string& what, const std::stop_token& stop) {
+    DecodedBackground decoded;
     DecodeBudget budget(memoryLimit);
-    TakenPicture taken = TakeOutsidePicture(pictureBytes, budget, what);
+    decoded.Taken = TakeOutsidePicture(pictureBytes, budget, what, stop);
+    decoded.Bytes = std::move(pictureBytes);
+    return decoded;
+}
+
+PictureCharge KeepBackgroundPicture(CanvasSettingsRecord& canvas, DecodedBackground decoded,
+                                    BackgroundFit fit) {
+    TakenPicture& taken = decoded.Taken;
     if (!taken.Charge.Ok()) {
         return taken.Charge;
     }
     const int width = static_cast<int>(taken.Bitmap.GetImageWidth());
     const int height = static_cast<int>(taken.Bitmap.GetImageHeight());
     canvas.BackPicture = std::move(taken.Bitmap);
-    canvas.BackPictureBytes = std::move(pictureBytes);
+    canvas.BackPictureBytes = std::move(decoded.Bytes);
     canvas.PictureWidth = width;
     canvas.PictureHeight = height;
     canvas.FitMode = 1;
@@ -47,6 +54,12 @@ PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, std::string pic
     }
     canvas.FitMode = 2;
     return taken.Charge;
+}
+
+PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, std::string pictureBytes, BackgroundFit fit,
+                                   std::uint64_t memoryLimit, const std::string& what) {
+    return KeepBackgroundPicture(canvas, DecodeBackgroundPicture(std::move(pictureBytes), memoryLimit, what),
+                                 fit);
 }
 
 BackgroundPictureWindow::BackgroundPictureWindow(DesignerState& state, platform::UiServices& ui,
@@ -117,21 +130,28 @@ void BackgroundPictureWindow::ApplyBackgroundPicture() {
         accept();
         return;
     }
-    std::optional<platform::NamedFileRead> file =
-        ReadPictureFileAside(path, DecodeBudgetSetting(state_.IniPath), this);
-    if (!file)
-        return; // cancelled: the window stays as it was
-    platform::NamedFileRead& read = *file;
-    std::optional<std::string>& bytes = read.Bytes;
-    // The canvas keeps the bytes read: moved, not copied.
-    const PictureCharge set =
-        bytes ? SetBackgroundPicture(state_.CanvasSettings, std::move(*bytes), CheckedFit(),
-                                     DecodeBudgetSetting(state_.IniPath), PictureFileName(path))
-              : PictureCharge{PictureRefusal::NotAPicture, {}, 0, 0, 0};
+    // Read and decoded aside, the window answering; it only keeps what comes back. 取消 stops the
+    // work and leaves the window as it was.
+    const std::uint64_t limit = DecodeBudgetSetting(state_.IniPath);
+    std::optional<DecodedBackground> decoded = ReadChosenFileAside(
+        path, limit, ChosenFileKind::Picture,
+        [limit, what = PictureFileName(path)](platform::NamedFileRead&& file, std::stop_token stop) {
+            if (!file.Ok()) {
+                DecodedBackground refused;
+                refused.Taken.Charge = PictureCharge{PictureRefusal::NotAPicture, file.Reason.toStdString()};
+                return refused;
+            }
+            // The canvas keeps the bytes read: moved, not copied.
+            return DecodeBackgroundPicture(std::move(*file.Bytes), limit, what, stop);
+        },
+        QStringLiteral("正在读取图片……"), this);
+    if (!decoded || decoded->Taken.Charge.Refusal == PictureRefusal::Stopped)
+        return;
+    const PictureCharge set = KeepBackgroundPicture(state_.CanvasSettings, std::move(*decoded), CheckedFit());
     if (!set.Ok()) {
-        const QString reason = bytes ? QString::fromStdString(set.Message) : read.Reason;
         // The window stays open so that another file can be chosen.
-        ui_.MessageBox(QStringLiteral("无法读取图片：%1\n%2\n背景图片未改变。").arg(path, reason),
+        ui_.MessageBox(QStringLiteral("无法读取图片：%1\n%2\n背景图片未改变。")
+                           .arg(path, QString::fromStdString(set.Message)),
                        platform::MbIconError, QStringLiteral("错误："));
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // BackgroundPictureWindow "设定背景图片": the stage's background picture and how it is fitted
 // (不缩放, 比例缩放, 缩放). 清除 takes the picture away at once; 确定 reads the chosen file, charges
-// it to the decoding memory limit through the picture door and shows it. A file that cannot be
+// it to the decoding memory limit through the picture door and decodes it, aside under a progress
+// window whose 取消 stops it and changes nothing, and shows it. A file that cannot be
 // read, is no picture, is damaged or too large is reported with the reason, and the background
 // stays as it was.
 
@@ -12,6 +13,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 
 class QLineEdit;
@@ -29,11 +31,28 @@ enum class BackgroundFit {
 // ClearBackgroundPicture: no picture (fit mode 0, no bytes, the image disposed).
 void ClearBackgroundPicture(CanvasSettingsRecord& canvas);
 
-// Steps 2 to 6 of ApplyBackgroundPicture on the picture file's bytes, charged against
-// `memoryLimit` (the picture named `what` in a refusal) before they are decoded: refused, with the
-// canvas untouched, when they are no picture, are damaged or too large. A picture of the stage's
-// own size keeps fit mode 1; any other size gets fit mode 2 unless it is drawn at its own size.
-// The canvas keeps the bytes given (moved in) and the picture as it was decoded.
+// A background picture decoded and not yet kept: the file's bytes and the picture taken from
+// them, or why it was refused (Taken.Charge).
+struct DecodedBackground {
+    std::string Bytes;
+    TakenPicture Taken;
+};
+
+// The decoding of ApplyBackgroundPicture, which runs aside and touches no canvas: the picture
+// file's bytes, charged against `memoryLimit` (the picture named `what` in a refusal) before they
+// are decoded; refused when they are no picture, are damaged or too large, or when `stop` is
+// asked (Stopped).
+DecodedBackground DecodeBackgroundPicture(std::string pictureBytes, std::uint64_t memoryLimit,
+                                          const std::string& what, const std::stop_token& stop = {});
+
+// The keeping of a picture DecodeBackgroundPicture took, on the window's thread; a refused one
+// leaves the canvas untouched, so the old background stays until the new one is known to be good.
+// A picture of the stage's own size keeps fit mode 1; any other size gets fit mode 2 unless it is
+// drawn at its own size. The canvas keeps the bytes (moved in) and the picture as it was decoded.
+PictureCharge KeepBackgroundPicture(CanvasSettingsRecord& canvas, DecodedBackground decoded,
+                                    BackgroundFit fit);
+
+// Both at once (steps 2 to 6 of ApplyBackgroundPicture).
 PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, std::string pictureBytes, BackgroundFit fit,
                                    std::uint64_t memoryLimit, const std::string& what = "图片");
 

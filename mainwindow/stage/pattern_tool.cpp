@@ -39,6 +39,13 @@ public:
     }
 };
 
+// A pattern picture chosen: the file's bytes and the picture taken from them, or why not.
+struct ChosenPattern {
+    std::optional<std::string> Bytes; // none when the file was not read
+    QString Reason;                   // why not
+    TakenPicture Taken;
+};
+
 std::string ShortfallText(int made, int asked, const std::string& why) {
     return "图案只复制了 " + std::to_string(made) + " 个，要求的是 " + std::to_string(asked) + " 个。\n" +
            why;
@@ -134,22 +141,33 @@ bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui) {
     if (!ui.ShowFileDialog()) {
         return false;
     }
-    std::optional<platform::NamedFileRead> chosen =
-        ReadPictureFileAside(dialog.fileName, DecodeBudgetSetting(state.IniPath));
-    if (!chosen)
+    // Read and decoded aside, the window answering; 取消 stops the work and keeps the old pattern.
+    const std::uint64_t limit = DecodeBudgetSetting(state.IniPath);
+    std::optional<ChosenPattern> chosen = ReadChosenFileAside(
+        dialog.fileName, limit, ChosenFileKind::Picture,
+        [limit, what = PictureFileName(dialog.fileName)](platform::NamedFileRead&& file,
+                                                         std::stop_token stop) {
+            ChosenPattern pattern;
+            pattern.Reason = file.Reason;
+            if (file.Ok()) {
+                // A file that is no picture would stamp copies of nothing; one past the decoding
+                // memory limit could not be stamped at all.
+                DecodeBudget budget(limit);
+                pattern.Taken = TakeOutsidePicture(*file.Bytes, budget, what, stop);
+                pattern.Bytes = std::move(file.Bytes);
+            }
+            return pattern;
+        },
+        QStringLiteral("正在读取图片……"));
+    if (!chosen || chosen->Taken.Charge.Refusal == PictureRefusal::Stopped)
         return false;
-    platform::NamedFileRead& file = *chosen;
-    std::optional<std::string>& read = file.Bytes;
-    // A file that is no picture would stamp copies of nothing; one past the decoding memory limit
-    // could not be stamped at all.
-    DecodeBudget budget(DecodeBudgetSetting(state.IniPath));
-    TakenPicture taken = TakeOutsidePicture(read ? std::string_view(*read) : std::string_view(), budget,
-                                            PictureFileName(dialog.fileName));
+    std::optional<std::string>& read = chosen->Bytes;
+    TakenPicture& taken = chosen->Taken;
     const PictureCharge& charge = taken.Charge;
     if (!read || !charge.Ok() || charge.Width > INT_MAX || charge.Height > INT_MAX) {
         ui.MessageBox(QStringLiteral("打开失败！"), 0, QString(),
                       platform::FileProblemDetail(
-                          dialog.fileName, read ? QString::fromStdString(charge.Message) : file.Reason));
+                          dialog.fileName, read ? QString::fromStdString(charge.Message) : chosen->Reason));
         return false;
     }
     PatternSettingsRecord& p = state.PatternSettings;

@@ -4,10 +4,13 @@
 // tell); a false answer means the user cancelled, and the routine stops and leaves everything as
 // it found it. An empty callback never cancels.
 
+#include <atomic>
 #include <chrono>
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <thread>
@@ -26,74 +29,107 @@ inline bool ReportWork(const WorkProgress& progress, double done) {
 }
 
 namespace work_aside {
-// Counts the work run aside that has not ended yet, a cancelled one included.
-void Started();
-void Ended();
+// Counts and lists the work run aside that has not ended yet, a cancelled one included: `stop`
+// is what asks it to stop. Started gives the ticket Ended takes.
+std::uint64_t Started(std::stop_source stop);
+void Ended(std::uint64_t ticket);
 } // namespace work_aside
 
 // Waits until every piece of work run aside has ended, a cancelled one still stopping included,
-// but no longer than `bound`; true when none is left. A program calls it before it ends, so that
-// no work is cut off half-way while the program's objects go.
+// but no longer than `bound`; true when none is left.
 bool WaitForWorkAside(std::chrono::milliseconds bound);
 
-// How long a program waits so at its end: work that looks at its stop token ends within
-// milliseconds; what cannot (a long text being read) is cut off rather than holding the exit.
+// Asks every piece of work run aside that has not ended to stop, then waits for them as
+// WaitForWorkAside does. Work started later is not asked.
+bool StopWorkAside(std::chrono::milliseconds bound);
+
+// How long a program waits so at its end: work looks at its stop token between blocks, rows and
+// frames and ends within milliseconds once asked; what still runs past it is cut off rather than
+// holding the exit.
 inline constexpr std::chrono::milliseconds kWorkAsideExitBound{3000};
 
-// Work that looks at a stop token now and then, and work that cannot.
+// A program declares one right after its application object: when main leaves, its windows are
+// gone and the application still stands, and every piece of work aside still running is asked to
+// stop and waited for (kWorkAsideExitBound), so that none is cut off half-way by the program's
+// end.
+class WorkAsideAtExit {
+public:
+    WorkAsideAtExit() = default;
+    ~WorkAsideAtExit() { StopWorkAside(kWorkAsideExitBound); }
+    WorkAsideAtExit(const WorkAsideAtExit&) = delete;
+    WorkAsideAtExit& operator=(const WorkAsideAtExit&) = delete;
+};
+
+// Work that looks at a stop token now and then; work that also tells how far it got through the
+// WorkProgress it is handed (which answers false once it is asked to stop). There is no form for
+// work that cannot be stopped.
 template <class Work>
 concept StoppableWork = std::invocable<Work&, std::stop_token>;
 template <class Work>
-concept UnstoppableWork = std::invocable<Work&> && !StoppableWork<Work>;
+concept ReportingWork = std::invocable<Work&, std::stop_token, const WorkProgress&>;
 
-// Runs `work` on a thread of its own, reporting an unknown share to `progress` every few
-// milliseconds until it ends, and gives its result. Nothing when the user cancelled: this returns
-// at once and gives the window back, the stop token handed to the work is asked to stop, and the
-// work ends by itself as soon as it looks at the token (between blocks of a read, of unpacking,
-// of packing), its result dropped. The work therefore owns everything it uses (capture by value,
-// or share ownership): nothing of the caller's may be referred to, and nothing it touches may be
-// used by the calling thread meanwhile.
-template <StoppableWork Work>
-std::optional<std::invoke_result_t<Work&, std::stop_token>> RunWorkAside(Work work,
-                                                                         const WorkProgress& progress) {
-    using Result = std::invoke_result_t<Work&, std::stop_token>;
+// Runs `work` on a thread of its own, reporting to `progress` every few milliseconds the share
+// the work last told (unknown until it tells one) until it ends and once as it ends, and gives
+// its result. Nothing when the user cancelled: this returns at once and gives the window back, the stop token
+// handed to the work is asked to stop, and the work ends by itself as soon as it looks at the token (between
+// blocks of a read, rows of a decoding, frames of an animation), its result dropped. The work therefore owns
+// everything it uses (capture by value, or share ownership): nothing of the caller's may be referred to, and
+// nothing it touches may be used by the calling thread meanwhile. Without `progress` the work runs here,
+// never stopped.
+template <ReportingWork Work>
+std::optional<std::invoke_result_t<Work&, std::stop_token, const WorkProgress&>>
+RunWorkAside(Work work, const WorkProgress& progress) {
+    using Result = std::invoke_result_t<Work&, std::stop_token, const WorkProgress&>;
     if (!progress)
-        return work(std::stop_token());
+        return work(std::stop_token(), WorkProgress());
     if (!progress(kWorkShareUnknown))
         return std::nullopt; // cancelled before it began
     std::stop_source stop;
-    std::packaged_task<Result(std::stop_token)> task(std::move(work));
+    // Shared: the work may tell its share after the caller has gone.
+    const auto share = std::make_shared<std::atomic<double>>(kWorkShareUnknown);
+    std::packaged_task<Result(std::stop_token, const WorkProgress&)> task(std::move(work));
     std::future<Result> result = task.get_future();
-    work_aside::Started();
+    const std::uint64_t ticket = work_aside::Started(stop);
     std::thread thread;
     try {
         // The thread holds the task, and with it the work and the state the result goes to; both
         // are let go before the work counts as ended.
-        thread = std::thread([task = std::move(task), token = stop.get_token()]() mutable {
-            task(std::move(token));
-            task = std::packaged_task<Result(std::stop_token)>();
-            work_aside::Ended();
+        thread = std::thread([task = std::move(task), token = stop.get_token(), share, ticket]() mutable {
+            const WorkProgress aside = [share, token](double done) {
+                share->store(done);
+                return !token.stop_requested();
+            };
+            task(token, aside);
+            task = {};
+            work_aside::Ended(ticket);
         });
     } catch (...) {
-        work_aside::Ended();
+        work_aside::Ended(ticket);
         throw;
     }
     while (result.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
-        if (!progress(kWorkShareUnknown)) {
+        if (!progress(share->load())) {
             stop.request_stop();
             thread.detach();
             return std::nullopt;
         }
     }
     thread.join();
+    // The share it ended on is shown; a cancel that came as it ended still keeps nothing.
+    if (!progress(share->load()))
+        return std::nullopt;
     return result.get();
 }
 
-// The same for work that cannot look at a stop token: a cancel gives the window back at once and
-// the work runs to its end by itself.
-template <UnstoppableWork Work>
-std::optional<std::invoke_result_t<Work&>> RunWorkAside(Work work, const WorkProgress& progress) {
-    return RunWorkAside([work = std::move(work)](std::stop_token) mutable { return work(); }, progress);
+// The same for work that only looks at its stop token: the share stays unknown.
+template <StoppableWork Work>
+requires(!ReportingWork<Work>) std::optional<std::invoke_result_t<Work&, std::stop_token>> RunWorkAside(
+    Work work, const WorkProgress& progress) {
+    return RunWorkAside(
+        [work = std::move(work)](std::stop_token stop, const WorkProgress&) mutable {
+            return work(std::move(stop));
+        },
+        progress);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "document/draft/draft_files.h"
 #include "document/pictures/gif_import.h"
 #include "document/pictures/picture_loading.h"
+#include "platform/progress/work_progress.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -282,8 +284,10 @@ TEST(PictureGifImport, CancelLeavesTheDocumentAsItWas) {
     const std::vector<int> undo = doc.state.UndoList;
     const int frames = UsedFrameCount(doc.state);
 
-    // Cancelled at each report in turn, from before reading to after the last frame.
-    for (int cancelAt = 1; cancelAt <= 5; ++cancelAt) {
+    // Cancelled before the work begins, and at the report as it ends (the work runs aside, and a
+    // file this small is read and composed between two reports). A cancel while it runs is in
+    // CancelStopsTheWorkAside.
+    for (int cancelAt = 1; cancelAt <= 2; ++cancelAt) {
         SCOPED_TRACE(cancelAt);
         int calls = 0;
         platform::FakeUiServices ui;
@@ -295,6 +299,39 @@ TEST(PictureGifImport, CancelLeavesTheDocumentAsItWas) {
         EXPECT_EQ(doc.state.UndoList, undo);
         EXPECT_EQ(UsedFrameCount(doc.state), frames);
     }
+}
+
+// 打开GIF动画 reads, decodes, composes and packs aside, and 取消 while it runs stops that work
+// between frames: a file of 3000 frames of one pixel on a 2048 x 2048 screen, whose every frame
+// becomes a 16 MB screen to pack (minutes of work), ends at once and adds nothing.
+TEST(PictureGifImport, CancelStopsTheWorkAside) {
+    std::vector<MadeGifFrame> frames(3000);
+    for (size_t k = 0; k < frames.size(); ++k) {
+        frames[k].left = static_cast<int>(k % 2000);
+        frames[k].top = static_cast<int>(k / 2000);
+        frames[k].disposal = 1;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.gif");
+    WriteFile(path, MakeGif(2048, 2048, frames));
+    DocFixture doc(1);
+    doc.state.IniPath = dir.filePath("dravel.ini");
+    // The budget holds every frame: only the cancel stops it.
+    ASSERT_TRUE(platform::WriteIniValue(doc.state.IniPath, platform::Utf8ToGbk("设定"),
+                                        platform::Utf8ToGbk("解码内存上限"), "100000000"));
+    const size_t before = doc.state.ElementList.size();
+    platform::FakeUiServices ui;
+    ui.fileDialogAnswers.push_back(path);
+    bool underWay = false;
+    // Goes on until the work tells a share of its own: it is reading or composing frames.
+    ImportGifAnimation(doc.state, ui, [&underWay](double done) {
+        underWay = done > 0.0;
+        return !underWay;
+    });
+    EXPECT_TRUE(underWay);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(doc.state.ElementList.size(), before);
+    EXPECT_TRUE(platform::WaitForWorkAside(std::chrono::seconds(5)));
 }
 
 // Small frames on a screen larger than their data could fill, and a file cut off inside its last

@@ -13,6 +13,8 @@
 #include "document/stage/timer_service.h"
 #include "mainwindow/test_window_services.h"
 #include "platform/files/whole_file.h"
+#include "platform/pictures/image_decode.h"
+#include "platform/progress/work_progress.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
@@ -28,13 +30,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 namespace {
 
@@ -316,6 +323,73 @@ TEST(BackgroundPicture, OwnSizeShowsThePicturePixelsWhateverItsResolution) {
         EXPECT_NEAR(drawn.width(), 1100, 1);
         EXPECT_NEAR(drawn.height(), 400, 1);
     }
+}
+
+// 确定 on a large picture: a run-length BMP of a few dozen bytes that decodes to 256 MB. The
+// decoding runs aside while the window answers (the progress window's events go on), the picture
+// is decoded once, and a 取消 during the decoding keeps the old background and says nothing.
+struct LargeBackgroundFixture {
+    LargeBackgroundFixture() {
+        state.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+        EXPECT_TRUE(limit_test::SetDecodeLimit(state.IniPath, 4096));
+        state.CanvasSettings = Canvas();
+        EXPECT_TRUE(SetBackgroundPicture(state.CanvasSettings, old, BackgroundFit::Stretch, UINT64_MAX).Ok());
+        EXPECT_TRUE(platform::WriteWholeFile(path, limit_test::RunLengthBmp(8192, 8192)));
+        window.show();
+        window.PathBox()->setText(path);
+    }
+
+    // Clicks 确定 while `turn` is called at every turn of the event loop that comes once the
+    // decoding has begun, with the progress window; how many such turns came.
+    int ClickOk(const std::function<void(QProgressDialog&)>& turn) {
+        const std::uint64_t before = platform::DecodeCounts().Decodes;
+        int turns = 0;
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (platform::DecodeCounts().Decodes == before)
+                return;
+            ++turns;
+            for (QProgressDialog* progress : window.findChildren<QProgressDialog*>())
+                turn(*progress);
+        });
+        watcher.start();
+        QTest::mouseClick(window.OkButton(), Qt::LeftButton);
+        decodes = platform::DecodeCounts().Decodes - before;
+        return turns;
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("large.bmp"));
+    const std::string old = SolidPngBytes(Qt::blue, 550, 400);
+    DesignerState state;
+    platform::FakeUiServices ui;
+    BackgroundPictureWindow window{state, ui};
+    std::uint64_t decodes = 0;
+};
+
+TEST(BackgroundPicture, ALargePictureIsDecodedAsideAndOnce) {
+    LargeBackgroundFixture f;
+    const int turns = f.ClickOk([](QProgressDialog&) {});
+    // A turn while it decodes, and the report as the work ends.
+    EXPECT_GE(turns, 2);
+    EXPECT_EQ(f.decodes, 1u);
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_EQ(f.window.result(), QDialog::Accepted);
+    EXPECT_EQ(f.state.CanvasSettings.PictureWidth, 8192);
+    EXPECT_EQ(f.state.CanvasSettings.BackPictureBytes, limit_test::RunLengthBmp(8192, 8192));
+}
+
+TEST(BackgroundPicture, CancelWhileItDecodesKeepsTheOldBackground) {
+    LargeBackgroundFixture f;
+    f.ClickOk([](QProgressDialog& progress) { progress.cancel(); });
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_EQ(f.state.CanvasSettings.BackPictureBytes, f.old);
+    EXPECT_EQ(f.state.CanvasSettings.PictureWidth, 550);
+    EXPECT_EQ(f.state.CanvasSettings.FitMode, 1);
+    // The work goes as soon as it has stopped.
+    EXPECT_TRUE(platform::WaitForWorkAside(std::chrono::seconds(10)));
 }
 
 TEST(BackgroundPicture, AnEmptyPathClosesAndChangesNothing) {

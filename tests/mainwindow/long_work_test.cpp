@@ -112,7 +112,8 @@ TEST(LongWork, GifImportReportsProgressAndTheWindowKeepsRepainting) {
     });
     EXPECT_TRUE(f.ui.messages.empty());
     EXPECT_EQ(f.LivePictures(), 40);
-    ASSERT_GE(values.size(), 10u);
+    // Reported every few milliseconds while the work runs aside, and once as it ends.
+    ASSERT_GE(values.size(), 2u);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_GE(values.back(), 900); // of 1000
     EXPECT_GT(counter.paints, 0);

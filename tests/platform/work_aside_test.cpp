@@ -13,6 +13,7 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 using namespace std::chrono_literals;
@@ -47,7 +48,7 @@ struct Gate {
 TEST(WorkAside, GivesTheResultOfWorkThatEnds) {
     int reports = 0;
     const std::optional<std::string> result = RunWorkAside(
-        [text = std::string("packed")] {
+        [text = std::string("packed")](std::stop_token) {
             std::this_thread::sleep_for(50ms);
             return text + "!";
         },
@@ -73,7 +74,8 @@ TEST(WorkAside, ACancelReturnsAtOnceAndTheWorkEndsByItself) {
     });
     int reports = 0;
     const std::optional<size_t> result = RunWorkAside(
-        [gate, owned = std::string(4096, 'x')] {
+        // Work that does not look at its token runs on to its end.
+        [gate, owned = std::string(4096, 'x')](std::stop_token) {
             gate->Pass();
             return owned.size();
         },
@@ -112,4 +114,56 @@ TEST(WorkAside, ACancelAsksTheWorkToStop) {
     EXPECT_FALSE(result.has_value());
     EXPECT_TRUE(WaitForWorkAside(10s));
     EXPECT_TRUE(seen->stopped);
+}
+
+// The share the work tells reaches the caller's progress; before it tells one, it is unknown.
+TEST(WorkAside, TheCallerHearsTheShareTheWorkTells) {
+    const auto gate = std::make_shared<Gate>();
+    std::vector<double> heard;
+    const std::optional<int> result = RunWorkAside(
+        [gate](std::stop_token, const WorkProgress& progress) {
+            ReportWork(progress, 0.5);
+            gate->Pass();
+            return 7;
+        },
+        [&heard, &gate](double done) {
+            heard.push_back(done);
+            if (done == 0.5)
+                gate->Open();
+            return true;
+        });
+    EXPECT_EQ(result, std::optional<int>(7));
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard.front(), kWorkShareUnknown);
+    EXPECT_EQ(heard.back(), 0.5);
+}
+
+// At a program's end, work aside still running is asked to stop, and the wait ends as soon as it
+// has; work started later is not asked.
+TEST(WorkAside, TheEndOfTheProgramStopsWorkStillRunning) {
+    std::atomic<bool> started{false};
+    std::optional<bool> stopped;
+    // A caller still waiting, never cancelling (as on a thread of its own).
+    std::thread caller([&started, &stopped] {
+        stopped = RunWorkAside(
+            [&started](std::stop_token stop) {
+                started = true;
+                // Gives up after a minute, so that a lost stop fails the test rather than hangs it.
+                for (int i = 0; i < 6000 && !stop.stop_requested(); ++i)
+                    std::this_thread::sleep_for(10ms);
+                return stop.stop_requested();
+            },
+            [](double) { return true; });
+    });
+    while (!started)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(WaitForWorkAside(50ms)); // it does not end by itself
+    EXPECT_TRUE(StopWorkAside(5s));
+    caller.join();
+    EXPECT_EQ(stopped, std::optional<bool>(true));
+
+    // Nothing left to ask: later work runs to its end.
+    const std::optional<int> later = RunWorkAside(
+        [](std::stop_token stop) { return stop.stop_requested() ? 0 : 2; }, [](double) { return true; });
+    EXPECT_EQ(later, std::optional<int>(2));
 }

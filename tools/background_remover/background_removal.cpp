@@ -102,9 +102,9 @@ QImage InRgb32(QImage picture) {
 }
 
 QImage CanvasPicture(std::string_view bytes, std::uint64_t memoryLimit, const std::string& what,
-                     QString* refusal) {
+                     QString* refusal, const std::stop_token& stop) {
     DecodeBudget budget(memoryLimit);
-    OutsidePicture picture = DecodeOutsidePicture(bytes, budget, what);
+    OutsidePicture picture = DecodeOutsidePicture(bytes, budget, what, QSize(), stop);
     if (!picture.Charge.Ok()) {
         if (refusal != nullptr)
             *refusal = QString::fromStdString(picture.Charge.Message);

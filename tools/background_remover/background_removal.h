@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,9 @@ QImage InRgb32(QImage picture);
 
 // A picture file's bytes as the canvases take them: the first frame through the picture door,
 // charged against `memoryLimit` (named `what` in a refusal), in RGB32 (InRgb32). Null when
-// refused, `refusal` then saying why.
+// refused, `refusal` then saying why, or when `stop` was asked.
 QImage CanvasPicture(std::string_view bytes, std::uint64_t memoryLimit, const std::string& what,
-                     QString* refusal = nullptr);
+                     QString* refusal = nullptr, const std::stop_token& stop = {});
 
 // BMP bytes of a picture.
 std::string BmpBytes(const QImage& picture);

@@ -41,6 +41,12 @@ QImage BlankCanvas(int width, int height) {
     return image;
 }
 
+// A picture loaded for a canvas: laid on it, or why not.
+struct LoadedPicture {
+    QImage Canvas; // null when refused
+    QString Refusal;
+};
+
 // The picture on a canvas of the given size: what does not fit is cut, the rest stays white.
 QImage OnCanvas(const QImage& picture, int width, int height) {
     QImage canvas = BlankCanvas(width, height);
@@ -295,24 +301,35 @@ bool BackgroundRemoverWindow::LoadInto(QImage& canvas) {
     if (!services_.Ui->ShowFileDialog()) {
         return false;
     }
-    const std::optional<platform::NamedFileRead> chosen =
-        ReadPictureFileAside(dialog.fileName, MemoryLimit(), this);
-    if (!chosen) {
+    // Read, decoded and laid on a canvas of this one's size aside, the window answering; 取消 stops
+    // the work and leaves the canvas as it was.
+    const std::uint64_t limit = MemoryLimit();
+    std::optional<LoadedPicture> loaded = ReadChosenFileAside(
+        dialog.fileName, limit, ChosenFileKind::Picture,
+        [limit, what = PictureFileName(dialog.fileName), width = canvas.width(),
+         height = canvas.height()](platform::NamedFileRead&& file, std::stop_token stop) {
+            LoadedPicture picture;
+            picture.Refusal = file.Reason;
+            if (!file.Ok())
+                return picture;
+            const QImage decoded = CanvasPicture(*file.Bytes, limit, what, &picture.Refusal, stop);
+            if (!decoded.isNull())
+                picture.Canvas = OnCanvas(decoded, width, height);
+            return picture;
+        },
+        QStringLiteral("正在读取图片……"), this);
+    if (!loaded) {
         return false;
     }
-    const platform::NamedFileRead& file = *chosen;
-    QImage picture;
-    QString refusal = file.Reason;
-    if (!file.Ok() ||
-        (picture = CanvasPicture(*file.Bytes, MemoryLimit(), PictureFileName(dialog.fileName), &refusal))
-            .isNull()) {
+    if (loaded->Canvas.isNull()) {
+        const QString& refusal = loaded->Refusal;
         Message(QStringLiteral("无法载入图片：%1").arg(dialog.fileName) +
                     (refusal.isEmpty() ? QString() : QLatin1Char('\n') + refusal),
                 16);
         return false;
     }
     ++generation_;
-    canvas = OnCanvas(picture, canvas.width(), canvas.height());
+    canvas = std::move(loaded->Canvas);
     ShowPictures();
     return true;
 }

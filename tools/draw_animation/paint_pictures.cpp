@@ -9,8 +9,21 @@
 #include "platform/files/whole_file.h"
 
 #include <climits>
+#include <optional>
+#include <stop_token>
 
 // ---- Pictures and preview ----
+
+namespace {
+
+// A picture chosen to import: decoded, or why the file was not read.
+struct ChosenPaintPicture {
+    bool Read = false;
+    QString Reason;
+    OutsidePicture Decoded;
+};
+
+} // namespace
 
 bool ImportPaintPicture(PaintSession& s, std::uint64_t memoryLimit) {
     platform::FileDialogState& dialog = s.Ui.FileDialog();
@@ -20,26 +33,38 @@ bool ImportPaintPicture(PaintSession& s, std::uint64_t memoryLimit) {
     if (!s.Ui.ShowFileDialog()) {
         return false;
     }
-    const std::optional<platform::NamedFileRead> chosen = ReadPictureFileAside(dialog.fileName, memoryLimit);
-    if (!chosen)
-        return false;
-    const platform::NamedFileRead& file = *chosen;
-    if (!file.Ok()) {
-        s.Ui.MessageBox("无法读取图片文件：" + dialog.fileName + "\n" + file.Reason, 16, "错误：");
-        return false;
-    }
-    PaintShape picture;
-    picture.Kind = ShapePicture;
+    // Read and decoded aside, the window answering; 取消 stops the work and imports nothing.
     // Charged to the user's limit and decoded once: the live shape keeps the decoded picture, which
     // every redraw draws, and not the file's bytes.
-    DecodeBudget budget(memoryLimit);
-    OutsidePicture decoded = DecodeOutsidePicture(*file.Bytes, budget, PictureFileName(dialog.fileName));
+    std::optional<ChosenPaintPicture> chosen = ReadChosenFileAside(
+        dialog.fileName, memoryLimit, ChosenFileKind::Picture,
+        [memoryLimit, what = PictureFileName(dialog.fileName)](platform::NamedFileRead&& file,
+                                                               std::stop_token stop) {
+            ChosenPaintPicture picture;
+            picture.Reason = file.Reason;
+            picture.Read = file.Ok();
+            if (picture.Read) {
+                DecodeBudget budget(memoryLimit);
+                picture.Decoded = DecodeOutsidePicture(*file.Bytes, budget, what, QSize(), stop);
+            }
+            return picture;
+        },
+        QStringLiteral("正在读取图片……"));
+    if (!chosen || chosen->Decoded.Charge.Refusal == PictureRefusal::Stopped)
+        return false;
+    if (!chosen->Read) {
+        s.Ui.MessageBox("无法读取图片文件：" + dialog.fileName + "\n" + chosen->Reason, 16, "错误：");
+        return false;
+    }
+    OutsidePicture& decoded = chosen->Decoded;
     const PictureCharge& charge = decoded.Charge;
     if (!charge.Ok() || charge.Width > INT_MAX || charge.Height > INT_MAX) {
         s.Ui.MessageBox("无法导入图片：" + dialog.fileName + "\n" + QString::fromStdString(charge.Message),
                         16, "错误：");
         return false;
     }
+    PaintShape picture;
+    picture.Kind = ShapePicture;
     picture.Right = static_cast<int>(charge.Width);
     picture.Bottom = static_cast<int>(charge.Height);
     picture.Image = std::move(decoded.Image);

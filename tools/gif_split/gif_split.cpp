@@ -6,7 +6,12 @@ GifImportOutcome SplitGifIntoElements(DesignerState& state, std::string_view gif
                                       const platform::WorkProgress& progress, std::string* why) {
     // The frames come composed from the reader rather than captured from a playing animation,
     // so each picture and its delay belong to the same frame.
-    const GifImportResult gif = PrepareGifImport(gifBytes, DecodeBudgetSetting(state.IniPath), progress);
+    return KeepGifSplit(state, PrepareGifImport(gifBytes, DecodeBudgetSetting(state.IniPath), progress),
+                        asSegment, why);
+}
+
+GifImportOutcome KeepGifSplit(DesignerState& state, const GifImportResult& gif, bool asSegment,
+                              std::string* why) {
     if (gif.Outcome == GifImportOutcome::Ready) {
         CreateGifElements(state, gif.Import, asSegment);
     } else if (why != nullptr) {

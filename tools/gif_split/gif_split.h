@@ -25,3 +25,8 @@ inline constexpr const char* kGifSplitFailed = "分解GIF动画失败！请确�
 GifImportOutcome SplitGifIntoElements(DesignerState& state, std::string_view gifBytes, bool asSegment,
                                       const platform::WorkProgress& progress = {},
                                       std::string* why = nullptr);
+
+// The keeping of a split prepared before (PrepareGifImport with the settings' budget, which may
+// run aside): the elements when it is Ready, else `why` as above; its outcome.
+GifImportOutcome KeepGifSplit(DesignerState& state, const GifImportResult& gif, bool asSegment,
+                              std::string* why = nullptr);

@@ -64,16 +64,6 @@ struct OpenedGif {
     platform::GifReadResult Shown;
 };
 
-// A file is read only when its head says GIF and it fits the memory limit beside the frames it
-// decodes; then it is read whole, once.
-OpenedGif OpenGifFile(const QString& path, std::uint64_t limit, const std::stop_token& stop) {
-    OpenedGif opened;
-    opened.File = ReadGifFile(path, limit, stop);
-    if (opened.File.Ok())
-        opened.Shown = platform::ReadGifAnimation(*opened.File.Bytes);
-    return opened;
-}
-
 } // namespace
 
 void GifSplitWindow::OpenGifClicked() {
@@ -85,16 +75,27 @@ void GifSplitWindow::OpenGifClicked() {
         return;
     }
     const QString path = dialog.fileName;
-    // A file that is not read (a pipe, a folder, no GIF, one past the limit) is refused and the
-    // window keeps what it showed. Reading and reading the frames run aside: a large file keeps
-    // the window answering, and 取消 leaves it as it was.
-    std::optional<OpenedGif> opened;
-    {
-        platform::WorkProgressDialog progress(QStringLiteral("正在打开GIF动画……"), this);
-        opened = platform::RunWorkAside([path, limit = DecodeBudgetSetting(state_.IniPath)](
-                                            std::stop_token stop) { return OpenGifFile(path, limit, stop); },
-                                        progress.Callback());
-    }
+    // A file that is not read (a pipe, a folder, no GIF, one past the memory limit beside the
+    // frames it decodes) is refused and the window keeps what it showed. Reading it whole, once,
+    // and reading its frames run aside: a large file keeps the window answering, and 取消 stops
+    // the work between blocks and frames and leaves the window as it was.
+    std::optional<OpenedGif> opened =
+        ReadChosenFileAside(
+            path, DecodeBudgetSetting(state_.IniPath), ChosenFileKind::Gif,
+            [](platform::NamedFileRead&& file, std::stop_token stop) -> std::optional<OpenedGif> {
+                OpenedGif opened;
+                opened.File = std::move(file);
+                if (opened.File.Ok()) {
+                    std::optional<platform::GifReadResult> shown = ReadGifAnimationFrames(
+                        *opened.File.Bytes, [&stop](size_t) { return !stop.stop_requested(); });
+                    if (!shown)
+                        return std::nullopt; // stopped
+                    opened.Shown = std::move(*shown);
+                }
+                return opened;
+            },
+            QStringLiteral("正在打开GIF动画……"), this)
+            .value_or(std::nullopt);
     if (!opened) {
         return;
     }
@@ -142,13 +143,23 @@ void GifSplitWindow::SplitClicked() {
     split_->setText(QStringLiteral("分解中……"));
     // The bytes read when the file was chosen: the file is not read again. Held here, in case
     // another file is chosen while the split reports.
-    const std::shared_ptr<const std::string> bytes = bytes_;
-    std::string why;
-    GifImportOutcome outcome = GifImportOutcome::Unreadable;
+    // Held by the work, in case another file is chosen meanwhile. Decoded, composed and packed
+    // aside, the window answering; 取消 stops it between frames and changes nothing. The window's
+    // thread only makes the elements.
+    std::optional<GifImportResult> prepared;
     {
         platform::WorkProgressDialog progress(QStringLiteral("正在分解GIF动画……"), this);
-        outcome = SplitGifIntoElements(state_, *bytes, segment_->isChecked(), progress.Callback(), &why);
+        prepared = platform::RunWorkAside(
+            [bytes = bytes_, budget = DecodeBudgetSetting(state_.IniPath)](
+                std::stop_token, const platform::WorkProgress& aside) {
+                return PrepareGifImport(*bytes, budget, aside);
+            },
+            progress.Callback());
     }
+    std::string why;
+    const GifImportOutcome outcome =
+        prepared ? KeepGifSplit(state_, std::move(*prepared), segment_->isChecked(), &why)
+                 : GifImportOutcome::Cancelled;
     split_->setText(idle);
     if (outcome == GifImportOutcome::Cancelled) {
         return;
