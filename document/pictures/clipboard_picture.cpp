@@ -36,10 +36,11 @@ constexpr const char* kClipboardPictureName = "剪贴板中的图片";
 namespace {
 
 // The picture of `bytes` taken through the door into `taken`, or its refusal.
-void TakeThroughTheDoor(ClipboardPictureBytes& taken, DecodeBudget& budget) {
-    TakenPicture picture = TakeOutsidePicture(taken.Bytes, budget, kClipboardPictureName);
+void TakeThroughTheDoor(ClipboardPictureBytes& taken, DecodeBudget& budget, const std::stop_token& stop) {
+    TakenPicture picture = TakeOutsidePicture(taken.Bytes, budget, kClipboardPictureName, stop);
     if (!picture.Charge.Ok()) {
-        taken.Refusal = picture.Charge.Message;
+        if (picture.Charge.Refusal != PictureRefusal::Stopped)
+            taken.Refusal = picture.Charge.Message;
         taken.Bytes.clear();
         return;
     }
@@ -49,6 +50,21 @@ void TakeThroughTheDoor(ClipboardPictureBytes& taken, DecodeBudget& budget) {
 } // namespace
 
 ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t memoryLimit) {
+    ClipboardPictureBytes taken = OfferedClipboardPicture(data, memoryLimit);
+    DecodeClipboardPicture(taken, memoryLimit);
+    return taken;
+}
+
+void DecodeClipboardPicture(ClipboardPictureBytes& offered, std::uint64_t memoryLimit,
+                            const std::stop_token& stop) {
+    if (offered.Bytes.empty())
+        return;
+    // A picture the clipboard held decoded was charged as it was made into BMP bytes.
+    DecodeBudget budget(offered.Charged ? UINT64_MAX : memoryLimit);
+    TakeThroughTheDoor(offered, budget, stop);
+}
+
+ClipboardPictureBytes OfferedClipboardPicture(const QMimeData& data, std::uint64_t memoryLimit) {
     ClipboardPictureBytes taken;
     for (const char* type : kPictureFileTypes) {
         if (!data.hasFormat(QLatin1String(type)))
@@ -61,8 +77,6 @@ ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t 
             // The element keeps its own copy; the offered one goes before the picture decodes.
             taken.Bytes.assign(bytes);
         }
-        DecodeBudget budget(memoryLimit);
-        TakeThroughTheDoor(taken, budget);
         return taken;
     }
     for (const QString& format : data.formats()) {
@@ -91,9 +105,7 @@ ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t 
         return taken;
     }
     taken.Bytes = ImageToBmpBytes(image);
-    image = QImage();
     // Charged above; decoded through the door as any picture file is.
-    DecodeBudget charged(UINT64_MAX);
-    TakeThroughTheDoor(taken, charged);
+    taken.Charged = true;
     return taken;
 }

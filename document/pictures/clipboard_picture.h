@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@ struct ClipboardPictureBytes {
     std::string Bytes;    // picture file bytes for an element; empty when none or refused
     GdiplusBitmap Bitmap; // decoded from Bytes, for the element to keep; empty with them
     std::string Refusal;  // why a picture the clipboard holds is not taken (UTF-8, for the user)
+    bool Charged = false; // the bytes were made here from a decoded picture, whose charge was taken
 };
 
 // The clipboard's picture as picture file bytes and decoded, measured and charged (its bytes and
@@ -29,3 +31,11 @@ struct ClipboardPictureBytes {
 // picture becomes BMP bytes, written from its pixels without a converted copy. Nothing and no
 // refusal when the clipboard holds no picture.
 ClipboardPictureBytes TakeClipboardPicture(const QMimeData& data, std::uint64_t memoryLimit);
+
+// The two halves of it, so that the decoding can run aside: the picture the clipboard offers, as
+// file bytes, charged (its bytes and its pixels) but not decoded, read on the window's thread
+// (the clipboard lives there); then its decoding, which may run on any thread and stops when a
+// stop is asked of `stop` (Bytes empty, no refusal).
+ClipboardPictureBytes OfferedClipboardPicture(const QMimeData& data, std::uint64_t memoryLimit);
+void DecodeClipboardPicture(ClipboardPictureBytes& offered, std::uint64_t memoryLimit,
+                            const std::stop_token& stop = {});

@@ -53,18 +53,21 @@ struct ChosenGif {
 } // namespace
 
 std::optional<platform::GifReadResult> ReadGifAnimationFrames(std::string_view bytes,
-                                                              const std::function<bool(size_t read)>& goOn) {
+                                                              const std::function<bool(size_t read)>& goOn,
+                                                              const std::stop_token& stop) {
     // The sink keeps each frame's indices, which the reader would free, and they go back to their
     // frames once all are read.
     std::vector<platform::GifIndices> indices;
     bool stopped = false;
-    platform::GifReadResult read =
-        platform::ReadGifAnimation(bytes, platform::GifReadLimits{}, [&](platform::GifFrame& frame) {
+    platform::GifReadResult read = platform::ReadGifAnimation(
+        bytes, platform::GifReadLimits{},
+        [&](platform::GifFrame& frame) {
             indices.push_back(std::move(frame.indices));
             stopped = !goOn(indices.size());
             return !stopped;
-        });
-    if (stopped)
+        },
+        stop);
+    if (stopped || read.stopped)
         return std::nullopt;
     // The reader hands every frame it keeps to the sink once, in order.
     std::vector<platform::GifFrame>& frames = read.animation.frames;
@@ -74,7 +77,7 @@ std::optional<platform::GifReadResult> ReadGifAnimationFrames(std::string_view b
 }
 
 GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
-                                 const platform::WorkProgress& progress) {
+                                 const platform::WorkProgress& progress, const std::stop_token& stop) {
     GifImportResult result;
     // Every frame becomes a whole screen: refuse what cannot fit before decoding any of it, and
     // say what is beyond a limit rather than calling a valid file damaged.
@@ -105,9 +108,12 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
     }
     // Frame by frame, so that a cancel stops between frames.
     const double frames = std::max(1.0, double(plan.frames));
-    std::optional<platform::GifReadResult> frameRead = ReadGifAnimationFrames(bytes, [&](size_t done) {
-        return platform::ReportWork(progress, kReadShare * std::min(1.0, double(done) / frames));
-    });
+    std::optional<platform::GifReadResult> frameRead = ReadGifAnimationFrames(
+        bytes,
+        [&](size_t done) {
+            return platform::ReportWork(progress, kReadShare * std::min(1.0, double(done) / frames));
+        },
+        stop);
     if (!frameRead) {
         result.Outcome = GifImportOutcome::Cancelled;
         return result;
@@ -203,12 +209,12 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
     // window's thread only makes the elements.
     std::optional<ChosenGif> chosen = ReadChosenFileAside(
         dialog.fileName, budget, ChosenFileKind::Gif,
-        [budget](platform::NamedFileRead&& file, std::stop_token, const platform::WorkProgress& aside) {
+        [budget](platform::NamedFileRead&& file, std::stop_token stop, const platform::WorkProgress& aside) {
             ChosenGif gif;
             gif.Read = file.Ok();
             gif.Reason = file.Reason;
             if (gif.Read) {
-                gif.Gif = PrepareGifImport(*file.Bytes, budget, aside);
+                gif.Gif = PrepareGifImport(*file.Bytes, budget, aside, stop);
             }
             return gif;
         },
@@ -236,21 +242,30 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
 
 namespace {
 
-// The system clipboard's picture; nothing when there is no clipboard or it holds no data.
-ClipboardPictureBytes TakeClipboardPicture(std::uint64_t memoryLimit) {
+// The picture the system clipboard offers, charged, not decoded yet; nothing when there is no
+// clipboard or it holds no data.
+ClipboardPictureBytes OfferedClipboardPicture(std::uint64_t memoryLimit) {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
-    return data != nullptr ? TakeClipboardPicture(*data, memoryLimit) : ClipboardPictureBytes{};
+    return data != nullptr ? OfferedClipboardPicture(*data, memoryLimit) : ClipboardPictureBytes{};
 }
 
-} // namespace
-
-std::string ClipboardBitmapBytes() {
-    return TakeClipboardPicture(DefaultDecodeBudget()).Bytes;
+// The clipboard's picture decoded aside, reporting to `progress`; nothing when cancelled.
+std::optional<ClipboardPictureBytes> TakeClipboardPictureAside(std::uint64_t memoryLimit,
+                                                               const platform::WorkProgress& progress) {
+    ClipboardPictureBytes offered = OfferedClipboardPicture(memoryLimit);
+    if (offered.Bytes.empty())
+        return offered;
+    return platform::RunWorkAside(
+        [offered = std::move(offered), memoryLimit](std::stop_token stop) mutable {
+            DecodeClipboardPicture(offered, memoryLimit, stop);
+            return std::move(offered);
+        },
+        progress);
 }
 
-std::string PasteClipboardPicture(DesignerState& state) {
-    ClipboardPictureBytes taken = TakeClipboardPicture(DecodeBudgetSetting(state.IniPath));
+// A picture element of the taken picture; why it was refused, if it was.
+std::string PasteTaken(DesignerState& state, ClipboardPictureBytes taken) {
     if (!taken.Bytes.empty()) {
         // The element keeps the picture as it was decoded.
         std::vector<ElementPicture> pictures(1);
@@ -261,8 +276,29 @@ std::string PasteClipboardPicture(DesignerState& state) {
     return taken.Refusal;
 }
 
-void PasteClipboardPicture(DesignerState& state, platform::UiServices& ui) {
-    const std::string refusal = PasteClipboardPicture(state);
+} // namespace
+
+std::string ClipboardBitmapBytes() {
+    const std::uint64_t limit = DefaultDecodeBudget();
+    ClipboardPictureBytes taken = OfferedClipboardPicture(limit);
+    DecodeClipboardPicture(taken, limit);
+    return std::move(taken.Bytes);
+}
+
+std::string PasteClipboardPicture(DesignerState& state) {
+    const std::uint64_t limit = DecodeBudgetSetting(state.IniPath);
+    ClipboardPictureBytes taken = OfferedClipboardPicture(limit);
+    DecodeClipboardPicture(taken, limit);
+    return PasteTaken(state, std::move(taken));
+}
+
+void PasteClipboardPicture(DesignerState& state, platform::UiServices& ui,
+                           const platform::WorkProgress& progress) {
+    std::optional<ClipboardPictureBytes> taken =
+        TakeClipboardPictureAside(DecodeBudgetSetting(state.IniPath), progress);
+    if (!taken)
+        return; // cancelled: nothing pasted
+    const std::string refusal = PasteTaken(state, std::move(*taken));
     if (!refusal.empty())
         ui.MessageBox(QStringLiteral("无法从剪贴板粘贴图片。\n") + QString::fromStdString(refusal), 16,
                       QString());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,15 +52,18 @@ std::string UnreadableGifReason(const GifImportResult& result);
 
 // platform::ReadGifAnimation with every frame's indices, asking `goOn` after each frame is read
 // (with the number read so far) whether to read on: nothing when it said no, the frames after
-// left unread.
+// left unread, or when a stop was asked of `stop` (looked at between a frame's rows too).
 std::optional<platform::GifReadResult> ReadGifAnimationFrames(std::string_view bytes,
-                                                              const std::function<bool(size_t read)>& goOn);
+                                                              const std::function<bool(size_t read)>& goOn,
+                                                              const std::stop_token& stop = {});
 
 // Composes every frame as it is shown and encodes it. The decoded size the file declares (screen
 // x frames, 32 bits a pixel) is checked against `budget` before anything is decoded. `progress`
-// hears of each frame read and composed and may cancel (Cancelled).
+// hears of each frame read and composed and may cancel (Cancelled), as may a stop asked of
+// `stop`, which the reading looks at between a frame's rows as well.
 GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
-                                 const platform::WorkProgress& progress = {});
+                                 const platform::WorkProgress& progress = {},
+                                 const std::stop_token& stop = {});
 
 // The same with the default budget and no progress; nothing unless Ready.
 std::optional<GifImport> PrepareGifImport(std::string_view bytes);
@@ -88,4 +92,6 @@ std::string ClipboardBitmapBytes();
 // for the user); empty when it was pasted or there was none.
 std::string PasteClipboardPicture(DesignerState& state);
 // The same, saying why a refused picture makes nothing ("无法从剪贴板粘贴图片。" and the reason).
-void PasteClipboardPicture(DesignerState& state, platform::UiServices& ui);
+// The picture is decoded aside, reporting to `progress`: 取消 pastes nothing.
+void PasteClipboardPicture(DesignerState& state, platform::UiServices& ui,
+                           const platform::WorkProgress& progress = {});

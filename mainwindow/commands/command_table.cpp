@@ -79,7 +79,9 @@ const std::vector<CommandEntry>& Table() {
          }},
         {C::PasteFromClipboard,
          [](CommandContext& c) {
-             PasteClipboardPicture(c.State, c.Ui);
+             // Decoded aside: a large picture keeps the window answering.
+             platform::WorkProgressDialog progress(QStringLiteral("正在粘贴图片……"));
+             PasteClipboardPicture(c.State, c.Ui, progress.Callback());
              return Changed(change::Elements | change::Layers | change::Frames | change::Redraw);
          }},
         {C::Delete,

@@ -96,10 +96,10 @@ void PreviewLoader::Load(const QString& path, QSize box, std::uint64_t memoryLim
     const std::uint64_t generation = shared_->generation;
     shared_->loading = true;
     // Counted as work aside, so that the program's end waits for it to stop.
-    platform::work_aside::Started();
+    const std::uint64_t ticket = platform::work_aside::Started(current_);
     try {
         std::thread([shared = shared_, make = shared_->make, generation, path, box, memoryLimit,
-                     stop = current_.get_token()] {
+                     stop = current_.get_token(), ticket] {
             ChooserPreview preview = make(path, box, memoryLimit, stop);
             if (!preview.Stopped && !stop.stop_requested()) {
                 const std::lock_guard<std::mutex> held(shared->lock);
@@ -117,10 +117,10 @@ void PreviewLoader::Load(const QString& path, QSize box, std::uint64_t memoryLim
                         Qt::QueuedConnection);
                 }
             }
-            platform::work_aside::Ended();
+            platform::work_aside::Ended(ticket);
         }).detach();
     } catch (...) {
-        platform::work_aside::Ended();
+        platform::work_aside::Ended(ticket);
         throw;
     }
 }

@@ -10,7 +10,10 @@
 #include "platform/pictures/first_frame_in_box.h"
 #include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
+#include "platform/progress/work_progress.h"
+#include "platform/ui/fake_ui_services.h"
 #include "support/gif_maker.h"
+#include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
 
 #include <QClipboard>
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -172,6 +176,34 @@ TEST(PictureTakenOnce, APastedPictureIsTheOneTheDoorDecoded) {
     EXPECT_EQ(pasted.States.front().Height, 6);
     EXPECT_EQ(Pixel(pasted.Bitmap, 4, 3), 0xFF00FF00u);
     EXPECT_EQ(pasted.Image.GetImageWidth(), 9);
+    QGuiApplication::clipboard()->clear();
+}
+
+// A pasted picture is decoded aside: the window's progress keeps being asked while it decodes, and
+// 取消 then pastes nothing and ends the work.
+TEST(PictureTakenOnce, APastedPictureDecodesAsideAndACancelEndsIt) {
+    const std::string bmp = limit_test::RunLengthBmp(8192, 8192); // 64 bytes, 256 MB decoded
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "pasted");
+        auto* offered = new QMimeData;
+        offered->setData(QStringLiteral("image/bmp"),
+                         QByteArray(bmp.data(), static_cast<qsizetype>(bmp.size())));
+        QGuiApplication::clipboard()->setMimeData(offered);
+        DocFixture doc;
+        platform::FakeUiServices ui;
+        const std::uint64_t decodesBefore = platform::DecodeCounts().Decodes;
+        int askedWhileDecoding = 0;
+        PasteClipboardPicture(doc.state, ui, [&](double) {
+            if (platform::DecodeCounts().Decodes == decodesBefore)
+                return true;
+            ++askedWhileDecoding;
+            return !cancel;
+        });
+        EXPECT_GE(askedWhileDecoding, 1) << "the window was never asked while the picture decoded";
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(doc.state.ElementList.size(), cancel ? 0u : 1u);
+        EXPECT_TRUE(platform::WaitForWorkAside(std::chrono::seconds(10)));
+    }
     QGuiApplication::clipboard()->clear();
 }
 

@@ -87,7 +87,7 @@ void GifSplitWindow::OpenGifClicked() {
                 opened.File = std::move(file);
                 if (opened.File.Ok()) {
                     std::optional<platform::GifReadResult> shown = ReadGifAnimationFrames(
-                        *opened.File.Bytes, [&stop](size_t) { return !stop.stop_requested(); });
+                        *opened.File.Bytes, [&stop](size_t) { return !stop.stop_requested(); }, stop);
                     if (!shown)
                         return std::nullopt; // stopped
                     opened.Shown = std::move(*shown);
@@ -151,8 +151,8 @@ void GifSplitWindow::SplitClicked() {
         platform::WorkProgressDialog progress(QStringLiteral("正在分解GIF动画……"), this);
         prepared = platform::RunWorkAside(
             [bytes = bytes_, budget = DecodeBudgetSetting(state_.IniPath)](
-                std::stop_token, const platform::WorkProgress& aside) {
-                return PrepareGifImport(*bytes, budget, aside);
+                std::stop_token stop, const platform::WorkProgress& aside) {
+                return PrepareGifImport(*bytes, budget, aside, stop);
             },
             progress.Callback());
     }
