@@ -5,6 +5,7 @@
 #include "platform/gdiplus/surface_painter.h"
 
 #include <cmath>
+#include <optional>
 
 using platform::gdiplus::Find;
 using platform::gdiplus::Register;
@@ -36,6 +37,13 @@ double SourcePixels(double length, GpUnit unit, double dpi) {
     default:
         return length;
     }
+}
+
+// True when the surface paints into the image's own pixels (a surface on the image itself, or a
+// target sharing its pixel data).
+bool DrawsOnItself(const GpGraphics& graphics, const GpImage& image) {
+    const QImage* target = platform::gdiplus::SurfaceTarget(graphics);
+    return target != nullptr && (target == &image.image || target->constBits() == image.image.constBits());
 }
 
 // Draws the source rectangle of the image onto the parallelogram whose upper-left, upper-right
@@ -71,9 +79,27 @@ GpStatus DrawMapped(GpGraphics* graphics, GpImage* image, QPointF p0, QPointF p1
     if (sp.status() != Ok) {
         return sp.status();
     }
-    // The image may be the surface's own target: draw from a copy then.
-    const QImage pixels = attrs != nullptr ? platform::gdiplus::ApplyImageAttributes(*attrs, img->image, img)
-                                           : img->image.copy();
+    // Attributes that only fade the picture are the painter's opacity, not a faded copy of it.
+    const std::optional<double> opacity =
+        attrs != nullptr ? platform::gdiplus::AlphaScaleOnly(*attrs) : std::optional<double>(1.0);
+    QImage pixels;
+    QPoint shift;
+    if (!opacity) {
+        pixels = platform::gdiplus::ApplyImageAttributes(*attrs, img->image, img);
+    } else if (DrawsOnItself(*g, *img)) {
+        // The painter writes into the very pixels it would read: draw from a copy of the source
+        // rectangle alone (and the pixels beside it that smoothing reads).
+        const QRect area = source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(img->image.rect());
+        if (area.isEmpty()) {
+            return Ok;
+        }
+        pixels = img->image.copy(area);
+        platform::gdiplus::CountPixelsCopiedForDrawing(pixels.sizeInBytes());
+        shift = area.topLeft();
+    } else {
+        // Shared, not copied: drawing a picture holds no second one.
+        pixels = img->image;
+    }
     const double sw = source.width();
     const double sh = source.height();
     const double m11 = (p1.x() - p0.x()) / sw;
@@ -84,7 +110,10 @@ GpStatus DrawMapped(GpGraphics* graphics, GpImage* image, QPointF p0, QPointF p1
                          p0.y() - m12 * source.x() - m22 * source.y());
     QPainter& painter = sp.painter();
     painter.setWorldTransform(map, true);
-    painter.drawImage(source, pixels, source);
+    if (opacity && *opacity < 1.0) {
+        painter.setOpacity(painter.opacity() * *opacity);
+    }
+    painter.drawImage(source, pixels, source.translated(-shift));
     return Ok;
 }
 

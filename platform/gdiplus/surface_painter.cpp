@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace platform::gdiplus {
@@ -439,20 +440,63 @@ void AdjustColors(const GpImageAdjust& a, QRgb* pixels, size_t count) {
     }
 }
 
+namespace {
+std::atomic<std::uint64_t> pixelsCopiedForDrawing{0};
+
+const GpImageAdjust& BitmapAdjust(const GpImageAttributes& attributes) {
+    return attributes.adjust[ColorAdjustTypeBitmap].Any() ? attributes.adjust[ColorAdjustTypeBitmap]
+                                                          : attributes.adjust[ColorAdjustTypeDefault];
+}
+} // namespace
+
+std::uint64_t PixelsCopiedForDrawing() {
+    return pixelsCopiedForDrawing.load(std::memory_order_relaxed);
+}
+
+void CountPixelsCopiedForDrawing(qsizetype bytes) {
+    pixelsCopiedForDrawing.fetch_add(static_cast<std::uint64_t>(std::max<qsizetype>(bytes, 0)),
+                                     std::memory_order_relaxed);
+}
+
+std::optional<double> AlphaScaleOnly(const GpImageAttributes& attributes) {
+    const GpImageAdjust& a = BitmapAdjust(attributes);
+    if (a.noOp || !a.Any()) {
+        return 1.0;
+    }
+    if (!a.hasColorMatrix || a.hasRemap || a.hasColorKey || a.hasGamma || a.hasThreshold ||
+        a.hasOutputChannel || a.matrixFlags != ColorMatrixFlagsDefault) {
+        return std::nullopt;
+    }
+    const auto& m = a.colorMatrix.m;
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            if (row == 3 && col == 3) {
+                continue;
+            }
+            if (m[row][col] != (row == col ? 1.0f : 0.0f)) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (!(m[3][3] >= 0.0f && m[3][3] <= 1.0f)) {
+        return std::nullopt;
+    }
+    return static_cast<double>(m[3][3]);
+}
+
 QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& image, const void* imageId) {
     auto& cache = attributes.cache;
     if (cache.image == imageId && cache.imageKey == image.cacheKey() &&
         cache.generation == attributes.generation && !cache.result.isNull()) {
         return cache.result;
     }
-    const GpImageAdjust& a = attributes.adjust[ColorAdjustTypeBitmap].Any()
-                                 ? attributes.adjust[ColorAdjustTypeBitmap]
-                                 : attributes.adjust[ColorAdjustTypeDefault];
+    const GpImageAdjust& a = BitmapAdjust(attributes);
     QImage out = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < out.height(); ++y) {
         AdjustColors(a, reinterpret_cast<QRgb*>(out.scanLine(y)), size_t(out.width()));
     }
     out.convertTo(QImage::Format_ARGB32_Premultiplied);
+    CountPixelsCopiedForDrawing(out.sizeInBytes());
     cache.image = imageId;
     cache.imageKey = image.cacheKey();
     cache.generation = attributes.generation;
