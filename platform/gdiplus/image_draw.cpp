@@ -4,6 +4,7 @@
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/gdiplus/surface_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -46,6 +47,26 @@ bool DrawsOnItself(const GpGraphics& graphics, const GpImage& image) {
     return target != nullptr && (target == &image.image || target->constBits() == image.image.constBits());
 }
 
+// The size to change a picture's pixels at for drawing its whole-pixel `source` rectangle as the
+// painter maps it now: twice the size it is shown, where that is at most a quarter of the
+// rectangle's pixels (smaller pictures, and parts of pixels, are changed whole: empty size).
+QSize ReducedSize(const QPainter& painter, const QRectF& source, const QImage& image) {
+    const QRect area = source.toRect();
+    if (QRectF(area) != source || !image.rect().contains(area)) {
+        return {};
+    }
+    const QRectF shown = painter.combinedTransform().mapRect(source);
+    const auto twice = [](double shownLength, int length) {
+        return static_cast<int>(std::min<double>(length, std::ceil(2 * shownLength) + 1));
+    };
+    const QSize reduced(twice(shown.width(), area.width()), twice(shown.height(), area.height()));
+    if (reduced.isEmpty() || 4 * static_cast<qint64>(reduced.width()) * reduced.height() >
+                                 static_cast<qint64>(area.width()) * area.height()) {
+        return {};
+    }
+    return reduced;
+}
+
 // Draws the source rectangle of the image onto the parallelogram whose upper-left, upper-right
 // and lower-left corners are p0, p1, p2 (world coordinates).
 GpStatus DrawMapped(GpGraphics* graphics, GpImage* image, QPointF p0, QPointF p1, QPointF p2, QRectF source,
@@ -79,27 +100,6 @@ GpStatus DrawMapped(GpGraphics* graphics, GpImage* image, QPointF p0, QPointF p1
     if (sp.status() != Ok) {
         return sp.status();
     }
-    // Attributes that only fade the picture are the painter's opacity, not a faded copy of it.
-    const std::optional<double> opacity =
-        attrs != nullptr ? platform::gdiplus::AlphaScaleOnly(*attrs) : std::optional<double>(1.0);
-    QImage pixels;
-    QPoint shift;
-    if (!opacity) {
-        pixels = platform::gdiplus::ApplyImageAttributes(*attrs, img->image, img);
-    } else if (DrawsOnItself(*g, *img)) {
-        // The painter writes into the very pixels it would read: draw from a copy of the source
-        // rectangle alone (and the pixels beside it that smoothing reads).
-        const QRect area = source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(img->image.rect());
-        if (area.isEmpty()) {
-            return Ok;
-        }
-        pixels = img->image.copy(area);
-        platform::gdiplus::CountPixelsCopiedForDrawing(pixels.sizeInBytes());
-        shift = area.topLeft();
-    } else {
-        // Shared, not copied: drawing a picture holds no second one.
-        pixels = img->image;
-    }
     const double sw = source.width();
     const double sh = source.height();
     const double m11 = (p1.x() - p0.x()) / sw;
@@ -110,10 +110,38 @@ GpStatus DrawMapped(GpGraphics* graphics, GpImage* image, QPointF p0, QPointF p1
                          p0.y() - m12 * source.x() - m22 * source.y());
     QPainter& painter = sp.painter();
     painter.setWorldTransform(map, true);
-    if (opacity && *opacity < 1.0) {
+    // Attributes that only fade the picture are the painter's opacity, not a faded copy of it.
+    const std::optional<double> opacity =
+        attrs != nullptr ? platform::gdiplus::AlphaScaleOnly(*attrs) : std::optional<double>(1.0);
+    if (!opacity) {
+        const QSize reduced = ReducedSize(painter, source, img->image);
+        if (!reduced.isEmpty()) {
+            const QImage small = platform::gdiplus::ApplyImageAttributesReduced(*attrs, img->image, img,
+                                                                                source.toRect(), reduced);
+            painter.drawImage(source, small, QRectF(small.rect()));
+        } else {
+            painter.drawImage(source, platform::gdiplus::ApplyImageAttributes(*attrs, img->image, img),
+                              source);
+        }
+        return Ok;
+    }
+    if (*opacity < 1.0) {
         painter.setOpacity(painter.opacity() * *opacity);
     }
-    painter.drawImage(source, pixels, source.translated(-shift));
+    if (DrawsOnItself(*g, *img)) {
+        // The painter writes into the very pixels it would read: draw from a copy of the source
+        // rectangle alone (and the pixels beside it that smoothing reads).
+        const QRect area = source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(img->image.rect());
+        if (area.isEmpty()) {
+            return Ok;
+        }
+        const QImage pixels = img->image.copy(area);
+        platform::gdiplus::CountPixelsCopiedForDrawing(pixels.sizeInBytes());
+        painter.drawImage(source, pixels, source.translated(-area.topLeft()));
+        return Ok;
+    }
+    // Shared, not copied: drawing a picture holds no second one.
+    painter.drawImage(source, img->image, source);
     return Ok;
 }
 

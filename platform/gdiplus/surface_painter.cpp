@@ -484,14 +484,31 @@ std::optional<double> AlphaScaleOnly(const GpImageAttributes& attributes) {
     return static_cast<double>(m[3][3]);
 }
 
-QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& image, const void* imageId) {
+namespace {
+
+QImage AdjustedPixels(const GpImageAttributes& attributes, const QImage& image, const void* imageId,
+                      const QRect& area, const QSize& reduced) {
     auto& cache = attributes.cache;
     if (cache.image == imageId && cache.imageKey == image.cacheKey() &&
-        cache.generation == attributes.generation && !cache.result.isNull()) {
+        cache.generation == attributes.generation && cache.area == area && cache.reduced == reduced &&
+        !cache.result.isNull()) {
         return cache.result;
     }
+    // The old result goes before the new one is made: the two are never held together.
+    cache.result = QImage();
     const GpImageAdjust& a = BitmapAdjust(attributes);
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    QImage out;
+    if (reduced.isEmpty()) {
+        out = image.convertToFormat(QImage::Format_ARGB32);
+    } else {
+        // Each pixel of the reduced picture is one pixel of the picture (no smoothing), taken
+        // straight over: the attributes then see the picture's own colours.
+        out = QImage(reduced, QImage::Format_ARGB32);
+        out.fill(Qt::transparent);
+        QPainter painter(&out);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(reduced)), image, QRectF(area));
+    }
     for (int y = 0; y < out.height(); ++y) {
         AdjustColors(a, reinterpret_cast<QRgb*>(out.scanLine(y)), size_t(out.width()));
     }
@@ -500,8 +517,21 @@ QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& i
     cache.image = imageId;
     cache.imageKey = image.cacheKey();
     cache.generation = attributes.generation;
+    cache.area = area;
+    cache.reduced = reduced;
     cache.result = out;
     return out;
+}
+
+} // namespace
+
+QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& image, const void* imageId) {
+    return AdjustedPixels(attributes, image, imageId, QRect(), QSize());
+}
+
+QImage ApplyImageAttributesReduced(const GpImageAttributes& attributes, const QImage& image,
+                                   const void* imageId, const QRect& area, const QSize& reduced) {
+    return AdjustedPixels(attributes, image, imageId, area, reduced);
 }
 
 } // namespace platform::gdiplus

@@ -87,6 +87,13 @@ std::optional<double> AlphaScaleOnly(const GpImageAttributes& attributes);
 std::uint64_t PixelsCopiedForDrawing();
 void CountPixelsCopiedForDrawing(qsizetype bytes);
 
+// ApplyImageAttributes for a picture shown much smaller than it is: `area` of the image taken at
+// `reduced` pixels (each a pixel of the picture, none blended, so colour keys still find theirs)
+// and changed by the attributes, cached the same way. What a large picture drawn small costs is
+// then the size it is shown, not a second picture of its own size.
+QImage ApplyImageAttributesReduced(const GpImageAttributes& attributes, const QImage& image,
+                                   const void* imageId, const QRect& area, const QSize& reduced);
+
 // Changes colours (non-premultiplied ARGB) as one set of image adjustments says.
 void AdjustColors(const GpImageAdjust& adjust, QRgb* pixels, size_t count);
 

@@ -1,5 +1,6 @@
 // The first drawing of an opened picture holds no second copy of it: the stage draws from the
-// picture's own pixels (a faded picture through the painter's opacity), and what it draws is the
+// picture's own pixels (a faded picture through the painter's opacity; a keyed picture shown much
+// smaller than it is from a keyed copy of about the size it is shown), and what it draws is the
 // picture. The draft is written as the designer writes one and read by the draft reader.
 #include "render_test_fixture.h"
 
@@ -16,12 +17,15 @@ namespace {
 constexpr QRgb kRed = 0xFF0000;
 constexpr QRgb kGreen = 0x00FF00;
 
-// 40 x 20: red left half, green right half.
+constexpr int kWidth = 80;
+constexpr int kHeight = 40;
+
+// 80 x 40: red left half, green right half.
 std::string HalvesBytes() {
-    QImage image(40, 20, QImage::Format_RGB32);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(qRgb(0, 255, 0));
-    for (int y = 0; y < 20; ++y) {
-        for (int x = 0; x < 20; ++x) {
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth / 2; ++x) {
             image.setPixel(x, y, qRgb(255, 0, 0));
         }
     }
@@ -43,15 +47,21 @@ struct CopyCase {
     int width; // shown size (0: its own)
     int height;
     int transparency;
+    int key;   // transparent colour (0x00BBGGRR), -1 none
     QRgb left; // expected colours at the middle of each half, on the white canvas
     QRgb right;
+    std::uint64_t mostCopied; // bytes the drawing may copy to draw from
 };
 
+// Twice the shown size of 16 x 8, in 32-bit pixels: a quarter of the picture's.
+constexpr std::uint64_t kKeyedCopy = 33 * 17 * 4;
+
 const CopyCase kCases[] = {
-    {"element at its own size", false, 0, 0, 100, kRed, kGreen},
-    {"element scaled down", false, 20, 10, 100, kRed, kGreen},
-    {"element half faded", false, 0, 0, 50, 0xFF8080, 0x80FF80},
-    {"background at its own size", true, 0, 0, 100, kRed, kGreen},
+    {"element at its own size", false, 0, 0, 100, -1, kRed, kGreen, 0},
+    {"element scaled down", false, 20, 10, 100, -1, kRed, kGreen, 0},
+    {"element half faded", false, 0, 0, 50, -1, 0xFF8080, 0x80FF80, 0},
+    {"keyed element shown small", false, 16, 8, 100, 0x0000FF, 0xFFFFFF, kGreen, kKeyedCopy},
+    {"background at its own size", true, 0, 0, 100, -1, kRed, kGreen, 0},
 };
 
 } // namespace
@@ -69,10 +79,15 @@ TEST(RenderPictureCopies, FirstDrawingOfAnOpenedPictureDrawsFromItsOwnPixels) {
                 CreateElementOptions options;
                 options.left = 10;
                 options.top = 10;
-                options.width = c.width;
-                options.height = c.height;
                 options.transparency = c.transparency;
+                options.transparentColour = c.key;
                 CreateElement(from.state, {HalvesBytes()}, options);
+                if (c.width > 0) {
+                    // Made at its own size, then resized on the stage.
+                    FrameState& shown = from.state.Element(1).States[0];
+                    shown.Width = c.width;
+                    shown.Height = c.height;
+                }
             }
             file = PackDraftFile(from.state, {});
         }
@@ -89,19 +104,20 @@ TEST(RenderPictureCopies, FirstDrawingOfAnOpenedPictureDrawsFromItsOwnPixels) {
 
         f.Render(1);
 
-        EXPECT_EQ(platform::gdiplus::PixelsCopiedForDrawing(), copiedBefore);
+        EXPECT_LE(platform::gdiplus::PixelsCopiedForDrawing() - copiedBefore, c.mostCopied);
         EXPECT_EQ(Pixels(picture).constBits(), bits);
         EXPECT_EQ(Pixels(picture).cacheKey(), key);
         const int x = c.background ? 0 : 10;
         const int y = c.background ? 0 : 10;
-        const int w = c.width > 0 ? c.width : 40;
-        const int h = c.height > 0 ? c.height : 20;
+        const int w = c.width > 0 ? c.width : kWidth;
+        const int h = c.height > 0 ? c.height : kHeight;
         EXPECT_TRUE(Near(f.Px(x + w / 4, y + h / 2), c.left)) << std::hex << f.Px(x + w / 4, y + h / 2);
         EXPECT_TRUE(Near(f.Px(x + 3 * w / 4, y + h / 2), c.right))
             << std::hex << f.Px(x + 3 * w / 4, y + h / 2);
         EXPECT_EQ(f.Px(x + w + 2, y + h / 2), 0xFFFFFFu); // nothing beside it
-        // A second drawing holds no more.
+        // A second drawing makes nothing again.
+        const std::uint64_t copiedFirst = platform::gdiplus::PixelsCopiedForDrawing();
         f.Render(1);
-        EXPECT_EQ(platform::gdiplus::PixelsCopiedForDrawing(), copiedBefore);
+        EXPECT_EQ(platform::gdiplus::PixelsCopiedForDrawing(), copiedFirst);
     }
 }
