@@ -7,7 +7,8 @@
 // Counters: "file_MB", "charged_MB" (what the way took from the decoding budget: the door charges
 // the decoded picture and the file's bytes held beside it; the pattern tool charges its choice and
 // the copy a click makes), "growth_MB" (the peak resident memory from the start, less what the
-// process held before) and "ratio" (growth over charge). One benchmark per process.
+// process held before), "ratio" (growth over charge) and "copied_to_draw_MB" (pixels the drawing
+// copied or converted to draw from). One benchmark per process.
 #include "bench/support/process_memory.h"
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_writer.h"
@@ -17,6 +18,7 @@
 #include "mainwindow/dialogs/background_picture_window.h"
 #include "mainwindow/stage/pattern_tool.h"
 #include "platform/files/whole_file.h"
+#include "platform/gdiplus/surface_painter.h"
 #include "platform/packed/packed_block.h"
 #include "platform/pictures/picture_bounds.h"
 #include "platform/settings/ini_file.h"
@@ -117,8 +119,11 @@ template <class Take> void Measure(benchmark::State& state, const Made& made, do
     if (!bench::ResetPeak())
         state.SkipWithError("the peak memory cannot be reset here");
     const double before = bench::ResidentMegabytes();
+    const std::uint64_t copiedBefore = platform::gdiplus::PixelsCopiedForDrawing();
     for (auto _ : state)
         take();
+    state.counters["copied_to_draw_MB"] =
+        static_cast<double>(platform::gdiplus::PixelsCopiedForDrawing() - copiedBefore) / kMB;
     const double growth = std::max(0.0, bench::PeakSinceReset() - before);
     state.counters["file_MB"] = static_cast<double>(made.bytes.size()) / kMB;
     state.counters["charged_MB"] = charged / kMB;
@@ -287,11 +292,14 @@ BENCHMARK(BM_OpenDraftOfLargePicture)
     ->Unit(benchmark::kMillisecond);
 
 // The player's payload of one picture element (the BMP of kind 0 above, noise), shown at its own
-// size (`shown` 0) or scaled to the 550 x 400 stage (1): read as the player reads its payload, its
-// picture decoded by the stage and drawn once. The charge is the picture's pixels and its bytes.
+// size (`shown` 0), scaled to the 550 x 400 stage (1), or scaled to the stage at half opacity with a
+// transparent colour (2): read as the player reads its payload, its picture decoded by the stage
+// and drawn once (its time: "draw_ms"). The charge is the picture's pixels and its bytes.
 void BM_PlayerDrawsLargePicture(benchmark::State& state) {
-    const bool scaled = state.range(0) != 0;
-    state.SetLabel(scaled ? "8000x6000_bmp24_noise/scaled_to_stage" : "8000x6000_bmp24_noise/own_size");
+    const int shown = static_cast<int>(state.range(0));
+    const bool scaled = shown != 0;
+    static const char* const kShown[] = {"own_size", "scaled_to_stage", "scaled_keyed_half_opaque"};
+    state.SetLabel(std::string("8000x6000_bmp24_noise/") + kShown[shown]);
     Made made;
     std::string payload;
     {
@@ -305,6 +313,12 @@ void BM_PlayerDrawsLargePicture(benchmark::State& state) {
         ElementRecord e = hostile::PictureElement(bytes);
         e.States[0].Width = scaled ? 550 : 8000;
         e.States[0].Height = scaled ? 400 : 6000;
+        e.NaturalWidth = 8000;
+        e.NaturalHeight = 6000;
+        if (shown == 2) {
+            e.TransparentColour = 0x00FF00;
+            e.States[0].Transparency = 50;
+        }
         std::vector<ElementRecord> elements;
         elements.push_back(std::move(e));
         payload = platform::PackBlock(WriteDraftText(header, "", elements) + "$#@*&$");
@@ -313,6 +327,7 @@ void BM_PlayerDrawsLargePicture(benchmark::State& state) {
     const double charged = DoorCharge(made.bytes);
     const double fileMB = static_cast<double>(made.bytes.size()) / kMB;
     std::string().swap(made.bytes);
+    double drawMs = 0;
     Measure(state, made, charged, [&] {
         PlayerState player;
         platform::FakeSoundService sound;
@@ -321,11 +336,14 @@ void BM_PlayerDrawsLargePicture(benchmark::State& state) {
         if (result.Problem != PlayerDraftProblem::None)
             state.SkipWithError("payload not read");
         PlayerStage stage(player, result.SavedCurrentFrame, result.PictureMeasures);
+        const auto start = std::chrono::steady_clock::now();
         stage.Render(player, 1);
+        drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(stage.Frame().pixel(5, 5));
     });
     state.counters["file_MB"] = fileMB;
+    state.counters["draw_ms"] = drawMs;
 }
-BENCHMARK(BM_PlayerDrawsLargePicture)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerDrawsLargePicture)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
