@@ -51,8 +51,12 @@ bool DrawsOnItself(const GpGraphics& graphics, const GpImage& image) {
 // painter maps it now: twice the size it is shown, where that is at most a quarter of the
 // rectangle's pixels (smaller pictures, and parts of pixels, are changed whole: empty size).
 QSize ReducedSize(const QPainter& painter, const QRectF& source, const QImage& image) {
+    // Checked in floating point first: a source far outside any picture has no whole-pixel form.
+    if (!QRectF(image.rect()).contains(source) || source.isEmpty()) {
+        return {};
+    }
     const QRect area = source.toRect();
-    if (QRectF(area) != source || !image.rect().contains(area)) {
+    if (QRectF(area) != source) {
         return {};
     }
     const QRectF shown = painter.combinedTransform().mapRect(source);
@@ -131,7 +135,8 @@ GpStatus DrawMapped(GpGraphics* graphics, GpImage* image, QPointF p0, QPointF p1
     if (DrawsOnItself(*g, *img)) {
         // The painter writes into the very pixels it would read: draw from a copy of the source
         // rectangle alone (and the pixels beside it that smoothing reads).
-        const QRect area = source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(img->image.rect());
+        const QRectF inImage = source.normalized().intersected(QRectF(img->image.rect()));
+        const QRect area = inImage.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(img->image.rect());
         if (area.isEmpty()) {
             return Ok;
         }
