@@ -4,7 +4,9 @@
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/gdiplus/surface_painter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using platform::gdiplus::Find;
 using platform::gdiplus::Register;
@@ -36,6 +38,37 @@ double SourcePixels(double length, GpUnit unit, double dpi) {
     default:
         return length;
     }
+}
+
+// True when the surface paints into the image's own pixels (a surface on the image itself, or a
+// target sharing its pixel data).
+bool DrawsOnItself(const GpGraphics& graphics, const GpImage& image) {
+    const QImage* target = platform::gdiplus::SurfaceTarget(graphics);
+    return target != nullptr && (target == &image.image || target->constBits() == image.image.constBits());
+}
+
+// The size to change a picture's pixels at for drawing its whole-pixel `source` rectangle as the
+// painter maps it now: twice the size it is shown, where that is at most a quarter of the
+// rectangle's pixels (smaller pictures, and parts of pixels, are changed whole: empty size).
+QSize ReducedSize(const QPainter& painter, const QRectF& source, const QImage& image) {
+    // Checked in floating point first: a source far outside any picture has no whole-pixel form.
+    if (!QRectF(image.rect()).contains(source) || source.isEmpty()) {
+        return {};
+    }
+    const QRect area = source.toRect();
+    if (QRectF(area) != source) {
+        return {};
+    }
+    const QRectF shown = painter.combinedTransform().mapRect(source);
+    const auto twice = [](double shownLength, int length) {
+        return static_cast<int>(std::min<double>(length, std::ceil(2 * shownLength) + 1));
+    };
+    const QSize reduced(twice(shown.width(), area.width()), twice(shown.height(), area.height()));
+    if (reduced.isEmpty() || 4 * static_cast<qint64>(reduced.width()) * reduced.height() >
+                                 static_cast<qint64>(area.width()) * area.height()) {
+        return {};
+    }
+    return reduced;
 }
 
 // Draws the source rectangle of the image onto the parallelogram whose upper-left, upper-right
@@ -71,9 +104,6 @@ GpStatus DrawMapped(GpGraphics* graphics, GpImage* image, QPointF p0, QPointF p1
     if (sp.status() != Ok) {
         return sp.status();
     }
-    // The image may be the surface's own target: draw from a copy then.
-    const QImage pixels = attrs != nullptr ? platform::gdiplus::ApplyImageAttributes(*attrs, img->image, img)
-                                           : img->image.copy();
     const double sw = source.width();
     const double sh = source.height();
     const double m11 = (p1.x() - p0.x()) / sw;
@@ -84,7 +114,39 @@ GpStatus DrawMapped(GpGraphics* graphics, GpImage* image, QPointF p0, QPointF p1
                          p0.y() - m12 * source.x() - m22 * source.y());
     QPainter& painter = sp.painter();
     painter.setWorldTransform(map, true);
-    painter.drawImage(source, pixels, source);
+    // Attributes that only fade the picture are the painter's opacity, not a faded copy of it.
+    const std::optional<double> opacity =
+        attrs != nullptr ? platform::gdiplus::AlphaScaleOnly(*attrs) : std::optional<double>(1.0);
+    if (!opacity) {
+        const QSize reduced = ReducedSize(painter, source, img->image);
+        if (!reduced.isEmpty()) {
+            const QImage small = platform::gdiplus::ApplyImageAttributesReduced(*attrs, img->image, img,
+                                                                                source.toRect(), reduced);
+            painter.drawImage(source, small, QRectF(small.rect()));
+        } else {
+            painter.drawImage(source, platform::gdiplus::ApplyImageAttributes(*attrs, img->image, img),
+                              source);
+        }
+        return Ok;
+    }
+    if (*opacity < 1.0) {
+        painter.setOpacity(painter.opacity() * *opacity);
+    }
+    if (DrawsOnItself(*g, *img)) {
+        // The painter writes into the very pixels it would read: draw from a copy of the source
+        // rectangle alone (and the pixels beside it that smoothing reads).
+        const QRectF inImage = source.normalized().intersected(QRectF(img->image.rect()));
+        const QRect area = inImage.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(img->image.rect());
+        if (area.isEmpty()) {
+            return Ok;
+        }
+        const QImage pixels = img->image.copy(area);
+        platform::gdiplus::CountPixelsCopiedForDrawing(pixels.sizeInBytes());
+        painter.drawImage(source, pixels, source.translated(-area.topLeft()));
+        return Ok;
+    }
+    // Shared, not copied: drawing a picture holds no second one.
+    painter.drawImage(source, img->image, source);
     return Ok;
 }
 

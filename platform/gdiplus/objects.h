@@ -176,6 +176,8 @@ struct GpImageAttributes : GpObject {
         const void* image = nullptr;
         qint64 imageKey = 0;
         std::uint64_t generation = ~std::uint64_t(0);
+        QRect area;    // the part of the image the result holds (null: all of it)
+        QSize reduced; // the size it holds that part at (null: its own)
         QImage result;
     };
     mutable Cache cache;

@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace platform::gdiplus {
@@ -439,25 +440,98 @@ void AdjustColors(const GpImageAdjust& a, QRgb* pixels, size_t count) {
     }
 }
 
-QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& image, const void* imageId) {
+namespace {
+std::atomic<std::uint64_t> pixelsCopiedForDrawing{0};
+
+const GpImageAdjust& BitmapAdjust(const GpImageAttributes& attributes) {
+    return attributes.adjust[ColorAdjustTypeBitmap].Any() ? attributes.adjust[ColorAdjustTypeBitmap]
+                                                          : attributes.adjust[ColorAdjustTypeDefault];
+}
+} // namespace
+
+std::uint64_t PixelsCopiedForDrawing() {
+    return pixelsCopiedForDrawing.load(std::memory_order_relaxed);
+}
+
+void CountPixelsCopiedForDrawing(qsizetype bytes) {
+    pixelsCopiedForDrawing.fetch_add(static_cast<std::uint64_t>(std::max<qsizetype>(bytes, 0)),
+                                     std::memory_order_relaxed);
+}
+
+std::optional<double> AlphaScaleOnly(const GpImageAttributes& attributes) {
+    const GpImageAdjust& a = BitmapAdjust(attributes);
+    if (a.noOp || !a.Any()) {
+        return 1.0;
+    }
+    if (!a.hasColorMatrix || a.hasRemap || a.hasColorKey || a.hasGamma || a.hasThreshold ||
+        a.hasOutputChannel || a.matrixFlags != ColorMatrixFlagsDefault) {
+        return std::nullopt;
+    }
+    const auto& m = a.colorMatrix.m;
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            if (row == 3 && col == 3) {
+                continue;
+            }
+            if (m[row][col] != (row == col ? 1.0f : 0.0f)) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (!(m[3][3] >= 0.0f && m[3][3] <= 1.0f)) {
+        return std::nullopt;
+    }
+    return static_cast<double>(m[3][3]);
+}
+
+namespace {
+
+QImage AdjustedPixels(const GpImageAttributes& attributes, const QImage& image, const void* imageId,
+                      const QRect& area, const QSize& reduced) {
     auto& cache = attributes.cache;
     if (cache.image == imageId && cache.imageKey == image.cacheKey() &&
-        cache.generation == attributes.generation && !cache.result.isNull()) {
+        cache.generation == attributes.generation && cache.area == area && cache.reduced == reduced &&
+        !cache.result.isNull()) {
         return cache.result;
     }
-    const GpImageAdjust& a = attributes.adjust[ColorAdjustTypeBitmap].Any()
-                                 ? attributes.adjust[ColorAdjustTypeBitmap]
-                                 : attributes.adjust[ColorAdjustTypeDefault];
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    // The old result goes before the new one is made: the two are never held together.
+    cache.result = QImage();
+    const GpImageAdjust& a = BitmapAdjust(attributes);
+    QImage out;
+    if (reduced.isEmpty()) {
+        out = image.convertToFormat(QImage::Format_ARGB32);
+    } else {
+        // Each pixel of the reduced picture is one pixel of the picture (no smoothing), taken
+        // straight over: the attributes then see the picture's own colours.
+        out = QImage(reduced, QImage::Format_ARGB32);
+        out.fill(Qt::transparent);
+        QPainter painter(&out);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(reduced)), image, QRectF(area));
+    }
     for (int y = 0; y < out.height(); ++y) {
         AdjustColors(a, reinterpret_cast<QRgb*>(out.scanLine(y)), size_t(out.width()));
     }
     out.convertTo(QImage::Format_ARGB32_Premultiplied);
+    CountPixelsCopiedForDrawing(out.sizeInBytes());
     cache.image = imageId;
     cache.imageKey = image.cacheKey();
     cache.generation = attributes.generation;
+    cache.area = area;
+    cache.reduced = reduced;
     cache.result = out;
     return out;
+}
+
+} // namespace
+
+QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& image, const void* imageId) {
+    return AdjustedPixels(attributes, image, imageId, QRect(), QSize());
+}
+
+QImage ApplyImageAttributesReduced(const GpImageAttributes& attributes, const QImage& image,
+                                   const void* imageId, const QRect& area, const QSize& reduced) {
+    return AdjustedPixels(attributes, image, imageId, area, reduced);
 }
 
 } // namespace platform::gdiplus

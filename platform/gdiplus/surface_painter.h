@@ -76,6 +76,24 @@ QPen ToQPen(const GpPen& pen, const QTransform& device, REAL dpi);
 // the attributes until they or the image (its cacheKey) change. `imageId` names the source image.
 QImage ApplyImageAttributes(const GpImageAttributes& attributes, const QImage& image, const void* imageId);
 
+// The opacity the attributes give an image when all they change is its alpha, scaled by a factor
+// of 0 to 1 (a colour matrix that is the identity but for its alpha entry): the painter's opacity
+// draws that without a pass over the pixels. Nothing for any other attributes.
+std::optional<double> AlphaScaleOnly(const GpImageAttributes& attributes);
+
+// Bytes of pixels copied or converted so far to draw images from (an image drawn onto itself, an
+// image's attributes applied): what drawing holds beside the pictures it draws. Counted for all
+// threads.
+std::uint64_t PixelsCopiedForDrawing();
+void CountPixelsCopiedForDrawing(qsizetype bytes);
+
+// ApplyImageAttributes for a picture shown much smaller than it is: `area` of the image taken at
+// `reduced` pixels (each a pixel of the picture, none blended, so colour keys still find theirs)
+// and changed by the attributes, cached the same way. What a large picture drawn small costs is
+// then the size it is shown, not a second picture of its own size.
+QImage ApplyImageAttributesReduced(const GpImageAttributes& attributes, const QImage& image,
+                                   const void* imageId, const QRect& area, const QSize& reduced);
+
 // Changes colours (non-premultiplied ARGB) as one set of image adjustments says.
 void AdjustColors(const GpImageAdjust& adjust, QRgb* pixels, size_t count);
 

@@ -1,5 +1,6 @@
 // The flat API against the values Windows GDI+ gives, area by area: each table states the GDI+
 // result for its case.
+#include "platform/gdiplus/flat_attributes.h"
 #include "platform/gdiplus/flat_font.h"
 #include "platform/gdiplus/flat_graphics.h"
 #include "platform/gdiplus/flat_image.h"
@@ -9,6 +10,7 @@
 #include "platform/gdiplus/flat_region.h"
 #include "platform/gdiplus/flat_text.h"
 #include "platform/gdiplus/stream_hglobal.h"
+#include "platform/gdiplus/surface_painter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -500,3 +502,93 @@ TEST(GdiplusConformance, BusySurfaceAnswersBeforeTheArgumentsAreLookedAt) {
 }
 
 } // namespace
+
+// A picture drawn onto itself reads its pixels as they were before the drawing, copying only the
+// part it draws from; drawn elsewhere it is not copied at all.
+TEST(GdiplusConformance, APictureDrawnOntoItselfReadsItsOldPixelsAndCopiesOnlyItsSource) {
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(40, 10, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            // Columns 0..9 red, 10..19 green, the rest blue.
+            GdipBitmapSetPixel(bitmap, x, y, x < 10 ? 0xFFFF0000 : x < 20 ? 0xFF00FF00 : 0xFF0000FF);
+        }
+    }
+    auto* image = reinterpret_cast<GpImage*>(bitmap);
+    GpGraphics* graphics = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(image, &graphics), Ok);
+    const std::uint64_t before = platform::gdiplus::PixelsCopiedForDrawing();
+    // Columns 0..19 drawn over columns 5..24: a drawing reading what it writes would smear red.
+    ASSERT_EQ(GdipDrawImageRectRectI(graphics, image, 5, 0, 20, 10, 0, 0, 20, 10, UnitPixel, nullptr, nullptr,
+                                     nullptr),
+              Ok);
+    const std::uint64_t copied = platform::gdiplus::PixelsCopiedForDrawing() - before;
+    EXPECT_GT(copied, 0u);
+    EXPECT_LT(copied, 40u * 10u * 4u); // the source rectangle, not the whole picture
+    ARGB pixel = 0;
+    const std::array<std::pair<int, ARGB>, 5> expected{
+        {{2, 0xFFFF0000}, {12, 0xFFFF0000}, {17, 0xFF00FF00}, {23, 0xFF00FF00}, {30, 0xFF0000FF}}};
+    for (const auto& [x, colour] : expected) {
+        ASSERT_EQ(GdipBitmapGetPixel(bitmap, x, 5, &pixel), Ok);
+        EXPECT_EQ(pixel, colour) << "column " << x;
+    }
+
+    GpBitmap* other = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(40, 10, 0, PixelFormat32bppARGB, nullptr, &other), Ok);
+    const std::uint64_t beforeOther = platform::gdiplus::PixelsCopiedForDrawing();
+    ASSERT_EQ(GdipDrawImageRectRectI(graphics, reinterpret_cast<GpImage*>(other), 0, 0, 40, 10, 0, 0, 40, 10,
+                                     UnitPixel, nullptr, nullptr, nullptr),
+              Ok);
+    EXPECT_EQ(platform::gdiplus::PixelsCopiedForDrawing(), beforeOther);
+    GdipDeleteGraphics(graphics);
+    GdipDisposeImage(reinterpret_cast<GpImage*>(other));
+    GdipDisposeImage(image);
+}
+
+// A colour matrix that only scales alpha fades the picture as a pixel pass would, drawn without
+// one; any other matrix still goes through the pass.
+TEST(GdiplusConformance, AFadingMatrixDrawsWithoutAPassAndOthersWithOne) {
+    for (const bool fadeOnly : {true, false}) {
+        SCOPED_TRACE(fadeOnly ? "alpha scaled" : "red dropped too");
+        GpBitmap* picture = nullptr;
+        ASSERT_EQ(GdipCreateBitmapFromScan0(4, 4, 0, PixelFormat32bppARGB, nullptr, &picture), Ok);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                GdipBitmapSetPixel(picture, x, y, 0xFFC83214);
+            }
+        }
+        GpBitmap* surface = nullptr;
+        ASSERT_EQ(GdipCreateBitmapFromScan0(4, 4, 0, PixelFormat32bppARGB, nullptr, &surface), Ok);
+        GpGraphics* graphics = nullptr;
+        ASSERT_EQ(GdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(surface), &graphics), Ok);
+        GpImageAttributes* attributes = nullptr;
+        ASSERT_EQ(GdipCreateImageAttributes(&attributes), Ok);
+        GpColorMatrix m{};
+        for (int i = 0; i < 5; ++i) {
+            m.m[i][i] = 1;
+        }
+        m.m[3][3] = 0.5f;
+        if (!fadeOnly) {
+            m.m[0][0] = 0;
+        }
+        ASSERT_EQ(GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, 1, &m, nullptr,
+                                                    ColorMatrixFlagsDefault),
+                  Ok);
+        const std::uint64_t before = platform::gdiplus::PixelsCopiedForDrawing();
+        ASSERT_EQ(GdipDrawImageRectRectI(graphics, reinterpret_cast<GpImage*>(picture), 0, 0, 4, 4, 0, 0, 4,
+                                         4, UnitPixel, attributes, nullptr, nullptr),
+                  Ok);
+        EXPECT_EQ(platform::gdiplus::PixelsCopiedForDrawing() == before, fadeOnly);
+        ARGB pixel = 0;
+        ASSERT_EQ(GdipBitmapGetPixel(surface, 1, 1, &pixel), Ok);
+        // Half of the colour over a transparent surface.
+        EXPECT_NEAR(static_cast<int>(pixel >> 24), 128, 1);
+        EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), fadeOnly ? 0xC8 : 0, 2);
+        EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 0x32, 2);
+        EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 0x14, 2);
+        GdipDisposeImageAttributes(attributes);
+        GdipDeleteGraphics(graphics);
+        GdipDisposeImage(reinterpret_cast<GpImage*>(surface));
+        GdipDisposeImage(reinterpret_cast<GpImage*>(picture));
+    }
+}
