@@ -208,9 +208,13 @@ bool DrawPictureElement(RenderPass& pass, ElementRecord& e, int stateIndex) {
     const float x = pass.StageX(s.Left);
     const float y = pass.StageY(s.Top);
     if (attributes) {
+        // The picture's own pixels are the source, as when it is drawn without colour changes: an
+        // element made at another size (its natural size then that size) would show a part of
+        // its picture, or nothing, once faded or keyed.
         pass.g.DrawImageRectRect2(*picture, x, y, static_cast<float>(s.Width), static_cast<float>(s.Height),
-                                  0, 0, static_cast<float>(e.NaturalWidth),
-                                  static_cast<float>(e.NaturalHeight), UnitPixel, &e.ImageAttributes);
+                                  0, 0, static_cast<float>(picture->GetImageWidth()),
+                                  static_cast<float>(picture->GetImageHeight()), UnitPixel,
+                                  &e.ImageAttributes);
     } else {
         pass.g.DrawImageRectRect(*picture, x, y, static_cast<float>(s.Width), static_cast<float>(s.Height));
     }

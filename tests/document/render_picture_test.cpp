@@ -45,6 +45,36 @@ TEST(RenderPicture, HalfOpacityOverAKnownColour) {
     EXPECT_FLOAT_EQ(e.ColourMatrix[3][3], 0.5f);
 }
 
+// An element made at a size other than its picture's (新建元素's fixed size) shows its whole
+// picture stretched, faded or keyed alike: the colour changes do not crop it to the size it was
+// made at.
+TEST(RenderPicture, APictureMadeAtAnotherSizeShowsWholeThroughItsColourChanges) {
+    QImage halves(4, 4, QImage::Format_RGB32);
+    halves.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 2; x < 4; ++x)
+            halves.setPixel(x, y, qRgb(0, 0, 255));
+    for (const int transparency : {100, 50}) {
+        SCOPED_TRACE(transparency);
+        RenderFixture f;
+        CreateElementOptions options;
+        options.left = 10;
+        options.top = 10;
+        options.width = 40;
+        options.height = 20;
+        options.transparency = transparency;
+        CreateElement(f.state, {PictureFileBytes(halves)}, options);
+        f.Render(1);
+        const QRgb left = f.Px(15, 20);
+        const QRgb right = f.Px(45, 20);
+        EXPECT_GT(qRed(left), 200) << std::hex << left;
+        EXPECT_LT(qBlue(left), 160) << std::hex << left;
+        EXPECT_GT(qBlue(right), 200) << std::hex << right;
+        EXPECT_LT(qRed(right), 160) << std::hex << right;
+        EXPECT_EQ(f.Px(50, 20), kWhite);
+    }
+}
+
 TEST(RenderPicture, ColourKeyLetsTheCanvasShowThrough) {
     RenderFixture f;
     QImage image(4, 2, QImage::Format_RGB32);
