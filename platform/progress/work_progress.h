@@ -121,6 +121,48 @@ RunWorkAside(Work work, const WorkProgress& progress) {
     return result.get();
 }
 
+// The same for work that borrows what the caller holds (refers to it rather than owning it): a
+// cancel asks the work to stop and waits for it to end before giving the window back, so that
+// nothing it refers to goes while it runs. Work so run looks at its stop token often (between
+// rows of a decoding), so that the wait lasts no longer than a step.
+template <StoppableWork Work>
+std::optional<std::invoke_result_t<Work&, std::stop_token>>
+RunBorrowingWorkAside(Work work, const WorkProgress& progress) {
+    using Result = std::invoke_result_t<Work&, std::stop_token>;
+    if (!progress)
+        return work(std::stop_token());
+    if (!progress(kWorkShareUnknown))
+        return std::nullopt;
+    std::stop_source stop;
+    std::optional<Result> result;
+    const std::uint64_t ticket = work_aside::Started(stop);
+    std::atomic<bool> done{false};
+    std::thread thread;
+    try {
+        thread = std::thread([&work, &result, &done, token = stop.get_token()] {
+            result.emplace(work(token));
+            done.store(true);
+        });
+    } catch (...) {
+        work_aside::Ended(ticket);
+        throw;
+    }
+    bool cancelled = false;
+    while (!done.load()) {
+        if (!cancelled && !progress(kWorkShareUnknown)) {
+            cancelled = true;
+            stop.request_stop();
+        }
+        if (cancelled || !done.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(cancelled ? 1 : 15));
+    }
+    thread.join();
+    work_aside::Ended(ticket);
+    if (cancelled || !progress(kWorkShareUnknown))
+        return std::nullopt;
+    return result;
+}
+
 // The same for work that only looks at its stop token: the share stays unknown.
 template <StoppableWork Work>
 requires(!ReportingWork<Work>) std::optional<std::invoke_result_t<Work&, std::stop_token>> RunWorkAside(

@@ -7,11 +7,13 @@
 #include "document/doc_fixture.h"
 #include "platform/files/whole_file.h"
 #include "platform/pictures/image_decode.h"
+#include "platform/progress/work_progress.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
 
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -149,3 +152,43 @@ TEST(NewElementAside, ARefusedPreviewIsWrappedInsideItsBoxAndNamesTheRowWhereItI
 }
 
 } // namespace
+
+// 确定 decodes the rows aside: the window keeps turning while a large row decodes, and 取消 then
+// makes nothing, keeps the rows and leaves no work running.
+TEST(NewElementAside, OkDecodesTheRowsAsideAndACancelMakesNothing) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "made");
+        QTemporaryDir dir;
+        const QString large = dir.filePath(QStringLiteral("large.bmp"));
+        ASSERT_TRUE(platform::WriteWholeFile(large, limit_test::RunLengthBmp(8192, 8192)));
+        DocFixture doc;
+        doc.state.IniPath = dir.filePath(QStringLiteral("dravel.ini"));
+        ASSERT_TRUE(limit_test::SetDecodeLimit(doc.state.IniPath, 4096));
+        platform::FakeUiServices ui;
+        NewElementWindow window(doc.state, &ui, nullptr, [&](QWidget*) { return QStringList{large}; });
+        window.show();
+        QTest::mouseClick(ButtonOf(window, QStringLiteral("添加单张")), Qt::LeftButton);
+        ASSERT_EQ(window.List().Rows.size(), 1u);
+
+        const std::uint64_t before = platform::DecodeCounts().Decodes;
+        int turns = 0;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (platform::DecodeCounts().Decodes == before)
+                return;
+            ++turns;
+            if (cancel)
+                for (QProgressDialog* progress : window.findChildren<QProgressDialog*>())
+                    progress->cancel();
+        });
+        watcher.start(0);
+        QTest::mouseClick(ButtonOf(window, QStringLiteral("确定")), Qt::LeftButton);
+        watcher.stop();
+        EXPECT_GE(turns, 1) << "the window never turned while the row decoded";
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_TRUE(platform::WaitForWorkAside(std::chrono::milliseconds(0))) << "work left running";
+        EXPECT_EQ(doc.state.ElementList.size(), cancel ? 0u : 1u);
+        EXPECT_EQ(window.isVisible(), cancel);
+        EXPECT_EQ(window.List().Rows.size(), 1u);
+    }
+}

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -176,7 +177,7 @@ int NewElementFrameSpan(int delay, int frameDuration) {
 }
 
 std::vector<GdiplusBitmap> TakeNewElementRows(const NewElementList& list, std::uint64_t memoryLimit,
-                                              QString& refusal) {
+                                              QString& refusal, const std::stop_token& stop) {
     refusal.clear();
     // Each row measured once; all charged before any is decoded.
     std::vector<platform::MeasuredPicture> measured(list.Rows.size());
@@ -201,7 +202,9 @@ std::vector<GdiplusBitmap> TakeNewElementRows(const NewElementList& list, std::u
             continue;
         }
         TakenPicture taken = DecodeChargedPicture(measured[r], list.Rows[r].Picture, charges[r],
-                                                  NewElementRowName(list, static_cast<int>(r)));
+                                                  NewElementRowName(list, static_cast<int>(r)), stop);
+        if (stop.stop_requested())
+            return {};
         if (!taken.Charge.Ok()) {
             refusal = QString::fromUtf8(kRowsRefusedMessage) + QString::fromStdString(taken.Charge.Message);
             return {};
@@ -217,7 +220,10 @@ QString BuildNewElement(DesignerState& state, const NewElementList& list,
     return BuildNewElement(state, copy, settings);
 }
 
-QString BuildNewElement(DesignerState& state, NewElementList& list, const NewElementSettings& settings) {
+QString BuildNewElement(DesignerState& state, NewElementList& list, const NewElementSettings& settings,
+                        const platform::WorkProgress& progress, bool* cancelled) {
+    if (cancelled != nullptr)
+        *cancelled = false;
     if (list.Rows.empty()) {
         return QString::fromUtf8(kNoPicturesMessage);
     }
@@ -226,12 +232,28 @@ QString BuildNewElement(DesignerState& state, NewElementList& list, const NewEle
     }
     // Every row becomes a decoded picture of its own: they are charged together before any is
     // decoded, and the elements keep them as they were decoded.
-    QString refused;
-    std::vector<GdiplusBitmap> pictures =
-        TakeNewElementRows(list, DecodeBudgetSetting(state.IniPath), refused);
-    if (!refused.isEmpty()) {
-        return refused;
+    // Decoded aside, borrowing the rows: the window is held by the progress window meanwhile, and a
+    // cancel waits for the stopped decoding before the list is used again.
+    struct Taken {
+        std::vector<GdiplusBitmap> Pictures;
+        QString Refused;
+    };
+    std::optional<Taken> taken = platform::RunBorrowingWorkAside(
+        [&list, limit = DecodeBudgetSetting(state.IniPath)](std::stop_token stop) {
+            Taken rows;
+            rows.Pictures = TakeNewElementRows(list, limit, rows.Refused, stop);
+            return rows;
+        },
+        progress);
+    if (!taken) {
+        if (cancelled != nullptr)
+            *cancelled = true;
+        return {};
     }
+    if (!taken->Refused.isEmpty()) {
+        return taken->Refused;
+    }
+    std::vector<GdiplusBitmap>& pictures = taken->Pictures;
     if (settings.AsSegment) {
         BuildSegment(state, list, settings, pictures);
     } else {

@@ -4,11 +4,13 @@
 // keyed and faded as the window's settings say.
 
 #include "document/designer_state.h"
+#include "platform/progress/work_progress.h"
 #include "tools/new_element/new_element_list.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <stop_token>
 #include <vector>
 
 // The scaling radio buttons ("缩放方式").
@@ -52,15 +54,19 @@ int NewElementFrameSpan(int delay, int frameDuration);
 // Every row's picture through the picture door: measured once, all charged together to
 // `memoryLimit` before any is decoded, then decoded, one bitmap per row (an empty picture, as a
 // picture group may end with, costs nothing and gives an empty bitmap). On a refusal `refusal`
-// names the first row refused and why (kRowsRefusedMessage first) and no bitmap is given.
+// names the first row refused and why (kRowsRefusedMessage first) and no bitmap is given. A stop
+// asked of `stop` ends the decoding between rows and inside one: no bitmap and no refusal.
 std::vector<GdiplusBitmap> TakeNewElementRows(const NewElementList& list, std::uint64_t memoryLimit,
-                                              QString& refusal);
+                                              QString& refusal, const std::stop_token& stop = {});
 
 // Builds the elements once their pictures were charged together to the decoding memory limit
 // ([设定] 解码内存上限 of state.IniPath) and decoded; the elements keep them as they were decoded.
 // Returns the message to show instead (the list then stays as it is, and nothing was made), or an
 // empty text when the elements were made.
-// The rows' pictures move into the elements once they are made (the window then closes).
-QString BuildNewElement(DesignerState& state, NewElementList& list, const NewElementSettings& settings);
+// The rows' pictures move into the elements once they are made (the window then closes). With a
+// `progress`, the pictures are decoded aside, reporting to it: 取消 makes nothing and leaves the
+// list as it was (Cancelled then true).
+QString BuildNewElement(DesignerState& state, NewElementList& list, const NewElementSettings& settings,
+                        const platform::WorkProgress& progress = {}, bool* cancelled = nullptr);
 // The same leaving `list` as it is (its pictures copied into the elements).
 QString BuildNewElement(DesignerState& state, const NewElementList& list, const NewElementSettings& settings);

@@ -405,8 +405,15 @@ void NewElementWindow::ClearNewElementEntries() {
 void NewElementWindow::BuildNewElementClicked() {
     const QString caption = ok_->text();
     ok_->setText(QStringLiteral("添加中……"));
-    const QString message = BuildNewElement(state_, list_, Settings());
+    bool cancelled = false;
+    QString message;
+    {
+        platform::WorkProgressDialog progress(QStringLiteral("正在添加元素……"), this);
+        message = BuildNewElement(state_, list_, Settings(), progress.Callback(), &cancelled);
+    }
     ok_->setText(caption);
+    if (cancelled)
+        return; // the window stays as it was
     if (!message.isEmpty()) {
         ui_->MessageBox(message, 64, QString());
         return;
