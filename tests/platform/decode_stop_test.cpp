@@ -8,6 +8,7 @@
 #include "platform/pictures/image_decode.h"
 #include "platform/threads/stop_steps.h"
 #include "support/gif_maker.h"
+#include "support/memory_limit_pictures.h"
 #include "support/test_pictures.h"
 #include "support/tiff_maker.h"
 
@@ -33,29 +34,7 @@ std::string EmptyRowsRunLengthBmp(uint32_t width, uint32_t height) {
     for (uint32_t row = 0; row < height; ++row)
         data += std::string("\0\0", 2);
     data += std::string("\0\1", 2);
-    std::string b = "BM";
-    const auto put = [&b](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    const uint32_t dataOffset = 14 + 40 + 4 * 2;
-    put(dataOffset + static_cast<uint32_t>(data.size()), 4);
-    put(0, 4);
-    put(dataOffset, 4);
-    put(40, 4);
-    put(width, 4);
-    put(height, 4);
-    put(1, 2); // planes
-    put(8, 2); // bits a pixel
-    put(1, 4); // BI_RLE8
-    put(static_cast<uint32_t>(data.size()), 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(2, 4); // colours used
-    put(0, 4);
-    put(0x336699, 4);
-    put(0xFFFFFF, 4);
-    return b + data;
+    return limit_test::RunLengthBmpOf(width, height, data, {0x336699, 0xFFFFFF});
 }
 
 QImage Noise(int width, int height) {

@@ -3,6 +3,7 @@
 // pixels, and common readers show it.
 
 #include "platform/pictures/image_decode.h"
+#include "support/memory_limit_pictures.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -35,30 +36,7 @@ std::string RunLengthBmp(uint32_t width, uint32_t height, uint32_t split) {
         data += std::string("\0\0", 2); // end of line
     }
     data += std::string("\0\1", 2); // end of bitmap
-    std::string b;
-    const auto put = [&b](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    const uint32_t dataOffset = 14 + 40 + 4 * 3;
-    b += "BM";
-    put(dataOffset + static_cast<uint32_t>(data.size()), 4);
-    put(0, 4);
-    put(dataOffset, 4);
-    put(40, 4);
-    put(width, 4);
-    put(height, 4);
-    put(1, 2); // planes
-    put(8, 2); // bits a pixel
-    put(1, 4); // BI_RLE8
-    put(static_cast<uint32_t>(data.size()), 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(3, 4); // colours used
-    put(0, 4);
-    for (QRgb colour : kPalette)
-        put(colour & 0xFFFFFF, 4);
-    return b + data;
+    return limit_test::RunLengthBmpOf(width, height, data, {kPalette[0], kPalette[1], kPalette[2]});
 }
 
 // Whether row `y` of `frame` is `colour` from `from` to `to`.

@@ -9,22 +9,25 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <sys/resource.h>
 
 namespace limit_test {
 
-// A run-length (RLE8) BMP of `width` x `height` whose only code ends the picture: 64 bytes that
-// common readers show as a picture of the first palette colour, decoded to 4 bytes a pixel.
-inline std::string RunLengthBmp(std::uint32_t width, std::uint32_t height) {
+// An RLE8 BMP of `width` x `height` with the codes `data` (rows bottom-up, ended by "\0\1") and
+// the colours `palette` (0xRRGGBB).
+inline std::string RunLengthBmpOf(std::uint32_t width, std::uint32_t height, const std::string& data,
+                                  std::initializer_list<std::uint32_t> palette) {
     std::string b;
     const auto put = [&b](std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
             b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
-    const std::uint32_t dataOffset = 14 + 40 + 8;
+    const auto colours = static_cast<std::uint32_t>(palette.size());
+    const std::uint32_t dataOffset = 14 + 40 + 4 * colours;
     b += "BM";
-    put(dataOffset + 2, 4); // file size
+    put(dataOffset + static_cast<std::uint32_t>(data.size()), 4); // file size
     put(0, 4);
     put(dataOffset, 4);
     put(40, 4); // info header
@@ -33,16 +36,20 @@ inline std::string RunLengthBmp(std::uint32_t width, std::uint32_t height) {
     put(1, 2); // planes
     put(8, 2); // bits a pixel
     put(1, 4); // BI_RLE8
-    put(2, 4); // data size
+    put(static_cast<std::uint32_t>(data.size()), 4);
     put(2835, 4);
     put(2835, 4);
-    put(2, 4); // colours used
+    put(colours, 4); // colours used
     put(0, 4);
-    put(0x00C08040, 4); // palette: two colours
-    put(0x00FFFFFF, 4);
-    b.push_back('\0'); // end of bitmap
-    b.push_back('\1');
-    return b;
+    for (std::uint32_t colour : palette)
+        put(colour & 0xFFFFFF, 4);
+    return b + data;
+}
+
+// A run-length (RLE8) BMP of `width` x `height` whose only code ends the picture: 64 bytes that
+// common readers show as a picture of the first palette colour, decoded to 4 bytes a pixel.
+inline std::string RunLengthBmp(std::uint32_t width, std::uint32_t height) {
+    return RunLengthBmpOf(width, height, std::string("\0\1", 2), {0x00C08040, 0x00FFFFFF});
 }
 
 // Writes [设定] 解码内存上限=<megabytes> into the settings file at `iniPath`.

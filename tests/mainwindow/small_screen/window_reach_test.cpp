@@ -9,6 +9,7 @@
 #include "platform/ui/window_placement.h"
 #include "support/designer_window.h"
 #include "support/layout_check.h"
+#include "support/when_shown.h"
 #include "tools/capture/fake_screen_source.h"
 
 #include <QAbstractButton>
@@ -32,33 +33,6 @@ namespace {
 // The frame of a common window manager: a title bar and thin borders. A window that keeps its own
 // minimum size (most do) needs at least this beside it; the offscreen screen draws almost none.
 const QSize kCommonFrame(8, 34);
-
-// Runs `step` once on the first visible top-level window titled `title` as soon as it shows,
-// also while a modal window's own loop runs. A window that never shows is a failure, and a modal
-// window left open after that is closed, so that no test waits for ever.
-void WhenShown(const QString& title, std::function<void(QWidget&)> step) {
-    auto* timer = new QTimer;
-    auto polls = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, title, step = std::move(step), polls] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && w->windowTitle() == title) {
-                timer->stop();
-                timer->deleteLater();
-                step(*w);
-                return;
-            }
-        }
-        if (++*polls > 1000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no window " << title.toStdString();
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                modal->close();
-            }
-        }
-    });
-    timer->start(5);
-}
 
 // Whether `w` lies in what a scroll area shows: it is reached by scrolling.
 bool Scrolled(const QWidget* w, const QWidget& window) {

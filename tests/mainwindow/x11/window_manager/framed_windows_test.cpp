@@ -10,6 +10,7 @@
 #include "platform/ui/window_placement.h"
 #include "platform/x11/window_queries.h"
 #include "support/designer_window.h"
+#include "support/when_shown.h"
 #include "tools/capture/fake_screen_source.h"
 #include "window_manager_tests.h"
 
@@ -60,32 +61,6 @@ void ExpectFramedInside(const QWidget& window, const QRect& area, const QRect& o
     EXPECT_TRUE(inside) << window.windowTitle().toStdString() << ": frame " << Text(*frame).toStdString()
                         << ", screen area " << Text(area).toStdString() << ", owner "
                         << Text(owner).toStdString();
-}
-
-// Runs `step` once on the first visible top-level window titled `title`, also while a modal
-// window's own loop runs; after a bound it gives up, closes what is modal and fails.
-void WhenShown(const QString& title, std::function<void(QWidget&)> step) {
-    auto* timer = new QTimer;
-    auto polls = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, title, step = std::move(step), polls] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && w->windowTitle() == title) {
-                timer->stop();
-                timer->deleteLater();
-                step(*w);
-                return;
-            }
-        }
-        if (++*polls > 1000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no window " << title.toStdString();
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                modal->close();
-            }
-        }
-    });
-    timer->start(5);
 }
 
 // The designer as its user starts it, maximised and framed, with every window the program
