@@ -268,8 +268,10 @@ void BM_LargePictureAtADoor(benchmark::State& state) {
                                       chooser.FileList()->setCurrentItem(row);
                                   }},
                                   [&] {
+                                      // The picture is made aside: the box says it is loading till then.
                                       const QLabel* box = chooser.PreviewBox();
-                                      return !box->pixmap().isNull() || !box->text().isEmpty();
+                                      return !chooser.PreviewLoading() &&
+                                             (!box->pixmap().isNull() || !box->text().isEmpty());
                                   });
             // A refusal says why where the picture would show: that is no preview.
             pauses.done = pauses.done && !chooser.PreviewBox()->pixmap().isNull();

@@ -4,6 +4,10 @@
 #include "document/timeline/frame_table.h"
 #include "platform/memory/large_pages.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
 namespace {
 
 class TextBuilder {
@@ -19,7 +23,47 @@ private:
     std::string& out_;
 };
 
-void WritePoints(TextBuilder& w, const PointList& points) {
+// The same bytes, not kept but hashed as they come, in blocks of a fixed size wherever the
+// writes fall, so that equal texts hash alike: a document's fingerprint costs no copy of its
+// pictures.
+class HashBuilder {
+public:
+    void Whole(int64_t value) { Text(FormatDraftWhole(value)); }
+    void Float(float value) { Text(FormatDraftFloat(value)); }
+    void Truth(int value) { Text(FormatDraftTruth(value)); }
+    void Char(char c) { Text(std::string_view(&c, 1)); }
+    void Text(std::string_view text) {
+        while (!text.empty()) {
+            if (pending_.empty() && text.size() >= kBlock) {
+                Mix(text.substr(0, kBlock));
+                text.remove_prefix(kBlock);
+                continue;
+            }
+            const size_t taken = std::min(kBlock - pending_.size(), text.size());
+            pending_.append(text.substr(0, taken));
+            text.remove_prefix(taken);
+            if (pending_.size() == kBlock) {
+                Mix(pending_);
+                pending_.clear();
+            }
+        }
+    }
+    std::uint64_t Value() {
+        Mix(pending_);
+        return hash_;
+    }
+
+private:
+    static constexpr size_t kBlock = size_t{64} << 10;
+    void Mix(std::string_view block) {
+        const std::uint64_t h = std::hash<std::string_view>{}(block);
+        hash_ = (hash_ ^ (h + 0x9E3779B97F4A7C15ull + (hash_ << 6) + (hash_ >> 2))) * 0x100000001B3ull;
+    }
+    std::string pending_;
+    std::uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+template <class Builder> void WritePoints(Builder& w, const PointList& points) {
     for (const auto& p : points) {
         w.Float(p.X);
         w.Char(',');
@@ -28,7 +72,7 @@ void WritePoints(TextBuilder& w, const PointList& points) {
     }
 }
 
-void WriteStates(TextBuilder& w, const ElementRecord& e) {
+template <class Builder> void WriteStates(Builder& w, const ElementRecord& e) {
     const short kind = e.Kind;
     for (const FrameState& s : e.States) {
         w.Whole(s.Left);
@@ -64,7 +108,7 @@ void WriteStates(TextBuilder& w, const ElementRecord& e) {
     }
 }
 
-void WriteProperties(TextBuilder& w, const ElementRecord& e) {
+template <class Builder> void WriteProperties(Builder& w, const ElementRecord& e) {
     auto whole = [&w](int64_t v) {
         w.Whole(v);
         w.Char(';');
@@ -108,7 +152,7 @@ void WriteProperties(TextBuilder& w, const ElementRecord& e) {
     truth(e.DestroyAtEdge);
 }
 
-void WriteRect(TextBuilder& w, const GpRectF& r) {
+template <class Builder> void WriteRect(Builder& w, const GpRectF& r) {
     w.Float(r.X);
     w.Char(',');
     w.Float(r.Y);
@@ -118,7 +162,7 @@ void WriteRect(TextBuilder& w, const GpRectF& r) {
     w.Float(r.Height);
 }
 
-void WriteElement(TextBuilder& w, const ElementRecord& e) {
+template <class Builder> void WriteElement(Builder& w, const ElementRecord& e) {
     WriteProperties(w, e);
     w.Text(kDraftBlockSeparator);
     WriteStates(w, e);
@@ -195,12 +239,11 @@ size_t PictureSize(const std::vector<ElementRecord>& elements) {
 
 } // namespace
 
-std::string WriteDraftText(const DraftHeader& h, std::string_view backPictureBytes,
-                           const std::vector<ElementRecord>& elements) {
-    std::string out;
-    out.reserve(backPictureBytes.size() + PictureSize(elements) + elements.size() * 256 + 256);
-    platform::PreferLargePages(out.data(), out.capacity());
-    TextBuilder w(out);
+namespace {
+
+template <class Builder>
+void WriteDraft(Builder& w, const DraftHeader& h, std::string_view backPictureBytes,
+                const std::vector<ElementRecord>& elements, size_t elementCount) {
     w.Text(kDraftVersion);
     for (int value :
          {h.ShapeBoxWidth, h.ShapeBoxHeight, h.BoardWidth, h.BoardHeight, h.OriginX, h.OriginY, h.Width,
@@ -218,9 +261,27 @@ std::string WriteDraftText(const DraftHeader& h, std::string_view backPictureByt
     w.Text(kDraftBlockSeparator);
     w.Text(backPictureBytes);
     w.Text(kDraftSectionSeparator);
-    for (const ElementRecord& e : elements)
-        WriteElement(w, e);
+    for (size_t i = 0; i < std::min(elementCount, elements.size()); ++i)
+        WriteElement(w, elements[i]);
+}
+
+} // namespace
+
+std::string WriteDraftText(const DraftHeader& h, std::string_view backPictureBytes,
+                           const std::vector<ElementRecord>& elements) {
+    std::string out;
+    out.reserve(backPictureBytes.size() + PictureSize(elements) + elements.size() * 256 + 256);
+    platform::PreferLargePages(out.data(), out.capacity());
+    TextBuilder w(out);
+    WriteDraft(w, h, backPictureBytes, elements, elements.size());
     return out;
+}
+
+std::uint64_t DraftTextFingerprint(const DraftHeader& h, std::string_view backPictureBytes,
+                                   const std::vector<ElementRecord>& elements, size_t elementCount) {
+    HashBuilder w;
+    WriteDraft(w, h, backPictureBytes, elements, elementCount);
+    return w.Value();
 }
 
 DraftHeader DocumentDraftHeader(const DesignerState& state, const DraftWindowValues& window) {

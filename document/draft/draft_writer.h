@@ -5,6 +5,8 @@
 #include "document/designer_state.h"
 #include "document/draft/draft_document.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,11 @@ struct DraftWindowValues {
 // its frame-rate text is always written.
 std::string WriteDraftText(const DraftHeader& header, std::string_view backPictureBytes,
                            const std::vector<ElementRecord>& elements);
+
+// A hash of the text WriteDraftText writes with the first `elementCount` elements only, made as
+// the text is written rather than from a copy of it: equal texts hash alike.
+std::uint64_t DraftTextFingerprint(const DraftHeader& header, std::string_view backPictureBytes,
+                                   const std::vector<ElementRecord>& elements, size_t elementCount);
 
 // The draft text of the designer's document. Changes nothing.
 std::string DraftWriter(const DesignerState& state, const DraftWindowValues& window);

@@ -14,20 +14,13 @@ std::uint64_t DocumentFingerprint(const DesignerState& state, const std::string&
     h.OriginX = 0;
     h.OriginY = 0;
     h.CurrentFrame = 0;
-    const std::string text = WriteDraftText(h, state.CanvasSettings.BackPictureBytes, state.ElementList);
     // Released slots at the end of the list (an element added and then undone) hold nothing the
-    // user sees, and a saved draft reads back the same without them: they do not count.
-    std::string_view kept = text;
-    const std::string_view separator = kDraftSectionSeparator;
-    for (auto slot = state.ElementList.rbegin(); slot != state.ElementList.rend() && !slot->IsLive();
-         ++slot) {
-        const size_t previous = kept.rfind(separator, kept.size() - separator.size() - 1);
-        if (previous == std::string_view::npos) {
-            break;
-        }
-        kept = kept.substr(0, previous + separator.size());
-    }
-    return std::hash<std::string_view>{}(kept);
+    // user sees, and a saved draft reads back the same without them: they do not count. Hashed as
+    // it is written: no copy of the document's pictures.
+    size_t kept = state.ElementList.size();
+    while (kept > 0 && !state.ElementList[kept - 1].IsLive())
+        --kept;
+    return DraftTextFingerprint(h, state.CanvasSettings.BackPictureBytes, state.ElementList, kept);
 }
 
 DocumentGuard::DocumentGuard(const DesignerState& state, const DraftWindow& window)

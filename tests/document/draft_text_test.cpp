@@ -619,3 +619,29 @@ TEST(DraftText, SectionsAreFoundWhereverTheirSeparatorStands) {
         EXPECT_EQ(found, expected);
     }
 }
+
+// The fingerprint follows the text the writer writes, without a copy of it: the same document
+// hashes alike, a byte changed deep inside a large picture or a field changes it, and only the
+// elements counted are taken.
+TEST(DraftText, TheFingerprintFollowsEveryByteOfTheTextItCounts) {
+    GoldenDocument g = BuildGolden();
+    const auto print = [&](const std::string& back, size_t count) {
+        return DraftTextFingerprint(g.header, back, g.elements, count);
+    };
+    const size_t all = g.elements.size();
+    ASSERT_GE(all, 2u);
+    const std::string large(300000, 'x');
+    const std::uint64_t base = print(large, all);
+    EXPECT_EQ(print(large, all), base);
+    std::string changed = large;
+    changed[200001] = 'y';
+    EXPECT_NE(print(changed, all), base);
+    const std::uint64_t allButLast = print(large, all - 1);
+    EXPECT_NE(allButLast, base);
+    g.elements.front().FirstFrame += 1;
+    EXPECT_NE(print(large, all), base);
+    g.elements.front().FirstFrame -= 1;
+    // What a count leaves out does not count.
+    g.elements.back().FirstFrame += 1;
+    EXPECT_EQ(print(large, all - 1), allButLast);
+}
