@@ -194,14 +194,14 @@ TEST(ExportWriters, AStoppedVideoLeavesNothing) {
     request.Kind = {2, false};
     ASSERT_EQ(RenderAllFrames(f.state, cache, request), RenderOutcome::Done);
     QTemporaryDir dir;
-    std::atomic<bool> stop{false};
+    std::stop_source stop;
     ExportOptions options;
-    options.Stop = &stop;
+    options.Stop = stop.get_token();
     AviVideoWriter writer(10, dir.filePath(QStringLiteral("lsml")), QString());
     const ExportResult r =
         writer.Write(cache, options, dir.filePath(QStringLiteral("anim.avi")), [&](int percent) {
             if (percent >= 50) {
-                stop = true;
+                stop.request_stop();
             }
         });
     EXPECT_EQ(r.status, ExportResult::Status::Cancelled);

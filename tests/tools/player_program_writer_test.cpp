@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,27 @@ TEST(PlayerProgramWriter, WritesTheImageWithThePayloadAsResource1024) {
     const std::string again = platform::ReadWholeFile(path);
     EXPECT_EQ(platform::UnpackBlock(platform::FindProgramResource(again, 10, 1024)), "v1000other$#@*&$");
     EXPECT_LT(again.size(), written.size());
+}
+
+// 取消 while the program is made (its sound read, its payload packed) writes nothing.
+TEST(PlayerProgramWriter, AStopWhileItWorksWritesNothing) {
+    QTemporaryDir dir;
+    const QString sound = dir.filePath(QStringLiteral("voice.wav"));
+    ASSERT_TRUE(platform::WriteWholeFile(sound, "RIFF" + std::string(8u << 20, '\0')));
+    for (const bool withSound : {true, false}) {
+        SCOPED_TRACE(withSound ? "with a sound" : "without");
+        const QString path = dir.filePath(QStringLiteral("anim.exe"));
+        PlayerProgramWriter writer("v1000" + std::string(4u << 20, 'd'), withSound ? sound : QString());
+        std::stop_source stop;
+        ExportOptions options;
+        options.Stop = stop.get_token();
+        const ExportResult result = writer.Write(FrameCache(), options, path, [&](int percent) {
+            if (percent == 0)
+                stop.request_stop(); // as the window's 取消 does once the writer has begun
+        });
+        EXPECT_EQ(result.status, ExportResult::Status::Cancelled) << result.detail;
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
 }
 
 TEST(PlayerProgramWriter, FailedWriteSaysSaveFailed) {

@@ -376,9 +376,10 @@ TEST_F(SwfExport, TwoExportsAtOnceShareTheWorkFolderWithoutTakingEachOthersFiles
 }
 
 TEST_F(SwfExport, StopsWhenAskedAndRefusesRatesItCannotStore) {
-    std::atomic<bool> stop{true};
+    std::stop_source stop;
+    stop.request_stop();
     ExportOptions o = StageOptions();
-    o.Stop = &stop;
+    o.Stop = stop.get_token();
     EXPECT_EQ(SwfMovieWriter(10, Work(), QString()).Write(CacheOf({100}), o, Movie(), {}).status,
               ExportResult::Status::Cancelled);
     EXPECT_FALSE(QFileInfo::exists(Movie()));

@@ -159,7 +159,7 @@ QString SoundDamagedMessage() {
     return QStringLiteral("声音文件已损坏或不是WAV文件，不能加入视频");
 }
 
-AviSoundTrack LoadAviSoundTrack(const QString& wavPath) {
+AviSoundTrack LoadAviSoundTrack(const QString& wavPath, const std::stop_token& stop) {
     AviSoundTrack track;
     // A file that does not start as a WAV file does is not read past its head.
     const platform::NamedFileRead head = platform::ReadNamedFilePart(wavPath, 0, 4);
@@ -168,7 +168,7 @@ AviSoundTrack LoadAviSoundTrack(const QString& wavPath) {
         track.Detail = "no RIFF header";
         return track;
     }
-    ExportSoundRead read = ReadExportSound(wavPath, kWavFileMaxBytes);
+    ExportSoundRead read = ReadExportSound(wavPath, kWavFileMaxBytes, stop);
     if (!read.Ok()) {
         track.Message = std::move(read.Message);
         track.Detail = std::move(read.Detail);
@@ -257,7 +257,7 @@ ExportResult WriteAviFile(const QString& path, const QStringList& bmpFiles, cons
     };
     const int total = static_cast<int>(bmpFiles.size());
     for (int n = 0; n < total; ++n) {
-        if (settings.Stop != nullptr && settings.Stop->load()) {
+        if (settings.Stop.stop_requested()) {
             return ExportCancelled();
         }
         if (n > 0) {
@@ -292,7 +292,7 @@ ExportResult WriteAviFile(const QString& path, const QStringList& bmpFiles, cons
     if (!avi.Finish()) {
         return fileFailed("cannot finish " + path.toStdString());
     }
-    if (settings.Stop != nullptr && settings.Stop->load()) {
+    if (settings.Stop.stop_requested()) {
         return ExportCancelled();
     }
     if (!file.Commit()) {
@@ -337,7 +337,10 @@ ExportResult AviVideoWriter::Write(const FrameCache& frames, const ExportOptions
     }
     AviSoundTrack sound;
     if (!soundPath_.isEmpty()) {
-        sound = LoadAviSoundTrack(soundPath_);
+        sound = LoadAviSoundTrack(soundPath_, options.Stop);
+        if (options.StopRequested()) {
+            return ExportCancelled();
+        }
         if (!sound.Ok) {
             ExportResult refused = SaveFailed(path, sound.Detail);
             refused.message = sound.Message;

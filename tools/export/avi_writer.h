@@ -11,8 +11,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 
 // The video's frames per second: the frame-rate text read as a number; a text that gives no rate
@@ -36,7 +36,7 @@ struct AviSoundTrack {
     AviSoundFormat Format;
     std::string_view Samples() const { return std::string_view(Bytes).substr(SamplesAt, SamplesLength); }
 };
-AviSoundTrack LoadAviSoundTrack(const QString& wavPath);
+AviSoundTrack LoadAviSoundTrack(const QString& wavPath, const std::stop_token& stop = {});
 
 // The messages of a refused sound file.
 QString SoundNotPcmMessage();
@@ -45,7 +45,7 @@ QString SoundDamagedMessage();
 struct AviWriteSettings {
     int FrameRate = 0;
     uint64_t RiffLimit = kAviRiffLimit;
-    const std::atomic<bool>* Stop = nullptr;
+    std::stop_token Stop;
 };
 
 // Writes the video from BMP files in frame order, with `sound` when it is not null. `progress`

@@ -9,8 +9,9 @@ QString SoundUnreadableMessage(const QString& reason) {
     return message;
 }
 
-ExportSoundRead ReadExportSound(const QString& path, std::uint64_t maxBytes) {
-    platform::NamedFileRead file = platform::ReadNamedFile(path, maxBytes);
+ExportSoundRead ReadExportSound(const QString& path, std::uint64_t maxBytes, const std::stop_token& stop) {
+    platform::NamedFileRead file =
+        platform::ReadNamedFile(path, maxBytes, platform::NamedFileReading{stop, {}});
     ExportSoundRead read;
     if (!file.Ok()) {
         read.Message = SoundUnreadableMessage(file.Reason);

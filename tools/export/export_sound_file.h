@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 // What the exports can hold of a sound. A WAV file's RIFF counts its length in 32 bits; an SWF
@@ -26,4 +27,6 @@ struct ExportSoundRead {
 QString SoundUnreadableMessage(const QString& reason);
 
 // The file's bytes when it is at most `maxBytes` long and can be read.
-ExportSoundRead ReadExportSound(const QString& path, std::uint64_t maxBytes);
+// A stop asked of `stop` ends the read between blocks.
+ExportSoundRead ReadExportSound(const QString& path, std::uint64_t maxBytes,
+                                const std::stop_token& stop = {});

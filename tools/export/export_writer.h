@@ -8,8 +8,8 @@
 
 #include <QString>
 
-#include <atomic>
 #include <functional>
+#include <stop_token>
 #include <string>
 
 // What the export window hands to a writer: the stage and the state of its option controls.
@@ -26,10 +26,10 @@ struct ExportOptions {
     // The colour a transparent GIF leaves out, as 0xRRGGBB (the stage background); -1 takes the
     // top-left pixel of each picture.
     int TransparentColour = -1;
-    // Set by the window's 取消 while a writer runs: the writer stops at its next frame, writes
-    // nothing and returns Cancelled. Null: no one can stop it.
-    const std::atomic<bool>* Stop = nullptr;
-    bool StopRequested() const { return Stop != nullptr && Stop->load(); }
+    // Asked by the window's 取消 while a writer runs: the writer stops at its next frame, block of
+    // a read or of packing, writes nothing and returns Cancelled. Empty: no one can stop it.
+    std::stop_token Stop;
+    bool StopRequested() const { return Stop.stop_requested(); }
 };
 
 // Gets the percentage for the window's progress bar as the writer goes on; the window processes

@@ -296,7 +296,7 @@ ExportOptions GenerateWindow::Options() const {
     // The stage colour (0x00BBGGRR) is what a transparent GIF leaves out.
     const int c = context_.State.CanvasSettings.BackColour;
     o.TransparentColour = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-    o.Stop = stopWriter_.get();
+    o.Stop = stopWriter_.get_token();
     return o;
 }
 
@@ -363,7 +363,7 @@ void GenerateWindow::SaveButtonClicked() {
 
 void GenerateWindow::RunWriter(std::shared_ptr<ExportWriter> writer, const ExportFormat& format,
                                const QString& path) {
-    stopWriter_->store(false);
+    stopWriter_ = std::stop_source(); // a stop asked of an earlier save does not carry over
     const ExportOptions options = Options();
     // The writer reads this snapshot: the window may drop or rebuild its cache meanwhile.
     std::shared_ptr<const FrameCache> snapshot = cache_;
@@ -456,7 +456,7 @@ void GenerateWindow::PreviewButtonClicked() {
 
 void GenerateWindow::StopEverything() {
     stopRender_ = true;
-    stopWriter_->store(true);
+    stopWriter_.request_stop();
     if (worker_ != nullptr) {
         // The writer stops at its next frame; its result no longer concerns a closing window.
         disconnect(worker_.get(), nullptr, this, nullptr);

@@ -13,10 +13,10 @@
 
 #include <QDialog>
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <stop_token>
 
 class QCheckBox;
 class QComboBox;
@@ -109,7 +109,7 @@ private:
     bool rendering_ = false; // ExportRendering
     bool stopRender_ = false;
     int renderCount_ = 0;
-    std::shared_ptr<std::atomic<bool>> stopWriter_ = std::make_shared<std::atomic<bool>>(false);
+    std::stop_source stopWriter_;
     std::unique_ptr<QThread> worker_; // the writer's, while it runs and until the next one
     QString workFolder_;              // ExportWorkFolder
 

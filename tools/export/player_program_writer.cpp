@@ -44,11 +44,14 @@ std::string BuildPlayerPayload(std::string_view draftText, std::string_view soun
 }
 
 ExportResult WritePlayerProgram(const QString& path, std::string_view playerImage,
-                                std::string_view unpackedPayload) {
+                                std::string_view unpackedPayload, const std::stop_token& stop) {
     if (playerImage.empty()) {
         return Failed(path, QStringLiteral("the designer carries no player image"));
     }
-    const std::string packed = platform::PackBlock(unpackedPayload);
+    const std::string packed = platform::PackBlock(unpackedPayload, stop);
+    if (stop.stop_requested()) {
+        return ExportCancelled();
+    }
     if (packed.empty()) {
         return Failed(path, QStringLiteral("the payload is too large to pack"));
     }
@@ -114,7 +117,7 @@ QString PlayerProgramWriter::DefaultExtension() const {
     return QStringLiteral("exe");
 }
 
-ExportResult PlayerProgramWriter::Write(const FrameCache&, const ExportOptions&, const QString& path,
+ExportResult PlayerProgramWriter::Write(const FrameCache&, const ExportOptions& options, const QString& path,
                                         const ExportProgress& progress) {
     if (progress) {
         progress(0);
@@ -133,7 +136,10 @@ ExportResult PlayerProgramWriter::Write(const FrameCache&, const ExportOptions&,
         const std::uint64_t taken = draftText_.size() + kPlayerPayloadMarker.size() + tag.size();
         const std::uint64_t room =
             platform::kPackedBlockMaxLength > taken ? platform::kPackedBlockMaxLength - taken : 0;
-        ExportSoundRead read = ReadExportSound(soundPath_, room);
+        ExportSoundRead read = ReadExportSound(soundPath_, room, options.Stop);
+        if (options.StopRequested()) {
+            return ExportCancelled();
+        }
         if (!read.Ok()) {
             ExportResult refused = Failed(path, QString::fromStdString(read.Detail));
             refused.message = read.Message;
@@ -141,7 +147,8 @@ ExportResult PlayerProgramWriter::Write(const FrameCache&, const ExportOptions&,
         }
         sound = std::move(*read.Bytes);
     }
-    ExportResult result = WritePlayerProgram(path, PlayerImage(), BuildPlayerPayload(draftText_, tag, sound));
+    ExportResult result =
+        WritePlayerProgram(path, PlayerImage(), BuildPlayerPayload(draftText_, tag, sound), options.Stop);
     if (result.status == ExportResult::Status::Saved && progress) {
         progress(100);
     }

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,9 @@ std::string BuildPlayerPayload(std::string_view draftText, std::string_view soun
 // Writes the player program: `playerImage` with the packed payload as resource 1024. The file
 // is replaced atomically (a failed write leaves an existing file as it was) and is executable.
 // A failure says "保存失败" (error icon, no title of its own).
+// A stop asked of `stop` ends the packing between chunks: Cancelled, nothing written.
 ExportResult WritePlayerProgram(const QString& path, std::string_view playerImage,
-                                std::string_view unpackedPayload);
+                                std::string_view unpackedPayload, const std::stop_token& stop = {});
 
 // The message when the draft text holds the marker bytes: the player would cut the animation
 // there, so no program is written.
@@ -51,7 +53,8 @@ public:
     QString Name() const override;             // "应用程序"
     QString DialogFilter() const override;     // "应用程序(*.exe)|*.exe"
     QString DefaultExtension() const override; // "exe"
-    // The frames and options are not used. `progress` hears 0 and 100. A draft that holds the
+    // The frames are not used, nor the options but their stop, which ends the sound's read and the
+    // packing (Cancelled, nothing written). `progress` hears 0 and 100. A draft that holds the
     // marker is refused (MarkerInDraftMessage, error icon).
     ExportResult Write(const FrameCache& frames, const ExportOptions& options, const QString& path,
                        const ExportProgress& progress) override;

@@ -197,7 +197,10 @@ ExportResult SwfMovieWriter::Write(const FrameCache& frames, const ExportOptions
         if (std::optional<SwfSoundResult> refused = RefuseSwfSoundByHead(soundPath_)) {
             return Refused(path, refused->message, refused->detail);
         }
-        const ExportSoundRead bytes = ReadExportSound(soundPath_, kSwfSoundMaxBytes);
+        const ExportSoundRead bytes = ReadExportSound(soundPath_, kSwfSoundMaxBytes, options.Stop);
+        if (options.StopRequested()) {
+            return ExportCancelled();
+        }
         if (!bytes.Ok()) {
             return Refused(path, bytes.Message, bytes.Detail);
         }
