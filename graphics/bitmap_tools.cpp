@@ -1,9 +1,11 @@
 #include "graphics/bitmap_tools.h"
 
+#include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/image_encode.h"
 #include "platform/pictures/image_bmp.h"
+#include "platform/pictures/image_decode.h"
 #include "platform/text/gbk.h"
 
 #include <QClipboard>
@@ -105,8 +107,10 @@ HBITMAP 位图操作类::载入位图(const std::string& bytes) {
 }
 
 HBITMAP 位图操作类::LoadBitmapFile(const std::string& fileName) {
-    const std::optional<std::string> bytes = platform::TryReadWholeFile(platform::GbkToQString(fileName));
-    return bytes ? BitmapFromBmpBytes(*bytes) : nullptr;
+    // No larger than a picture the decoder takes.
+    const platform::NamedFileRead file =
+        platform::ReadNamedFile(platform::GbkToQString(fileName), platform::kPictureFileMaxBytes);
+    return file.Ok() ? BitmapFromBmpBytes(*file.Bytes) : nullptr;
 }
 
 HBITMAP 位图操作类::BitmapFromBmpBytes(const std::string& bytes) {

@@ -1,7 +1,7 @@
 // Images and bitmaps: loading, properties, frames, palettes, pixels and conversions.
 #include "platform/gdiplus/flat_image.h"
 
-#include "platform/files/whole_file.h"
+#include "platform/files/named_file.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/gdiplus/image_internal.h"
@@ -204,12 +204,20 @@ template <class T> GpStatus LoadFile(const char16_t* filename, T** out) {
         return InvalidParameter;
     }
     *out = nullptr;
-    std::optional<std::string> bytes = platform::TryReadWholeFile(FileName(filename));
-    if (!bytes) {
+    const platform::NamedFile file(FileName(filename));
+    if (!file.IsOpen()) {
+        return FileNotFound;
+    }
+    // Larger than any picture the decoder takes: not read at all.
+    if (file.Size() > platform::kPictureFileMaxBytes) {
+        return OutOfMemory;
+    }
+    const platform::NamedFileRead read = file.Read(0, file.Size());
+    if (!read.Ok()) {
         return FileNotFound;
     }
     GpStatus status = Ok;
-    auto bitmap = BitmapFromBytes(*bytes, status);
+    auto bitmap = BitmapFromBytes(*read.Bytes, status);
     if (!bitmap) {
         return status;
     }

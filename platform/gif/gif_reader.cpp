@@ -1,7 +1,6 @@
 #include "platform/gif/gif_reader.h"
 
 #include "platform/bytes/saturating.h"
-#include "platform/files/whole_file.h"
 #include "platform/gif/gif_layout.h"
 #include "platform/gif/internal/giflib_error.h"
 #include "platform/threads/stop_steps.h"
@@ -449,13 +448,6 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
     AnimationReader reader(file.get(), plan, limits, sink, stop);
     reader.ReadRecords();
     return reader.Result();
-}
-
-GifReadResult ReadGifAnimationFile(const QString& path, const GifReadLimits& limits) {
-    const std::optional<std::string> bytes = TryReadWholeFile(path);
-    if (!bytes)
-        return Fail("the file cannot be read");
-    return ReadGifAnimation(*bytes, limits);
 }
 
 void RecolourClear(QImage& image, QRgb from, QRgb to) {

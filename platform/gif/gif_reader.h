@@ -17,7 +17,6 @@
 
 #include <QImage>
 #include <QRect>
-#include <QString>
 
 #include <climits>
 #include <cstdint>
@@ -97,7 +96,6 @@ GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limi
 using GifFrameSink = std::function<bool(GifFrame& frame)>;
 GifReadResult ReadGifAnimation(std::string_view bytes, const GifReadLimits& limits, const GifFrameSink& sink,
                                const std::stop_token& stop = {});
-GifReadResult ReadGifAnimationFile(const QString& path, const GifReadLimits& limits = {});
 
 // The colour of a palette index as a QRgb (opaque); black for an index the palette lacks.
 QRgb GifPaletteColour(const std::vector<PaletteColour>& palette, int index);

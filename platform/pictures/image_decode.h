@@ -67,6 +67,12 @@ constexpr int64_t kDecodeMaxFramePixels = int64_t{1} << 28;
 constexpr int64_t kDecodeMaxTotalPixels = int64_t{1} << 29;
 constexpr int kDecodeMaxFrames = 5000;
 
+// The largest picture file read whole by its name (the image functions' file loads, a bitmap
+// file): every pixel the decoder takes at 32 bits, and room for the headers. A larger file holds
+// more than any picture decoded from it could use.
+constexpr uint64_t kPictureFileMaxBytes =
+    static_cast<uint64_t>(kDecodeMaxTotalPixels) * 4 + (uint64_t{1} << 20);
+
 PictureFormat DetectPictureFormat(std::string_view bytes);
 // The name Qt's image readers know the format by (BMP for a memory bitmap and for Unknown).
 const char* QtFormatName(PictureFormat format);

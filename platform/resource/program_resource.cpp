@@ -2,6 +2,7 @@
 
 #include "platform/bytes/little_endian.h"
 
+#include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
 
 #include <QFile>
@@ -214,11 +215,11 @@ std::string WithProgramResource(std::string_view program, uint32_t type, uint32_
 
 bool UpdateProgramResource(const QString& programPath, uint32_t type, uint32_t id, uint16_t language,
                            std::string_view bytes) {
-    std::optional<std::string> file = TryReadWholeFile(programPath);
-    if (!file) {
+    NamedFileRead file = ReadNamedFile(programPath, kProgramFileMaxBytes);
+    if (!file.Ok()) {
         return false;
     }
-    return WriteWholeFile(programPath, WithProgramResource(*file, type, id, language, bytes));
+    return WriteWholeFile(programPath, WithProgramResource(*file.Bytes, type, id, language, bytes));
 }
 
 } // namespace platform

@@ -25,10 +25,15 @@ namespace platform {
 
 inline constexpr uint32_t kResourceTypeRcData = 10;
 
+// The largest program file UpdateProgramResource rewrites (it holds the file twice in memory): a
+// player program with the largest payload, 1 GiB packed, stands well within it.
+inline constexpr std::uint64_t kProgramFileMaxBytes = std::uint64_t{2} << 30;
+
 // Stores (or replaces) the resource with this type, id and language in the program file,
 // keeping its other resources; empty bytes remove the resource. The file is replaced atomically
 // and keeps its permissions. A file whose table is damaged is treated as an image without
-// resources. Returns whether the resource was stored.
+// resources. Returns whether the resource was stored: not for a file larger than
+// kProgramFileMaxBytes.
 bool UpdateProgramResource(const QString& programPath, uint32_t type, uint32_t id, uint16_t language,
                            std::string_view bytes);
 

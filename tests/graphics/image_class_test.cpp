@@ -3,10 +3,15 @@
 #include "graphics/encoders.h"
 #include "graphics/image.h"
 #include "platform/files/whole_file.h"
+#include "platform/gdiplus/flat_image.h"
 #include "platform/gdiplus/image_encode.h"
+#include "platform/pictures/image_decode.h"
+#include "support/memory_limit_pictures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -90,6 +95,38 @@ TEST(ImageClasses, LoadsImagesAndReportsSizesAndFormats) {
     EXPECT_EQ(LastGdiplusStatus, Aborted);
     EXPECT_EQ(image.GetImageWidth(), 0);
     EXPECT_EQ(LastGdiplusStatus, InvalidParameter);
+}
+
+// A picture file loaded by its name: read when it is a picture, FileNotFound when there is none,
+// and OutOfMemory, without a byte read, when it is larger than any picture the decoder takes.
+TEST(ImageClasses, AFileLoadIsBoundedByWhatTheDecoderTakes) {
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("small.png"));
+    QImage picture(5, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(small, "PNG"));
+    const QString huge = dir.filePath(QStringLiteral("huge.bmp"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write("BM", 2) == 2);
+        ASSERT_TRUE(file.resize(static_cast<qint64>(platform::kPictureFileMaxBytes) + 1)); // sparse
+    }
+    const struct {
+        QString path;
+        GpStatus status;
+    } cases[] = {
+        {small, Ok}, {dir.filePath(QStringLiteral("missing.png")), FileNotFound}, {huge, OutOfMemory}};
+    const double peakBefore = limit_test::PeakMegabytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        GpImage* image = nullptr;
+        EXPECT_EQ(GdipLoadImageFromFile(reinterpret_cast<const char16_t*>(c.path.utf16()), &image), c.status);
+        EXPECT_EQ(image != nullptr, c.status == Ok);
+        if (image != nullptr)
+            GdipDisposeImage(image);
+    }
+    EXPECT_LT(limit_test::PeakMegabytes() - peakBefore, 256.0) << "the large file was read";
 }
 
 TEST(ImageClasses, CorruptAndTruncatedBytesGiveAStatus) {

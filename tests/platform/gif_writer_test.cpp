@@ -3,6 +3,7 @@
 #include "platform/gif/colour_quantiser.h"
 #include "platform/gif/gif_reader.h"
 #include "platform/gif/gif_writer.h"
+#include "support/gif_file.h"
 
 #include <QDir>
 #include <QProcess>
@@ -403,7 +404,7 @@ TEST(GifWriter, ComposedViewMatchesFfmpegOnAnOptimisedAnimation) {
     QTemporaryDir dir;
     const QString path = dir.filePath("anim.gif");
     ASSERT_TRUE(encoder.Save(path));
-    const platform::GifReadResult ours = platform::ReadGifAnimationFile(path);
+    const platform::GifReadResult ours = ReadGifAnimationFile(path);
     ASSERT_TRUE(ours.ok) << ours.error;
     EXPECT_GE(ours.animation.frames[1].transparentIndex, 0) << "the second frame should be optimised";
     const std::vector<QImage> composed = platform::ComposeGifFrames(ours.animation);

@@ -7,6 +7,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/gif/gif_reader.h"
 #include "platform/ui/fake_ui_services.h"
+#include "support/gif_file.h"
 #include "support/test_pictures.h"
 #include "support/write_fault.h"
 
@@ -156,7 +157,7 @@ TEST_F(GifExport, TransparencyLeavesTheBackgroundOut) {
     for (const QString& index : d.All("^\ttransparent index (-?\\d+)$"))
         EXPECT_GE(index.toInt(), 0);
 
-    const platform::GifReadResult r = platform::ReadGifAnimationFile(dir_.filePath("out.gif"));
+    const platform::GifReadResult r = ReadGifAnimationFile(dir_.filePath("out.gif"));
     ASSERT_TRUE(r.ok) << r.error;
     const std::vector<QImage> shown = platform::ComposeGifFrames(r.animation);
     ASSERT_EQ(shown.size(), 2u);
@@ -178,7 +179,7 @@ TEST_F(GifExport, ExplicitTransparentColourIsLeftOutAtEveryDepth) {
         o.TransparentColour = 0x0A141E;
         o.DepthIndex = depth;
         WriteAndDump(cache, o);
-        const platform::GifReadResult r = platform::ReadGifAnimationFile(dir_.filePath("out.gif"));
+        const platform::GifReadResult r = ReadGifAnimationFile(dir_.filePath("out.gif"));
         ASSERT_TRUE(r.ok) << r.error;
         const QImage shown = platform::ComposeGifFrames(r.animation)[0];
         EXPECT_EQ(qAlpha(shown.pixel(3, 3)), 0) << "depth index " << depth;
@@ -224,7 +225,7 @@ TEST_F(GifExport, EveryDepthKeepsStillAreasStillAndShowsItsColours) {
             GifAnimationWriter writer;
             ASSERT_EQ(writer.Write(StillBackdropWithAMovingSquare(), o, path, {}).status,
                       ExportResult::Status::Saved);
-            const platform::GifReadResult r = platform::ReadGifAnimationFile(path);
+            const platform::GifReadResult r = ReadGifAnimationFile(path);
             ASSERT_TRUE(r.ok) << r.error;
             ASSERT_EQ(r.animation.frames.size(), 2u);
             const platform::GifFrame& second = r.animation.frames[1];
@@ -367,7 +368,7 @@ TEST(GifExportFlow, SavesWithProgressEndingAtZero) {
                                            [&](int percent) { progress.push_back(percent); });
     ASSERT_EQ(r.status, ExportResult::Status::Saved) << r.detail;
     EXPECT_EQ(r.path, dir.filePath("anim.gif"));
-    EXPECT_TRUE(platform::ReadGifAnimationFile(r.path).ok);
+    EXPECT_TRUE(ReadGifAnimationFile(r.path).ok);
     EXPECT_NE(std::find(progress.begin(), progress.end(), 50), progress.end());
     EXPECT_NE(std::find(progress.begin(), progress.end(), 100), progress.end());
     EXPECT_EQ(progress.back(), 0);

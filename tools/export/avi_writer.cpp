@@ -207,8 +207,9 @@ ExportResult WriteAviFile(const QString& path, const QStringList& bmpFiles, cons
         return SaveFailed(path, "the sound was refused: " + sound->Detail);
     }
     auto readFrame = [&](int n, DibFrame& frame) {
-        std::optional<std::string> bytes = platform::TryReadWholeFile(bmpFiles[n]);
-        return bytes && ReadDibFrame(std::move(*bytes), frame);
+        // A frame larger than the RIFF it goes into could not be stored.
+        platform::NamedFileRead bytes = platform::ReadNamedFile(bmpFiles[n], settings.RiffLimit);
+        return bytes.Ok() && ReadDibFrame(std::move(*bytes.Bytes), frame);
     };
     DibFrame frame;
     if (!readFrame(0, frame)) {
