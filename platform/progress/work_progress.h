@@ -134,33 +134,29 @@ RunBorrowingWorkAside(Work work, const WorkProgress& progress) {
     if (!progress(kWorkShareUnknown))
         return std::nullopt;
     std::stop_source stop;
-    std::optional<Result> result;
+    // The task refers to the work: both stay here until the thread has been joined.
+    std::packaged_task<Result(std::stop_token)> task([&work](std::stop_token token) { return work(token); });
+    std::future<Result> result = task.get_future();
     const std::uint64_t ticket = work_aside::Started(stop);
-    std::atomic<bool> done{false};
     std::thread thread;
     try {
-        thread = std::thread([&work, &result, &done, token = stop.get_token()] {
-            result.emplace(work(token));
-            done.store(true);
-        });
+        thread = std::thread(std::move(task), stop.get_token());
     } catch (...) {
         work_aside::Ended(ticket);
         throw;
     }
     bool cancelled = false;
-    while (!done.load()) {
+    while (result.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
         if (!cancelled && !progress(kWorkShareUnknown)) {
             cancelled = true;
             stop.request_stop();
         }
-        if (cancelled || !done.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(cancelled ? 1 : 15));
     }
     thread.join();
     work_aside::Ended(ticket);
     if (cancelled || !progress(kWorkShareUnknown))
         return std::nullopt;
-    return result;
+    return result.get();
 }
 
 // The same for work that only looks at its stop token: the share stays unknown.
