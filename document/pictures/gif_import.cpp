@@ -250,6 +250,13 @@ ClipboardPictureBytes OfferedClipboardPicture(std::uint64_t memoryLimit) {
     return data != nullptr ? OfferedClipboardPicture(*data, memoryLimit) : ClipboardPictureBytes{};
 }
 
+// The same decoded here.
+ClipboardPictureBytes TakeSystemClipboardPicture(std::uint64_t memoryLimit) {
+    ClipboardPictureBytes taken = OfferedClipboardPicture(memoryLimit);
+    DecodeClipboardPicture(taken, memoryLimit);
+    return taken;
+}
+
 // The clipboard's picture decoded aside, reporting to `progress`; nothing when cancelled.
 std::optional<ClipboardPictureBytes> TakeClipboardPictureAside(std::uint64_t memoryLimit,
                                                                const platform::WorkProgress& progress) {
@@ -279,17 +286,11 @@ std::string PasteTaken(DesignerState& state, ClipboardPictureBytes taken) {
 } // namespace
 
 std::string ClipboardBitmapBytes() {
-    const std::uint64_t limit = DefaultDecodeBudget();
-    ClipboardPictureBytes taken = OfferedClipboardPicture(limit);
-    DecodeClipboardPicture(taken, limit);
-    return std::move(taken.Bytes);
+    return TakeSystemClipboardPicture(DefaultDecodeBudget()).Bytes;
 }
 
 std::string PasteClipboardPicture(DesignerState& state) {
-    const std::uint64_t limit = DecodeBudgetSetting(state.IniPath);
-    ClipboardPictureBytes taken = OfferedClipboardPicture(limit);
-    DecodeClipboardPicture(taken, limit);
-    return PasteTaken(state, std::move(taken));
+    return PasteTaken(state, TakeSystemClipboardPicture(DecodeBudgetSetting(state.IniPath)));
 }
 
 void PasteClipboardPicture(DesignerState& state, platform::UiServices& ui,
