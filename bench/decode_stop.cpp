@@ -1,10 +1,14 @@
 // How long a stop takes to end a picture's decoding: a run-length BMP of 64 bytes declaring
-// 16384 x 16384 (256 MB at 8 bits a pixel, 1 GB once turned to 32) is decoded while another thread
-// asks the stop after the given milliseconds, as the progress window's 取消 does. The time
-// measured runs from the stop to the decoding's end. Counter: "finished" (1 when the decoding
-// ended before the stop came, so the time measured is no stop's).
+// 16384 x 16384 (1 GB at 32 bits a pixel), and 16000 x 12000 JPEGs, one baseline and one
+// progressive (768 MB each), are decoded while another thread asks the stop after the given
+// milliseconds, as the progress window's 取消 does. The time measured runs from the stop to the
+// decoding's end. Counter: "finished" (1 when the decoding ended before the stop came, so the time
+// measured is no stop's).
 #include "platform/pictures/image_decode.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -42,9 +46,32 @@ std::string LargeEmptyRunLengthBmp() {
     return b + std::string("\0\1", 2);
 }
 
-void BM_StopEndsLargeRunLengthBmp(benchmark::State& state) {
-    const std::string bytes = LargeEmptyRunLengthBmp();
+// A 16000 x 12000 JPEG of a finely varied pattern (as a photo costs to decode, not a flat
+// colour the library skips through), baseline or progressive.
+std::string LargeJpeg(bool progressive) {
+    QImage image(16000, 12000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (y * 5 + x / 3) & 0xFF);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(80);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes.toStdString();
+}
+
+// Decodes `bytes` while another thread asks the stop after state.range(0) milliseconds.
+void TimeFromStopToEnd(benchmark::State& state, const std::string& bytes) {
     const platform::MeasuredPicture measured = platform::Measure(bytes);
+    if (!measured.Bounds.Problem.empty()) {
+        state.SkipWithError(measured.Bounds.Problem.c_str());
+        return;
+    }
     const auto delay = std::chrono::milliseconds(state.range(0));
     int finished = 0;
     for (auto _ : state) {
@@ -71,12 +98,36 @@ void BM_StopEndsLargeRunLengthBmp(benchmark::State& state) {
     }
     state.counters["finished"] = finished;
 }
+
+void BM_StopEndsLargeRunLengthBmp(benchmark::State& state) {
+    TimeFromStopToEnd(state, LargeEmptyRunLengthBmp());
+}
 BENCHMARK(BM_StopEndsLargeRunLengthBmp)
     ->Arg(50)
     ->Arg(200)
     ->Arg(500)
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_StopEndsLargeBaselineJpeg(benchmark::State& state) {
+    static const std::string bytes = LargeJpeg(false);
+    TimeFromStopToEnd(state, bytes);
+}
+BENCHMARK(BM_StopEndsLargeBaselineJpeg)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_StopEndsLargeProgressiveJpeg(benchmark::State& state) {
+    static const std::string bytes = LargeJpeg(true);
+    TimeFromStopToEnd(state, bytes);
+}
+BENCHMARK(BM_StopEndsLargeProgressiveJpeg)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
