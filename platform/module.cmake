@@ -10,3 +10,6 @@ target_link_libraries(platform PUBLIC ${OMBRIX_XCB_XTEST_LIBRARY})
 # The hotkeys see presses shorter than their polling interval through XInput 2 raw key events.
 find_library(OMBRIX_XCB_XINPUT_LIBRARY xcb-xinput REQUIRED)
 target_link_libraries(platform PUBLIC ${OMBRIX_XCB_XINPUT_LIBRARY})
+# JPEGs are decoded through the JPEG library's own row loop, which a stop can end between rows.
+find_package(JPEG REQUIRED)
+target_link_libraries(platform PRIVATE JPEG::JPEG)

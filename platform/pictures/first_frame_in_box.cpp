@@ -2,10 +2,7 @@
 
 #include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_decode.h"
-#include "platform/pictures/stoppable_bytes_device.h"
-
-#include <QByteArray>
-#include <QImageReader>
+#include "platform/pictures/jpeg_decode.h"
 
 namespace platform {
 
@@ -44,23 +41,15 @@ bool DecodeJpegInBox(const MeasuredPicture& measured, std::string_view whole, QS
     if (!MoreThanTwiceTheBox(picture, fitted))
         return false;
     tried = true;
-    // Read where the bytes lie: the reader copies nothing.
-    StoppableBytesDevice device(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                stop);
-    QImageReader reader(&device);
-    ReadAsFormat(reader, PictureFormat::Jpeg);
-    reader.setAutoTransform(false);
-    reader.setAllocationLimit(static_cast<int>(kDecodeMaxFramePixels * 4 >> 20) + 1);
-    reader.setScaledSize(fitted);
-    // Its reads failing at the stop, the JPEG library ends the picture as if the file did.
-    if (!reader.read(&image) || image.isNull() || stop.stop_requested()) {
+    JpegDecoded decoded = DecodeJpeg(bytes, {fitted, jpeg.WorkBytes}, stop);
+    if (decoded.image.isNull() || stop.stop_requested()) {
         image = QImage();
         if (why != nullptr)
             *why = stop.stop_requested() ? QStringLiteral("the decoding was stopped")
                                          : QStringLiteral("broken picture file");
         return false;
     }
-    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image = std::move(decoded.image);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/pictures/gif_picture.h"
 #include "platform/pictures/image_bmp.h"
 #include "platform/pictures/jpeg_bound.h"
+#include "platform/pictures/jpeg_decode.h"
 #include "platform/pictures/picture_bounds.h"
 #include "platform/pictures/tiff_directories.h"
 #include "platform/pictures/tiff_page_device.h"
@@ -33,8 +34,6 @@ void SetWhy(QString* why, const char* text) {
 
 int PixelFormatOf(PictureFormat format, QImage::Format qtFormat, bool hasAlpha) {
     switch (format) {
-    case PictureFormat::Jpeg:
-        return qtFormat == QImage::Format_Grayscale8 ? kPixelFormat8bppIndexed : kPixelFormat24bppRGB;
     case PictureFormat::Gif:
         return kPixelFormat8bppIndexed;
     case PictureFormat::Icon:
@@ -108,6 +107,30 @@ bool JpegDeclaresResolution(std::string_view bytes) {
         at += 2 + length;
     }
     return false;
+}
+
+// A JPEG through our own decoder, which a stop ends within a row group.
+bool DecodeJpegPicture(const MeasuredPicture& measured, std::string_view bytes, DecodedPicture& picture,
+                       QString* why, const std::stop_token& stop) {
+    if (measured.Bounds.Width * measured.Bounds.Height > static_cast<uint64_t>(kMaxPixels)) {
+        SetWhy(why, "picture too large");
+        return false;
+    }
+    JpegDecoded decoded = DecodeJpeg(bytes, {QSize(), measured.Bounds.WorkBytes}, stop);
+    if (decoded.image.isNull()) {
+        SetWhy(why, "broken picture file");
+        return false;
+    }
+    const QImage& frame = decoded.image;
+    picture.pixelFormat = decoded.grey ? kPixelFormat8bppIndexed : kPixelFormat24bppRGB;
+    picture.dpiDeclared =
+        JpegDeclaresResolution(bytes) && frame.dotsPerMeterX() > 0 && frame.dotsPerMeterY() > 0;
+    if (picture.dpiDeclared) {
+        picture.dpiX = frame.dotsPerMeterX() * 0.0254;
+        picture.dpiY = frame.dotsPerMeterY() * 0.0254;
+    }
+    picture.frames.push_back(std::move(decoded.image));
+    return true;
 }
 
 } // namespace
@@ -277,6 +300,9 @@ bool DecodeAsMeasured(const MeasuredPicture& measured, std::string_view bytes, D
     if (format == PictureFormat::Gif) {
         return DecodeGifPicture(measured, bytes, picture, why, stop);
     }
+    if (format == PictureFormat::Jpeg) {
+        return DecodeJpegPicture(measured, bytes, picture, why, stop);
+    }
     // A TIFF's pages are those its chain of directories holds: Qt's reader would go on reading
     // its last page as long as it is asked. And the TIFF library believes what a directory
     // declares: a first page its bytes cannot fill is refused before it sees them.
@@ -344,9 +370,6 @@ bool DecodeAsMeasured(const MeasuredPicture& measured, std::string_view bytes, D
             switch (format) {
             case PictureFormat::Png:
                 picture.dpiDeclared = PngDeclaresResolution(bytes);
-                break;
-            case PictureFormat::Jpeg:
-                picture.dpiDeclared = JpegDeclaresResolution(bytes);
                 break;
             case PictureFormat::Tiff:
                 picture.dpiDeclared = frame.dotsPerMeterX() != QImage().dotsPerMeterX() ||

@@ -64,6 +64,16 @@ std::string StoredPng(int width, int height) {
     return bytes.toStdString();
 }
 
+std::string ProgressiveJpeg(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes.toStdString();
+}
+
 std::string ThreePageTiff() {
     std::vector<MadeTiffPage> pages;
     for (const QRgb colour : {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200)}) {
@@ -137,7 +147,11 @@ std::vector<StopCase> StopCases() {
         {"run-length BMP, between rows turned to 32 bits", EmptyRowsRunLengthBmp(4096, 4096), StopStep::Row,
          2, 0},
         {"PNG, between reads", StoredPng(600, 600), StopStep::Read, 20, 1},
-        {"JPEG, between reads", PictureFileBytes(Noise(400, 400), "JPEG"), StopStep::Read, 5, 2},
+        {"JPEG, between row groups", PictureFileBytes(Noise(400, 400), "JPEG"), StopStep::Row, 5, 0},
+        // Its scans are all read before the first row comes out, and take more steps than its 25 row
+        // groups: the stop is looked at while they are read.
+        {"progressive JPEG, while its scans are read", ProgressiveJpeg(Noise(400, 400)), StopStep::Row, 100,
+         0},
         {"TIFF, between strips of its first page", ThreePageTiff(), StopStep::Read, 24, 1},
         {"TIFF, between pages", ThreePageTiff(), StopStep::Page, 1, 0},
         {"GIF, between frames", FiveFrameGif(), StopStep::Frame, 4, 0},
@@ -195,15 +209,15 @@ TEST(DecodeStop, AStopAskedBeforeDecodesNothing) {
 }
 
 // A JPEG more than twice the box is decoded by the JPEG library at a scale of its own.
-TEST(DecodeStop, AJpegDecodedToItsBoxStopsBetweenReads) {
+TEST(DecodeStop, AJpegDecodedToItsBoxStopsBetweenRowGroups) {
     const std::string bytes = PictureFileBytes(Noise(400, 400), "JPEG");
     const platform::MeasuredPicture measured = platform::Measure(bytes);
-    StopAtStep stop(StopStep::Read, 5);
+    StopAtStep stop(StopStep::Row, 5);
     QImage image;
     EXPECT_FALSE(
         platform::DecodeFirstFrameInBox(measured, bytes, QSize(50, 50), image, nullptr, stop.Token()));
     ASSERT_TRUE(stop.Stopped());
-    EXPECT_LE(stop.After(), 2);
+    EXPECT_EQ(stop.After(), 0);
     EXPECT_TRUE(image.isNull());
 }
 

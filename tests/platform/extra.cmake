@@ -27,3 +27,9 @@ if(TARGET platform_tests)
     add_dependencies(platform_tests save_probe)
     target_compile_definitions(platform_tests PRIVATE OMBRIX_SAVE_PROBE="$<TARGET_FILE:save_probe>")
 endif()
+
+# The JPEG decoder's tests write CMYK files, which Qt's writer does not, with the JPEG library.
+if(TARGET platform_tests)
+    find_package(JPEG REQUIRED)
+    target_link_libraries(platform_tests PRIVATE JPEG::JPEG)
+endif()
