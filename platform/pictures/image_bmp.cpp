@@ -1,12 +1,8 @@
 #include "platform/pictures/image_bmp.h"
 
 #include "platform/bytes/little_endian.h"
-#include "platform/pictures/image_decode.h"
-#include "platform/pictures/stoppable_bytes_device.h"
+#include "platform/pictures/bmp_run_length.h"
 #include "platform/threads/stop_steps.h"
-
-#include <QColorSpace>
-#include <QImageReader>
 
 #include <algorithm>
 #include <bit>
@@ -46,55 +42,6 @@ struct Channel {
         return static_cast<int>((static_cast<uint64_t>(v) * 255 + max / 2) / max);
     }
 };
-
-// Rows a block that a picture in Qt's format is turned into 32 bits a pixel at once, the stop
-// looked at between blocks.
-constexpr int kConvertedRows = 256;
-
-// `image` in `format`, as QImage::convertTo makes it, a block of rows at a time; null when stopped.
-// A picture of the largest size takes a good part of a second to convert.
-QImage ConvertedInBlocks(const QImage& image, QImage::Format format, const std::stop_token& stop) {
-    QImage converted(image.size(), format);
-    if (converted.isNull())
-        return {};
-    for (int top = 0; top < image.height(); top += kConvertedRows) {
-        if (StopAsked(stop, StopStep::Row))
-            return {};
-        const int rows = std::min(kConvertedRows, image.height() - top);
-        QImage block(image.constScanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
-        block.setColorTable(image.colorTable());
-        block.convertTo(format);
-        for (int row = 0; row < rows; ++row)
-            std::memcpy(converted.scanLine(top + row), block.constScanLine(row),
-                        static_cast<size_t>(converted.bytesPerLine()));
-    }
-    converted.setDotsPerMeterX(image.dotsPerMeterX());
-    converted.setDotsPerMeterY(image.dotsPerMeterY());
-    converted.setOffset(image.offset());
-    converted.setColorSpace(image.colorSpace());
-    for (const QString& key : image.textKeys())
-        converted.setText(key, image.text(key));
-    return converted;
-}
-
-QImage DecodeWithQt(std::string_view bytes, const std::stop_token& stop) {
-    StoppableBytesDevice device(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), stop);
-    QImageReader reader(&device);
-    ReadAsFormat(reader, PictureFormat::Bmp);
-    // Our own limits decide (Qt's default allocation limit would refuse smaller pictures).
-    reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 >> 20) + 1);
-    const QSize size = reader.size();
-    if (!size.isValid() || static_cast<int64_t>(size.width()) * size.height() > kMaxPixels) {
-        return {};
-    }
-    // Read into 8 bits a pixel, kept at 32 as every decoded picture is.
-    // Its reads failing at the stop, the reader hands over what it had, as of a file cut short.
-    const QImage image = reader.read();
-    if (image.isNull() || stop.stop_requested())
-        return {};
-    return ConvertedInBlocks(image, image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32,
-                             stop);
-}
 
 } // namespace
 
@@ -158,8 +105,10 @@ QImage Decode(std::string_view bytes, BmpInfo* info, QImage* reuse, const std::s
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) {
         return {};
     }
-    if (compression == 1 || compression == 2) {
-        return DecodeWithQt(bytes, stop); // RLE
+    // Run-length codes: 8 bits a pixel for RLE8, 4 for RLE4, and nothing else.
+    const bool runLength = compression == 1 || compression == 2;
+    if (runLength && bpp != (compression == 1 ? 8 : 4)) {
+        return {};
     }
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
         return {};
@@ -199,7 +148,7 @@ QImage Decode(std::string_view bytes, BmpInfo* info, QImage* reuse, const std::s
             masks[1] = 0x00FF00;
             masks[2] = 0x0000FF;
         }
-    } else {
+    } else if (!runLength) {
         return {}; // JPEG or PNG inside a BMP, or unknown
     }
 
@@ -233,6 +182,32 @@ QImage Decode(std::string_view bytes, BmpInfo* info, QImage* reuse, const std::s
     size_t pixelsAt = pixelOffset;
     if (pixelsAt == 0) {
         pixelsAt = paletteAt + static_cast<size_t>(palette.size()) * static_cast<size_t>(paletteEntrySize);
+    }
+    const auto describe = [&](int w, int h) {
+        if (info != nullptr) {
+            info->width = w;
+            info->height = h;
+            info->bitsPerPixel = bpp;
+            info->runLength = runLength;
+            info->hasAlpha = alphaMask;
+            info->dpiX = dpiX;
+            info->dpiY = dpiY;
+            info->dpiDeclared = dpiDeclared;
+        }
+    };
+    if (runLength) {
+        if (pixelsAt > bytes.size()) {
+            return {};
+        }
+        QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+        if (image.isNull() || DecodeRunLength(bytes.substr(pixelsAt), bpp, palette, topDown, image, stop) ==
+                                  RunLengthOutcome::Stopped) {
+            return {};
+        }
+        image.setDotsPerMeterX(static_cast<int>(dpiX / 0.0254 + 0.5));
+        image.setDotsPerMeterY(static_cast<int>(dpiY / 0.0254 + 0.5));
+        describe(image.width(), image.height());
+        return image;
     }
     if (pixelsAt > bytes.size() || static_cast<int64_t>(bytes.size() - pixelsAt) < stride * height) {
         return {};
@@ -291,15 +266,7 @@ QImage Decode(std::string_view bytes, BmpInfo* info, QImage* reuse, const std::s
     }
     image.setDotsPerMeterX(static_cast<int>(dpiX / 0.0254 + 0.5));
     image.setDotsPerMeterY(static_cast<int>(dpiY / 0.0254 + 0.5));
-    if (info != nullptr) {
-        info->width = w;
-        info->height = h;
-        info->bitsPerPixel = bpp;
-        info->hasAlpha = alphaMask;
-        info->dpiX = dpiX;
-        info->dpiY = dpiY;
-        info->dpiDeclared = dpiDeclared;
-    }
+    describe(w, h);
     return image;
 }
 

@@ -275,12 +275,14 @@ bool DecodeAsMeasured(const MeasuredPicture& measured, std::string_view bytes, D
             picture.pixelFormat = info.hasAlpha ? kPixelFormat32bppARGB : kPixelFormat32bppRGB;
             break;
         }
-        if (info.bitsPerPixel == 0) { // RLE, decoded by Qt
+        if (info.runLength) {
+            // As run-length pictures always were: 8 bits a pixel, the resolution of the screen.
             picture.pixelFormat = kPixelFormat8bppIndexed;
+        } else {
+            picture.dpiX = info.dpiX > 0 ? info.dpiX : 96;
+            picture.dpiY = info.dpiY > 0 ? info.dpiY : 96;
+            picture.dpiDeclared = info.dpiDeclared;
         }
-        picture.dpiX = info.dpiX > 0 ? info.dpiX : 96;
-        picture.dpiY = info.dpiY > 0 ? info.dpiY : 96;
-        picture.dpiDeclared = info.dpiDeclared;
         picture.frames.push_back(std::move(image));
         return true;
     }

@@ -142,10 +142,10 @@ struct StopCase {
 std::vector<StopCase> StopCases() {
     return {
         {"plain BMP, between rows", PictureFileBytes(Noise(300, 200), "BMP"), StopStep::Row, 50, 0},
-        {"run-length BMP, between reads", EmptyRowsRunLengthBmp(4096, 4096), StopStep::Read, 1000, 0},
-        // 64 bytes a picture of 64 MB at 8 bits, 256 MB at 32: the turn to 32 bits stops too.
-        {"run-length BMP, between rows turned to 32 bits", EmptyRowsRunLengthBmp(4096, 4096), StopStep::Row,
-         2, 0},
+        {"run-length BMP, between rows", EmptyRowsRunLengthBmp(4096, 4096), StopStep::Row, 1000, 0},
+        // 64 bytes a picture of 64 MB: the rows no code reaches are filled, and that stops too.
+        {"run-length BMP, between rows filled after its end", limit_test::RunLengthBmp(4096, 4096),
+         StopStep::Row, 2000, 0},
         {"PNG, between reads", StoredPng(600, 600), StopStep::Read, 20, 1},
         {"JPEG, between row groups", PictureFileBytes(Noise(400, 400), "JPEG"), StopStep::Row, 5, 0},
         // Its scans are all read before the first row comes out, and take more steps than its 25 row
