@@ -87,7 +87,7 @@ TEST(PictureDoorStop, AStopWhileDecodingIsRefusedAsStoppedInEveryWay) {
         int at;
     } pictures[] = {
         {"a BMP, between rows", PictureFileBytes(Stripes(300, 200), "BMP"), StopStep::Row, 20},
-        {"a JPEG, between reads", PictureFileBytes(Stripes(400, 400), "JPEG"), StopStep::Read, 2},
+        {"a JPEG, between row groups", PictureFileBytes(Stripes(400, 400), "JPEG"), StopStep::Row, 2},
         {"a GIF, between rows", ThreeFrameGif(), StopStep::Row, 10},
     };
     for (const auto& p : pictures) {
