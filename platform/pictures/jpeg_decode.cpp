@@ -59,10 +59,11 @@ Session& SessionOf(j_common_ptr common) {
 void KeepQuiet(j_common_ptr) {}
 
 // Called for every row of blocks of every scan while jpeg_start_decompress reads a progressive or
-// multi-scan file whole: without it a stop would wait for all of its scans.
+// multi-scan file whole, each a read of the decoding: without it a stop would wait for all of its
+// scans.
 void LookAtStopWhileReading(j_common_ptr common) {
     Session& session = SessionOf(common);
-    if (session.watchingInput && StopAsked(*session.stop, StopStep::Row)) {
+    if (session.watchingInput && StopAsked(*session.stop, StopStep::Read)) {
         session.stopped = true;
         std::longjmp(session.jump, 1);
     }

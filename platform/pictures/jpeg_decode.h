@@ -30,9 +30,9 @@ struct JpegDecoded {
 };
 
 // Decodes `bytes`, looking at `stop` between row groups and, while the scans of a progressive or
-// multi-scan file are read, between rows of blocks. A corrupt file the library cannot go on with
-// gives a null image, never an exit; data cut short shows what came, the rest grey, as the
-// library fills it.
+// multi-scan file are read, between rows of blocks (reads, to a watch). A corrupt file the library cannot go
+// on with gives a null image, never an exit; data cut short shows what came, the rest grey, as the library
+// fills it.
 JpegDecoded DecodeJpeg(std::string_view bytes, const JpegDecodeRequest& request,
                        const std::stop_token& stop = {});
 

@@ -148,9 +148,8 @@ std::vector<StopCase> StopCases() {
          StopStep::Row, 2000, 0},
         {"PNG, between reads", StoredPng(600, 600), StopStep::Read, 20, 1},
         {"JPEG, between row groups", PictureFileBytes(Noise(400, 400), "JPEG"), StopStep::Row, 5, 0},
-        // Its scans are all read before the first row comes out, and take more steps than its 25 row
-        // groups: the stop is looked at while they are read.
-        {"progressive JPEG, while its scans are read", ProgressiveJpeg(Noise(400, 400)), StopStep::Row, 100,
+        // Its scans are all read before the first row comes out: the stop is looked at while they are.
+        {"progressive JPEG, while its scans are read", ProgressiveJpeg(Noise(400, 400)), StopStep::Read, 100,
          0},
         {"TIFF, between strips of its first page", ThreePageTiff(), StopStep::Read, 24, 1},
         {"TIFF, between pages", ThreePageTiff(), StopStep::Page, 1, 0},
