@@ -1,6 +1,7 @@
 // Arbitrary bytes as a BMP file, through the decoder that loads every BMP picture the programs
 // show (the image functions' BMP reader) and through the pixel reader of the pattern tool.
-// Every offset must stay inside the bytes, and a decoded picture must be what its header says.
+// Every offset must stay inside the bytes, and a decoded picture must be what its header says,
+// the same each time it is decoded.
 #include "document/pictures/picture_loading.h"
 #include "platform/pictures/image_bmp.h"
 
@@ -15,8 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::BmpInfo info;
     const QImage image = platform::DecodeBmp(bytes, &info);
     if (!image.isNull()) {
-        // RLE files are decoded by Qt's reader and report no depth of their own.
-        if (info.bitsPerPixel != 0 && (image.width() != info.width || image.height() != info.height)) {
+        if (image.width() != info.width || image.height() != info.height) {
+            __builtin_trap();
+        }
+        // Run-length codes leave pixels unreached: they must come out the same whatever the
+        // memory held, so a second decoding gives the same picture.
+        if (info.runLength && int64_t{image.width()} * image.height() <= (1 << 20) &&
+            DecodeBmp(bytes) != image) {
             __builtin_trap();
         }
         // Touch the corners: the rows must be as long as the picture claims.
