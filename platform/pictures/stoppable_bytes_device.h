@@ -1,8 +1,9 @@
 #pragma once
 // Bytes as a device for Qt's image readers whose reads fail once a stop is asked, so that the
-// libraries under the readers (PNG, JPEG, TIFF, BMP) give up within a row or a strip: Qt's
-// QImageReader::read cannot be interrupted otherwise. It is no QBuffer: Qt's JPEG reader takes a
-// QBuffer's bytes whole, past its reads, and would never see the stop.
+// libraries under the readers (PNG, TIFF, icons) give up within a row or a strip: Qt's
+// QImageReader::read cannot be interrupted otherwise. (JPEGs and run-length BMPs, which Qt's
+// readers would go on making rows of from no data, are decoded by our own code.) It is no QBuffer:
+// some of Qt's readers take a QBuffer's bytes whole, past their reads, and would never see the stop.
 
 #include <QByteArray>
 #include <QIODevice>
