@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Run-length codes leave pixels unreached: they must come out the same whatever the
         // memory held, so a second decoding gives the same picture.
         if (info.runLength && int64_t{image.width()} * image.height() <= (1 << 20) &&
-            DecodeBmp(bytes) != image) {
+            platform::DecodeBmp(bytes) != image) {
             __builtin_trap();
         }
         // Touch the corners: the rows must be as long as the picture claims.
