@@ -6,8 +6,10 @@
 #include <QLinearGradient>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace platform::gdiplus {
 
@@ -377,10 +379,74 @@ void ApplyMatrix(const GpColorMatrix& m, Channels& c) {
     c = out;
 }
 
+bool IsIdentity(const GpColorMatrix& m) {
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 5; ++col) {
+            if (m.m[row][col] != (row == col ? 1.0f : 0.0f)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The alpha factor of a matrix that changes nothing but scales alpha by it.
+std::optional<float> AlphaScale(const GpColorMatrix& m) {
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 5; ++col) {
+            if (!(row == 3 && col == 3) && m.m[row][col] != (row == col ? 1.0f : 0.0f)) {
+                return std::nullopt;
+            }
+        }
+    }
+    return m.m[3][3];
+}
+
+// Remaps, keys and a matrix that at most scales alpha: the same numbers as the general pass,
+// without taking every pixel through floating point.
+bool AdjustSimply(const GpImageAdjust& a, float alphaScale, QRgb* pixels, size_t count) {
+    if (a.hasGamma || a.hasThreshold || a.hasOutputChannel || !(alphaScale >= 0.0f && alphaScale <= 1.0f)) {
+        return false;
+    }
+    std::array<quint8, 256> alpha{};
+    for (int v = 0; v < 256; ++v) {
+        alpha[size_t(v)] = quint8(std::lround(std::clamp(v / 255.0 * double(alphaScale), 0.0, 1.0) * 255));
+    }
+    for (size_t i = 0; i < count; ++i) {
+        QRgb p = pixels[i];
+        if (a.hasRemap) {
+            for (const GpColorMap& map : a.remap) {
+                if (p == map.oldColor) {
+                    p = map.newColor;
+                    break;
+                }
+            }
+        }
+        if (a.hasColorKey && IsKeyed(p, a.keyLow, a.keyHigh)) {
+            pixels[i] = 0;
+            continue;
+        }
+        pixels[i] = (p & 0x00FFFFFFu) | (QRgb(alpha[qAlpha(p)]) << 24);
+    }
+    return true;
+}
+
 } // namespace
 
 void AdjustColors(const GpImageAdjust& a, QRgb* pixels, size_t count) {
     if (a.noOp || !a.Any()) {
+        return;
+    }
+    // A matrix that is the identity (a keyed picture at full opacity) changes nothing, and one
+    // that only fades needs no pass through all channels.
+    std::optional<float> alphaScale = 1.0f;
+    if (a.hasColorMatrix) {
+        alphaScale = a.matrixFlags == ColorMatrixFlagsDefault ? AlphaScale(a.colorMatrix) : std::nullopt;
+        if (!alphaScale && a.matrixFlags == ColorMatrixFlagsSkipGrays && IsIdentity(a.colorMatrix)) {
+            alphaScale = 1.0f; // greys are skipped, and the rest is left as it is
+        }
+    }
+    if (alphaScale && AdjustSimply(a, *alphaScale, pixels, count)) {
         return;
     }
     for (size_t i = 0; i < count; ++i) {
