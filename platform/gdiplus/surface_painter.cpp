@@ -402,16 +402,29 @@ std::optional<float> AlphaScale(const GpColorMatrix& m) {
     return m.m[3][3];
 }
 
+// The alpha a matrix that only scales alpha by `scale` gives each alpha, as the general pass
+// computes it; kept for the last scale asked, as the pass is called row by row.
+const std::array<quint8, 256>& ScaledAlphas(float scale) {
+    thread_local float madeFor = -1.0f;
+    thread_local std::array<quint8, 256> alphas{};
+    if (madeFor != scale) {
+        for (int v = 0; v < 256; ++v) {
+            alphas[size_t(v)] = quint8(std::lround(std::clamp(v / 255.0 * double(scale), 0.0, 1.0) * 255));
+        }
+        madeFor = scale;
+    }
+    return alphas;
+}
+
 // Remaps, keys and a matrix that at most scales alpha: the same numbers as the general pass,
 // without taking every pixel through floating point.
 bool AdjustSimply(const GpImageAdjust& a, float alphaScale, QRgb* pixels, size_t count) {
     if (a.hasGamma || a.hasThreshold || a.hasOutputChannel || !(alphaScale >= 0.0f && alphaScale <= 1.0f)) {
         return false;
     }
-    std::array<quint8, 256> alpha{};
-    for (int v = 0; v < 256; ++v) {
-        alpha[size_t(v)] = quint8(std::lround(std::clamp(v / 255.0 * double(alphaScale), 0.0, 1.0) * 255));
-    }
+    const std::array<quint8, 256>* alphas = alphaScale == 1.0f ? nullptr : &ScaledAlphas(alphaScale);
+    const int lowR = qRed(a.keyLow), lowG = qGreen(a.keyLow), lowB = qBlue(a.keyLow);
+    const int highR = qRed(a.keyHigh), highG = qGreen(a.keyHigh), highB = qBlue(a.keyHigh);
     for (size_t i = 0; i < count; ++i) {
         QRgb p = pixels[i];
         if (a.hasRemap) {
@@ -422,11 +435,14 @@ bool AdjustSimply(const GpImageAdjust& a, float alphaScale, QRgb* pixels, size_t
                 }
             }
         }
-        if (a.hasColorKey && IsKeyed(p, a.keyLow, a.keyHigh)) {
-            pixels[i] = 0;
-            continue;
+        if (a.hasColorKey) {
+            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+            if (r >= lowR && r <= highR && g >= lowG && g <= highG && b >= lowB && b <= highB) {
+                pixels[i] = 0;
+                continue;
+            }
         }
-        pixels[i] = (p & 0x00FFFFFFu) | (QRgb(alpha[qAlpha(p)]) << 24);
+        pixels[i] = alphas == nullptr ? p : (p & 0x00FFFFFFu) | (QRgb((*alphas)[qAlpha(p)]) << 24);
     }
     return true;
 }
