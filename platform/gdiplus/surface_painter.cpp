@@ -425,6 +425,24 @@ bool AdjustSimply(const GpImageAdjust& a, float alphaScale, QRgb* pixels, size_t
     const std::array<quint8, 256>* alphas = alphaScale == 1.0f ? nullptr : &ScaledAlphas(alphaScale);
     const int lowR = qRed(a.keyLow), lowG = qGreen(a.keyLow), lowB = qBlue(a.keyLow);
     const int highR = qRed(a.keyHigh), highG = qGreen(a.keyHigh), highB = qBlue(a.keyHigh);
+    if (!a.hasRemap && alphas == nullptr) {
+        // A key alone (the usual transparent colour): one test a pixel, without branches.
+        if (a.hasColorKey && (a.keyLow & 0x00FFFFFFu) == (a.keyHigh & 0x00FFFFFFu)) {
+            const QRgb key = a.keyLow & 0x00FFFFFFu;
+            for (size_t i = 0; i < count; ++i) {
+                pixels[i] = (pixels[i] & 0x00FFFFFFu) == key ? 0u : pixels[i];
+            }
+        } else if (a.hasColorKey) {
+            for (size_t i = 0; i < count; ++i) {
+                const QRgb p = pixels[i];
+                const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+                const bool keyed =
+                    (r >= lowR) & (r <= highR) & (g >= lowG) & (g <= highG) & (b >= lowB) & (b <= highB);
+                pixels[i] = keyed ? 0u : p;
+            }
+        }
+        return true;
+    }
     for (size_t i = 0; i < count; ++i) {
         QRgb p = pixels[i];
         if (a.hasRemap) {
