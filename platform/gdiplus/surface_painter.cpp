@@ -429,8 +429,19 @@ bool AdjustSimply(const GpImageAdjust& a, float alphaScale, QRgb* pixels, size_t
         // A key alone (the usual transparent colour): one test a pixel, without branches.
         if (a.hasColorKey && (a.keyLow & 0x00FFFFFFu) == (a.keyHigh & 0x00FFFFFFu)) {
             const QRgb key = a.keyLow & 0x00FFFFFFu;
-            for (size_t i = 0; i < count; ++i) {
-                pixels[i] = (pixels[i] & 0x00FFFFFFu) == key ? 0u : pixels[i];
+            const auto clear = [key](QRgb p) {
+                return (p & 0x00FFFFFFu) == key ? 0u : p;
+            };
+            // In blocks of a fixed size, which the compiler turns into vector work.
+            constexpr size_t kBlock = 8;
+            size_t i = 0;
+            for (; i + kBlock <= count; i += kBlock) {
+                for (size_t k = 0; k < kBlock; ++k) {
+                    pixels[i + k] = clear(pixels[i + k]);
+                }
+            }
+            for (; i < count; ++i) {
+                pixels[i] = clear(pixels[i]);
             }
         } else if (a.hasColorKey) {
             for (size_t i = 0; i < count; ++i) {
