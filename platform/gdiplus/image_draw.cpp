@@ -47,9 +47,26 @@ bool DrawsOnItself(const GpGraphics& graphics, const GpImage& image) {
     return target != nullptr && (target == &image.image || target->constBits() == image.image.constBits());
 }
 
+// The length to change `length` source pixels at for showing them `shownLength` long: the
+// smallest of the fixed steps length / sqrt(2)^k that holds twice the shown length. A picture
+// zooming on the stage keeps its step, and so its changed copy, for many frames; within a step
+// the copy is at most about three times the shown length.
+int SteppedLength(double shownLength, int length) {
+    const double wanted = std::min<double>(length, std::ceil(2 * shownLength) + 1);
+    int stepped = length;
+    for (int k = 1; k < 64; ++k) {
+        const int next = static_cast<int>(std::ceil(length / std::pow(std::sqrt(2.0), k) - 1e-9));
+        if (next < wanted || next < 1) {
+            break;
+        }
+        stepped = next;
+    }
+    return stepped;
+}
+
 // The size to change a picture's pixels at for drawing its whole-pixel `source` rectangle as the
-// painter maps it now: twice the size it is shown, where that is at most a quarter of the
-// rectangle's pixels (smaller pictures, and parts of pixels, are changed whole: empty size).
+// painter maps it now, a step of size at or above twice its shown size (pictures shown at about
+// their own size or larger, and parts of pixels, are changed whole: empty size).
 QSize ReducedSize(const QPainter& painter, const QRectF& source, const QImage& image) {
     // Checked in floating point first: a source far outside any picture has no whole-pixel form.
     if (!QRectF(image.rect()).contains(source) || source.isEmpty()) {
@@ -60,12 +77,9 @@ QSize ReducedSize(const QPainter& painter, const QRectF& source, const QImage& i
         return {};
     }
     const QRectF shown = painter.combinedTransform().mapRect(source);
-    const auto twice = [](double shownLength, int length) {
-        return static_cast<int>(std::min<double>(length, std::ceil(2 * shownLength) + 1));
-    };
-    const QSize reduced(twice(shown.width(), area.width()), twice(shown.height(), area.height()));
-    if (reduced.isEmpty() || 4 * static_cast<qint64>(reduced.width()) * reduced.height() >
-                                 static_cast<qint64>(area.width()) * area.height()) {
+    const QSize reduced(SteppedLength(shown.width(), area.width()),
+                        SteppedLength(shown.height(), area.height()));
+    if (reduced.isEmpty() || reduced == area.size()) {
         return {};
     }
     return reduced;

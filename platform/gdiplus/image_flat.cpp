@@ -114,6 +114,14 @@ std::unique_ptr<GpBitmap> BitmapFromDecoded(platform::DecodedPicture&& picture) 
         bitmap->composedKey = bitmap->image.cacheKey();
     } else {
         bitmap->frames = std::move(picture.frames);
+        // Kept premultiplied, as the painter draws such pixels scaled and faded without a pass of
+        // its own over every row; each frame is converted where it lies, so no second copy is
+        // made. The pixel functions give callers the straight colours back.
+        for (QImage& frame : bitmap->frames) {
+            if (frame.format() == QImage::Format_ARGB32) {
+                frame.convertTo(QImage::Format_ARGB32_Premultiplied);
+            }
+        }
         bitmap->image = bitmap->frames.front();
     }
     bitmap->frameDelays = std::move(picture.delays);
@@ -1012,12 +1020,25 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, Pi
         target = reinterpret_cast<BYTE*>(source->lockBuffer.data());
     }
     if ((flags & ImageLockModeRead) != 0) {
-        const QImage pixels = source->image.convertToFormat(QImage::Format_ARGB32);
+        // Row by row: a premultiplied picture is read straight without a converted copy of it.
+        const QImage& pixels = source->image;
+        const bool premultiplied = pixels.format() == QImage::Format_ARGB32_Premultiplied;
+        std::vector<QRgb> straight(static_cast<size_t>(area.width()));
         for (int y = 0; y < area.height(); ++y) {
-            const QRgb* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(area.y() + y));
+            if (premultiplied || pixels.format() == QImage::Format_ARGB32 ||
+                pixels.format() == QImage::Format_RGB32) {
+                const QRgb* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(area.y() + y)) + area.x();
+                for (int x = 0; x < area.width(); ++x) {
+                    straight[size_t(x)] = premultiplied ? qUnpremultiply(in[x]) : in[x];
+                }
+            } else {
+                const QImage row = pixels.copy(area.x(), area.y() + y, area.width(), 1)
+                                       .convertToFormat(QImage::Format_ARGB32);
+                std::copy_n(reinterpret_cast<const QRgb*>(row.constBits()), area.width(), straight.begin());
+            }
             BYTE* row = target + static_cast<std::ptrdiff_t>(targetStride) * y;
             for (int x = 0; x < area.width(); ++x) {
-                WritePixel(row, x, format, in[area.x() + x]);
+                WritePixel(row, x, format, straight[size_t(x)]);
             }
         }
     }
@@ -1052,6 +1073,7 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData) {
             from = reinterpret_cast<const BYTE*>(source->lockBuffer.data());
             stride = ((area.width() * platform::PixelFormatBits(source->lockFormat) + 31) / 32) * 4;
         }
+        const bool premultiplied = source->image.format() == QImage::Format_ARGB32_Premultiplied;
         QImage pixels = source->image.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < area.height(); ++y) {
             const BYTE* row = from + static_cast<std::ptrdiff_t>(stride) * y;
@@ -1059,6 +1081,9 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData) {
             for (int x = 0; x < area.width(); ++x) {
                 out[area.x() + x] = ReadPixel(row, x, source->lockFormat, source->palette);
             }
+        }
+        if (premultiplied) {
+            pixels.convertTo(QImage::Format_ARGB32_Premultiplied); // its own pixels: converted in place
         }
         source->image = pixels;
         StoreActive(*source);

@@ -6,8 +6,10 @@
 #include <QLinearGradient>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace platform::gdiplus {
 
@@ -377,10 +379,119 @@ void ApplyMatrix(const GpColorMatrix& m, Channels& c) {
     c = out;
 }
 
+bool IsIdentity(const GpColorMatrix& m) {
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 5; ++col) {
+            if (m.m[row][col] != (row == col ? 1.0f : 0.0f)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The alpha factor of a matrix that changes nothing but scales alpha by it.
+std::optional<float> AlphaScale(const GpColorMatrix& m) {
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 5; ++col) {
+            if (!(row == 3 && col == 3) && m.m[row][col] != (row == col ? 1.0f : 0.0f)) {
+                return std::nullopt;
+            }
+        }
+    }
+    return m.m[3][3];
+}
+
+// The alpha a matrix that only scales alpha by `scale` gives each alpha, as the general pass
+// computes it; kept for the last scale asked, as the pass is called row by row.
+const std::array<quint8, 256>& ScaledAlphas(float scale) {
+    thread_local float madeFor = -1.0f;
+    thread_local std::array<quint8, 256> alphas{};
+    if (madeFor != scale) {
+        for (int v = 0; v < 256; ++v) {
+            alphas[size_t(v)] = quint8(std::lround(std::clamp(v / 255.0 * double(scale), 0.0, 1.0) * 255));
+        }
+        madeFor = scale;
+    }
+    return alphas;
+}
+
+// Remaps, keys and a matrix that at most scales alpha: the same numbers as the general pass,
+// without taking every pixel through floating point.
+bool AdjustSimply(const GpImageAdjust& a, float alphaScale, QRgb* pixels, size_t count) {
+    if (a.hasGamma || a.hasThreshold || a.hasOutputChannel || !(alphaScale >= 0.0f && alphaScale <= 1.0f)) {
+        return false;
+    }
+    const std::array<quint8, 256>* alphas = alphaScale == 1.0f ? nullptr : &ScaledAlphas(alphaScale);
+    const int lowR = qRed(a.keyLow), lowG = qGreen(a.keyLow), lowB = qBlue(a.keyLow);
+    const int highR = qRed(a.keyHigh), highG = qGreen(a.keyHigh), highB = qBlue(a.keyHigh);
+    if (!a.hasRemap && alphas == nullptr) {
+        // A key alone (the usual transparent colour): one test a pixel, without branches.
+        if (a.hasColorKey && (a.keyLow & 0x00FFFFFFu) == (a.keyHigh & 0x00FFFFFFu)) {
+            const QRgb key = a.keyLow & 0x00FFFFFFu;
+            const auto clear = [key](QRgb p) {
+                return (p & 0x00FFFFFFu) == key ? 0u : p;
+            };
+            // In blocks of a fixed size, which the compiler turns into vector work.
+            constexpr size_t kBlock = 8;
+            size_t i = 0;
+            for (; i + kBlock <= count; i += kBlock) {
+                for (size_t k = 0; k < kBlock; ++k) {
+                    pixels[i + k] = clear(pixels[i + k]);
+                }
+            }
+            for (; i < count; ++i) {
+                pixels[i] = clear(pixels[i]);
+            }
+        } else if (a.hasColorKey) {
+            for (size_t i = 0; i < count; ++i) {
+                const QRgb p = pixels[i];
+                const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+                const bool keyed =
+                    (r >= lowR) & (r <= highR) & (g >= lowG) & (g <= highG) & (b >= lowB) & (b <= highB);
+                pixels[i] = keyed ? 0u : p;
+            }
+        }
+        return true;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        QRgb p = pixels[i];
+        if (a.hasRemap) {
+            for (const GpColorMap& map : a.remap) {
+                if (p == map.oldColor) {
+                    p = map.newColor;
+                    break;
+                }
+            }
+        }
+        if (a.hasColorKey) {
+            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+            if (r >= lowR && r <= highR && g >= lowG && g <= highG && b >= lowB && b <= highB) {
+                pixels[i] = 0;
+                continue;
+            }
+        }
+        pixels[i] = alphas == nullptr ? p : (p & 0x00FFFFFFu) | (QRgb((*alphas)[qAlpha(p)]) << 24);
+    }
+    return true;
+}
+
 } // namespace
 
 void AdjustColors(const GpImageAdjust& a, QRgb* pixels, size_t count) {
     if (a.noOp || !a.Any()) {
+        return;
+    }
+    // A matrix that is the identity (a keyed picture at full opacity) changes nothing, and one
+    // that only fades needs no pass through all channels.
+    std::optional<float> alphaScale = 1.0f;
+    if (a.hasColorMatrix) {
+        alphaScale = a.matrixFlags == ColorMatrixFlagsDefault ? AlphaScale(a.colorMatrix) : std::nullopt;
+        if (!alphaScale && a.matrixFlags == ColorMatrixFlagsSkipGrays && IsIdentity(a.colorMatrix)) {
+            alphaScale = 1.0f; // greys are skipped, and the rest is left as it is
+        }
+    }
+    if (alphaScale && AdjustSimply(a, *alphaScale, pixels, count)) {
         return;
     }
     for (size_t i = 0; i < count; ++i) {

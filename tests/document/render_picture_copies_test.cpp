@@ -1,4 +1,5 @@
-// The first drawing of an opened picture holds no second copy of it: the stage draws from the
+// The first drawing of an opened 4000 x 4000 picture (64 MB of pixels) holds no second copy of
+// it, for a while or for good, as the memory the process holds shows: the stage draws from the
 // picture's own pixels (a faded picture through the painter's opacity; a keyed picture shown much
 // smaller than it is from a keyed copy of about the size it is shown), and what it draws is the
 // picture. The draft is written as the designer writes one and read by the draft reader.
@@ -6,30 +7,37 @@
 
 #include "platform/gdiplus/handle_registry.h"
 #include "platform/gdiplus/objects.h"
-#include "platform/gdiplus/surface_painter.h"
+#include "support/held_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <set>
 
 namespace {
 
 constexpr QRgb kRed = 0xFF0000;
 constexpr QRgb kGreen = 0x00FF00;
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 40;
+constexpr int kSide = 4000;
+constexpr std::int64_t kPictureBytes = std::int64_t{kSide} * kSide * 4;
 
-// 80 x 40: red left half, green right half.
-std::string HalvesBytes() {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    image.fill(qRgb(0, 255, 0));
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth / 2; ++x) {
-            image.setPixel(x, y, qRgb(255, 0, 0));
+// 4000 x 4000: red left half, green right half, the bottom eighth see-through (so that the
+// picture is kept with its alpha).
+const std::string& HalvesBytes() {
+    static const std::string bytes = [] {
+        QImage image(kSide, kSide, QImage::Format_ARGB32);
+        for (int y = 0; y < kSide; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            const QRgb alpha = y < kSide * 7 / 8 ? 0xFF000000u : 0;
+            for (int x = 0; x < kSide; ++x) {
+                row[x] = alpha | (x < kSide / 2 ? kRed : kGreen);
+            }
         }
-    }
-    return PictureFileBytes(image);
+        return PictureFileBytes(image);
+    }();
+    return bytes;
 }
 
 bool Near(QRgb a, QRgb b) {
@@ -47,26 +55,24 @@ struct CopyCase {
     int width; // shown size (0: its own)
     int height;
     int transparency;
-    int key;   // transparent colour (0x00BBGGRR), -1 none
-    QRgb left; // expected colours at the middle of each half, on the white canvas
-    QRgb right;
-    std::uint64_t mostCopied; // bytes the drawing may copy to draw from
+    int key;                   // transparent colour (0x00BBGGRR), -1 none
+    QRgb left;                 // expected colour a little inside its top left corner
+    std::optional<QRgb> right; // and at the middle of the right half, where that is shown
 };
 
-// Twice the shown size of 16 x 8, in 32-bit pixels: a quarter of the picture's.
-constexpr std::uint64_t kKeyedCopy = 33 * 17 * 4;
-
 const CopyCase kCases[] = {
-    {"element at its own size", false, 0, 0, 100, -1, kRed, kGreen, 0},
-    {"element scaled down", false, 20, 10, 100, -1, kRed, kGreen, 0},
-    {"element half faded", false, 0, 0, 50, -1, 0xFF8080, 0x80FF80, 0},
-    {"keyed element shown small", false, 16, 8, 100, 0x0000FF, 0xFFFFFF, kGreen, kKeyedCopy},
-    {"background at its own size", true, 0, 0, 100, -1, kRed, kGreen, 0},
+    {"element at its own size", false, 0, 0, 100, -1, kRed, std::nullopt},
+    {"element scaled down", false, 40, 20, 100, -1, kRed, kGreen},
+    {"element half faded at its own size", false, 0, 0, 50, -1, 0xFF8080, std::nullopt},
+    {"element half faded, scaled down", false, 40, 20, 50, -1, 0xFF8080, 0x80FF80},
+    {"keyed element shown small", false, 40, 20, 100, 0x0000FF, 0xFFFFFF, kGreen},
+    {"keyed and faded element shown small", false, 40, 20, 50, 0x0000FF, 0xFFFFFF, 0x80FF80},
+    {"background at its own size", true, 0, 0, 100, -1, kRed, std::nullopt},
 };
 
 } // namespace
 
-TEST(RenderPictureCopies, FirstDrawingOfAnOpenedPictureDrawsFromItsOwnPixels) {
+TEST(RenderPictureCopies, FirstDrawingOfAnOpenedPictureHoldsNoSecondCopy) {
     for (const CopyCase& c : kCases) {
         SCOPED_TRACE(c.name);
         std::string file;
@@ -100,24 +106,71 @@ TEST(RenderPictureCopies, FirstDrawingOfAnOpenedPictureDrawsFromItsOwnPixels) {
                                              : static_cast<GdiplusImage&>(f.state.Element(1).Image);
         const uchar* const bits = Pixels(picture).constBits();
         const qint64 key = Pixels(picture).cacheKey();
-        const std::uint64_t copiedBefore = platform::gdiplus::PixelsCopiedForDrawing();
+        test_memory::HeldMemory first;
 
         f.Render(1);
 
-        EXPECT_LE(platform::gdiplus::PixelsCopiedForDrawing() - copiedBefore, c.mostCopied);
+        // A copy of the picture, even one let go at once, is 64 MB; what is drawn from here is
+        // at most a keyed copy at a few times its shown size.
+        EXPECT_LT(first.Kept(), kPictureBytes / 16);
+        if (first.PeakCounted()) {
+            EXPECT_LT(first.PeakGrowth(), kPictureBytes / 4);
+        }
         EXPECT_EQ(Pixels(picture).constBits(), bits);
         EXPECT_EQ(Pixels(picture).cacheKey(), key);
         const int x = c.background ? 0 : 10;
         const int y = c.background ? 0 : 10;
-        const int w = c.width > 0 ? c.width : kWidth;
-        const int h = c.height > 0 ? c.height : kHeight;
-        EXPECT_TRUE(Near(f.Px(x + w / 4, y + h / 2), c.left)) << std::hex << f.Px(x + w / 4, y + h / 2);
-        EXPECT_TRUE(Near(f.Px(x + 3 * w / 4, y + h / 2), c.right))
-            << std::hex << f.Px(x + 3 * w / 4, y + h / 2);
-        EXPECT_EQ(f.Px(x + w + 2, y + h / 2), 0xFFFFFFu); // nothing beside it
-        // A second drawing makes nothing again.
-        const std::uint64_t copiedFirst = platform::gdiplus::PixelsCopiedForDrawing();
+        EXPECT_TRUE(Near(f.Px(x + 3, y + 3), c.left)) << std::hex << f.Px(x + 3, y + 3);
+        if (c.right) {
+            const int w = c.width;
+            const int h = c.height;
+            EXPECT_TRUE(Near(f.Px(x + 3 * w / 4, y + h / 3), *c.right))
+                << std::hex << f.Px(x + 3 * w / 4, y + h / 3);
+            EXPECT_EQ(f.Px(x + w / 2, y + h - 1), 0xFFFFFFu); // the see-through bottom
+            EXPECT_EQ(f.Px(x + w + 2, y + h / 2), 0xFFFFFFu); // nothing beside it
+        }
+        // A second drawing keeps nothing more.
+        test_memory::HeldMemory second;
         f.Render(1);
-        EXPECT_EQ(platform::gdiplus::PixelsCopiedForDrawing(), copiedFirst);
+        EXPECT_LT(second.Kept(), kPictureBytes / 64);
     }
+}
+
+// A keyed picture zooming on the stage is changed at a few fixed steps of size, each at least
+// twice its shown size and never the whole picture while it is shown small: across 41 shown
+// sizes the 1000 x 1000 picture is changed a handful of times, not once a frame.
+TEST(RenderPictureCopies, KeyedPictureZoomingIsChangedOncePerStepOfSize) {
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    image.fill(qRgb(0, 200, 0));
+    for (int y = 0; y < 1000; ++y) {
+        for (int x = 0; x < 250; ++x) {
+            image.setPixel(x, y, qRgb(255, 0, 0)); // the key: its left quarter
+        }
+    }
+    RenderFixture f;
+    CreateElementOptions options;
+    options.left = 10;
+    options.top = 10;
+    options.transparentColour = 0x0000FF;
+    CreateElement(f.state, {PictureFileBytes(image)}, options);
+    ElementRecord& e = f.state.Element(1);
+    std::set<qint64> copies;
+    for (int shown = 20; shown <= 60; ++shown) {
+        SCOPED_TRACE(shown);
+        e.States[0].Width = e.States[0].Height = shown;
+        f.Render(1);
+        const auto* attributes =
+            platform::gdiplus::Find<GpImageAttributes>(e.ImageAttributes.GetNativeHandle());
+        ASSERT_NE(attributes, nullptr);
+        const QImage& changed = attributes->cache.result;
+        ASSERT_FALSE(changed.isNull());
+        copies.insert(changed.cacheKey());
+        EXPECT_GE(changed.width(), 2 * shown);
+        EXPECT_LE(changed.width(), 3 * shown + 3);
+        EXPECT_EQ(changed.width(), changed.height());
+        // What is shown: the key's quarter see-through, the rest the picture.
+        EXPECT_EQ(f.Px(10 + shown / 8, 10 + shown / 2), 0xFFFFFFu);
+        EXPECT_TRUE(Near(f.Px(10 + 3 * shown / 4, 10 + shown / 2), 0x00C800));
+    }
+    EXPECT_LE(copies.size(), 4u);
 }

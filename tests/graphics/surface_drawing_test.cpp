@@ -414,4 +414,72 @@ TEST(ImageAttributesPass, HalfAlphaMatrixAndTheCache) {
     EXPECT_EQ(LastGdiplusStatus, InvalidParameter);
 }
 
+// Keys and matrices that leave colours alone or only fade take a shorter way through the pass:
+// it must give the very numbers of the general one (reached here by a gamma of 1, which changes
+// nothing but takes every pixel through all channels), for every alpha and colour.
+TEST(ImageAttributesPass, KeysAndFadesGiveTheGeneralPassesNumbers) {
+    QImage picture(256, 4, QImage::Format_ARGB32);
+    const QRgb colours[4] = {qRgb(200, 100, 37), qRgb(0, 0, 255), qRgb(255, 255, 255), qRgb(1, 2, 3)};
+    for (int y = 0; y < 4; ++y) {
+        for (int a = 0; a < 256; ++a) {
+            picture.setPixel(a, y, (colours[y] & 0xFFFFFFu) | (QRgb(a) << 24));
+        }
+    }
+    const struct {
+        const char* name;
+        float alpha; // the matrix's alpha scale; negative: no matrix
+        bool key;
+        ARGB keyLow; // the key's range
+        ARGB keyHigh;
+    } cases[] = {
+        {"identity matrix with a key", 1.0f, true, 0xFF0000FF, 0xFF0000FF},
+        {"identity matrix alone", 1.0f, false, 0, 0},
+        {"fade with a key", 0.6f, true, 0xFF0000FF, 0xFF0000FF},
+        {"fade alone", 0.37f, false, 0, 0},
+        {"faded out", 0.0f, false, 0, 0},
+        {"key alone", -1.0f, true, 0xFF0000FF, 0xFF0000FF},
+        {"key of a range of colours", -1.0f, true, 0xFF000000, 0xFF0203FF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pass = [&](bool general) {
+            GdiplusImageAttributes attributes;
+            EXPECT_TRUE(attributes.CreateImageAttributes());
+            if (c.alpha >= 0) {
+                std::vector<REAL> m(25, 0);
+                m[0] = m[6] = m[12] = m[24] = 1;
+                m[18] = c.alpha;
+                EXPECT_TRUE(attributes.SetImageAttributesColorMatrix(m));
+            }
+            if (c.key) {
+                EXPECT_TRUE(attributes.SetImageAttributesColorKeys(c.keyLow, c.keyHigh));
+            }
+            if (general) {
+                EXPECT_TRUE(attributes.SetImageAttributesGamma(1.0f));
+            }
+            auto* native = platform::gdiplus::Find<GpImageAttributes>(attributes.GetNativeHandle());
+            QImage out = picture.copy();
+            for (int y = 0; y < out.height(); ++y) {
+                platform::gdiplus::AdjustColors(native->adjust[ColorAdjustTypeDefault],
+                                                reinterpret_cast<QRgb*>(out.scanLine(y)),
+                                                size_t(out.width()));
+            }
+            return out;
+        };
+        const QImage shortWay = pass(false);
+        const QImage general = pass(true);
+        for (int y = 0; y < 4; ++y) {
+            for (int a = 0; a < 256; ++a) {
+                ASSERT_EQ(shortWay.pixel(a, y), general.pixel(a, y)) << a << ", " << y;
+            }
+        }
+        if (c.alpha == 1.0f) {
+            // Nothing but the key changes: every other pixel is bit for bit the picture's.
+            for (int a = 0; a < 256; ++a) {
+                EXPECT_EQ(shortWay.pixel(a, 0), picture.pixel(a, 0));
+            }
+        }
+    }
+}
+
 } // namespace
