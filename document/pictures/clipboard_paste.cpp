@@ -31,11 +31,12 @@ ClipboardPictureBytes TakeSystemClipboardPicture(std::uint64_t memoryLimit) {
     return taken;
 }
 
-// The clipboard's picture decoded aside, reporting to `progress`; nothing when cancelled.
+// The clipboard's picture made into file bytes and decoded aside, reporting to `progress`;
+// nothing when cancelled.
 std::optional<ClipboardPictureBytes> TakeClipboardPictureAside(std::uint64_t memoryLimit,
                                                                const platform::WorkProgress& progress) {
     ClipboardPictureBytes offered = OfferedClipboardPicture(memoryLimit);
-    if (offered.Bytes.empty())
+    if (offered.File.isEmpty() && offered.Image.isNull())
         return offered;
     return platform::RunWorkAside(
         [offered = std::move(offered), memoryLimit](std::stop_token stop) mutable {
