@@ -4,6 +4,7 @@
 #include "document/pictures/clipboard_paste.h"
 #include "document/pictures/clipboard_picture.h"
 #include "document/pictures/picture_loading.h"
+#include "platform/pictures/image_decode.h"
 #include "platform/progress/work_progress.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/test_pictures.h"
@@ -106,8 +107,8 @@ TEST(ClipboardPicture, ImageDataBeyondTheLimitIsRefusedBeforeTheBytes) {
     EXPECT_TRUE(offered.Bytes.empty());
 }
 
-// A stop asked while image data is made into bytes leaves nothing: no bytes, no pixels held, no
-// refusal to show.
+// A stop asked while image data is made into bytes ends the writing and leaves nothing: no
+// bytes, no pixels held, no refusal to show.
 TEST(ClipboardPicture, AStopWhileImageDataIsWrittenLeavesNothing) {
     const QImage source = Noise(64, 64).convertToFormat(QImage::Format_RGB888);
     QMimeData data;
@@ -116,7 +117,9 @@ TEST(ClipboardPicture, AStopWhileImageDataIsWrittenLeavesNothing) {
     ASSERT_FALSE(offered.Image.isNull());
     std::stop_source stop;
     stop.request_stop();
+    const std::uint64_t measured = platform::DecodeCounts().Measures;
     DecodeClipboardPicture(offered, kRoomy, stop.get_token());
+    EXPECT_EQ(platform::DecodeCounts().Measures, measured) << "the BMP was written and handed on";
     EXPECT_TRUE(offered.Bytes.empty());
     EXPECT_TRUE(offered.Bitmap.IsEmpty());
     EXPECT_TRUE(offered.Image.isNull());
