@@ -123,7 +123,6 @@ bool CutShort(std::string_view bytes) {
     case platform::PictureFormat::Gif:
         return bytes.back() != ';'; // the trailer
     case platform::PictureFormat::Bmp:
-    case platform::PictureFormat::MemoryBmp:
         return BmpCutShort(bytes);
     default:
         return false;
