@@ -23,6 +23,7 @@ std::string ClipboardBitmapBytes();
 // for the user); empty when it was pasted or there was none.
 std::string PasteClipboardPicture(DesignerState& state);
 // The same, saying why a refused picture makes nothing ("无法从剪贴板粘贴图片。" and the reason).
-// The picture is decoded aside, reporting to `progress`: 取消 pastes nothing.
+// The picture is made into file bytes and decoded aside, reporting to `progress`: 取消 pastes
+// nothing. A picture whose transfer ended early is said not to have come over whole.
 void PasteClipboardPicture(DesignerState& state, platform::UiServices& ui,
                            const platform::WorkProgress& progress = {});
