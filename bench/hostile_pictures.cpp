@@ -22,7 +22,7 @@
 #include "document/designer_state.h"
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_writer.h"
-#include "document/pictures/gif_import.h"
+#include "document/pictures/clipboard_paste.h"
 #include "document/timeline/frame_table.h"
 #include "platform/gif/gif_reader.h"
 #include "platform/packed/packed_block.h"

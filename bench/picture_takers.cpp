@@ -12,7 +12,7 @@
 #include "bench/support/process_memory.h"
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_writer.h"
-#include "document/pictures/gif_import.h"
+#include "document/pictures/clipboard_paste.h"
 #include "document/render/render_frame.h"
 #include "document/stage/stage_view.h"
 #include "mainwindow/dialogs/background_picture_window.h"

@@ -4,7 +4,7 @@
 // bit set the bytes are offered instead as a picture file, as another program offers one on X11,
 // and become at most one element, decoded under the checks every outside picture meets.
 #include "document/designer_state.h"
-#include "document/pictures/gif_import.h"
+#include "document/pictures/clipboard_paste.h"
 #include "document/timeline/frame_table.h"
 #include "platform/pictures/image_decode.h"
 

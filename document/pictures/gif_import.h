@@ -1,6 +1,6 @@
 #pragma once
 // Outside pictures into the document: every frame of a GIF animation as a picture element laid
-// out along the timeline by its delay, and the clipboard's picture as one picture element.
+// out along the timeline by its delay.
 
 #include "document/designer_state.h"
 #include "platform/gif/gif_reader.h"
@@ -80,18 +80,3 @@ void CreateGifElements(DesignerState& state, const GifImport& gif, bool asSegmen
 // frame is ready.
 void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
                         const platform::WorkProgress& progress = {});
-
-// The clipboard's picture as picture file bytes (a picture file as offered, else BMP), checked
-// and charged against the default decoding memory limit; empty bytes when it holds none or it
-// is refused.
-std::string ClipboardBitmapBytes();
-
-// Creates one picture element of its own size at (0, 0) from the clipboard's picture, measured
-// and charged against the decoding memory limit ([设定] 解码内存上限) before it is decoded; does
-// nothing when the clipboard holds no picture. Returns why a picture it holds was refused (UTF-8,
-// for the user); empty when it was pasted or there was none.
-std::string PasteClipboardPicture(DesignerState& state);
-// The same, saying why a refused picture makes nothing ("无法从剪贴板粘贴图片。" and the reason).
-// The picture is decoded aside, reporting to `progress`: 取消 pastes nothing.
-void PasteClipboardPicture(DesignerState& state, platform::UiServices& ui,
-                           const platform::WorkProgress& progress = {});

@@ -4,6 +4,7 @@
 #include "document/commands/motion_tween.h"
 #include "document/commands/paste.h"
 #include "document/draft/draft_files.h"
+#include "document/pictures/clipboard_paste.h"
 #include "document/pictures/gif_import.h"
 #include "document/timeline/frame_insertion.h"
 #include "document/timeline/frame_table.h"

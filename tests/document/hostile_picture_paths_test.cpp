@@ -6,8 +6,8 @@
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_writer.h"
 #include "document/draft/refused_pictures.h"
+#include "document/pictures/clipboard_paste.h"
 #include "document/pictures/clipboard_picture.h"
-#include "document/pictures/gif_import.h"
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
@@ -239,6 +239,10 @@ TEST(HostilePicturePaths, PasteChargesTheLimitAndSaysWhyAPictureIsRefused) {
     const size_t data = broken.find("IDAT") + 4;
     for (size_t at = data; at < data + 8; ++at)
         broken[at] = static_cast<char>(~broken[at]);
+    // What a transfer from another program that timed out or ended early leaves.
+    const char* notWhole = "剪贴板中的图片没有完整传来，请重新复制后再粘贴。";
+    const std::string jpeg = hostile::JpegBytes(big.scaled(40, 30));
+    const std::string bmp = PictureFileBytes(big.scaled(40, 30), "BMP");
     const struct {
         const char* name;
         const char* type;
@@ -258,6 +262,15 @@ TEST(HostilePicturePaths, PasteChargesTheLimitAndSaysWhyAPictureIsRefused) {
          "剪贴板中的图片（600×600）需要 1.4 MB，超过了可用的内存上限 1.0 MB。"},
         {"a picture file of a kind not decoded here", "image/webp", "RIFF\x10\0\0\0WEBPVP8 ",
          "剪贴板中的图片（image/webp）不是本程序能读取的图片格式。"},
+        {"a file of another kind under a picture's type", "image/png", "<svg/>",
+         "剪贴板中的图片（image/png）不是本程序能读取的图片格式。"},
+        {"a PNG that came with no bytes", "image/png", "", notWhole},
+        {"a piece of a PNG's signature", "image/png", honest.substr(0, 5), notWhole},
+        {"a PNG cut short in its image data", "image/png", honest.substr(0, honest.find("IDAT") + 8),
+         notWhole},
+        {"a JPEG cut short before its scan", "image/jpeg", jpeg.substr(0, jpeg.find("\xFF\xDA") + 4),
+         notWhole},
+        {"a BMP shorter than its header declares", "image/bmp", bmp.substr(0, bmp.size() / 2), notWhole},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 #include "doc_fixture.h"
 
 #include "document/draft/draft_files.h"
+#include "document/pictures/clipboard_paste.h"
 #include "document/pictures/gif_import.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/progress/work_progress.h"

@@ -5,7 +5,7 @@
 
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_writer.h"
-#include "document/pictures/gif_import.h"
+#include "document/pictures/clipboard_paste.h"
 #include "document/pictures/outside_picture.h"
 #include "platform/pictures/first_frame_in_box.h"
 #include "platform/pictures/gif_picture.h"

@@ -4,7 +4,7 @@
 #include "support/largest_bitmap.h"
 
 #include "document/commands/paste.h"
-#include "document/pictures/gif_import.h"
+#include "document/pictures/clipboard_paste.h"
 #include "document/pictures/picture_loading.h"
 
 #include <QClipboard>
