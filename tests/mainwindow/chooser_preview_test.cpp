@@ -12,17 +12,21 @@
 #include "support/gif_maker.h"
 #include "support/hostile_pictures.h"
 #include "support/memory_limit_pictures.h"
+#include "support/opened_files.h"
+#include "support/pipe_refusal.h"
 #include "support/test_pictures.h"
 #include "support/wait_until.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -209,6 +213,39 @@ TEST(ChooserPreview, ANewerRowStopsTheOlderOneWhoseResultIsNeverShown) {
     ASSERT_FALSE(preview->pixmap().isNull()) << preview->text().toStdString();
     const QImage shown = preview->pixmap().toImage();
     EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(0, 255, 0));
+}
+
+// A row that leads to a device or a pipe, through a link named like a picture or not, or by its
+// own name, says in the box what it leads to, at once, as Enter on its name would; nothing waits
+// on the pipe, and a picture after it still shows.
+TEST(ChooserPreview, ARowLeadingToADeviceOrAPipeSaysWhatItIs) {
+    ChooserOnFolder f;
+    GuardedFifo pipe(f.Path("pipe"), std::chrono::seconds(3));
+    ASSERT_TRUE(pipe.Made());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), f.Path("null.png")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), f.Path("null")));
+    ASSERT_TRUE(QFile::link(f.Path("pipe"), f.Path("pipe_link.png")));
+    f.Write("real.png", SolidPngBytes(Qt::red, 30, 20));
+    FileChooserWindow& window = f.Open();
+    const QString device = QStringLiteral("这是一个设备，不是普通文件");
+    const struct {
+        const char* name;
+        QString said;
+    } cases[] = {
+        {"null.png", device}, {"null", device}, {"pipe_link.png", kPipeReason}, {"pipe", kPipeReason}};
+    const QLabel* preview = window.PreviewBox();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickRow(window, QStringLiteral("real.png"));
+        ASSERT_FALSE(preview->pixmap().isNull());
+        ClickRowOnly(window.FileList(), QString::fromLatin1(c.name));
+        EXPECT_FALSE(window.PreviewLoading());
+        EXPECT_TRUE(preview->pixmap().isNull());
+        EXPECT_EQ(preview->text(), c.said);
+        EXPECT_EQ(window.FileNameBox()->text(), QString::fromLatin1(c.name));
+    }
+    EXPECT_FALSE(pipe.ReaderLetGo());
+    EXPECT_TRUE(f.ui.messages.empty());
 }
 
 // The loader itself, with work that waits until it is asked to stop and then hands back a
