@@ -64,8 +64,9 @@ void ClickRow(FileChooserWindow& window, const QString& caption) {
 struct ChooserOnFolder {
     ChooserOnFolder() { EXPECT_TRUE(dir.isValid()); }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    void Write(const char* name, const std::string& bytes) const {
-        ASSERT_TRUE(platform::WriteWholeFile(Path(name), bytes)) << name;
+    // False when it could not be written (nothing is written outside the folder).
+    bool Write(const char* name, const std::string& bytes) const {
+        return dir.isValid() && platform::WriteWholeFile(Path(name), bytes);
     }
     // Opens the chooser, its pictures charged against `memoryLimit` (0: the program's own).
     FileChooserWindow& Open(std::uint64_t memoryLimit = 0) {
@@ -100,7 +101,7 @@ TEST(ChooserPreview, SelectingAPictureShowsItOrSaysWhyNot) {
         {"big.png", PictureFileBytes(big), "图片（600×600）需要 1.4 MB，超过了可用的内存上限 1.0 MB。"},
     };
     for (const auto& c : cases)
-        f.Write(c.name, c.bytes);
+        ASSERT_TRUE(f.Write(c.name, c.bytes)) << c.name;
     FileChooserWindow& window = f.Open(std::uint64_t{1} << 20);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +139,7 @@ TEST(ChooserPreview, IsMadeAtTheSizeOfItsBox) {
         {"small.png", SolidPngBytes(Qt::green, 10, 5), QSize(10, 5)},
     };
     for (const auto& c : cases)
-        f.Write(c.name, c.bytes);
+        ASSERT_TRUE(f.Write(c.name, c.bytes)) << c.name;
     FileChooserWindow& window = f.Open(std::uint64_t{64} << 20);
     const QLabel* preview = window.PreviewBox();
     const QSize box = preview->size() - QSize(4, 4);
@@ -156,8 +157,8 @@ TEST(ChooserPreview, IsMadeAtTheSizeOfItsBox) {
 // is not shown, and says it inside the box, broken into lines as it needs.
 TEST(ChooserPreview, ARowTooLargeToPreviewIsNotReadAndTheBoxSaysWhy) {
     ChooserOnFolder f;
-    f.Write("a.png", SolidPngBytes(Qt::red, 30, 20));
-    f.Write("big.png", "\x89PNG\r\n\x1A\n");
+    ASSERT_TRUE(f.Write("a.png", SolidPngBytes(Qt::red, 30, 20)));
+    ASSERT_TRUE(f.Write("big.png", "\x89PNG\r\n\x1A\n"));
     ASSERT_EQ(::truncate(QFile::encodeName(f.Path("big.png")).constData(), off_t{2} << 30), 0);
     FileChooserWindow& window = f.Open();
     ClickRow(window, QStringLiteral("a.png"));
@@ -183,7 +184,7 @@ TEST(ChooserPreview, ARowTooLargeToPreviewIsNotReadAndTheBoxSaysWhy) {
 // saying the picture is being read; the picture follows through the event loop.
 TEST(ChooserPreview, ALargePictureIsMadeAsideWhileTheBoxSaysSo) {
     ChooserOnFolder f;
-    f.Write("large.bmp", limit_test::RunLengthBmp(2048, 2048));
+    ASSERT_TRUE(f.Write("large.bmp", limit_test::RunLengthBmp(2048, 2048)));
     FileChooserWindow& window = f.Open(std::uint64_t{256} << 20);
     const platform::PictureDecodeCounts before = platform::DecodeCounts();
     ClickRowOnly(window.FileList(), QStringLiteral("large.bmp"));
@@ -200,8 +201,8 @@ TEST(ChooserPreview, ALargePictureIsMadeAsideWhileTheBoxSaysSo) {
 // made is dropped, and the box keeps the newer row's picture.
 TEST(ChooserPreview, ANewerRowStopsTheOlderOneWhoseResultIsNeverShown) {
     ChooserOnFolder f;
-    f.Write("a_large.bmp", limit_test::RunLengthBmp(4096, 4096));
-    f.Write("b_small.png", SolidPngBytes(Qt::green, 8, 8));
+    ASSERT_TRUE(f.Write("a_large.bmp", limit_test::RunLengthBmp(4096, 4096)));
+    ASSERT_TRUE(f.Write("b_small.png", SolidPngBytes(Qt::green, 8, 8)));
     FileChooserWindow& window = f.Open(std::uint64_t{512} << 20);
     ClickRowOnly(window.FileList(), QStringLiteral("a_large.bmp"));
     ClickRowOnly(window.FileList(), QStringLiteral("b_small.png"));
@@ -220,12 +221,13 @@ TEST(ChooserPreview, ANewerRowStopsTheOlderOneWhoseResultIsNeverShown) {
 // on the pipe, and a picture after it still shows.
 TEST(ChooserPreview, ARowLeadingToADeviceOrAPipeSaysWhatItIs) {
     ChooserOnFolder f;
+    ASSERT_TRUE(f.dir.isValid());
     GuardedFifo pipe(f.Path("pipe"), std::chrono::seconds(3));
     ASSERT_TRUE(pipe.Made());
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), f.Path("null.png")));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), f.Path("null")));
     ASSERT_TRUE(QFile::link(f.Path("pipe"), f.Path("pipe_link.png")));
-    f.Write("real.png", SolidPngBytes(Qt::red, 30, 20));
+    ASSERT_TRUE(f.Write("real.png", SolidPngBytes(Qt::red, 30, 20)));
     FileChooserWindow& window = f.Open();
     const QString device = QStringLiteral("这是一个设备，不是普通文件");
     const struct {
