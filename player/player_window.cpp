@@ -4,7 +4,9 @@
 #include "platform/gdiplus/flat_startup.h"
 #include "platform/sound/sound_service.h"
 #include "platform/ui/dialog_services.h"
+#include "platform/ui/window_placement.h"
 #include "player/click_before_toggle.h"
+#include "player/controller_placement.h"
 #include "player/player_payload.h"
 
 #include <QAction>
@@ -413,7 +415,10 @@ void PlayerWindow::OpenControllerClicked() {
     controller_ = controller;
     connect(controller, &QObject::destroyed, this, [this] { playback_->AttachView(nullptr); });
     playback_->AttachView(controller);
-    controller->move(layout_.ControllerLeft, layout_.ControllerTop);
+    // The layout's corner, counted with the frame the controller gets rather than one assumed for
+    // it, so that its title bar and borders stay on the screen too.
+    new ControllerPlacement(*controller, QPoint(layout_.ControllerLeft, layout_.ControllerTop),
+                            QRect(QPoint(0, 0), ScreenSize()), FrameMarginsAround(this));
     controller->show();
 }
 

@@ -52,7 +52,10 @@ DecodedBackground DecodeBackgroundPicture(std::string pictureBytes, std::uint64_
 PictureCharge KeepBackgroundPicture(CanvasSettingsRecord& canvas, DecodedBackground decoded,
                                     BackgroundFit fit);
 
-// Both at once (steps 2 to 6 of ApplyBackgroundPicture).
+// Decodes and keeps in one call, on the caller's thread: the picture bytes are charged against
+// `memoryLimit` and decoded as DecodeBackgroundPicture does, then kept and fitted to the stage as
+// KeepBackgroundPicture does. A refused picture leaves the canvas as it was and comes back as the
+// refusal's charge.
 PictureCharge SetBackgroundPicture(CanvasSettingsRecord& canvas, std::string pictureBytes, BackgroundFit fit,
                                    std::uint64_t memoryLimit, const std::string& what = "图片");
 

@@ -2,6 +2,7 @@
 
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_file.h"
+#include "platform/files/named_file.h"
 #include "platform/progress/work_progress.h"
 #include "platform/text/size_text.h"
 
@@ -14,6 +15,16 @@
 #include <thread>
 
 namespace filechooser {
+
+QString NotAFileText(const QString& path) {
+    // Follows links: what counts is what the row leads to.
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile() || info.isDir()) {
+        return {};
+    }
+    // The reader tells the kind from the name's status alone, before it would open anything.
+    return platform::NamedFile(path).Refusal().Reason;
+}
 
 ChooserPreview PreviewPicture(const QString& path, QSize box, std::uint64_t memoryLimit,
                               const std::stop_token& stop) {

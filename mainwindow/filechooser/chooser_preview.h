@@ -28,6 +28,11 @@ inline constexpr std::uint64_t kPreviewFileBytes = std::uint64_t{16} << 20;
 // What the preview box says while the picture is being made.
 inline constexpr const char* kPreviewLoadingText = "正在读取图片……";
 
+// What the preview box says of a row that is there but no file to read: a pipe, a device or a
+// socket, or a link to one, in the reader's own words ("这是一个设备，不是普通文件"). Empty for a
+// regular file, a folder, or a name with nothing behind it. Only looked at, never opened.
+QString NotAFileText(const QString& path);
+
 // The picture file at `path` fitted into `box` (aspect kept), charged against `memoryLimit` bytes
 // as opening it would be; what the fitting costs is the box's. A file larger than
 // kPreviewFileBytes (or the limit) is not read, and one that is no picture by its head not past it.

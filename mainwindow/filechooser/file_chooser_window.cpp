@@ -572,7 +572,12 @@ void FileChooserWindow::FileListEvent4() {
         ClearPreview();
         return;
     }
-    if (IsPictureName(path)) {
+    if (const QString notAFile = NotAFileText(path); !notAFile.isEmpty()) {
+        // A pipe, a device or a socket, whatever the name of the row or of the link to it: the
+        // box says what it is, as Enter on its name would, and nothing is read.
+        ClearPreview();
+        preview_->setText(notAFile);
+    } else if (IsPictureName(path)) {
         if (list_->selectedItems().size() < 2) {
             // Made aside: a large picture keeps the window answering, and the next row stops it.
             ClearPreview();

@@ -348,7 +348,8 @@ QString SpinText(const QString& text, bool up, int minimum) {
 }
 
 int PropertyScrollTop(int panelHeight, int containerHeight, int position) {
-    const int span = panelHeight - containerHeight - 3;
+    // Rows that fit in the frame do not scroll, least of all downwards.
+    const int span = std::max(panelHeight - containerHeight - 3, 0);
     return static_cast<int>(std::trunc(-static_cast<double>(span) * (position - 1) / 100.0));
 }
 

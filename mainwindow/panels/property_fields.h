@@ -109,7 +109,8 @@ int IndexOfFontStyle(int style);
 // above `minimum`.
 QString SpinText(const QString& text, bool up, int minimum);
 
-// The top of the scrolled panel inside its clipping frame for a scroll position (1 shows the top).
+// The top of the scrolled panel inside its clipping frame for a scroll position (1 shows the top,
+// 101 its end); a panel that fits in its frame stays at the top.
 int PropertyScrollTop(int panelHeight, int containerHeight, int position);
 
 // The number a box's text reads as (the program's text-to-number conversions).

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 using P = PropertyControl;
@@ -169,11 +171,29 @@ PropertyPanel::PropertyPanel(DesignerState& state, platform::UiServices& ui, con
     };
     connect(picker_, &QComboBox::activated, this, [this](int index) { ElementPicked(index); });
 
-    frames.Scroll->setRange(1, 100);
-    connect(frames.Scroll, &QScrollBar::valueChanged, this, [this](int position) {
-        QFrame* panel = frames_.Box;
-        panel->move(panel->x(), PropertyScrollTop(panel->height(), frames_.Container->height(), position));
-    });
+    // The position above 1 is the percentage scrolled: 101 is the end of the rows.
+    frames.Scroll->setRange(1, 101);
+    connect(frames.Scroll, &QScrollBar::valueChanged, this, [this](int position) { ScrollRows(position); });
+}
+
+int PropertyPanel::RowsHeight() const {
+    // The box is as tall as its tallest kind frame may be, and a kind frame as tall as drafts
+    // record it; the rows of the kind shown end well above either.
+    const QWidget* box = frames_.Box;
+    int bottom = 0;
+    for (const QWidget* w : box->findChildren<QWidget*>()) {
+        const bool kindFrame = w == frames_.PictureBox || w == frames_.ShapeBox || w == frames_.TextBox;
+        if (kindFrame || w->isWindow() || !w->isVisibleTo(box)) {
+            continue;
+        }
+        bottom = std::max(bottom, w->mapTo(box, QPoint(0, w->height())).y());
+    }
+    return bottom + kRowsMargin;
+}
+
+void PropertyPanel::ScrollRows(int position) {
+    QFrame* box = frames_.Box;
+    box->move(box->x(), PropertyScrollTop(RowsHeight(), frames_.Container->height(), position));
 }
 
 PropertyPanel::~PropertyPanel() {
@@ -334,6 +354,10 @@ void PropertyPanel::Refresh() {
     }
     if (frames_.TextBox->isVisibleTo(frames_.Box) != text) {
         frames_.TextBox->setVisible(text);
+    }
+    // Another kind has rows of another length: the end of the bar is the end of these.
+    if (frames_.Scroll->value() != frames_.Scroll->minimum()) {
+        ScrollRows(frames_.Scroll->value());
     }
     if (!frames_.Box->isVisibleTo(frames_.Box->parentWidget())) {
         frames_.Box->show();

@@ -57,6 +57,9 @@ public:
     // Where the picture rows and the style frames begin in the property box: under the rows
     // every kind has and the motion path row.
     static constexpr int kKindFramesTop = 446;
+    // Room under the last row once the box is scrolled to its end: the scroll leaves the box's
+    // last 3 px below its frame, and a small gap shows that nothing follows.
+    static constexpr int kRowsMargin = 3 + 4;
     // Stretches the fields of the property box and its frames to their current widths.
     void SetUpLabels();
     // The layer list 组合框_层 shows `layer`.
@@ -75,6 +78,11 @@ public:
     QPushButton* PathSettingsButton() const { return pathButton_; }
 
 private:
+    // The height the box's rows take: to the bottom of the lowest row shown, whatever frames
+    // of other kinds, hidden, would reach to.
+    int RowsHeight() const;
+    // Moves the box in its frame for the bar's `position`.
+    void ScrollRows(int position);
     void Apply(PropertyControl control, PropertyEvent event, const PropertyInput& input);
     void Show(PropertyControl control, const QString& text);
     QLineEdit* AddEdit(QWidget* parent, int y, const char* caption, PropertyControl control,

@@ -13,6 +13,7 @@
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/memory_limit_pictures.h"
+#include "support/stage_header.h"
 #include "support/test_pictures.h"
 #include "support/write_fault.h"
 
@@ -701,12 +702,7 @@ TEST_F(DraftFiles, ManyPicturesOpenWithTheirOwnPixelsAndADamagedOneStaysEmpty) {
     segment.SegmentFrameCount = 8;
     segment.SegmentDuration = 800;
     records.push_back(std::move(segment));
-    DraftHeader header;
-    header.Width = 550;
-    header.Height = 400;
-    header.FrameCount = 1;
-    header.CurrentFrame = 1;
-    header.FrameRateText = "12";
+    const DraftHeader header = StageHeader();
     ASSERT_TRUE(platform::WriteWholeFile(Path("pictures.dcg"),
                                          platform::PackBlock(WriteDraftText(header, "", records))));
 
@@ -749,13 +745,8 @@ TEST_F(DraftFiles, ManyPicturesOpenWithTheirOwnPixelsAndADamagedOneStaysEmpty) {
 // A draft as the program writes one, with a shown background (8 x 6, blue), a picture element whose
 // picture is large (2048 x 2048, cheap to make) and a segment of two pictures (3 x 2, red and green).
 std::string PicturesDraft() {
-    DraftHeader header;
-    header.Width = 550;
-    header.Height = 400;
+    DraftHeader header = StageHeader();
     header.FitMode = 1;
-    header.FrameCount = 1;
-    header.CurrentFrame = 1;
-    header.FrameRateText = "12";
     std::vector<ElementRecord> records(2);
     for (ElementRecord& e : records) {
         e.FirstFrame = e.LastFrame = 1;

@@ -9,6 +9,7 @@
 #include "hostile_drafts.h"
 #include "platform/gif/gif_frames_on_demand.h"
 #include "platform/packed/packed_block.h"
+#include "support/stage_header.h"
 #include "support/test_pictures.h"
 
 #include <gtest/gtest.h>
@@ -284,12 +285,7 @@ TEST(DraftHostileInput, DraftsTheWriterMakesOpenAgain) {
         if (e.Kind == KindPicture)
             e.PictureBytes = SolidPngBytes(Qt::red, 4, 3);
     }
-    DraftHeader header;
-    header.Width = 550;
-    header.Height = 400;
-    header.FrameCount = kFrames;
-    header.CurrentFrame = 1;
-    header.FrameRateText = "12";
+    const DraftHeader header = StageHeader(kFrames);
     const std::string packed = platform::PackBlock(WriteDraftText(header, "", elements));
     // Beyond 128 MiB and a kilobyte for each packed byte, as a bound on the packed size once held.
     const std::uint64_t stateBytes = sizeof(FrameState) + PointListCost(1);

@@ -2,6 +2,7 @@
 #include "document/draft/draft_numbers.h"
 #include "document/draft/draft_writer.h"
 #include "draft_sections.h"
+#include "support/stage_header.h"
 
 #include "platform/text/gbk.h"
 
@@ -355,12 +356,7 @@ TEST(DraftText, ReadingTheFixtureGivesEveryStoredFieldAndWritingAgainGivesTheSam
 }
 
 TEST(DraftText, EmptyDocumentIsHeaderAndOneSeparator) {
-    DraftHeader h;
-    h.Width = 550;
-    h.Height = 400;
-    h.FrameCount = 1;
-    h.CurrentFrame = 1;
-    h.FrameRateText = "25";
+    const DraftHeader h = StageHeader(1, "25");
     const std::string text = WriteDraftText(h, "", {});
     EXPECT_EQ(text, "v10000,0,0,0,0,0,550,400,0,0,0,0,0,0|1,1,25\\*&|*/|*&$!#*|");
     const DraftReadResult read = ReadDraftText(text);

@@ -18,6 +18,7 @@
 
 #include "doc_fixture.h"
 #include "support/hostile_pictures.h"
+#include "support/stage_header.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -60,15 +61,10 @@ TEST(HostilePicturePaths, DraftOpensWithoutThePicturesItsBytesCannotHoldAndSaysW
     segment.SegmentDuration = 300;
     records.push_back(std::move(segment));
     records.push_back(hostile::PictureElement(honest));
-    DraftHeader header;
-    header.Width = 550;
-    header.Height = 400;
+    DraftHeader header = StageHeader();
     header.FitMode = 1;
     header.PictureWidth = header.ShownWidth = 8;
     header.PictureHeight = header.ShownHeight = 8;
-    header.FrameCount = 1;
-    header.CurrentFrame = 1;
-    header.FrameRateText = "12";
     const QString path = dir.filePath("hostile.dcg");
     ASSERT_TRUE(
         platform::WriteWholeFile(path, platform::PackBlock(WriteDraftText(header, textAfter, records))));

@@ -16,6 +16,7 @@
 
 #include "doc_fixture.h"
 #include "support/hostile_pictures.h"
+#include "support/stage_header.h"
 #include "support/tiff_maker.h"
 
 #include <QMimeData>
@@ -134,15 +135,10 @@ TEST(TiffPicturePaths, ADraftOfTiffsOpensWithEveryPicture) {
     std::vector<ElementRecord> records;
     for (const TiffCase& c : tiffs)
         records.push_back(hostile::PictureElement(c.bytes));
-    DraftHeader header;
-    header.Width = 550;
-    header.Height = 400;
+    DraftHeader header = StageHeader();
     header.FitMode = 1;
     header.PictureWidth = header.ShownWidth = 320;
     header.PictureHeight = header.ShownHeight = 240;
-    header.FrameCount = 1;
-    header.CurrentFrame = 1;
-    header.FrameRateText = "12";
     const QString path = dir.filePath("tiffs.dcg");
     ASSERT_TRUE(platform::WriteWholeFile(
         path, platform::PackBlock(WriteDraftText(header, tiffs.front().bytes, records))));

@@ -12,18 +12,23 @@
 #include "support/gif_maker.h"
 #include "support/hostile_pictures.h"
 #include "support/memory_limit_pictures.h"
+#include "support/opened_files.h"
+#include "support/pipe_refusal.h"
 #include "support/test_pictures.h"
 #include "support/wait_until.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -54,9 +59,33 @@ void ClickRow(FileChooserWindow& window, const QString& caption) {
     WaitForPreview(window);
 }
 
-TEST(ChooserPreview, SelectingAPictureShowsItOrSaysWhyNot) {
+// A temporary folder with the files a test writes into it, and the chooser opened on it afterwards
+// (it lists the folder as it opens), showing every type.
+struct ChooserOnFolder {
+    ChooserOnFolder() { EXPECT_TRUE(dir.isValid()); }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // False when it could not be written (nothing is written outside the folder).
+    bool Write(const char* name, const std::string& bytes) const {
+        return dir.isValid() && platform::WriteWholeFile(Path(name), bytes);
+    }
+    // Opens the chooser, its pictures charged against `memoryLimit` (0: the program's own).
+    FileChooserWindow& Open(std::uint64_t memoryLimit = 0) {
+        ChooserServices services;
+        services.Ui = &ui;
+        services.RecentList = Path(".none.xbel");
+        services.MemoryLimit = memoryLimit;
+        window = std::make_unique<FileChooserWindow>(dir.path(), 0, false, services);
+        window->show();
+        return *window;
+    }
+
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    platform::FakeUiServices ui;
+    std::unique_ptr<FileChooserWindow> window;
+};
+
+TEST(ChooserPreview, SelectingAPictureShowsItOrSaysWhyNot) {
+    ChooserOnFolder f;
     QImage big(600, 600, QImage::Format_RGB32);
     big.fill(qRgb(0, 0, 255));
     const struct {
@@ -72,14 +101,8 @@ TEST(ChooserPreview, SelectingAPictureShowsItOrSaysWhyNot) {
         {"big.png", PictureFileBytes(big), "图片（600×600）需要 1.4 MB，超过了可用的内存上限 1.0 MB。"},
     };
     for (const auto& c : cases)
-        ASSERT_TRUE(platform::WriteWholeFile(dir.filePath(QString::fromLatin1(c.name)), c.bytes));
-    platform::FakeUiServices ui;
-    ChooserServices services;
-    services.Ui = &ui;
-    services.RecentList = dir.filePath(QStringLiteral(".none.xbel"));
-    services.MemoryLimit = std::uint64_t{1} << 20;
-    FileChooserWindow window(dir.path(), 0, false, services);
-    window.show();
+        ASSERT_TRUE(f.Write(c.name, c.bytes)) << c.name;
+    FileChooserWindow& window = f.Open(std::uint64_t{1} << 20);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ClickRow(window, QString::fromLatin1(c.name));
@@ -92,14 +115,13 @@ TEST(ChooserPreview, SelectingAPictureShowsItOrSaysWhyNot) {
         EXPECT_TRUE(preview->pixmap().isNull());
         EXPECT_EQ(preview->text().toStdString().rfind(c.preview, 0), 0u) << preview->text().toStdString();
     }
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(f.ui.messages.empty());
 }
 
 // The preview is made at the size of its box, whatever the picture's: reduced or enlarged, its
 // aspect kept.
 TEST(ChooserPreview, IsMadeAtTheSizeOfItsBox) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    ChooserOnFolder f;
     MadeGifFrame dot;
     dot.left = 2000;
     dot.top = 1000;
@@ -117,14 +139,8 @@ TEST(ChooserPreview, IsMadeAtTheSizeOfItsBox) {
         {"small.png", SolidPngBytes(Qt::green, 10, 5), QSize(10, 5)},
     };
     for (const auto& c : cases)
-        ASSERT_TRUE(platform::WriteWholeFile(dir.filePath(QString::fromLatin1(c.name)), c.bytes));
-    platform::FakeUiServices ui;
-    ChooserServices services;
-    services.Ui = &ui;
-    services.RecentList = dir.filePath(QStringLiteral(".none.xbel"));
-    services.MemoryLimit = std::uint64_t{64} << 20;
-    FileChooserWindow window(dir.path(), 0, false, services);
-    window.show();
+        ASSERT_TRUE(f.Write(c.name, c.bytes)) << c.name;
+    FileChooserWindow& window = f.Open(std::uint64_t{64} << 20);
     const QLabel* preview = window.PreviewBox();
     const QSize box = preview->size() - QSize(4, 4);
     ASSERT_GT(box.width(), 20);
@@ -140,19 +156,11 @@ TEST(ChooserPreview, IsMadeAtTheSizeOfItsBox) {
 // The arrow key onto a row of 2 GiB named like a picture reads nothing of it: the box says why it
 // is not shown, and says it inside the box, broken into lines as it needs.
 TEST(ChooserPreview, ARowTooLargeToPreviewIsNotReadAndTheBoxSaysWhy) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(
-        platform::WriteWholeFile(dir.filePath(QStringLiteral("a.png")), SolidPngBytes(Qt::red, 30, 20)));
-    const QString big = dir.filePath(QStringLiteral("big.png"));
-    ASSERT_TRUE(platform::WriteWholeFile(big, "\x89PNG\r\n\x1A\n"));
-    ASSERT_EQ(::truncate(QFile::encodeName(big).constData(), off_t{2} << 30), 0);
-    platform::FakeUiServices ui;
-    ChooserServices services;
-    services.Ui = &ui;
-    services.RecentList = dir.filePath(QStringLiteral(".none.xbel"));
-    FileChooserWindow window(dir.path(), 0, false, services);
-    window.show();
+    ChooserOnFolder f;
+    ASSERT_TRUE(f.Write("a.png", SolidPngBytes(Qt::red, 30, 20)));
+    ASSERT_TRUE(f.Write("big.png", "\x89PNG\r\n\x1A\n"));
+    ASSERT_EQ(::truncate(QFile::encodeName(f.Path("big.png")).constData(), off_t{2} << 30), 0);
+    FileChooserWindow& window = f.Open();
     ClickRow(window, QStringLiteral("a.png"));
     const QLabel* preview = window.PreviewBox();
     ASSERT_FALSE(preview->pixmap().isNull());
@@ -169,23 +177,15 @@ TEST(ChooserPreview, ARowTooLargeToPreviewIsNotReadAndTheBoxSaysWhy) {
         preview->style()->itemTextRect(preview->fontMetrics(), preview->contentsRect(), flags, true, said);
     EXPECT_GE(drawn.left(), preview->contentsRect().left());
     EXPECT_LE(drawn.right(), preview->contentsRect().right());
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(f.ui.messages.empty());
 }
 
 // A large picture is decoded aside: right after the click the window's thread is back, the box
 // saying the picture is being read; the picture follows through the event loop.
 TEST(ChooserPreview, ALargePictureIsMadeAsideWhileTheBoxSaysSo) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(platform::WriteWholeFile(dir.filePath(QStringLiteral("large.bmp")),
-                                         limit_test::RunLengthBmp(2048, 2048)));
-    platform::FakeUiServices ui;
-    ChooserServices services;
-    services.Ui = &ui;
-    services.RecentList = dir.filePath(QStringLiteral(".none.xbel"));
-    services.MemoryLimit = std::uint64_t{256} << 20;
-    FileChooserWindow window(dir.path(), 0, false, services);
-    window.show();
+    ChooserOnFolder f;
+    ASSERT_TRUE(f.Write("large.bmp", limit_test::RunLengthBmp(2048, 2048)));
+    FileChooserWindow& window = f.Open(std::uint64_t{256} << 20);
     const platform::PictureDecodeCounts before = platform::DecodeCounts();
     ClickRowOnly(window.FileList(), QStringLiteral("large.bmp"));
     const QLabel* preview = window.PreviewBox();
@@ -200,19 +200,10 @@ TEST(ChooserPreview, ALargePictureIsMadeAsideWhileTheBoxSaysSo) {
 // Moving on to a newer row stops the older row's preview: whenever the older one ends, what it
 // made is dropped, and the box keeps the newer row's picture.
 TEST(ChooserPreview, ANewerRowStopsTheOlderOneWhoseResultIsNeverShown) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(platform::WriteWholeFile(dir.filePath(QStringLiteral("a_large.bmp")),
-                                         limit_test::RunLengthBmp(4096, 4096)));
-    ASSERT_TRUE(platform::WriteWholeFile(dir.filePath(QStringLiteral("b_small.png")),
-                                         SolidPngBytes(Qt::green, 8, 8)));
-    platform::FakeUiServices ui;
-    ChooserServices services;
-    services.Ui = &ui;
-    services.RecentList = dir.filePath(QStringLiteral(".none.xbel"));
-    services.MemoryLimit = std::uint64_t{512} << 20;
-    FileChooserWindow window(dir.path(), 0, false, services);
-    window.show();
+    ChooserOnFolder f;
+    ASSERT_TRUE(f.Write("a_large.bmp", limit_test::RunLengthBmp(4096, 4096)));
+    ASSERT_TRUE(f.Write("b_small.png", SolidPngBytes(Qt::green, 8, 8)));
+    FileChooserWindow& window = f.Open(std::uint64_t{512} << 20);
     ClickRowOnly(window.FileList(), QStringLiteral("a_large.bmp"));
     ClickRowOnly(window.FileList(), QStringLiteral("b_small.png"));
     WaitForPreview(window);
@@ -223,6 +214,40 @@ TEST(ChooserPreview, ANewerRowStopsTheOlderOneWhoseResultIsNeverShown) {
     ASSERT_FALSE(preview->pixmap().isNull()) << preview->text().toStdString();
     const QImage shown = preview->pixmap().toImage();
     EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(0, 255, 0));
+}
+
+// A row that leads to a device or a pipe, through a link named like a picture or not, or by its
+// own name, says in the box what it leads to, at once, as Enter on its name would; nothing waits
+// on the pipe, and a picture after it still shows.
+TEST(ChooserPreview, ARowLeadingToADeviceOrAPipeSaysWhatItIs) {
+    ChooserOnFolder f;
+    ASSERT_TRUE(f.dir.isValid());
+    GuardedFifo pipe(f.Path("pipe"), std::chrono::seconds(3));
+    ASSERT_TRUE(pipe.Made());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), f.Path("null.png")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), f.Path("null")));
+    ASSERT_TRUE(QFile::link(f.Path("pipe"), f.Path("pipe_link.png")));
+    ASSERT_TRUE(f.Write("real.png", SolidPngBytes(Qt::red, 30, 20)));
+    FileChooserWindow& window = f.Open();
+    const QString device = QStringLiteral("这是一个设备，不是普通文件");
+    const struct {
+        const char* name;
+        QString said;
+    } cases[] = {
+        {"null.png", device}, {"null", device}, {"pipe_link.png", kPipeReason}, {"pipe", kPipeReason}};
+    const QLabel* preview = window.PreviewBox();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickRow(window, QStringLiteral("real.png"));
+        ASSERT_FALSE(preview->pixmap().isNull());
+        ClickRowOnly(window.FileList(), QString::fromLatin1(c.name));
+        EXPECT_FALSE(window.PreviewLoading());
+        EXPECT_TRUE(preview->pixmap().isNull());
+        EXPECT_EQ(preview->text(), c.said);
+        EXPECT_EQ(window.FileNameBox()->text(), QString::fromLatin1(c.name));
+    }
+    EXPECT_FALSE(pipe.ReaderLetGo());
+    EXPECT_TRUE(f.ui.messages.empty());
 }
 
 // The loader itself, with work that waits until it is asked to stop and then hands back a

@@ -7,6 +7,7 @@
 #include "platform/progress/work_progress.h"
 #include "support/designer_window.h"
 #include "support/memory_limit_pictures.h"
+#include "support/stage_header.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,12 +25,7 @@ namespace {
 // A draft as the program writes one, of `pictures` picture elements, each a run-length BMP that
 // takes a few bytes to make and 16 MB to decode.
 std::string PicturesDraft(int pictures) {
-    DraftHeader header;
-    header.Width = 550;
-    header.Height = 400;
-    header.FrameCount = 1;
-    header.CurrentFrame = 1;
-    header.FrameRateText = "12";
+    const DraftHeader header = StageHeader();
     std::vector<ElementRecord> records(static_cast<size_t>(pictures));
     for (ElementRecord& e : records) {
         e.Kind = KindPicture;

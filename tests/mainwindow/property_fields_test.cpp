@@ -362,6 +362,10 @@ TEST(PropertyFields, SpinsStopAtTheirMinimumAndScrollFollowsThePosition) {
     EXPECT_EQ(PropertyScrollTop(776, 573, 1), 0);
     EXPECT_EQ(PropertyScrollTop(776, 573, 51), -100);
     EXPECT_EQ(PropertyScrollTop(776, 573, 100), -198);
+    EXPECT_EQ(PropertyScrollTop(776, 573, 101), -200); // the end: the panel's last 3 px below
+    // A panel that fits in its frame stays at the top.
+    EXPECT_EQ(PropertyScrollTop(570, 573, 101), 0);
+    EXPECT_EQ(PropertyScrollTop(300, 573, 50), 0);
     EXPECT_EQ(FontStyleOfIndex(5), 8);
     EXPECT_EQ(FontStyleOfIndex(3), 3);
     EXPECT_EQ(IndexOfFontStyle(8), 5);

@@ -220,11 +220,24 @@ TEST(PropertyPanelWidgets, TheFaceListShowsTheTextsOwnFace) {
     EXPECT_EQ(Drawn(faces), QStringLiteral("Alpha"));
 }
 
+// The bar moves the box by the rows it shows, not by its own height: at the end the text style's
+// last row ends at the frame's bottom; halfway, the box is halfway there.
 TEST(PropertyPanelWidgets, ScrollBarMovesThePanelInsideItsFrame) {
     PaneFixture f;
-    f.scroll->setValue(100);
-    EXPECT_EQ(f.box->y(), PropertyScrollTop(776, 540, 100));
-    EXPECT_LT(f.box->y(), 0);
+    f.container->resize(f.container->width(), 300);
+    f.Select({2});
+    f.panel->Refresh();
+    ASSERT_TRUE(f.textBox->isVisibleTo(f.box));
+    const QWidget* last = f.panel->LongBox(P::Text);
+    const int rowsEnd = last->mapTo(f.box, QPoint(0, last->height())).y() + PropertyPanel::kRowsMargin;
+    ASSERT_LT(rowsEnd, f.box->height());
+    f.scroll->setValue(f.scroll->maximum());
+    EXPECT_EQ(f.box->y(), PropertyScrollTop(rowsEnd, 300, f.scroll->maximum()));
+    const int bottom = last->mapTo(f.container, QPoint(0, last->height())).y();
+    EXPECT_LE(bottom, 300);
+    EXPECT_GE(bottom, 300 - PropertyPanel::kRowsMargin);
+    f.scroll->setValue(51);
+    EXPECT_EQ(f.box->y(), PropertyScrollTop(rowsEnd, 300, 51));
     f.scroll->setValue(1);
     EXPECT_EQ(f.box->y(), 0);
 }

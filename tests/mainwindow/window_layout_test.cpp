@@ -60,10 +60,11 @@ using panel_test::TextSection;
 // (element 2) in frames 1..5, opened through the menu, and a picture (element 3) added as the
 // picture commands add one.
 struct LayoutWindow {
-    LayoutWindow() {
+    explicit LayoutWindow(QSize screen = QSize(1600, 1200)) {
         EXPECT_TRUE(dir.isValid());
-        MainWindowServices services = TestWindowServices(
-            ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")), 1600, 1200);
+        MainWindowServices services =
+            TestWindowServices(ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")),
+                               screen.width(), screen.height());
         window = std::make_unique<MainWindow>(services);
         window->show();
         drawTimer.Fire();
@@ -560,5 +561,56 @@ TEST(WindowLayout, TheSmallWindowsOpenInsideTheScreenWithTheirControlsWhole) {
         }
         const QStringList faults = LayoutFaults(*window, options);
         EXPECT_TRUE(faults.empty()) << Lines(faults);
+    }
+}
+
+// On a small screen the property box scrolls, to the end of the rows the selected kind shows and
+// no further: the last of them ends at the bottom of the frame it scrolls in, whichever kind was
+// shown before (their rows are of different lengths, and the frames of the others lie hidden
+// below), and again once the window has changed its size.
+TEST(WindowLayout, ThePropertyBoxScrollsToTheLastRowOfTheKindShownAndNoFurther) {
+    LayoutWindow g(QSize(1024, 600));
+    g.OpenDocument();
+    PropertyPanel& panel = *g.W().Properties();
+    QWidget* container = panel.Box(PropertyControl::Name)->parentWidget()->parentWidget();
+    QScrollBar* bar = container->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        const char* kind;
+        int element;
+        QWidget* lastRow;
+    } cases[] = {
+        {"picture", 3, panel.Box(PropertyControl::PlayCount)},
+        {"shape", 1, panel.Spin(PropertyControl::PenWidth)},
+        {"text", 2, panel.LongBox(PropertyControl::Text)},
+        {"picture again", 3, panel.Box(PropertyControl::PlayCount)},
+    };
+    const auto lastRowBottom = [container](const QWidget* row) {
+        return row->mapTo(container, QPoint(0, row->height())).y();
+    };
+    for (const bool resized : {false, true}) {
+        if (resized) {
+            g.W().showNormal();
+            g.W().resize(g.W().width() - 40, g.W().height() - 60);
+            QApplication::processEvents();
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.kind) + (resized ? ", resized" : ""));
+            const bool atEnd = bar->value() == bar->maximum();
+            g.Pick(c.element);
+            ASSERT_TRUE(c.lastRow->isVisibleTo(container));
+            if (atEnd) {
+                // Still at the end: the rows of this kind end there too.
+                EXPECT_LE(lastRowBottom(c.lastRow), container->height());
+                EXPECT_GE(lastRowBottom(c.lastRow), container->height() - 8);
+            }
+            // The pane is too short for the rows: they scroll.
+            bar->triggerAction(QAbstractSlider::SliderToMinimum);
+            ASSERT_GT(lastRowBottom(c.lastRow), container->height());
+            bar->triggerAction(QAbstractSlider::SliderToMaximum);
+            const int bottom = lastRowBottom(c.lastRow);
+            EXPECT_LE(bottom, container->height());
+            EXPECT_GE(bottom, container->height() - 8);
+        }
     }
 }

@@ -1,0 +1,81 @@
+// The player on a 1024 x 600 screen under openbox: once the window manager has framed the
+// controller window 控制器, its whole frame, title bar and borders included, lies on the screen,
+// beside the main window where there is room and pulled in where there is not.
+#include "platform/sound/fake_sound_service.h"
+#include "platform/ui/fake_ui_services.h"
+#include "platform/x11/window_queries.h"
+#include "player/player_window.h"
+#include "player/test_payloads.h"
+#include "window_manager_tests.h"
+
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kFrameBound = 3000; // ms for the window manager to frame and the player to place
+
+// The window's frame as the X server has it, once the window manager has put one around it.
+std::optional<QRect> ServerFrame(const QWidget& window) {
+    const auto id = static_cast<platform::NativeWindow>(window.winId());
+    const std::optional<QRect> outer = platform::WindowOuterRect(id);
+    const std::optional<QRect> client = platform::WindowClientRect(id);
+    if (!outer || !client || *outer == *client || !outer->contains(*client)) {
+        return std::nullopt;
+    }
+    return outer;
+}
+
+std::string Text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+} // namespace
+
+TEST(PlayerControllerFrame, TheWholeFrameIsOnTheScreenForAnyStage) {
+    if (!WindowManagerMissing().empty()) {
+        GTEST_SKIP() << WindowManagerMissing();
+    }
+    const QRect screen(QPoint(0, 0), kWindowManagerScreen);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), screen);
+    const struct {
+        int width, height;
+    } stages[] = {
+        {550, 400},  // room beside the main window only by the width of the screen's edge
+        {1024, 600}, // full screen: pulled in at the lower right
+        {900, 500},  // too wide and too high to sit beside: over the main window's corner
+        {300, 200},  // room to spare
+    };
+    for (const auto& stage : stages) {
+        SCOPED_TRACE(std::to_string(stage.width) + "x" + std::to_string(stage.height));
+        platform::FakeSoundService sound;
+        platform::FakeUiServices ui;
+        PlayerWindow window(player_test::Payload(player_test::Draft(
+                                player_test::Header(stage.width, stage.height, 0xFFFFFF, 1, "10"), {})),
+                            sound, ui);
+        ASSERT_TRUE(window.Start());
+        ControllerWindow* controller = window.Controller();
+        ASSERT_NE(controller, nullptr);
+        const QPoint corner(window.Layout().ControllerLeft, window.Layout().ControllerTop);
+        std::optional<QRect> frame;
+        // On the screen; and where it has room, beside the main window as the layout puts it, not
+        // moved in further than it must.
+        const auto placed = [&] {
+            frame = ServerFrame(*controller);
+            if (!frame || !screen.contains(*frame)) {
+                return false;
+            }
+            return !screen.contains(QRect(corner, frame->size())) || frame->topLeft() == corner;
+        };
+        const bool done = QTest::qWaitFor(placed, kFrameBound);
+        ASSERT_TRUE(frame.has_value()) << "never framed";
+        EXPECT_TRUE(done) << "frame " << Text(*frame) << ", the layout's corner " << corner.x() << ","
+                          << corner.y();
+    }
+}
