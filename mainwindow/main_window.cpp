@@ -414,6 +414,10 @@ void MainWindow::MainWindowClosing() {
     // The recording window has no parent; it goes with the main window.
     delete recordingWindow_.data();
     WriteCanvasSizeSetting(state_.IniPath, canvasWidth_->text(), canvasHeight_->text());
+    // Once, after the last setting of the run was written: whatever could not be written is lost.
+    if (const auto notice = platform::SettingsFile::At(state_.IniPath)->TakeUnsavedNotice()) {
+        ui_->MessageBox(notice->Text, platform::MbIconWarning, QString(), notice->Detail);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

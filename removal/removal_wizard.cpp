@@ -1,5 +1,6 @@
 #include "removal/removal_wizard.h"
 
+#include "platform/file_reasons/file_reasons.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/dialog_services.h"
 
@@ -71,7 +72,18 @@ bool RemovalWizard::OnWizardCreated() {
         return false;
     }
     // Read once: the window's texts and the removal both come from this reading.
-    settings_ = LoadUnpaveSettings(configPath_);
+    UnpaveSettingsRead read = LoadUnpaveSettings(configPath_);
+    if (!read.Ok()) {
+        // Without its record the removal knows neither what it removes nor what it would ask
+        // about: it says why and ends, having removed nothing.
+        ui_.MessageBox(
+            QStringLiteral("记录安装信息的配置文件无法读取（%1），没有删除任何文件。").arg(read.Refusal),
+            platform::MbOk | platform::MbIconError, kErrorTitle,
+            platform::FileProblemDetail(configPath_, read.Refusal));
+        exitCode_ = 1;
+        return false;
+    }
+    settings_ = std::move(read.Settings);
     const QString title = platform::GbkToQString(settings_.title);
     questionLabel_->setText(QStringLiteral("确定卸载“") + title + QStringLiteral("”吗？"));
     // The folder the removal will actually empty, not what the settings file claims it is.

@@ -22,8 +22,8 @@ public:
     RemovalWizard(platform::UiServices& ui, RemovalEnvironment environment, QWidget* parent = nullptr);
 
     // Reads the settings file (once, for the window and the removal) and fills the question and the note.
-    // When the file is missing it says so and returns false: the window is not to be shown, and nothing is
-    // read or deleted.
+    // When the file is missing, or cannot be read, it says so and returns false: the window is not to be
+    // shown, and nothing is deleted.
     bool OnWizardCreated();
 
     // 卸载: removes the installation, tells the user what could not be removed and closes the
@@ -33,7 +33,7 @@ public:
     // 取消: closes the window; nothing is deleted.
     void OnCancelClicked();
 
-    // 0 unless the settings file was missing or something could not be removed.
+    // 0 unless the settings file was missing or unreadable, or something could not be removed.
     int ExitCode() const { return exitCode_; }
 
     const QString& ConfigPath() const { return configPath_; }
@@ -59,6 +59,6 @@ private:
     QLabel* frameLabel_; // 标签4
 };
 
-// The program: shows the window (unless the settings file is missing), runs until it closes and
-// returns the exit code.
+// The program: shows the window (unless the settings file is missing or unreadable), runs until
+// it closes and returns the exit code.
 int RemovalStart(platform::UiServices& ui, const RemovalEnvironment& environment);

@@ -4,8 +4,7 @@
 #include "platform/settings/ini_file.h"
 
 #include <QFileInfo>
-
-#include <optional>
+#include <QtGlobal>
 
 namespace {
 
@@ -80,12 +79,15 @@ UnpaveSettings ParseUnpaveSettings(std::string_view fileBytes) {
     return settings;
 }
 
-UnpaveSettings LoadUnpaveSettings(const QString& configPath) {
+UnpaveSettingsRead LoadUnpaveSettings(const QString& configPath) {
     const QString path = SkipLeadingControls(configPath);
     // An installation's list is a few hundred short lines; a file far past that is not one an
     // installation wrote, and is refused by its size before a byte is read, as a pipe or a
-    // folder is refused by its kind: it reads as empty settings.
-    std::optional<std::string> bytes =
-        path.isEmpty() ? std::nullopt : platform::ReadNamedFile(path, kUnpaveFileMaxBytes).Bytes;
-    return ParseUnpaveSettings(bytes ? *bytes : std::string_view());
+    // folder is refused by its kind.
+    platform::NamedFileRead read = platform::ReadNamedFile(path, kUnpaveFileMaxBytes);
+    if (!read.Ok()) {
+        qWarning("unpave.ini %s: %s", qUtf8Printable(path), read.Detail.c_str());
+        return {{}, read.Reason.isEmpty() ? QStringLiteral("无法读取文件") : read.Reason};
+    }
+    return {ParseUnpaveSettings(*read.Bytes), {}};
 }

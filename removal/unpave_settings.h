@@ -42,6 +42,15 @@ struct UnpaveSettings {
 
 UnpaveSettings ParseUnpaveSettings(std::string_view fileBytes);
 
+// The settings as read, or why the file could not be read.
+struct UnpaveSettingsRead {
+    UnpaveSettings Settings; // empty when the file was refused
+    QString Refusal;         // why, in the user's words; empty when the file was read
+    bool Ok() const { return Refusal.isEmpty(); }
+};
+
 // Reads the whole file once, before anything is deleted, so that a list naming the settings
-// file itself still reads to its end. A file that cannot be read gives empty values.
-UnpaveSettings LoadUnpaveSettings(const QString& configPath);
+// file itself still reads to its end. A file that cannot be read (past kUnpaveFileMaxBytes, a
+// pipe, a folder, a device, no permission) is refused with the reason: its list is unknown, and
+// the removal has nothing to go by.
+UnpaveSettingsRead LoadUnpaveSettings(const QString& configPath);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <map>
 #include <sys/stat.h>
 
@@ -30,7 +31,16 @@ public:
         return stamp;
     }
     NamedFileRead Read(const QString& path) override { return ReadNamedFile(path, kSettingsFileMaxBytes); }
-    bool Write(const QString& path, std::string_view bytes) override { return WriteWholeFile(path, bytes); }
+    bool Write(const QString& path, std::string_view bytes, QString& reason) override {
+        std::string detail;
+        if (WriteWholeFile(path, bytes, detail)) {
+            return true;
+        }
+        const int error = errno;
+        qWarning("settings %s: %s", qUtf8Printable(path), detail.c_str());
+        reason = WriteProblemReason(path, error, bytes.size());
+        return false;
+    }
 };
 
 } // namespace
@@ -94,6 +104,16 @@ std::optional<SettingsRefusalNotice> SettingsFile::TakeRefusalNotice() {
         FileProblemDetail(path_, refusal_)};
 }
 
+std::optional<SettingsRefusalNotice> SettingsFile::TakeUnsavedNotice() {
+    std::lock_guard lock(mutex_);
+    if (unsaved_.isEmpty() || unsavedTold_) {
+        return std::nullopt;
+    }
+    unsavedTold_ = true;
+    return SettingsRefusalNotice{QStringLiteral("本次运行所作的设置没有保存（%1）。").arg(unsaved_),
+                                 FileProblemDetail(path_, unsaved_)};
+}
+
 std::string SettingsFile::Read(std::string_view section, std::string_view key, std::string_view defaultText,
                                size_t maxBytes) {
     std::lock_guard lock(mutex_);
@@ -116,7 +136,9 @@ bool SettingsFile::Write(const std::vector<IniChange>& changes) {
     for (const IniChange& change : changes) {
         changed.Write(change.section, change.key, change.value);
     }
-    if (!storage_->Write(path_, changed.Bytes())) {
+    QString reason;
+    if (!storage_->Write(path_, changed.Bytes(), reason)) {
+        unsaved_ = reason.isEmpty() ? QStringLiteral("无法写入文件") : reason;
         return false;
     }
     index_ = std::move(changed);

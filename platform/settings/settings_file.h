@@ -11,6 +11,9 @@
 // refused (too large, a pipe, a folder, a device, unreadable) is left as it is for the rest of
 // the run: every key reads its default and no setting is written, so that nothing overwrites a
 // file the program could not read. The refusal is told once (TakeRefusalNotice).
+// A write that fails (the file read-only, a link to a file of another user, a full disk) leaves
+// the file as it was; its settings are lost for the next run, which is told once
+// (TakeUnsavedNotice), with the reason of the last failure, when the program ends.
 
 #include "platform/files/named_file.h"
 #include "platform/settings/ini_file.h"
@@ -49,14 +52,15 @@ public:
     // The file's bytes, or why it cannot be read (missing, too large, not a regular file, no
     // permission).
     virtual NamedFileRead Read(const QString& path) = 0;
-    // Replaces the file; false (the old file untouched) when the write fails.
-    virtual bool Write(const QString& path, std::string_view bytes) = 0;
+    // Replaces the file; false (the old file untouched) when the write fails, with why in
+    // `reason`, in the user's words.
+    virtual bool Write(const QString& path, std::string_view bytes, QString& reason) = 0;
 };
 
 // The disk, through ReadNamedFile (at most kSettingsFileMaxBytes) and WriteWholeFile.
 std::unique_ptr<SettingsStorage> DiskSettingsStorage();
 
-// What the user is told about a settings file that is not used this run.
+// What the user is told about a settings file that is not used this run, or not written.
 struct SettingsRefusalNotice {
     QString Text;   // the message
     QString Detail; // which file, and why
@@ -90,6 +94,9 @@ public:
     // The message about a refused file, the first time it is asked for; nothing after that, and
     // nothing while the file is used.
     std::optional<SettingsRefusalNotice> TakeRefusalNotice();
+    // The message about settings that could not be written, the first time it is asked for after
+    // a write failed; nothing after that, and nothing while every write went through.
+    std::optional<SettingsRefusalNotice> TakeUnsavedNotice();
 
 private:
     // Brings the parsed bytes up to the file's present state.
@@ -103,6 +110,9 @@ private:
     // Set once for the run: the file exists but was refused, and is neither read nor written.
     QString refusal_;
     bool refusalTold_ = false;
+    // Why the last write failed; empty while none has.
+    QString unsaved_;
+    bool unsavedTold_ = false;
     IniIndex index_;
 };
 

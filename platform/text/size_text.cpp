@@ -1,6 +1,7 @@
 #include "platform/text/size_text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -8,6 +9,7 @@ namespace {
 
 constexpr std::uint64_t kKilobyte = 1024;
 constexpr std::uint64_t kMegabyte = kKilobyte * kKilobyte;
+constexpr std::uint64_t kGigabyte = kMegabyte * kKilobyte;
 
 // A wording of sizes: whole or tenths of `unit` bytes.
 struct Scale {
@@ -22,11 +24,14 @@ std::uint64_t Steps(std::uint64_t bytes, const Scale& scale) {
     return static_cast<std::uint64_t>((scaled * 2 + scale.unit) / (2 * scale.unit));
 }
 
-// The scale a size takes alone; chosen after rounding, so 1023.99 KB reads "1.0 MB".
+// The scale a size takes alone; chosen after rounding, so 1023.99 KB reads "1.0 MB" and
+// 1023.99 MB "1.0 GB".
 Scale ScaleFor(std::uint64_t bytes) {
     const Scale tenthsKb{kKilobyte, true, "KB"};
     const Scale wholeKb{kKilobyte, false, "KB"};
     const Scale tenthsMb{kMegabyte, true, "MB"};
+    const Scale wholeMb{kMegabyte, false, "MB"};
+    const Scale tenthsGb{kGigabyte, true, "GB"};
     if (bytes < kKilobyte)
         return {1, false, "字节"};
     if (Steps(bytes, tenthsKb) < 100)
@@ -35,7 +40,11 @@ Scale ScaleFor(std::uint64_t bytes) {
         return wholeKb;
     if (Steps(bytes, tenthsMb) < 100)
         return tenthsMb;
-    return {kMegabyte, false, "MB"};
+    if (Steps(bytes, wholeMb) < kKilobyte)
+        return wholeMb;
+    if (Steps(bytes, tenthsGb) < 100)
+        return tenthsGb;
+    return {kGigabyte, false, "GB"};
 }
 
 // Exact bytes of seven digits and more in groups of three ("16,500,000"), so that two long
@@ -61,6 +70,39 @@ std::string Words(std::uint64_t steps, const Scale& scale) {
     return number + " " + scale.name;
 }
 
+// The sizes worded each in its scale, or nothing when so worded they would not read as the bytes
+// compare: two different sizes reading alike, a size reading 0, or the `summedParts` sizes
+// before sizes[summedParts] not in one scale or not adding up to it.
+std::optional<std::vector<std::string>> FaithfulWords(const std::vector<std::uint64_t>& sizes,
+                                                      const std::vector<Scale>& scales,
+                                                      std::size_t summedParts) {
+    std::vector<std::uint64_t> steps;
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        steps.push_back(Steps(sizes[i], scales[i]));
+        words.push_back(Words(steps[i], scales[i]));
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i] != 0 && steps[i] == 0)
+            return std::nullopt;
+        for (std::size_t j = i + 1; j < sizes.size(); ++j)
+            if (sizes[i] != sizes[j] && words[i] == words[j])
+                return std::nullopt;
+    }
+    if (summedParts > 0 && summedParts < sizes.size()) {
+        const Scale& total = scales[summedParts];
+        unsigned __int128 sum = 0;
+        for (std::size_t i = 0; i < summedParts; ++i) {
+            if (scales[i].unit != total.unit || scales[i].tenths != total.tenths)
+                return std::nullopt;
+            sum += steps[i];
+        }
+        if (sum != steps[summedParts])
+            return std::nullopt;
+    }
+    return words;
+}
+
 } // namespace
 
 std::string SizeText(std::uint64_t bytes) {
@@ -71,26 +113,23 @@ std::string SizeText(std::uint64_t bytes) {
 std::vector<std::string> SizesText(const std::vector<std::uint64_t>& sizes, std::size_t summedParts) {
     if (sizes.empty())
         return {};
-    const Scale scale = ScaleFor(*std::max_element(sizes.begin(), sizes.end()));
-    std::vector<std::uint64_t> steps;
-    for (const std::uint64_t bytes : sizes)
-        steps.push_back(Steps(bytes, scale));
-    bool faithful = true;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        faithful = faithful && (sizes[i] == 0 || steps[i] > 0);
-        for (std::size_t j = i + 1; j < sizes.size(); ++j)
-            faithful = faithful && (sizes[i] == sizes[j] || steps[i] != steps[j]);
+    const Scale largest = ScaleFor(*std::max_element(sizes.begin(), sizes.end()));
+    const std::vector<Scale> common(sizes.size(), largest);
+    // Beside gigabytes a smaller size reads best in its own unit ("2.0 GB" and "16 MB"): in
+    // tenths of a gigabyte it would read 0.0 or, at best, a tenth far from what it is.
+    if (largest.unit == kGigabyte) {
+        std::vector<Scale> own;
+        for (const std::uint64_t bytes : sizes)
+            own.push_back(ScaleFor(bytes));
+        if (std::optional<std::vector<std::string>> words = FaithfulWords(sizes, own, summedParts))
+            return *words;
     }
-    if (summedParts > 0 && summedParts < sizes.size()) {
-        unsigned __int128 sum = 0;
-        for (std::size_t i = 0; i < summedParts; ++i)
-            sum += steps[i];
-        faithful = faithful && sum == steps[summedParts];
-    }
+    if (std::optional<std::vector<std::string>> words = FaithfulWords(sizes, common, summedParts))
+        return *words;
     const Scale exact{1, false, "字节"};
     std::vector<std::string> words;
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        words.push_back(faithful ? Words(steps[i], scale) : Words(sizes[i], exact));
+    for (const std::uint64_t bytes : sizes)
+        words.push_back(Words(bytes, exact));
     return words;
 }
 

@@ -368,7 +368,7 @@ TEST_F(DraftFiles, DraftClaimingMoreThanTheBudgetIsRefusedBeforeUnpacking) {
     const DraftReadResult huge =
         ReadDraftFile(beyond, DraftReadRules{.MemoryBudget = std::uint64_t{6026} << 20});
     EXPECT_EQ(huge.Problem, DraftProblem::Empty);
-    EXPECT_EQ(huge.TooLarge, "草稿声明解压后有 2048 MB，超过了文件格式的上限 1024 MB。");
+    EXPECT_EQ(huge.TooLarge, "草稿声明解压后有 2.0 GB，超过了文件格式的上限 1.0 GB。");
 }
 
 // A file far larger than any draft the budget holds is judged by its head, its rest never read:
@@ -446,7 +446,7 @@ TEST_F(DraftFiles, ElementLargerThanTheBudgetIsRefusedBeforeItIsBuilt) {
     EXPECT_EQ(OpenDraft(state, ui, window), DraftFileOutcome::OpenFailed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.toStdString(),
-              "读取动画信息错误！\n第 1 个元素的99999 个状态需要 76302 MB，超过了可用的内存上限 64 MB。");
+              "读取动画信息错误！\n第 1 个元素的99999 个状态需要 75 GB，超过了可用的内存上限 64 MB。");
     EXPECT_TRUE(Take(state) == before);
 }
 

@@ -215,7 +215,7 @@ TEST(DraftHostileInput, PicturesThatCannotBeTakenAreLeftOutBeforeDecoding) {
         {"beyond the budget",
          Draft(kHeader, {hostile::PictureSection(beyond), hostile::PictureSection(beyond),
                          hostile::PictureSection(beyond)}),
-         3, 0, "第 3 个元素的图片（16384×16384，3 帧）需要 1088 MB，", beyond},
+         3, 0, "第 3 个元素的图片（16384×16384，3 帧）需要 1.1 GB，", beyond},
         {"no picture", Draft(kHeader, {releasedJunk, hostile::PictureSection(junk)}), 2, 0,
          "第 2 个元素的图片不是可以读取的图片。", junk},
         {"a segment's picture", Draft(kHeader, {segment({png, junk, png})}), 1, 2,

@@ -242,7 +242,7 @@ TEST(PictureGifImport, AnimationBeyondTheBudgetIsRefusedBeforeItStarts) {
     EXPECT_EQ(refused.Outcome, GifImportOutcome::TooLarge);
     EXPECT_EQ(reports, 0); // refused before any work began
     EXPECT_TRUE(refused.Import.Pictures.empty());
-    EXPECT_EQ(refused.Message, "GIF动画（2048×2048，100 帧）需要 1600 MB，超过了可用的内存上限 64 MB。");
+    EXPECT_EQ(refused.Message, "GIF动画（2048×2048，100 帧）需要 1.6 GB，超过了可用的内存上限 64 MB。");
 
     // Through the menu command, with the budget from the settings: a message and no element.
     QTemporaryDir dir;

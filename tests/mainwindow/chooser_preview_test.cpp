@@ -309,7 +309,7 @@ TEST(ChooserPreview, TheTwoSizesOfAFileTooLargeAreWordedTogether) {
         const char* said;
     } cases[] = {
         {17000000, std::uint64_t{1} << 30, "文件有 17,000,000 字节，预览只读入 16,777,216 字节 以内的图片"},
-        {off_t{2} << 30, std::uint64_t{1} << 30, "文件有 2048 MB，预览只读入 16 MB 以内的图片"},
+        {off_t{2} << 30, std::uint64_t{1} << 30, "文件有 2.0 GB，预览只读入 16 MB 以内的图片"},
         {3 << 19, std::uint64_t{1} << 20, "文件有 1.5 MB，预览只读入 1.0 MB 以内的图片"},
     };
     for (const auto& c : cases) {

@@ -43,9 +43,10 @@ public:
         read.Bytes = *bytes_;
         return read;
     }
-    bool Write(const QString&, std::string_view bytes) override {
+    bool Write(const QString&, std::string_view bytes, QString& reason) override {
         ++counts_.writes;
         if (failWrites_) {
+            reason = QStringLiteral("磁盘空间不足");
             return false;
         }
         bytes_->assign(bytes);
@@ -121,21 +122,37 @@ TEST(SettingsFile, AFailedWriteKeepsWhatWasThere) {
     auto storage = std::make_unique<CountingStorage>(counts, &bytes);
     storage->failWrites_ = true;
     SettingsFile settings(QStringLiteral("dravel.ini"), std::move(storage));
+    EXPECT_FALSE(settings.TakeUnsavedNotice().has_value());
     EXPECT_FALSE(settings.Write(G("画板"), G("宽 "), "800"));
     EXPECT_EQ(bytes, kSettings);
     EXPECT_EQ(settings.Read(G("画板"), G("宽 "), ""), "640");
+    const std::optional<SettingsRefusalNotice> notice = settings.TakeUnsavedNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->Text, QStringLiteral("本次运行所作的设置没有保存（磁盘空间不足）。"));
+    EXPECT_EQ(notice->Detail, QStringLiteral("文件：dravel.ini\n原因：磁盘空间不足"));
 }
 
-// A settings file the user made read-only is not replaced behind the user's back.
-TEST(SettingsFile, AReadOnlyFileOnDiskIsNotReplaced) {
+// A settings file the user made read-only is not replaced behind the user's back (by root
+// neither), and the settings that were not kept are told once, however many writes failed.
+TEST(SettingsFile, AReadOnlyFileOnDiskIsNotReplacedAndThatIsToldOnce) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("dravel.ini"));
     ASSERT_TRUE(WriteWholeFile(path, kSettings));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     SettingsFile settings(path);
     EXPECT_FALSE(settings.Write(G("画板"), G("宽 "), "800"));
+    EXPECT_FALSE(settings.Write(G("设定"), G("默认帧数"), "5"));
     EXPECT_EQ(ReadWholeFile(path), kSettings);
     EXPECT_EQ(settings.Read(G("画板"), G("宽 "), ""), "640");
+    EXPECT_FALSE(settings.TakeRefusalNotice().has_value());
+
+    const std::optional<SettingsRefusalNotice> notice = settings.TakeUnsavedNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->Text, QStringLiteral("本次运行所作的设置没有保存（文件是只读的）。"));
+    EXPECT_TRUE(notice->Detail.contains(path)) << notice->Detail.toStdString();
+    EXPECT_FALSE(settings.TakeUnsavedNotice().has_value());
+    EXPECT_FALSE(settings.Write(G("画板"), G("宽 "), "900"));
+    EXPECT_FALSE(settings.TakeUnsavedNotice().has_value());
 }
 
 TEST(SettingsFile, EveryCallerOfAPathSharesOneObjectOverTheDisk) {
@@ -244,6 +261,8 @@ TEST(SettingsFile, ARefusedFileGivesDefaultsIsNeverWrittenAndIsToldOnce) {
         EXPECT_TRUE(notice->Text.contains(QString::fromUtf8(c.reasonWord))) << notice->Text.toStdString();
         EXPECT_TRUE(notice->Detail.contains(path));
         EXPECT_FALSE(SettingsFile::At(path)->TakeRefusalNotice().has_value());
+        // Told at the start already: the settings not kept are no second message.
+        EXPECT_FALSE(SettingsFile::At(path)->TakeUnsavedNotice().has_value());
     }
 }
 
@@ -258,6 +277,7 @@ TEST(SettingsFile, AUsableFileIsReadAndWrittenAsBefore) {
     EXPECT_EQ(ReadWholeFile(path), G("[下载]\r\n用户=u\r\n密码=p\r\n[设定]\r\n默认帧数=3\r\n截图添加帧=真\r\n"
                                      "[画板]\r\n宽 =640\r\n高 =480\r\n"));
     EXPECT_FALSE(SettingsFile::At(path)->TakeRefusalNotice().has_value());
+    EXPECT_FALSE(SettingsFile::At(path)->TakeUnsavedNotice().has_value());
 
     const QString full = dir.filePath(QStringLiteral("full.ini"));
     std::string bytes = kSettings + ";";

@@ -12,6 +12,7 @@ using platform::SizeText;
 namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kGiB = 1024 * kMiB;
 
 } // namespace
 
@@ -35,13 +36,20 @@ TEST(SizeText, RoundsToTheNearestWithOneDecimalBelowTenOfTheUnit) {
         {10433332, "10 MB"},  // 9.9500003 MB
         {10 * kMiB, "10 MB"},
         {1024000000, "977 MB"},
-        {UINT64_MAX, "17592186044416 MB"},
+        {1073217535, "1023 MB"}, // 1023.499 MB
+        {1073217536, "1.0 GB"},  // 1023.5 MB
+        {kGiB, "1.0 GB"},
+        {kGiB + kGiB / 2, "1.5 GB"},
+        {2 * kGiB, "2.0 GB"},
+        {10683731148, "9.9 GB"}, // 9.9499999 GB
+        {10683731149, "10 GB"},  // 9.9500000 GB
+        {UINT64_MAX, "17179869184 GB"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SizeText(c.bytes), c.words) << c.bytes;
 }
 
-TEST(SizesText, NamesTheSizesOfOneMessageInOneUnitOrInExactBytes) {
+TEST(SizesText, NamesTheSizesOfOneMessageSoThatTheyReadAsTheBytesCompare) {
     const struct {
         const char* what;
         std::vector<std::uint64_t> sizes;
@@ -70,6 +78,21 @@ TEST(SizesText, NamesTheSizesOfOneMessageInOneUnitOrInExactBytes) {
          {"1,310,720 字节", "1,310,720 字节", "2,621,440 字节", "2,097,152 字节"}},
         {"a size that would read as nothing", {300, 50 * kMiB}, 0, {"300 字节", "52,428,800 字节"}},
         {"bytes are exact already", {1000, 1}, 0, {"1000 字节", "1 字节"}},
+        {"gigabytes alike", {2 * kGiB, kGiB}, 0, {"2.0 GB", "1.0 GB"}},
+        {"beside gigabytes a smaller size in its own unit", {2 * kGiB, 16 * kMiB}, 0, {"2.0 GB", "16 MB"}},
+        {"a limit of megabytes passed by gigabytes", {1600 * kMiB, 64 * kMiB}, 0, {"1.6 GB", "64 MB"}},
+        {"sizes that each alone would read alike",
+         {kGiB + 1, kGiB},
+         0,
+         {"1,073,741,825 字节", "1,073,741,824 字节"}},
+        {"summed parts of mixed units in the largest one's",
+         {kGiB + kGiB / 2, 200 * kMiB, kGiB + kGiB / 2 + 200 * kMiB, kGiB},
+         2,
+         {"1.5 GB", "0.2 GB", "1.7 GB", "1.0 GB"}},
+        {"summed parts of one unit in it",
+         {3 * kGiB, 2 * kGiB, 5 * kGiB, 4 * kGiB},
+         2,
+         {"3.0 GB", "2.0 GB", "5.0 GB", "4.0 GB"}},
         {"no sizes", {}, 0, {}},
     };
     for (const auto& c : cases)
@@ -86,7 +109,8 @@ TEST(SizesText, GroupsExactByteCountsOfSevenDigitsAndMore) {
         {{999999, 1000000}, {"999999 字节", "1,000,000 字节"}},
         {{16500000, 16 * kMiB}, {"16,500,000 字节", "16,777,216 字节"}},
         {{1, 1000000000}, {"1 字节", "1,000,000,000 字节"}},
-        {{1, UINT64_MAX}, {"1 字节", "18,446,744,073,709,551,615 字节"}},
+        {{UINT64_MAX - 1, UINT64_MAX},
+         {"18,446,744,073,709,551,614 字节", "18,446,744,073,709,551,615 字节"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SizesText(c.sizes), c.words) << c.sizes.back();

@@ -199,7 +199,7 @@ TEST(RemovalListed, NothingLeftRemovesTheProgramAndItsFolder) {
     Sandbox::WriteFile(sandbox.install() + "/b");
     // Listing the settings file early does not cut the list short: it was read beforehand.
     const RemovalReport report =
-        Remove(sandbox, LoadUnpaveSettings(sandbox.environment().ConfigPath()), false);
+        Remove(sandbox, LoadUnpaveSettings(sandbox.environment().ConfigPath()).Settings, false);
     EXPECT_TRUE(report.Succeeded()) << Failures(report);
     EXPECT_TRUE(report.leftoverName.isEmpty());
     EXPECT_TRUE(report.programRemoved);
@@ -215,7 +215,7 @@ TEST(RemovalListed, DotNamesAreNoLeftoverAndStayWithTheirFolder) {
         Sandbox::WriteFile(sandbox.install() + "/.user-settings");
         Sandbox::WriteFile(sandbox.install() + "/a.txt");
         const RemovalReport report =
-            Remove(sandbox, LoadUnpaveSettings(sandbox.environment().ConfigPath()), false);
+            Remove(sandbox, LoadUnpaveSettings(sandbox.environment().ConfigPath()).Settings, false);
         EXPECT_TRUE(report.Succeeded()) << Failures(report);
         EXPECT_TRUE(report.leftoverName.isEmpty());
         // Nothing but dot names is left, so the program goes; the folder holding them stays.
@@ -232,7 +232,7 @@ TEST(RemovalListed, DotNamesAreNoLeftoverAndStayWithTheirFolder) {
         Sandbox::WriteFile(sandbox.install() + "/data/a.txt");
         Sandbox::WriteFile(sandbox.install() + "/data/.keep");
         const RemovalReport report =
-            Remove(sandbox, LoadUnpaveSettings(sandbox.environment().ConfigPath()), false);
+            Remove(sandbox, LoadUnpaveSettings(sandbox.environment().ConfigPath()).Settings, false);
         EXPECT_TRUE(report.Succeeded()) << Failures(report);
         EXPECT_TRUE(Sandbox::Exists(sandbox.install() + "/data/.keep"));
         EXPECT_FALSE(Sandbox::Exists(sandbox.install() + "/data/a.txt"));

@@ -85,9 +85,11 @@ std::map<std::string, std::string> RemovalSandbox::Snapshot(const QString& folde
             } else if (S_ISDIR(info.st_mode)) {
                 description += "folder";
                 self(self, child);
-            } else {
+            } else if (S_ISREG(info.st_mode)) {
                 std::ifstream in(full, std::ios::binary);
                 description += std::string(std::istreambuf_iterator<char>(in), {});
+            } else {
+                description += "special"; // a pipe is not read: nobody writes to it
             }
             entries[child] = description;
         }

@@ -1,5 +1,5 @@
-// The window 卸载向导: its starting state, the missing settings file, and what the user is told
-// after 卸载 or 取消.
+// The window 卸载向导: its starting state, the missing or unreadable settings file, and what the
+// user is told after 卸载 or 取消.
 #include "removal/removal_wizard.h"
 
 #include "platform/text/gbk.h"
@@ -12,6 +12,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -64,16 +66,57 @@ TEST(RemovalWizard, ShowsTheQuestionAndTheNoteFromTheSettingsFile) {
     EXPECT_TRUE(wizard.QuestionLabel()->font().bold());
 }
 
-TEST(RemovalWizard, FolderNamedLikeTheSettingsFileGivesAnEmptyTitle) {
-    RemovalSandbox sandbox;
-    RemovalSandbox::MakeFolder(sandbox.install() + "/unpave.ini");
-    platform::FakeUiServices ui;
-    RemovalWizard wizard(ui, sandbox.environment());
-    ASSERT_TRUE(wizard.OnWizardCreated());
-    EXPECT_EQ(wizard.QuestionLabel()->text(), QStringLiteral("确定卸载“”吗？"));
-    EXPECT_TRUE(wizard.NoteLabel()->text().startsWith(QStringLiteral("★注意：卸载时默认只删除“") +
-                                                      QFileInfo(sandbox.install()).canonicalFilePath() +
-                                                      QStringLiteral("”目录")));
+// A record that is there but cannot be read names nothing to remove: the user is told which file
+// and why, no question with an empty name is asked, and everything stays.
+TEST(RemovalWizard, ASettingsFileThatCannotBeReadIsToldAndNothingIsRemoved) {
+    const auto folder = [](const QString& path) {
+        RemovalSandbox::MakeFolder(path);
+    };
+    const auto pipe = [](const QString& path) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    };
+    // Sparse, so cheap: refused by its size before a byte is read.
+    const auto oversized = [](const QString& path) {
+        RemovalSandbox::WriteFile(path, "[Info]\r\ntitle=Ombrix\r\n[unpave]\r\n1=a.txt\r\n;");
+        ASSERT_TRUE(QFile::resize(path, static_cast<qint64>(kUnpaveFileMaxBytes) + 1));
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+        QString reason;
+    } cases[] = {
+        {"a folder", folder, QStringLiteral("这是一个文件夹，不是文件")},
+        {"a named pipe", pipe, QStringLiteral("这是一个命名管道，不是普通文件")},
+        {"past the bound", oversized,
+         QStringLiteral("文件太大：有 16,777,217 字节，最多只能读入 16,777,216 字节")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemovalSandbox sandbox;
+        RemovalSandbox::WriteFile(sandbox.install() + "/a.txt");
+        RemovalSandbox::WriteFile(sandbox.applications() + "/Ombrix/a.desktop");
+        const QString config = sandbox.install() + "/unpave.ini";
+        c.make(config);
+        const auto before = RemovalSandbox::Snapshot(sandbox.root());
+        platform::FakeUiServices ui;
+        RemovalWizard wizard(ui, sandbox.environment());
+
+        ASSERT_FALSE(wizard.OnWizardCreated());
+
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, QStringLiteral("记录安装信息的配置文件无法读取（") + c.reason +
+                                           QStringLiteral("），没有删除任何文件。"));
+        EXPECT_EQ(ui.messages[0].title, QStringLiteral("错误："));
+        EXPECT_EQ(ui.messages[0].flags, 16);
+        EXPECT_TRUE(ui.messages[0].detail.contains(config)) << ui.messages[0].detail.toStdString();
+        EXPECT_TRUE(wizard.QuestionLabel()->text().isEmpty());
+        EXPECT_NE(wizard.ExitCode(), 0);
+        // The program ends after the message, without its window.
+        platform::FakeUiServices again;
+        EXPECT_NE(RemovalStart(again, sandbox.environment()), 0);
+        EXPECT_EQ(again.messages.size(), 1u);
+        EXPECT_EQ(RemovalSandbox::Snapshot(sandbox.root()), before);
+    }
 }
 
 TEST(RemovalWizard, TheNoteNamesTheFolderReachedThroughALink) {

@@ -96,19 +96,20 @@ TEST(UnpaveSettings, ALongListReadsInFileOrderWithRepeatsAndCaseRules) {
     EXPECT_EQ(settings.listed.back(), "last");
 }
 
-TEST(UnpaveSettings, AFolderWithTheFileNameCountsAsPresentAndReadsEmpty) {
+TEST(UnpaveSettings, AFolderWithTheFileNameCountsAsPresentAndIsRefused) {
     RemovalSandbox sandbox;
     const QString path = sandbox.install() + "/unpave.ini";
     EXPECT_FALSE(ConfigFileExists(path));
     RemovalSandbox::MakeFolder(path);
     EXPECT_TRUE(ConfigFileExists(path));
-    const UnpaveSettings settings = LoadUnpaveSettings(path);
-    EXPECT_TRUE(settings.title.empty());
-    EXPECT_TRUE(settings.listed.empty());
+    const UnpaveSettingsRead read = LoadUnpaveSettings(path);
+    EXPECT_FALSE(read.Ok());
+    EXPECT_EQ(read.Refusal, QStringLiteral("这是一个文件夹，不是文件"));
+    EXPECT_TRUE(read.Settings.listed.empty());
 }
 
 // A file past the bound is refused by its size (sparse here, so cheap), not read whole.
-TEST(UnpaveSettings, AFilePastTheBoundReadsEmptyAndOneAtItIsRead) {
+TEST(UnpaveSettings, AFilePastTheBoundIsRefusedAndOneAtItIsRead) {
     RemovalSandbox sandbox;
     const QString path = sandbox.install() + "/unpave.ini";
     QFile file(path);
@@ -116,9 +117,13 @@ TEST(UnpaveSettings, AFilePastTheBoundReadsEmptyAndOneAtItIsRead) {
     ASSERT_GT(file.write("[Info]\r\ntitle=Ombrix\r\n;"), 0);
     ASSERT_TRUE(file.resize(static_cast<qint64>(kUnpaveFileMaxBytes) + 1));
     file.close();
-    EXPECT_TRUE(LoadUnpaveSettings(path).title.empty());
+    const UnpaveSettingsRead past = LoadUnpaveSettings(path);
+    EXPECT_TRUE(past.Refusal.startsWith(QStringLiteral("文件太大"))) << past.Refusal.toStdString();
+    EXPECT_TRUE(past.Settings.title.empty());
     ASSERT_TRUE(QFile::resize(path, static_cast<qint64>(kUnpaveFileMaxBytes)));
-    EXPECT_EQ(LoadUnpaveSettings(path).title, "Ombrix");
+    const UnpaveSettingsRead at = LoadUnpaveSettings(path);
+    EXPECT_TRUE(at.Ok());
+    EXPECT_EQ(at.Settings.title, "Ombrix");
 }
 
 } // namespace

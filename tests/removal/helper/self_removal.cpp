@@ -19,8 +19,11 @@ int main(int argc, char** argv) {
     environment.desktopFolder = environment.homeFolder + "/Desktop";
     RemovalOptions options;
     options.removeAll = QByteArray(argv[2]) == "all";
-    const RemovalReport report =
-        RemoveInstallation(LoadUnpaveSettings(environment.ConfigPath()), options, environment);
+    const UnpaveSettingsRead read = LoadUnpaveSettings(environment.ConfigPath());
+    if (!read.Ok()) {
+        return 2;
+    }
+    const RemovalReport report = RemoveInstallation(read.Settings, options, environment);
     std::fputs(DescribeFailures(report).toLocal8Bit().constData(), stdout);
     return report.Succeeded() ? 0 : 1;
 }
