@@ -5,7 +5,9 @@
 // then the drawing tick), 2 打开草稿 from the main window's menu (a draft holding an 8000 x 6000 BMP
 // of noise as an element, then the drawing tick), 3 the file chooser's preview as its row is made
 // current, as a click does (an 8000 x 6000 PNG of a gradient: the chooser previews files of 16 MB
-// or less). A door whose work goes aside is waited for (up to a minute) until what it makes is
+// or less), 4 保存草稿 from the main window's menu (a draft of three 8000 x 8000 BMPs of 24 bits as
+// elements, written and packed), 5 the save the close asks for (是 at the close's question, then the
+// same draft and file). A door whose work goes aside is waited for (up to a minute) until what it makes is
 // there, the loop turning meanwhile.
 // Counters: "window_ms" (the longest gap between two turns of the window's event loop from the
 // click to the door's end, as a 10 ms timer sees them: under about 10 ms is no pause), "total_ms"
@@ -44,10 +46,10 @@
 
 namespace {
 
-constexpr int kDoors = 4;
+constexpr int kDoors = 6;
 constexpr const char* kDoorNames[kDoors] = {
-    "background_8000x8000_bmp", "new_element_add_single_8000x6000_bmp", "open_draft_8000x6000_bmp_noise",
-    "chooser_preview_8000x6000_png"};
+    "background_8000x8000_bmp",      "new_element_add_single_8000x6000_bmp", "open_draft_8000x6000_bmp_noise",
+    "chooser_preview_8000x6000_png", "save_draft_3x8000x8000_bmp",           "close_save_3x8000x8000_bmp"};
 
 // The chooser previews files of at most 16 MB: an 8000 x 6000 PNG of a gradient (a few MB).
 std::string GradientPng() {
@@ -186,6 +188,8 @@ void BM_LargePictureAtADoor(benchmark::State& state) {
         if (!platform::WriteWholeFile(draft,
                                       PackDraftFile(from.state, DraftWindowValues{180, 250, 518, 422, "25"})))
             state.SkipWithError("draft not written");
+    } else if (door >= 4) {
+        // The pictures are made into the window's document below.
     } else if (!platform::WriteWholeFile(picture, door == 3 ? GradientPng()
                                                             : Bmp(8000, door == 0 ? 8000 : 6000, false))) {
         state.SkipWithError("picture not written");
@@ -276,6 +280,32 @@ void BM_LargePictureAtADoor(benchmark::State& state) {
             // A refusal says why where the picture would show: that is no preview.
             pauses.done = pauses.done && !chooser.PreviewBox()->pixmap().isNull();
             state.counters["preview_width"] = chooser.PreviewBox()->pixmap().width();
+            break;
+        }
+        case 4:
+        case 5: {
+            Designer designer(ini);
+            DesignerState& s = designer.window->State();
+            {
+                // Solid: the packing aside stays short, and the window's share does not depend on it.
+                const std::string bmp = Bmp(8000, 8000, false);
+                for (int i = 0; i < 3; ++i)
+                    CreateElement(s, {bmp});
+            }
+            designer.Tick();
+            designer.ui.fileDialogAnswers = {draft};
+            designer.ui.messageAnswers = {platform::IdYes};
+            const auto saved = [&] {
+                return std::any_of(designer.ui.messages.begin(), designer.ui.messages.end(),
+                                   [](const auto& m) { return m.text == QStringLiteral("保存成功！"); });
+            };
+            pauses = LongestPause({[&] {
+                                      if (door == 4)
+                                          designer.window->MenuAction(MainCommand::SaveDraft)->trigger();
+                                      else
+                                          designer.window->close();
+                                  }},
+                                  saved);
             break;
         }
         }

@@ -2,7 +2,9 @@
 
 #include "document/stage/stage_redraw.h"
 #include "document/timeline/frame_table.h"
+#include "mainwindow/document_guard/close_question.h"
 #include "mainwindow/focus_return.h"
+#include "mainwindow/hotkeys/stage_settled.h"
 #include "mainwindow/pane_frame.h"
 #include "mainwindow/panels/font_names.h"
 #include "mainwindow/panels/panel_widgets.h"
@@ -73,6 +75,13 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
         playback_->PlayTimerTick();
         KeepCurrentFrameInView();
     });
+    // Held hotkey work waits for the stage to show what long work left.
+    stageSettled_ = std::make_unique<hotkeys::StageSettled>(
+        [this]() -> QWidget* { return stageFrame_ ? Stage() : nullptr; },
+        [this] { return state_.DrawTimer != nullptr && state_.DrawTimer->Interval() == 1; });
+    if (!services_.Hotkeys.Settle.Settled) {
+        services_.Hotkeys.Settle = stageSettled_->Gate();
+    }
     hotkeys_ = std::make_unique<hotkeys::MainHotkeys>(std::move(services_.Hotkeys));
 
     BuildWidgets();
@@ -421,8 +430,9 @@ void MainWindow::MainWindowClosing() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!closingDone_ &&
-        !guard_->MayDropDocument(*ui_, [this] { return SaveDraftCommand() == DraftFileOutcome::Saved; })) {
+    if (!closingDone_ && !MayCloseWindow(
+                             *guard_, *ui_, [this] { return SaveDraftCommand() == DraftFileOutcome::Saved; },
+                             hotkeys_->Held())) {
         event->ignore();
         return;
     }

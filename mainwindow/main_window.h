@@ -44,6 +44,9 @@ class BoardStageHost;
 class RedrawOnInput;
 class DrawingToolsPanel;
 class StageWidget;
+namespace hotkeys {
+class StageSettled;
+}
 class PropertyPanel;
 class ToolPanel;
 
@@ -103,8 +106,9 @@ public:
 
     // Commands as the menus and the toolbar run them (through the command table).
     void RunCommand(MainCommand command);
-    // 保存草稿 with its outcome (the update saves before it restarts the program).
-    DraftFileOutcome SaveDraftCommand() { return GuardedSaveDraft(state_, *ui_, *this, guard_.get()); }
+    // 保存草稿 with its outcome, under the progress window (the update saves before it restarts
+    // the program; the close saves when the user answers 是).
+    DraftFileOutcome SaveDraftCommand() { return SaveDraftUnderProgress(state_, *ui_, *this, guard_.get()); }
     // Whether the document changed since it was opened, saved or started.
     bool HasUnsavedChanges() const { return guard_->HasUnsavedChanges(); }
     void OpenGenerateWindow() override;
@@ -231,6 +235,7 @@ private:
     platform::UiServices* ui_ = nullptr;
     TimerService* playTimer_ = nullptr;
     std::unique_ptr<Playback> playback_;
+    std::unique_ptr<hotkeys::StageSettled> stageSettled_; // what held hotkey work waits for
     std::unique_ptr<hotkeys::MainHotkeys> hotkeys_;
     std::unique_ptr<DocumentGuard> guard_;
     bool closingDone_ = false;

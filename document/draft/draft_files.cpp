@@ -8,6 +8,7 @@
 #include "document/elements/layers.h"
 #include "document/elements/text_font.h"
 #include "document/geometry.h"
+#include "document/stage/document_hold.h"
 #include "document/stage/drawing_switch.h"
 #include "document/timeline/frame_table.h"
 #include "platform/file_reasons/file_reasons.h"
@@ -264,19 +265,41 @@ std::vector<RefusedPicture> ApplyDraftDocument(DesignerState& state, DraftDocume
 }
 
 DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
-                           const platform::WorkProgress& progress, const std::function<void()>& textTaken) {
+                           const platform::WorkProgress& progress,
+                           const std::function<void(std::uint64_t)>& textTaken) {
     const QString file = ChooseDraftFile(state, ui, 1);
     if (file.isEmpty())
         return DraftFileOutcome::Cancelled;
     RememberDraftFolder(state, file);
-    // The text is written from the document here; packing it (the long part) runs aside, and a
-    // cancel before the file is written leaves the old file as it was.
-    std::string text = DraftWriter(state, window.WindowValues());
+    // The text is written aside from the document itself (a copy would cost as much as the text),
+    // the document held still meanwhile, and its fingerprint taken in the same pass. A cancel
+    // before the file is written leaves the old file as it was.
+    const DraftWindowValues values = window.WindowValues();
+    const DraftHeader header = DocumentDraftHeader(state, values);
+    const DraftHeader fingerprintHeader = DocumentFingerprintHeader(state, values.FrameRateText);
+    const size_t fingerprintElements = DocumentFingerprintElements(state);
+    std::optional<std::optional<FingerprintedDraftText>> written;
+    {
+        const DocumentHold hold(state);
+        written = platform::RunBorrowingWorkAside(
+            [&](std::stop_token stop) {
+                return WriteFingerprintedDraftText(header, fingerprintHeader,
+                                                   state.CanvasSettings.BackPictureBytes, state.ElementList,
+                                                   fingerprintElements, std::move(stop));
+            },
+            progress);
+    }
+    if (!written || !*written)
+        return DraftFileOutcome::Cancelled;
     if (textTaken)
-        textTaken();
+        textTaken((*written)->Fingerprint);
+    // Packing (the long part) works on the text alone: it owns it.
     std::optional<std::string> packed = platform::RunWorkAside(
-        [text = std::move(text)](std::stop_token stop) { return platform::PackBlock(text, std::move(stop)); },
+        [text = std::move((*written)->Text)](std::stop_token stop) {
+            return platform::PackBlock(text, std::move(stop));
+        },
         progress);
+    written.reset();
     if (!packed)
         return DraftFileOutcome::Cancelled;
     std::string logReason = "the draft is too large to pack";

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <stop_token>
@@ -45,13 +46,16 @@ enum class DraftFileOutcome {
 inline constexpr const char* kDraftFilter = "草稿文件(*.dcg)|*.dcg";
 inline constexpr const char* kDraftExtension = "dcg";
 
-// "保存草稿(&C)": asks for a file, remembers its folder, writes the document into it. `progress`
-// hears of the packing and may cancel it (Cancelled, the file untouched). `textTaken` is called
-// the moment the document's text is taken for the file, before any event runs, so that a caller
-// can note which state of the document the file holds (a change after it is not in the file).
+// "保存草稿(&C)": asks for a file, remembers its folder, writes the document into it. With
+// `progress` the text is written and packed aside, the document held still while its text is
+// written (DocumentHold); `progress` hears of the work and may cancel it (Cancelled, the file
+// untouched, the document as it was). `textTaken` is called on this thread once the text has
+// been written, with the fingerprint of the content it holds (DocumentFingerprintHeader,
+// DocumentFingerprintElements), taken as it was written: a caller notes which state of the
+// document the file holds (a change after it is not in the file).
 DraftFileOutcome SaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
                            const platform::WorkProgress& progress = {},
-                           const std::function<void()>& textTaken = {});
+                           const std::function<void(std::uint64_t fingerprint)>& textTaken = {});
 
 // "打开草稿(&D)": asks for a file, remembers its folder, reads it and replaces the document.
 // `progress` hears of the reading and may cancel it (Cancelled, the document untouched).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -241,9 +242,8 @@ size_t PictureSize(const std::vector<ElementRecord>& elements) {
 
 namespace {
 
-template <class Builder>
-void WriteDraft(Builder& w, const DraftHeader& h, std::string_view backPictureBytes,
-                const std::vector<ElementRecord>& elements, size_t elementCount) {
+// The header up to the background picture.
+template <class Builder> void WriteDraftHead(Builder& w, const DraftHeader& h) {
     w.Text(kDraftVersion);
     for (int value :
          {h.ShapeBoxWidth, h.ShapeBoxHeight, h.BoardWidth, h.BoardHeight, h.OriginX, h.OriginY, h.Width,
@@ -259,11 +259,54 @@ void WriteDraft(Builder& w, const DraftHeader& h, std::string_view backPictureBy
     w.Char(',');
     w.Text(h.FrameRateText);
     w.Text(kDraftBlockSeparator);
+}
+
+template <class Builder>
+void WriteDraft(Builder& w, const DraftHeader& h, std::string_view backPictureBytes,
+                const std::vector<ElementRecord>& elements, size_t elementCount) {
+    WriteDraftHead(w, h);
     w.Text(backPictureBytes);
     w.Text(kDraftSectionSeparator);
     for (size_t i = 0; i < std::min(elementCount, elements.size()); ++i)
         WriteElement(w, elements[i]);
 }
+
+// The text and its fingerprint in one pass: every write goes to the text, and to the hash while
+// the fingerprint still counts. Once asked to stop it writes nothing more; pictures are copied in
+// slices so that a stop is seen inside one too.
+class FingerprintingBuilder {
+public:
+    FingerprintingBuilder(std::string& out, HashBuilder& hash, std::stop_token stop)
+        : text_(out), hash_(hash), stop_(std::move(stop)) {}
+    void Whole(int64_t value) { Text(FormatDraftWhole(value)); }
+    void Float(float value) { Text(FormatDraftFloat(value)); }
+    void Truth(int value) { Text(FormatDraftTruth(value)); }
+    void Char(char c) { Text(std::string_view(&c, 1)); }
+    void Text(std::string_view text) {
+        while (!text.empty() && !stopped_) {
+            const std::string_view slice = text.substr(0, kSlice);
+            text_.Text(slice);
+            if (hashing_)
+                hash_.Text(slice);
+            text.remove_prefix(slice.size());
+            if (!text.empty())
+                CheckStop();
+        }
+    }
+    void StopHashing() { hashing_ = false; }
+    bool CheckStop() {
+        stopped_ = stopped_ || stop_.stop_requested();
+        return stopped_;
+    }
+
+private:
+    static constexpr size_t kSlice = size_t{8} << 20;
+    TextBuilder text_;
+    HashBuilder& hash_;
+    std::stop_token stop_;
+    bool hashing_ = true;
+    bool stopped_ = false;
+};
 
 } // namespace
 
@@ -282,6 +325,57 @@ std::uint64_t DraftTextFingerprint(const DraftHeader& h, std::string_view backPi
     HashBuilder w;
     WriteDraft(w, h, backPictureBytes, elements, elementCount);
     return w.Value();
+}
+
+std::optional<FingerprintedDraftText>
+WriteFingerprintedDraftText(const DraftHeader& header, const DraftHeader& fingerprintHeader,
+                            std::string_view backPictureBytes, const std::vector<ElementRecord>& elements,
+                            size_t fingerprintElements, std::stop_token stop) {
+    FingerprintedDraftText result;
+    std::string& out = result.Text;
+    out.reserve(backPictureBytes.size() + PictureSize(elements) + elements.size() * 256 + 256);
+    platform::PreferLargePages(out.data(), out.capacity());
+    // The two heads differ (the fingerprint leaves out what only the view holds); from the
+    // background picture on, both see the same bytes.
+    TextBuilder head(out);
+    WriteDraftHead(head, header);
+    HashBuilder hash;
+    WriteDraftHead(hash, fingerprintHeader);
+    FingerprintingBuilder w(out, hash, std::move(stop));
+    w.Text(backPictureBytes);
+    w.Text(kDraftSectionSeparator);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (i == fingerprintElements)
+            w.StopHashing();
+        if (w.CheckStop())
+            return std::nullopt;
+        WriteElement(w, elements[i]);
+    }
+    if (w.CheckStop())
+        return std::nullopt;
+    result.Fingerprint = hash.Value();
+    return result;
+}
+
+DraftHeader DocumentFingerprintHeader(const DesignerState& state, const std::string& frameRateText) {
+    // Panel sizes (left zero here), the canvas origin and the current frame are where the user
+    // looks, not what the document holds.
+    DraftWindowValues window;
+    window.FrameRateText = frameRateText;
+    DraftHeader h = DocumentDraftHeader(state, window);
+    h.OriginX = 0;
+    h.OriginY = 0;
+    h.CurrentFrame = 0;
+    return h;
+}
+
+size_t DocumentFingerprintElements(const DesignerState& state) {
+    // Released slots at the end of the list (an element added and then undone) hold nothing the
+    // user sees, and a saved draft reads back the same without them: they do not count.
+    size_t kept = state.ElementList.size();
+    while (kept > 0 && !state.ElementList[kept - 1].IsLive())
+        --kept;
+    return kept;
 }
 
 DraftHeader DocumentDraftHeader(const DesignerState& state, const DraftWindowValues& window) {

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,29 @@ std::string WriteDraftText(const DraftHeader& header, std::string_view backPictu
 // the text is written rather than from a copy of it: equal texts hash alike.
 std::uint64_t DraftTextFingerprint(const DraftHeader& header, std::string_view backPictureBytes,
                                    const std::vector<ElementRecord>& elements, size_t elementCount);
+
+// A draft text with the fingerprint of what it holds (DraftTextFingerprint), both from one pass
+// over the pictures.
+struct FingerprintedDraftText {
+    std::string Text;
+    std::uint64_t Fingerprint = 0;
+};
+
+// WriteDraftText of `header`, with the fingerprint of `fingerprintHeader` and the first
+// `fingerprintElements` elements taken as the text is written: what a save writes and what it
+// marks saved, without a second pass over the pictures. Looks at `stop` between elements and
+// inside large pictures; nothing when asked to stop. Reads the elements only: they must be held
+// still while it runs.
+std::optional<FingerprintedDraftText>
+WriteFingerprintedDraftText(const DraftHeader& header, const DraftHeader& fingerprintHeader,
+                            std::string_view backPictureBytes, const std::vector<ElementRecord>& elements,
+                            size_t fingerprintElements, std::stop_token stop = {});
+
+// What the fingerprint of a document's content hashes: its draft header without what only the
+// view holds (panel and board sizes, the canvas origin on the board, the current frame), and
+// its elements without the released slots at the end of the list.
+DraftHeader DocumentFingerprintHeader(const DesignerState& state, const std::string& frameRateText);
+size_t DocumentFingerprintElements(const DesignerState& state);
 
 // The draft text of the designer's document. Changes nothing.
 std::string DraftWriter(const DesignerState& state, const DraftWindowValues& window);

@@ -1,6 +1,7 @@
 #include "document/stage/stage_view.h"
 
 #include "document/render/render_frame.h"
+#include "document/stage/document_hold.h"
 #include "document/stage/drawing_switch.h"
 #include "document/stage/stage_redraw.h"
 #include "document/stage/timer_service.h"
@@ -72,6 +73,14 @@ const QImage* StageView::BackBuffer() const {
 
 void StageView::DrawingTimerTick() {
     TimerService* timer = state_.DrawTimer;
+    // A held document is read aside: not drawn, and the timer rests until the hold ends (and
+    // starts it again).
+    if (DocumentHold::Held(state_)) {
+        if (timer != nullptr) {
+            timer->SetInterval(0);
+        }
+        return;
+    }
     // An interval of 1 is how the program asks for a redraw at once (DrawingOn, a played frame,
     // the windows that change the canvas).
     if (timer != nullptr && timer->Interval() == 1) {

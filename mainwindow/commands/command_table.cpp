@@ -47,8 +47,7 @@ const std::vector<CommandEntry>& Table() {
          }},
         {C::SaveDraft,
          [](CommandContext& c) {
-             platform::WorkProgressDialog progress(QStringLiteral("正在保存草稿……"));
-             GuardedSaveDraft(c.State, c.Ui, c.Window.Drafts(), c.Guard, progress.Callback());
+             SaveDraftUnderProgress(c.State, c.Ui, c.Window.Drafts(), c.Guard);
              return ChangeNotice{};
          }},
         {C::SavePicture,

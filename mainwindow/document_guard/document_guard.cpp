@@ -2,25 +2,15 @@
 
 #include "document/draft/draft_writer.h"
 #include "mainwindow/timeline_panel.h"
+#include "platform/ui/progress/work_progress_dialog.h"
 
 #include <string_view>
 
 std::uint64_t DocumentFingerprint(const DesignerState& state, const std::string& frameRateText) {
-    // Panel sizes (left zero here), the canvas origin and the current frame are where the user
-    // looks, not what the document holds.
-    DraftWindowValues window;
-    window.FrameRateText = frameRateText;
-    DraftHeader h = DocumentDraftHeader(state, window);
-    h.OriginX = 0;
-    h.OriginY = 0;
-    h.CurrentFrame = 0;
-    // Released slots at the end of the list (an element added and then undone) hold nothing the
-    // user sees, and a saved draft reads back the same without them: they do not count. Hashed as
-    // it is written: no copy of the document's pictures.
-    size_t kept = state.ElementList.size();
-    while (kept > 0 && !state.ElementList[kept - 1].IsLive())
-        --kept;
-    return DraftTextFingerprint(h, state.CanvasSettings.BackPictureBytes, state.ElementList, kept);
+    // Hashed as it is written: no copy of the document's pictures.
+    return DraftTextFingerprint(DocumentFingerprintHeader(state, frameRateText),
+                                state.CanvasSettings.BackPictureBytes, state.ElementList,
+                                DocumentFingerprintElements(state));
 }
 
 DocumentGuard::DocumentGuard(const DesignerState& state, const DraftWindow& window)
@@ -70,22 +60,25 @@ DraftFileOutcome GuardedSaveDraft(DesignerState& state, platform::UiServices& ui
     // The progress window and the message run the program's events while the file is written:
     // what is marked saved is the document as its text was taken, not as it stands afterwards.
     std::uint64_t written = 0;
-    const DraftFileOutcome outcome = ::SaveDraft(state, ui, window, progress, [&] {
-        if (guard != nullptr) {
-            written = guard->Fingerprint();
-        }
-    });
+    const DraftFileOutcome outcome =
+        ::SaveDraft(state, ui, window, progress, [&](std::uint64_t fingerprint) { written = fingerprint; });
     if (outcome == DraftFileOutcome::Saved && guard != nullptr) {
         guard->MarkSaved(written);
     }
     return outcome;
 }
 
+DraftFileOutcome SaveDraftUnderProgress(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
+                                        DocumentGuard* guard) {
+    platform::WorkProgressDialog progress(QString::fromUtf8(kSavingDraftLabel));
+    return GuardedSaveDraft(state, ui, window, guard, progress.Callback());
+}
+
 namespace {
 
 bool MayDrop(DesignerState& state, platform::UiServices& ui, DraftWindow& window, DocumentGuard* guard) {
     return guard == nullptr || guard->MayDropDocument(ui, [&] {
-        return GuardedSaveDraft(state, ui, window, guard) == DraftFileOutcome::Saved;
+        return SaveDraftUnderProgress(state, ui, window, guard) == DraftFileOutcome::Saved;
     });
 }
 

@@ -53,6 +53,14 @@ private:
 DraftFileOutcome GuardedSaveDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
                                   DocumentGuard* guard, const platform::WorkProgress& progress = {});
 
+// The label of the progress window of every save of a draft.
+inline constexpr const char* kSavingDraftLabel = "正在保存草稿……";
+
+// 保存草稿(&C) under the progress window, as the menu, the question before the document is
+// dropped (the close's among them) and the update run it.
+DraftFileOutcome SaveDraftUnderProgress(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
+                                        DocumentGuard* guard);
+
 // 打开草稿(&D), after asking about unsaved changes (Cancelled when the user keeps the document).
 DraftFileOutcome GuardedOpenDraft(DesignerState& state, platform::UiServices& ui, DraftWindow& window,
                                   DocumentGuard* guard, const platform::WorkProgress& progress = {});

@@ -1,5 +1,6 @@
 #include "mainwindow/hotkeys/held_hotkeys.h"
 
+#include "document/stage/document_hold.h"
 #include "platform/ui/dialog_services.h"
 #include "platform/ui/progress/work_progress_dialog.h"
 
@@ -7,6 +8,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 namespace hotkeys {
 
@@ -15,11 +17,31 @@ bool DocumentWorkUnderWay() {
            QApplication::activeModalWidget() != nullptr;
 }
 
-HeldHotkeys::HeldHotkeys(HotkeyRoutineFn routine, std::function<bool()> mustWait)
-    : routine_(std::move(routine)), mustWait_(mustWait ? std::move(mustWait) : DocumentWorkUnderWay) {}
+HeldHotkeys::HeldHotkeys(HotkeyRoutineFn routine, std::function<bool()> mustWait, AfterWork afterWork)
+    : routine_(std::move(routine)), mustWait_(mustWait ? std::move(mustWait) : DocumentWorkUnderWay),
+      afterWork_(std::move(afterWork)) {}
+
+bool HeldHotkeys::MayRun() {
+    // A held document is being read aside: nothing may change it, whoever decides the rest.
+    if (DocumentHold::AnyHeld() || mustWait_()) {
+        workSeen_ = true;
+        return false;
+    }
+    if (std::exchange(workSeen_, false) && afterWork_.Settled) {
+        settling_ = true;
+        if (afterWork_.Ended) {
+            afterWork_.Ended();
+        }
+    }
+    if (settling_ && !afterWork_.Settled()) {
+        return false;
+    }
+    settling_ = false;
+    return true;
+}
 
 void HeldHotkeys::Fire(const QString& name) {
-    if (running_ || mustWait_()) {
+    if (running_ || !MayRun()) {
         if (std::find(held_.begin(), held_.end(), name) == held_.end()) {
             held_.push_back(name);
         }
@@ -43,7 +65,7 @@ void HeldHotkeys::RunHeld() {
         return;
     }
     const QScopedValueRollback<bool> running(running_, true);
-    while (!held_.empty() && !mustWait_()) {
+    while (MayRun() && !held_.empty()) {
         const QString name = held_.front();
         held_.erase(held_.begin());
         if (routine_) {

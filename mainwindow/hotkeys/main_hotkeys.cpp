@@ -5,7 +5,7 @@
 namespace hotkeys {
 
 MainHotkeys::MainHotkeys(MainHotkeyServices services)
-    : held_(std::move(services.Routine), std::move(services.MustWait)) {
+    : held_(std::move(services.Routine), std::move(services.MustWait), std::move(services.Settle)) {
     TimerService* timer = services.Timer;
     if (timer == nullptr) {
         // Coarse: it and the drawing timer wake the program together.

@@ -22,6 +22,8 @@ struct MainHotkeyServices {
     HotkeyRoutineFn Routine;
     // Whether a hotkey must wait (HeldHotkeys); null: DocumentWorkUnderWay.
     std::function<bool()> MustWait;
+    // What held work waits for after the work (the main window's stage drawn anew); empty: nothing.
+    AfterWork Settle;
 };
 
 class MainHotkeys {
@@ -39,6 +41,8 @@ public:
     void RegisterMainHotkeys();
 
     HotkeyWatcher& Watcher() { return *watcher_; }
+    // The work pressed while it had to wait.
+    HeldHotkeys& Held() { return held_; }
     const std::shared_ptr<HotkeyTable>& Table() const { return table_; }
 
 private:

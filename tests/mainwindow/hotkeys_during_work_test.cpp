@@ -15,10 +15,13 @@
 #include "tools/capture/screenshots.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -86,6 +89,18 @@ struct ShotWindow {
         now += 200;
         hotkeyTimer.Fire();
     }
+    // The drawing timer's tick, when it is running, and the stage's paint that follows.
+    void DrawStage() {
+        if (d.drawTimer.Interval() > 0) {
+            d.drawTimer.Fire();
+        }
+        QCoreApplication::processEvents();
+    }
+    int Questions() const {
+        return static_cast<int>(std::count_if(ui.messages.begin(), ui.messages.end(), [](const auto& m) {
+            return m.text == QString::fromUtf8(kSaveChangesQuestion);
+        }));
+    }
     int Pictures() {
         int n = 0;
         for (const ElementRecord& e : d.S().ElementList) {
@@ -151,7 +166,9 @@ TEST(HotkeysDuringWork, AScreenshotDuringASaveLeavesTheDocumentUnsavedAndClosing
         w.d.W().MenuAction(MainCommand::SaveDraft)->trigger();
         ASSERT_EQ(w.ui.messages.back().text, QStringLiteral("保存成功！"));
         EXPECT_EQ(w.ui.act, nullptr);
-        // Held, it is taken at the watcher's first tick after the save.
+        // Held, it is taken at the watcher's first tick once the stage is drawn after the save.
+        w.Tick();
+        w.DrawStage();
         w.Tick();
         EXPECT_EQ(w.Pictures(), 1);
         EXPECT_EQ(ShotWindow::PicturesInFile(file), 0);
@@ -176,9 +193,62 @@ TEST(HotkeysDuringWork, AScreenshotWhileADraftIsReadIsAddedToTheOpenedDraft) {
     w.d.W().MenuAction(MainCommand::OpenDraft)->trigger();
     ASSERT_EQ(UsedFrameCount(w.d.S()), 3);
     w.Tick();
+    w.DrawStage();
+    w.Tick();
     EXPECT_EQ(w.Live(), 3);
     EXPECT_EQ(w.Pictures(), 1);
     EXPECT_TRUE(w.d.W().HasUnsavedChanges());
+}
+
+// The screenshot held during an open shows the opened draft, not the progress window over the
+// old stage: it waits for the stage to be drawn, and for no progress window to show.
+TEST(HotkeysDuringWork, WorkHeldDuringAnOpenWaitsForTheStageToBeDrawnWithoutAProgressWindow) {
+    ShotWindow w;
+    const QString draft = w.d.Path(QStringLiteral("other.dcg"));
+    ASSERT_TRUE(platform::WriteWholeFile(draft, platform::PackBlock(platform::ReadWholeFile(QStringLiteral(
+                                                    OMBRIX_TEST_DATA "/mainwindow/two_rectangles.txt")))));
+    w.ui.fileDialogAnswers = {draft};
+    QTimer::singleShot(0, [&w] { w.PressCtrlF9(); });
+    w.d.W().MenuAction(MainCommand::OpenDraft)->trigger();
+    ASSERT_EQ(UsedFrameCount(w.d.S()), 3);
+    // The opened draft is not drawn yet.
+    w.Tick();
+    EXPECT_EQ(w.Pictures(), 0);
+    // Drawn, but a progress window still shows (its window lingers on the screen).
+    QProgressDialog lingering(QStringLiteral("正在打开草稿……"), QStringLiteral("取消"), 0, 10);
+    lingering.show();
+    w.DrawStage();
+    w.Tick();
+    EXPECT_EQ(w.Pictures(), 0);
+    lingering.hide();
+    w.Tick();
+    EXPECT_EQ(w.Pictures(), 1);
+}
+
+// A screenshot pressed while the close saves is taken once the save is done, and the document it
+// changed is asked about again: the program never ends with it held.
+TEST(HotkeysDuringWork, AScreenshotDuringTheClosesSaveIsTakenAndTheUserAskedAgain) {
+    ShotWindow w;
+    w.PressCtrlF9();
+    ASSERT_EQ(w.Pictures(), 1);
+    const QString file = w.d.Path(QStringLiteral("closing.dcg"));
+    w.ui.fileDialogAnswers = {file};
+    w.ui.messageAnswers = {platform::IdYes, platform::IdCancel};
+    // The drawing timer runs as the real one does.
+    QTimer drawing;
+    drawing.setInterval(5);
+    QObject::connect(&drawing, &QTimer::timeout, [&w] {
+        if (w.d.drawTimer.Interval() > 0) {
+            w.d.drawTimer.Fire();
+        }
+    });
+    drawing.start();
+    QTimer::singleShot(0, [&w] { w.PressCtrlF9(); });
+    EXPECT_FALSE(w.d.W().close());
+    EXPECT_EQ(w.Questions(), 2);
+    EXPECT_EQ(w.Pictures(), 2);
+    EXPECT_EQ(ShotWindow::PicturesInFile(file), 1);
+    EXPECT_TRUE(w.d.W().isVisible());
 }
 
 } // namespace

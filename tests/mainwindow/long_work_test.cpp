@@ -195,6 +195,35 @@ TEST(LongWork, DraftSaveAndOpenCanBeCancelledAndOtherwiseGoThrough) {
     EXPECT_EQ(f.LivePictures(), 40);
 }
 
+// 是 at the close's question saves as 保存草稿 does: under the progress window, the window's
+// events turning meanwhile, and the window closes once the file is written.
+TEST(LongWork, TheClosesSaveRunsUnderTheProgressWindow) {
+    LongWorkFixture f;
+    f.Import([](QProgressDialog&) {});
+    ASSERT_EQ(f.LivePictures(), 40);
+    const QString draft = f.dir.filePath(QStringLiteral("closing.dcg"));
+    f.ui.messageAnswers = {platform::IdYes};
+    f.ui.fileDialogAnswers = {draft};
+    bool progressDuringSave = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (qobject_cast<QProgressDialog*>(w) != nullptr &&
+                w->windowTitle() == QStringLiteral("正在保存草稿……")) {
+                progressDuringSave = true;
+            }
+        }
+    });
+    watcher.start();
+    EXPECT_TRUE(f.window->close());
+    EXPECT_TRUE(progressDuringSave);
+    ASSERT_EQ(f.ui.messages.size(), 2u);
+    EXPECT_EQ(f.ui.messages[0].text, QStringLiteral("当前动画已修改，是否保存？"));
+    EXPECT_EQ(f.ui.messages[1].text, QStringLiteral("保存成功！"));
+    EXPECT_FALSE(platform::ReadWholeFile(draft).empty());
+}
+
 // The progress window of a work that lasts (shown here at once) steps aside before the work's
 // message, whether the work succeeded, failed or was answered with a question.
 TEST(LongWork, TheProgressWindowIsGoneBeforeTheWorksMessage) {

@@ -1,4 +1,5 @@
 // The main window's hotkeys: Ctrl+F9 and Ctrl+F10 over the program's one table.
+#include "document/stage/document_hold.h"
 #include "document/stage/timer_service.h"
 #include "mainwindow/hotkeys/main_hotkeys.h"
 #include "platform/hotkeys/fake_key_state_source.h"
@@ -23,11 +24,12 @@ struct Watched {
     int64_t now = 100;
     std::vector<QString> fired;
     bool busy = false; // long work or a dialog under way
-    MainHotkeys hotkeys{MainHotkeyServices{keys, &timer, [this] { return now; },
+    MainHotkeys hotkeys{MainHotkeyServices{keys,
+                                           &timer,
+                                           [this] { return now; },
                                            [this](const QString& name) { fired.push_back(name); },
-                                           [this] {
-                                               return busy;
-                                           }}};
+                                           [this] { return busy; },
+                                           {}}};
 
     Watched() { hotkeys.RegisterMainHotkeys(); }
 };
@@ -103,6 +105,28 @@ TEST(MainHotkeys, APressWhileWorkIsUnderWayIsHeldOnceAndRunsAtTheFirstTickAfterI
     now += 200;
     timer.Fire();
     EXPECT_EQ(fired.size(), 2u);
+}
+
+// A document held still is being read aside (the save writes its text): a press waits even when
+// nothing else would make it.
+TEST(MainHotkeys, APressWhileADocumentIsHeldWaitsForTheHoldsEnd) {
+    Watched w;
+    auto& [keys, timer, now, fired, busy, hotkeys] = w;
+    DesignerState document;
+    {
+        const DocumentHold hold(document);
+        keys->Press(17);
+        keys->Press(kF9);
+        now += 200;
+        timer.Fire();
+        keys->ReleaseAll();
+        now += 200;
+        timer.Fire();
+        EXPECT_TRUE(fired.empty());
+    }
+    now += 200;
+    timer.Fire();
+    EXPECT_EQ(fired, (std::vector<QString>{QStringLiteral("截屏")}));
 }
 
 } // namespace
