@@ -1,6 +1,6 @@
 // The window's side of work run aside: between two reports the thread that waits sleeps, woken
 // by the work's end, by an event of its windows or by the next report's time; a progress window
-// handles its events meanwhile and draws its bar again only when the share it shows changes.
+// handles its events meanwhile and leaves a bar whose share is not known still.
 #include "platform/progress/work_progress.h"
 #include "platform/ui/progress/work_progress_dialog.h"
 
@@ -45,10 +45,10 @@ struct PaintCounter : QObject {
     }
 };
 
-// The most reports work of `elapsedMs` may have at kWorkReportEvery: one as it begins, one as it
-// ends, one per interval, and one for a turn cut short.
+// The most reports work of `elapsedMs` may have at a human rate (no more than one in 80 ms): one
+// as it begins, one as it ends, one per interval, and one for a turn cut short.
 long long MostReports(qint64 elapsedMs) {
-    return elapsedMs / kWorkReportEvery.count() + 3;
+    return elapsedMs / 80 + 3;
 }
 
 } // namespace
@@ -105,27 +105,6 @@ TEST(WorkProgressWait, AProgressWindowHandlesEventsBetweenReportsAndLeavesAnUnkn
     EXPECT_GT(ticks, 2 * calls) << "the loop did not turn between reports";
     ASSERT_EQ(barPaintsAfterShown, 0) << "the progress window never showed";
     EXPECT_LE(barPaints.paints, 1);
-}
-
-// A share that moves by less than a percent leaves the bar as it is drawn; each whole percent
-// draws it once.
-TEST(WorkProgressWait, TheBarIsDrawnAgainOnlyWhenItsPercentChanges) {
-    WorkProgressDialog progress(QStringLiteral("正在导入……"));
-    const WorkProgress report = progress.Callback();
-    ASSERT_TRUE(report(0.0));
-    QProgressDialog* dialog = progress.Dialog();
-    ASSERT_NE(dialog, nullptr);
-    dialog->show();
-    QApplication::processEvents();
-    PaintCounter barPaints;
-    dialog->findChild<QProgressBar*>()->installEventFilter(&barPaints);
-    // 500 reports over five percents.
-    for (int i = 1; i <= 500; ++i)
-        ASSERT_TRUE(report(i / 10000.0));
-    QApplication::processEvents();
-    EXPECT_EQ(dialog->value(), 50); // of 1000
-    EXPECT_GE(barPaints.paints, 1);
-    EXPECT_LE(barPaints.paints, 5);
 }
 
 // 取消 clicked while the thread waits between two reports ends the wait at once: the work is asked

@@ -18,8 +18,6 @@ namespace platform {
 namespace {
 
 constexpr int kSteps = 1000;
-// The bar moves by whole percents: finer steps would draw it again for changes nobody sees.
-constexpr int kStepsPerPercent = kSteps / 100;
 
 // The dialogs of the long work under way (a work may run inside another's message loop).
 std::vector<WorkProgressDialog*>& LiveDialogs() {
@@ -98,9 +96,10 @@ bool WorkProgressDialog::Report(double done) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return false;
     }
-    // A share not known leaves the bar as it stands.
+    // A share not known leaves the bar as it stands. (The bar itself is drawn again only when the
+    // change shows.)
     if (done >= 0) {
-        const int value = static_cast<int>(std::lround(std::min(done, 1.0) * 100.0)) * kStepsPerPercent;
+        const int value = static_cast<int>(std::lround(std::min(done, 1.0) * kSteps));
         if (value != dialog_->value())
             dialog_->setValue(value);
     }

@@ -4,11 +4,10 @@
 // repainting while the work runs on the calling thread, because each report lets Qt handle its
 // pending events; while work runs aside, the thread waits in its event loop between reports
 // (the dialog is its WorkWaiter), asleep until an event comes or the work ends. The dialog is
-// modal, so nothing else can change the document meanwhile. The bar is drawn again only when the
-// share it shows changes by a whole percent, and stands still while the share is not known (a
-// busy bar would be drawn again at the screen's rate for as long as the work lasts). It
-// appears only when the work lasts longer than a moment, counted from the first report (so a
-// file dialog the work opens first is never covered by it). Any dialog shown through UiServices
+// modal, so nothing else can change the document meanwhile. The bar stands still while the share
+// is not known (a busy bar would be drawn again at the screen's rate for as long as the work
+// lasts). It appears only when the work lasts longer than a moment, counted from the first report
+// (so a file dialog the work opens first is never covered by it). Any dialog shown through UiServices
 // while it lives (the work's result message above all) first makes it step aside: it closes
 // and shows again only if the work reports on after the dialog.
 
