@@ -1,18 +1,24 @@
 // The designer's cases: at rest with a document open, and playing on its own stage.
 #include "bench/on_screen/on_screen_support.h"
 
+#include "bench/support/gif_kinds.h"
+#include "bench/support/picture_draft.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/stage_widget.h"
 #include "platform/files/whole_file.h"
 #include "platform/packed/packed_block.h"
 #include "platform/ui/fake_ui_services.h"
 
+#include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -56,6 +62,39 @@ struct Designer {
         return QRect(stage->mapTo(window.get(), QPoint(0, 0)), stage->size());
     }
 };
+
+// A PNG of 320 x 240 that `phase` makes differ from the others.
+std::string Png(int phase) {
+    QImage image(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x + phase) & 0xFF, (y * 3 + phase) & 0xFF, (x ^ y) & 0xFF);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return bytes.toStdString();
+}
+
+// 40 pictures, every other one a GIF of 160 x 120 and 24 frames, the others PNGs of 320 x 240,
+// no two alike: the draft of bench_gif_pictures' BM_OpenDraftOfGifPictures, packed as a file.
+std::string FortyPicturesFile() {
+    std::vector<ElementRecord> elements;
+    for (int i = 0; i < 40; ++i) {
+        ElementRecord e;
+        e.Kind = KindPicture;
+        e.FirstFrame = e.LastFrame = 1;
+        e.States[0].Width = 160;
+        e.States[0].Height = 120;
+        e.States[0].Transparency = 100;
+        e.TransparentColour = -1;
+        e.PictureBytes = i % 2 == 0 ? bench::OrdinaryGif(160, 120, 24, i) : Png(i);
+        elements.push_back(std::move(e));
+    }
+    return platform::PackBlock(WriteDraftText(bench::PictureDraftHeader(), {}, elements));
+}
 
 } // namespace
 
@@ -133,6 +172,78 @@ int Idle(int elements, int seconds) {
                 "presentations=%d\n",
                 elements, wallS, cpu, 100.0 * cpu / wallS,
                 static_cast<unsigned long long>(designer.window->State().RenderCount - renders0), p.frames);
+    return 0;
+}
+
+int OpenDraft(int times, int seconds) {
+    Designer designer((std::string()));
+    const QString path = designer.dir.filePath(QStringLiteral("forty.dcg"));
+    if (!platform::WriteWholeFile(path, FortyPicturesFile())) {
+        std::fputs("cannot write the draft\n", stderr);
+        return 2;
+    }
+    Wait(1000);
+    // What the window's thread handles meanwhile: every event, and the paintings among them.
+    EventCensus census;
+    QCoreApplication::instance()->installEventFilter(&census);
+    const std::map<std::string, long long> threads0 = ThreadTicks();
+    const double cpu0 = CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    for (int i = 0; i < times; ++i) {
+        designer.ui.fileDialogAnswers.push_back(path);
+        designer.window->MenuAction(MainCommand::OpenDraft)->trigger();
+        if (designer.window->State().ElementList.size() != 40 || !designer.ui.messages.empty()) {
+            std::fputs("the draft did not open\n", stderr);
+            return 2;
+        }
+    }
+    const double openS = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    const double openCpu = CpuSeconds() - cpu0;
+    const std::map<std::string, long long> threads1 = ThreadTicks();
+    QCoreApplication::instance()->removeEventFilter(&census);
+    long long events = 0;
+    long long paints = 0;
+    for (const auto& [what, count] : census.counts) {
+        events += count;
+        if (what.rfind(std::to_string(static_cast<int>(QEvent::Paint)) + " ", 0) == 0)
+            paints += count;
+    }
+    // Idle again once a quarter second passes with under 1 % of a core spent; the time counts
+    // from the end of the last opening.
+    double idleAfterS = -1;
+    double lastCpu = CpuSeconds();
+    QElapsedTimer rest;
+    rest.start();
+    while (rest.elapsed() < seconds * 1000) {
+        Wait(250);
+        const double now = CpuSeconds();
+        if (now - lastCpu < 0.0025) {
+            idleAfterS = static_cast<double>(rest.nsecsElapsed()) / 1e9 - 0.25;
+            break;
+        }
+        lastCpu = now;
+    }
+    const double settledCpu = CpuSeconds() - cpu0;
+    const std::map<std::string, long long> threads2 = ThreadTicks();
+    // Threads that ended meanwhile (the work aside and its helpers) are counted in the process's
+    // time only.
+    long long listed = 0;
+    for (const auto& [thread, ticks] : threads1) {
+        const auto before = threads0.find(thread);
+        const long long spent = ticks - (before != threads0.end() ? before->second : 0);
+        listed += spent;
+        const auto after = threads2.find(thread);
+        if (spent > 0)
+            std::printf("thread %s: open_ticks=%lld until_idle_ticks=%lld\n", thread.c_str(), spent,
+                        (after != threads2.end() ? after->second : ticks) -
+                            (before != threads0.end() ? before->second : 0));
+    }
+    std::printf("open designer pictures=40 times=%d open_s=%.3f open_cpu_s=%.3f "
+                "open_ticks_of_ended_threads=%.0f window_events=%lld window_paints=%lld idle_after_s=%.2f "
+                "cpu_until_idle_s=%.3f\n",
+                times, openS, openCpu, openCpu * 100.0 - static_cast<double>(listed), events, paints,
+                idleAfterS, settledCpu);
     return 0;
 }
 

@@ -7,6 +7,12 @@
 //   on_screen idle-reference <seconds>
 //       for comparison, a plain Qt window woken as often as the designer at rest (timers of 50
 //       and 200 ms that do nothing): what the wakeups alone cost on the machine at hand;
+//   on_screen open <times> <seconds>
+//       the designer shown with the empty document opens a draft of 40 pictures (20 GIFs of
+//       24 frames, 20 PNGs) through 打开草稿's menu item <times> times in a row: the CPU ticks of
+//       each thread and of the whole process over the openings, and the time from the end of the
+//       last until the designer is idle again (a quarter second under 1 % of a core), waited for
+//       at most <seconds>;
 //   on_screen play designer|player <fps> <seconds>
 //       a looping animation played at <fps>: the frames presented on the X server over
 //       <seconds>, counted from the DAMAGE extension's reports on the window's stage area
@@ -28,6 +34,7 @@ namespace {
 int Usage() {
     std::fputs("usage: on_screen idle <elements> <seconds>\n"
                "       on_screen idle-reference <seconds>\n"
+               "       on_screen open <times> <seconds>\n"
                "       on_screen play designer|player <fps> <seconds>\n",
                stderr);
     return 2;
@@ -41,6 +48,10 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("idle-reference")) {
         return on_screen::IdleReference(args[2].toInt());
+    }
+    if (args.size() == 4 && args[1] == QStringLiteral("open")) {
+        const int times = args[2].toInt();
+        return times > 0 ? on_screen::OpenDraft(times, args[3].toInt()) : Usage();
     }
     if (args.size() == 4 && args[1] == QStringLiteral("idle")) {
         return on_screen::Idle(args[2].toInt(), args[3].toInt());

@@ -83,6 +83,7 @@ void MeasurePlay(const char* program, int fps, int seconds, xcb_window_t window,
 // The cases.
 int Idle(int elements, int seconds);
 int IdleReference(int seconds);
+int OpenDraft(int times, int seconds);
 int PlayDesigner(int fps, int seconds);
 int PlayPlayer(int fps, int seconds);
 

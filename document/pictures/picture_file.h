@@ -10,7 +10,6 @@
 #include <QString>
 
 #include "platform/progress/work_progress.h"
-#include "platform/ui/progress/work_progress_dialog.h"
 
 #include <concepts>
 #include <cstdint>
@@ -18,8 +17,6 @@
 #include <stop_token>
 #include <type_traits>
 #include <utility>
-
-class QWidget;
 
 // Why a file is refused by its head: after the picture's name ("图片“a.png”不是可以读取的图片。", as
 // the picture door says it), for a GIF animation alone, or for any empty file.
@@ -50,7 +47,8 @@ concept ChosenFileTake =
 
 // The one way a window takes a file the user chose: the file is read (ReadPictureFile or
 // ReadGifFile) and its bytes handed to `take`, both in one piece of work aside, under one progress
-// window over `parent` (the active window when null) that shows once the work lasts a moment.
+// window that shows once the work lasts a moment (a window passes its WorkProgressDialog's
+// callback, made where the call is).
 // `take(read, stop)` gets the read (its bytes, or the reader's reason) and the same stop token,
 // which it hands to the decoding; it runs aside, so it owns everything it uses. Nothing when the
 // user cancelled (取消): the work is asked to stop and its result dropped. The window's thread
@@ -69,12 +67,4 @@ auto ReadChosenFileAside(const QString& path, std::uint64_t limit, ChosenFileKin
                 return take(std::move(read), std::move(stop));
         },
         progress);
-}
-
-// The same under a progress window of its own, labelled `label`.
-template <ChosenFileTake Take>
-auto ReadChosenFileAside(const QString& path, std::uint64_t limit, ChosenFileKind kind, Take take,
-                         const QString& label, QWidget* parent = nullptr) {
-    platform::WorkProgressDialog progress(label, parent);
-    return ReadChosenFileAside(path, limit, kind, std::move(take), progress.Callback());
 }

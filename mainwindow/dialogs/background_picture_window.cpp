@@ -4,6 +4,7 @@
 #include "document/pictures/picture_file.h"
 #include "document/stage/timer_service.h"
 #include "platform/files/named_file.h"
+#include "platform/ui/progress/work_progress_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -144,7 +145,7 @@ void BackgroundPictureWindow::ApplyBackgroundPicture() {
             // The canvas keeps the bytes read: moved, not copied.
             return DecodeBackgroundPicture(std::move(*file.Bytes), limit, what, stop);
         },
-        QStringLiteral("正在读取图片……"), this);
+        platform::WorkProgressDialog(QStringLiteral("正在读取图片……"), this).Callback());
     if (!decoded || decoded->Taken.Charge.Refusal == PictureRefusal::Stopped)
         return;
     const PictureCharge set = KeepBackgroundPicture(state_.CanvasSettings, std::move(*decoded), CheckedFit());

@@ -10,6 +10,7 @@
 #include "platform/files/named_file.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
+#include "platform/ui/progress/work_progress_dialog.h"
 
 #include <algorithm>
 #include <climits>
@@ -158,7 +159,7 @@ bool LoadPatternPicture(DesignerState& state, platform::UiServices& ui) {
             }
             return pattern;
         },
-        QStringLiteral("正在读取图片……"));
+        platform::WorkProgressDialog(QStringLiteral("正在读取图片……")).Callback());
     if (!chosen || chosen->Taken.Charge.Refusal == PictureRefusal::Stopped)
         return false;
     std::optional<std::string>& read = chosen->Bytes;

@@ -4,6 +4,8 @@
 // tell); a false answer means the user cancelled, and the routine stops and leaves everything as
 // it found it. An empty callback never cancels.
 
+#include "platform/progress/work_wait.h"
+
 #include <atomic>
 #include <chrono>
 #include <concepts>
@@ -60,6 +62,10 @@ public:
     WorkAsideAtExit& operator=(const WorkAsideAtExit&) = delete;
 };
 
+// How often work run aside is reported on while it runs, at most: a bar moves at a human rate,
+// and the waiting thread sleeps in between (WaitForWorkEnd) rather than being woken by a clock.
+inline constexpr std::chrono::milliseconds kWorkReportEvery{100};
+
 // Work that looks at a stop token now and then; work that also tells how far it got through the
 // WorkProgress it is handed (which answers false once it is asked to stop). There is no form for
 // work that cannot be stopped.
@@ -68,7 +74,7 @@ concept StoppableWork = std::invocable<Work&, std::stop_token>;
 template <class Work>
 concept ReportingWork = std::invocable<Work&, std::stop_token, const WorkProgress&>;
 
-// Runs `work` on a thread of its own, reporting to `progress` every few milliseconds the share
+// Runs `work` on a thread of its own, reporting to `progress` every kWorkReportEvery the share
 // the work last told (unknown until it tells one) until it ends and once as it ends, and gives
 // its result. Nothing when the user cancelled: this returns at once and gives the window back, the stop token
 // handed to the work is asked to stop, and the work ends by itself as soon as it looks at the token (between
@@ -87,6 +93,7 @@ RunWorkAside(Work work, const WorkProgress& progress) {
     std::stop_source stop;
     // Shared: the work may tell its share after the caller has gone.
     const auto share = std::make_shared<std::atomic<double>>(kWorkShareUnknown);
+    const auto end = std::make_shared<WorkEnd>();
     std::packaged_task<Result(std::stop_token, const WorkProgress&)> task(std::move(work));
     std::future<Result> result = task.get_future();
     const std::uint64_t ticket = work_aside::Started(stop);
@@ -94,20 +101,25 @@ RunWorkAside(Work work, const WorkProgress& progress) {
     try {
         // The thread holds the task, and with it the work and the state the result goes to; both
         // are let go before the work counts as ended.
-        thread = std::thread([task = std::move(task), token = stop.get_token(), share, ticket]() mutable {
-            const WorkProgress aside = [share, token](double done) {
-                share->store(done);
-                return !token.stop_requested();
-            };
-            task(token, aside);
-            task = {};
-            work_aside::Ended(ticket);
-        });
+        thread =
+            std::thread([task = std::move(task), token = stop.get_token(), share, end, ticket]() mutable {
+                const WorkProgress aside = [share, token](double done) {
+                    share->store(done);
+                    return !token.stop_requested();
+                };
+                task(token, aside);
+                task = {};
+                end->Finish();
+                work_aside::Ended(ticket);
+            });
     } catch (...) {
         work_aside::Ended(ticket);
         throw;
     }
-    while (result.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
+    for (;;) {
+        WaitForWorkEnd(*end, kWorkReportEvery);
+        if (end->Finished())
+            break;
         if (!progress(share->load())) {
             stop.request_stop();
             thread.detach();
@@ -137,16 +149,25 @@ RunBorrowingWorkAside(Work work, const WorkProgress& progress) {
     // The task refers to the work: both stay here until the thread has been joined.
     std::packaged_task<Result(std::stop_token)> task([&work](std::stop_token token) { return work(token); });
     std::future<Result> result = task.get_future();
+    WorkEnd end;
     const std::uint64_t ticket = work_aside::Started(stop);
     std::thread thread;
     try {
-        thread = std::thread(std::move(task), stop.get_token());
+        thread = std::thread(
+            [&task, &end](std::stop_token token) {
+                task(std::move(token));
+                end.Finish();
+            },
+            stop.get_token());
     } catch (...) {
         work_aside::Ended(ticket);
         throw;
     }
     bool cancelled = false;
-    while (result.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
+    for (;;) {
+        WaitForWorkEnd(end, kWorkReportEvery);
+        if (end.Finished())
+            break;
         if (!cancelled && !progress(kWorkShareUnknown)) {
             cancelled = true;
             stop.request_stop();

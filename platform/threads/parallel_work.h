@@ -2,6 +2,8 @@
 // Independent pieces of one job shared out over the machine's cores: the calling thread works
 // too and returns once every piece is done.
 
+#include "platform/threads/stop_steps.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -27,12 +29,18 @@ template <class Piece> void RunInParallel(size_t count, const Piece& piece) {
         for (size_t i = next++; i < count; i = next++)
             piece(i);
     };
+    // A test watching the steps of this work sees those of the helpers too.
+    const StopStepWatchLent watch;
+    const auto helperWork = [&work, watch] {
+        watch.Take();
+        work();
+    };
     std::vector<std::thread> helpers;
     const size_t workers = ParallelWorkers(count);
     helpers.reserve(workers - 1);
     for (size_t w = 1; w < workers; ++w) {
         try {
-            helpers.emplace_back(work);
+            helpers.emplace_back(helperWork);
         } catch (const std::system_error&) {
             break;
         }

@@ -24,4 +24,10 @@ StopStepWatch::~StopStepWatch() {
     watch = previous_;
 }
 
+StopStepWatchLent::StopStepWatchLent() : watch_(watch) {}
+
+void StopStepWatchLent::Take() const {
+    watch = watch_;
+}
+
 } // namespace platform

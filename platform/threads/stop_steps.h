@@ -14,7 +14,8 @@ enum class StopStep { Row, Read, Frame, Page };
 bool StopAsked(const std::stop_token& stop, StopStep kind);
 
 // Sees every step taken on the thread that made it, while it lives (the last one made, where
-// several are).
+// several are), and on the helpers that thread's work shares out (RunInParallel): a watch seen
+// from several threads is called from each of them.
 class StopStepWatch {
 public:
     explicit StopStepWatch(std::function<void(StopStep)> onStep);
@@ -24,8 +25,22 @@ public:
 
 private:
     friend bool StopAsked(const std::stop_token& stop, StopStep kind);
+    friend class StopStepWatchLent;
     std::function<void(StopStep)> onStep_;
     StopStepWatch* previous_;
+};
+
+// The watch of the calling thread (or none), lent to a helper thread doing part of its work: while
+// it lives the helper's steps go to that watch too.
+class StopStepWatchLent {
+public:
+    StopStepWatchLent(); // the calling thread's, to be Taken on the helper
+    void Take() const;   // on the helper, for the rest of its life
+    StopStepWatchLent(const StopStepWatchLent&) = default;
+    StopStepWatchLent& operator=(const StopStepWatchLent&) = default;
+
+private:
+    StopStepWatch* watch_;
 };
 
 } // namespace platform

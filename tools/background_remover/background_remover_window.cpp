@@ -7,6 +7,7 @@
 #include "document/pictures/picture_loading.h"
 #include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
+#include "platform/ui/progress/work_progress_dialog.h"
 #include "platform/ui/window_dialogs.h"
 #include "tools/background_remover/background_removal.h"
 #include "tools/capture/capture_area.h"
@@ -317,7 +318,7 @@ bool BackgroundRemoverWindow::LoadInto(QImage& canvas) {
                 picture.Canvas = OnCanvas(decoded, width, height);
             return picture;
         },
-        QStringLiteral("正在读取图片……"), this);
+        platform::WorkProgressDialog(QStringLiteral("正在读取图片……"), this).Callback());
     if (!loaded) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include "document/pictures/picture_file.h"
 #include "platform/files/named_file.h"
 #include "platform/files/whole_file.h"
+#include "platform/ui/progress/work_progress_dialog.h"
 
 #include <climits>
 #include <optional>
@@ -49,7 +50,7 @@ bool ImportPaintPicture(PaintSession& s, std::uint64_t memoryLimit) {
             }
             return picture;
         },
-        QStringLiteral("正在读取图片……"));
+        platform::WorkProgressDialog(QStringLiteral("正在读取图片……")).Callback());
     if (!chosen || chosen->Decoded.Charge.Refusal == PictureRefusal::Stopped)
         return false;
     if (!chosen->Read) {

@@ -94,7 +94,7 @@ void GifSplitWindow::OpenGifClicked() {
                 }
                 return opened;
             },
-            QStringLiteral("正在打开GIF动画……"), this)
+            platform::WorkProgressDialog(QStringLiteral("正在打开GIF动画……"), this).Callback())
             .value_or(std::nullopt);
     if (!opened) {
         return;

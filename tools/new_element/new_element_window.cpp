@@ -304,7 +304,7 @@ void NewElementWindow::AddPictureGroupClicked() {
          limit = DecodeBudgetSetting(state_.IniPath)](platform::NamedFileRead&& read, std::stop_token stop) {
             return SplitPictureRows(path, std::move(read), tile.first, tile.second, delay, box, limit, stop);
         },
-        QStringLiteral("正在读取图片……"), this);
+        platform::WorkProgressDialog(QStringLiteral("正在读取图片……"), this).Callback());
     if (!split) {
         return;
     }

@@ -2,10 +2,12 @@
 
 #include "platform/ui/title_room.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QProgressDialog>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -94,21 +96,41 @@ bool WorkProgressDialog::Report(double done) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return false;
     }
-    if (done < 0) {
-        dialog_->setRange(0, 0); // busy: how far it got is not known
-    } else {
-        if (dialog_->maximum() != kSteps)
-            dialog_->setRange(0, kSteps);
+    // A share not known leaves the bar as it stands. (The bar itself is drawn again only when the
+    // change shows.)
+    if (done >= 0) {
         const int value = static_cast<int>(std::lround(std::min(done, 1.0) * kSteps));
         if (value != dialog_->value())
             dialog_->setValue(value);
     }
-    // Until the dialog shows, the windows still take input: let them repaint, but keep clicks
-    // and keys for later so no other command runs in the middle of this one. (A message shown
-    // meanwhile may have made the dialog step aside.)
-    const bool shown = dialog_ && dialog_->isVisible();
-    QCoreApplication::processEvents(shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(EventFlags());
     return !Cancelled();
+}
+
+QEventLoop::ProcessEventsFlags WorkProgressDialog::EventFlags() const {
+    // Until the dialog shows, the windows still take input: let them repaint, but keep clicks and
+    // keys for later. (A message shown meanwhile may have made the dialog step aside.)
+    const bool shown = dialog_ && dialog_->isVisible();
+    return shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+}
+
+void WorkProgressDialog::Wait(WorkEnd& end, std::chrono::milliseconds upTo) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher == nullptr) {
+        end.WaitFor(upTo);
+        return;
+    }
+    // The loop sleeps until an event comes: this timer's, the work's end (the wake), or one of
+    // the windows'.
+    QTimer due;
+    due.setSingleShot(true);
+    due.start(upTo);
+    end.SetWake([dispatcher] { dispatcher->wakeUp(); });
+    const bool wasCancelled = Cancelled();
+    while (due.isActive() && !end.Finished() && Cancelled() == wasCancelled) {
+        QCoreApplication::processEvents(EventFlags() | QEventLoop::WaitForMoreEvents);
+    }
+    end.SetWake(nullptr);
 }
 
 } // namespace platform
