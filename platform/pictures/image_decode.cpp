@@ -387,6 +387,9 @@ bool DecodeAsMeasured(const MeasuredPicture& measured, std::string_view bytes, D
                 picture.dpiDeclared = false;
             }
         }
+        // A reader cut off by the stop may still hand over what it had: no pass over it then.
+        if (stop.stop_requested())
+            break;
         // In place where the depth stays the same: no second picture beside the first.
         frame.convertTo(frame.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         picture.frames.push_back(std::move(frame));
