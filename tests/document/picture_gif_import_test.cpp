@@ -109,7 +109,7 @@ TEST(PictureGifImport, DelaysInMillisecondsAndTheFramesTransparentColour) {
     // Blue (the frames' transparent index), not white (the background index).
     EXPECT_EQ(gif->TransparentColour, 0xFF0000);
     ASSERT_EQ(gif->Pictures.size(), 3u);
-    const QImage first = PictureBytesToImage(gif->Pictures[0]);
+    const QImage first = PictureBytesToImage(gif->Pictures[0].Bytes);
     EXPECT_EQ(first.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(first.pixel(0, 1), qRgb(0, 255, 0));
     EXPECT_EQ(qAlpha(first.pixel(1, 0)), 0);
@@ -220,7 +220,7 @@ TEST(PictureGifImport, LargeScreenWithTinyFramesImports) {
     EXPECT_EQ(reported.front(), 0.0);
     EXPECT_DOUBLE_EQ(reported.back(), 1.0);
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
-    const QImage last = PictureBytesToImage(gif.Import.Pictures.back());
+    const QImage last = PictureBytesToImage(gif.Import.Pictures.back().Bytes);
     ASSERT_EQ(last.size(), QSize(1024, 1024));
     for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(last.pixel(k * 7, k * 5), MadeColour(k + 1)) << k;
