@@ -37,7 +37,8 @@ std::uint64_t GifIndexBytes(const platform::GifLayout& layout) {
     const platform::GifScreen screen = platform::ShownGifScreen(layout);
     std::uint64_t total = 0;
     for (const platform::GifFrameLayout& f : layout.frames) {
-        const platform::GifVisibleRect shown = platform::VisibleGifRect(f.left, f.top, f.width, f.height, screen);
+        const platform::GifVisibleRect shown =
+            platform::VisibleGifRect(f.left, f.top, f.width, f.height, screen);
         if (!shown.Empty())
             total += static_cast<std::uint64_t>(shown.width) * static_cast<std::uint64_t>(shown.height);
     }

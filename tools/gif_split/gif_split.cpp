@@ -10,8 +10,7 @@ GifImportOutcome SplitGifIntoElements(DesignerState& state, std::string_view gif
                         asSegment, why);
 }
 
-GifImportOutcome KeepGifSplit(DesignerState& state, GifImportResult&& gif, bool asSegment,
-                              std::string* why) {
+GifImportOutcome KeepGifSplit(DesignerState& state, GifImportResult&& gif, bool asSegment, std::string* why) {
     if (gif.Outcome == GifImportOutcome::Ready) {
         CreateGifElements(state, std::move(gif.Import), asSegment);
     } else if (why != nullptr) {
