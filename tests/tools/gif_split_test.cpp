@@ -309,6 +309,7 @@ TEST(GifSplitWindow, PlaysALargeGifAtThePreviewsSize) {
     DocFixture doc;
     platform::FakeUiServices ui;
     GifSplitWindow window(doc.state, &ui);
+    window.show();
     ui.fileDialogAnswers.push_back(path);
     QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
     ASSERT_TRUE(ui.messages.empty());

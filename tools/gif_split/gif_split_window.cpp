@@ -123,10 +123,12 @@ void GifSplitWindow::OpenGifClicked() {
 }
 
 QSize GifSplitWindow::PreviewBox() {
-    // A window not shown yet has its layout done here, so that the box has its size.
-    if (layout() != nullptr)
-        layout()->activate();
-    return frame_->viewport()->size().expandedTo(QSize(1, 1));
+    // A window not shown yet lays out its widgets only as it is shown: here, so that the box has the
+    // size it will show.
+    if (!isVisible() && layout() != nullptr)
+        layout()->setGeometry(rect());
+    // The scroll area lays out its viewport only once it is shown too: its size from the area's.
+    return frame_->maximumViewportSize().expandedTo(QSize(1, 1));
 }
 
 void GifSplitWindow::ShowNextFrame() {

@@ -49,7 +49,7 @@ private:
     QString file_;
     // The chosen file's bytes, as read when it was chosen; the split takes them.
     std::shared_ptr<const std::string> bytes_;
-    // The box the preview's frames are fitted into: the visible part of the scroll area.
+    // The box the preview's frames are fitted into: the part of the scroll area that shows.
     QSize PreviewBox();
     void FrameMade(gifsplit::PreviewFrame&& frame);
     void Show(gifsplit::PreviewFrame&& frame);
