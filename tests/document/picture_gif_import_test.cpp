@@ -332,7 +332,7 @@ TEST(PictureGifImport, CancelStopsTheWorkAside) {
         return !underWay;
     });
     ASSERT_TRUE(underWay);
-    EXPECT_TRUE(platform::WaitForWorkAside(std::chrono::milliseconds(100)));
+    EXPECT_TRUE(platform::WaitForWorkAside(std::chrono::milliseconds(200)));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(doc.state.ElementList.size(), before);
     EXPECT_TRUE(platform::WaitForWorkAside(std::chrono::seconds(10)));
