@@ -135,7 +135,7 @@ void GifSplitWindow::ShowNextFrame() {
     if (ready_) {
         gifsplit::PreviewFrame next = std::move(*ready_);
         ready_.reset();
-        Show(std::move(next));
+        ShowFrame(std::move(next));
     } else {
         due_ = true;
     }
@@ -143,12 +143,12 @@ void GifSplitWindow::ShowNextFrame() {
 
 void GifSplitWindow::FrameMade(gifsplit::PreviewFrame&& frame) {
     if (due_)
-        Show(std::move(frame));
+        ShowFrame(std::move(frame));
     else
         ready_ = std::move(frame);
 }
 
-void GifSplitWindow::Show(gifsplit::PreviewFrame&& frame) {
+void GifSplitWindow::ShowFrame(gifsplit::PreviewFrame&& frame) {
     due_ = false;
     box_->setPixmap(QPixmap::fromImage(frame.Picture));
     box_->adjustSize();

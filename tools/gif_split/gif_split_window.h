@@ -43,17 +43,17 @@ public:
     size_t ShownFrameIndex() const { return shownIndex_; }
 
 private:
+    // The box the preview's frames are fitted into: the part of the scroll area that shows.
+    QSize PreviewBox();
+    void FrameMade(gifsplit::PreviewFrame&& frame);
+    void ShowFrame(gifsplit::PreviewFrame&& frame);
+
     DesignerState& state_;
     std::unique_ptr<platform::UiServices> ownUi_;
     platform::UiServices* ui_ = nullptr;
     QString file_;
     // The chosen file's bytes, as read when it was chosen; the split takes them.
     std::shared_ptr<const std::string> bytes_;
-    // The box the preview's frames are fitted into: the part of the scroll area that shows.
-    QSize PreviewBox();
-    void FrameMade(gifsplit::PreviewFrame&& frame);
-    void Show(gifsplit::PreviewFrame&& frame);
-
     // The opened animation, shown frame by frame as the split will compose it; nothing when it
     // cannot be read. The next frame is made while the one before shows.
     std::unique_ptr<gifsplit::PreviewFrames> preview_;
