@@ -384,7 +384,7 @@ private:
         if (sink_) {
             GifFrame& kept = animation_.frames.back();
             sinkStopped_ = !sink_(kept);
-            GifIndices().swap(kept.indices);
+            kept.indices = GifIndices();
         }
     }
 
