@@ -148,9 +148,16 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
     platform::GifCompositor compositor(gif, platform::GifClearColour(gif));
     for (size_t i = 0; i < count; ++i) {
         const double share = kReadShare + (1.0 - kReadShare) * double(i) / double(count);
+        // A large frame takes a while to compose and seconds to pack: the stop is looked at
+        // between its rows, and with 取消 between its blocks.
+        QImage composed = compositor.Next(stop);
+        if (composed.isNull()) {
+            result.Outcome = GifImportOutcome::Cancelled;
+            result.Import = {};
+            return result;
+        }
         bool cancelled = false;
-        // A large frame takes seconds to pack: the stop and 取消 are looked at between its blocks.
-        ElementPicture picture = PackComposedFrame(compositor.Next(), [&] {
+        ElementPicture picture = PackComposedFrame(std::move(composed), [&] {
             cancelled = stop.stop_requested() || !platform::ReportWork(progress, share);
             return !cancelled;
         });

@@ -66,8 +66,8 @@ std::optional<platform::GifReadResult> ReadGifAnimationFrames(std::string_view b
 // bits a pixel, the frames' indices and the file itself) is checked against `budget` before
 // anything is decoded, and each frame's packed bytes are charged as they are made. `progress`
 // hears of each frame read and composed, and of each block of a frame being packed, and may
-// cancel (Cancelled), as may a stop asked of `stop`, which the reading looks at between a frame's
-// rows and the packing between its blocks.
+// cancel (Cancelled), as may a stop asked of `stop`, which the reading and the composing look at
+// between a frame's rows and the packing between its blocks.
 GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
                                  const platform::WorkProgress& progress = {},
                                  const std::stop_token& stop = {});

@@ -107,6 +107,9 @@ public:
     // Draws `frame` (which must carry its indices) as the next one: for a reader that composes
     // each frame as it is read. The compositor's animation is then only counted, not read.
     QImage Next(const GifFrame& frame);
+    // Next(), looking at `stop` between the frame's rows: a stop asked part-way gives a null image
+    // and leaves the screen half-drawn, to be started again (Restart, Resume) before going on.
+    QImage Next(const std::stop_token& stop);
     // The screen the next frame is drawn on: the last one with its disposal done.
     QImage Base();
     // Goes on from a screen Base() gave before frame `next`.
@@ -121,7 +124,7 @@ public:
 private:
     void Fill(const QRect& area, QRgb colour);
     void UndoPending();
-    void Draw(const GifFrame& frame);
+    bool Draw(const GifFrame& frame, const std::stop_token& stop);
 
     const GifAnimation* animation_;
     size_t next_ = 0;

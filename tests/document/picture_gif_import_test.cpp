@@ -8,6 +8,7 @@
 #include "platform/progress/work_progress.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
+#include "platform/threads/stop_steps.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/gif_maker.h"
 
@@ -303,9 +304,38 @@ TEST(PictureGifImport, CancelLeavesTheDocumentAsItWas) {
     }
 }
 
-// 打开GIF动画 reads aside, and 取消 stops the read within a frame: after a frame of one pixel (whose
-// report cancels) comes an 8192 x 4096 frame that takes the read a good half second; the work is
-// over soon after 取消, and nothing was added.
+// The import's work looks at its stop between the rows of each frame it reads and of each frame
+// it composes: a stop asked at any row ends it there, not one row later, with nothing kept.
+TEST(PictureGifImport, StopEndsTheWorkAtTheRowItIsAskedAt) {
+    MadeGifFrame dot;
+    MadeGifFrame frame;
+    frame.width = 64;
+    frame.height = 48;
+    frame.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>((x * 7 + y * 3) & 0xFF);
+    };
+    const std::string bytes = MakeGif(64, 48, {dot, frame});
+    // Rows in order: the dot's read (1), the frame's read (48), the dot composed (1), the frame
+    // composed (48).
+    for (const int stopAt : {1, 20, 49, 50, 70, 98}) {
+        SCOPED_TRACE(stopAt);
+        std::stop_source stop;
+        int rows = 0;
+        const platform::StopStepWatch watch([&](platform::StopStep step) {
+            if (step == platform::StopStep::Row && ++rows == stopAt)
+                stop.request_stop();
+        });
+        const GifImportResult result = PrepareGifImport(bytes, 100000000, {}, stop.get_token());
+        EXPECT_EQ(result.Outcome, GifImportOutcome::Cancelled);
+        EXPECT_TRUE(result.Import.Pictures.empty());
+        EXPECT_EQ(rows, stopAt);
+    }
+}
+
+// 打开GIF动画 reads aside, and 取消 through the window's own path stops it: after a frame of one
+// pixel (whose report cancels) comes an 8192 x 4096 frame, and the work aside ends without it and
+// adds nothing. Where the stop is looked at is tested row by row above; the bound only makes a
+// work that never ends fail rather than hang.
 TEST(PictureGifImport, CancelStopsTheWorkAside) {
     MadeGifFrame dot;
     MadeGifFrame large;
@@ -332,10 +362,11 @@ TEST(PictureGifImport, CancelStopsTheWorkAside) {
         return !underWay;
     });
     ASSERT_TRUE(underWay);
-    EXPECT_TRUE(platform::WaitForWorkAside(std::chrono::milliseconds(200)));
+    EXPECT_TRUE(platform::WaitForWorkAside(std::chrono::seconds(5)));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(doc.state.ElementList.size(), before);
-    EXPECT_TRUE(platform::WaitForWorkAside(std::chrono::seconds(10)));
+    // A fault is not left running into the next test.
+    platform::StopWorkAside(std::chrono::seconds(30));
 }
 
 namespace {

@@ -22,9 +22,12 @@ PreviewFrame ComposePreviewFrame(std::unique_ptr<platform::GifCompositor>& compo
             std::make_unique<platform::GifCompositor>(animation, platform::GifClearColour(animation));
     frame.Index = compositor->NextIndex();
     frame.Delay = animation.frames[frame.Index].delay;
-    const QImage shown = compositor->Next();
-    if (stop.stop_requested())
+    const QImage shown = compositor->Next(stop);
+    if (shown.isNull() || stop.stop_requested()) {
+        // Stopped part-way through the frame: the next one asked starts from the first again.
+        compositor.reset();
         return frame;
+    }
     const QSize fitted = shown.size().boundedTo(box.expandedTo(QSize(1, 1)));
     if (shown.width() > fitted.width() || shown.height() > fitted.height()) {
         frame.Picture = shown.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
