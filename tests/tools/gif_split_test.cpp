@@ -2,6 +2,7 @@
 // independently from the same file (tests/data/tools/make_gif_split_fixture.py wrote both), the
 // transparent colour from the GIF's own transparency, and the window's messages.
 
+#include "tools/gif_split/gif_preview_frames.h"
 #include "tools/gif_split/gif_split.h"
 #include "tools/gif_split/gif_split_window.h"
 
@@ -9,6 +10,7 @@
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
 #include "platform/pictures/image_decode.h"
+#include "platform/threads/stop_steps.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/gif_maker.h"
 #include "support/gifs_lacking_a_frame.h"
@@ -440,4 +442,40 @@ TEST(GifSplitWindow, TheSplitDecodesNothingOnTheWindowsThread) {
                   static_cast<QRgb>(e.Bitmap.BitmapGetPixel(5, 7)))
             << n;
     }
+}
+
+// The preview's frames are made aside and stop between a frame's rows; a frame stopped part-way
+// leaves nothing half-drawn behind: the next one asked is the first, whole.
+TEST(GifSplitPreview, AFrameStoppedPartWayIsMadeAgainWhole) {
+    MadeGifFrame first;
+    first.width = 16;
+    first.height = 12;
+    first.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>((x + y * 3) % 5);
+    };
+    MadeGifFrame second = first;
+    second.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>((x * 2 + y) % 7 + 8);
+    };
+    const platform::GifReadResult read = platform::ReadGifAnimation(MakeGif(16, 12, {first, second}));
+    ASSERT_TRUE(read.ok) << read.error;
+    const std::vector<QImage> expected = platform::ComposeGifFrames(read.animation);
+    const QSize box(100, 100);
+    std::unique_ptr<platform::GifCompositor> compositor;
+    ASSERT_EQ(gifsplit::ComposePreviewFrame(compositor, read.animation, box).Picture, expected[0]);
+    {
+        std::stop_source stop;
+        int rows = 0;
+        const platform::StopStepWatch watch([&](platform::StopStep step) {
+            if (step == platform::StopStep::Row && ++rows == 5)
+                stop.request_stop();
+        });
+        EXPECT_TRUE(gifsplit::ComposePreviewFrame(compositor, read.animation, box, stop.get_token())
+                        .Picture.isNull());
+        EXPECT_EQ(rows, 5);
+    }
+    const gifsplit::PreviewFrame again = gifsplit::ComposePreviewFrame(compositor, read.animation, box);
+    EXPECT_EQ(again.Index, 0u);
+    EXPECT_EQ(again.Picture, expected[0]);
+    EXPECT_EQ(gifsplit::ComposePreviewFrame(compositor, read.animation, box).Picture, expected[1]);
 }
