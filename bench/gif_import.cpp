@@ -1,8 +1,10 @@
 // Importing a GIF animation as the designer does (打开GIF动画: read, compose, one picture element
 // per frame). Counters: "decoded_MB" (the frames' pixels at 32 bits, what the document must hold),
 // "growth_MB" (the peak resident memory of the process less what it held before the import),
-// and "ratio" (growth over decoded). Run one benchmark per process (--benchmark_filter) for a
-// peak that belongs to it alone.
+// "ratio" (growth over decoded), "charged_MB" (what the import charges against the memory limit:
+// the pixels and the packed frames it keeps, the file and the frames' indices while it composes)
+// and "peak_over_charge" (growth over charged). Run one benchmark per process
+// (--benchmark_filter) for a peak that belongs to it alone.
 #include "document/pictures/gif_import.h"
 #include "bench/support/process_memory.h"
 #include "document/stage/timer_service.h"
@@ -11,10 +13,12 @@
 #include "tests/support/gif_maker.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -24,27 +28,40 @@
 namespace {
 
 // `frames` frames of `frameWidth` x `frameHeight` (at the top left) on a `width` x `height`
-// screen; every frame differs from the one before (a moving diagonal pattern).
-std::string TestGif(int width, int height, int frames, int frameWidth, int frameHeight) {
+// screen; every frame differs from the one before (a moving diagonal pattern, or noise).
+std::string TestGif(int width, int height, int frames, int frameWidth, int frameHeight, bool noise) {
     std::vector<MadeGifFrame> list;
     for (int i = 0; i < frames; ++i) {
         MadeGifFrame f;
         f.width = frameWidth;
         f.height = frameHeight;
         f.delay = 8;
-        f.pixel = [i](int x, int y) {
-            return static_cast<std::uint8_t>(((x + y + 3 * i) / 8) % 200);
-        };
+        if (noise) {
+            f.pixel = [i](int x, int y) {
+                std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
+                                  static_cast<std::uint32_t>(y) * 0x85EBCA77u ^
+                                  static_cast<std::uint32_t>(i) * 0xC2B2AE3Du;
+                h ^= h >> 15;
+                h *= 0x2C1B3C6Du;
+                h ^= h >> 12;
+                return static_cast<std::uint8_t>(h);
+            };
+        } else {
+            f.pixel = [i](int x, int y) {
+                return static_cast<std::uint8_t>(((x + y + 3 * i) / 8) % 200);
+            };
+        }
         list.push_back(std::move(f));
     }
     return MakeGif(width, height, list);
 }
 
-void ImportGif(benchmark::State& state, int width, int height, int frames, int frameWidth, int frameHeight) {
+void ImportGif(benchmark::State& state, int width, int height, int frames, int frameWidth, int frameHeight,
+               bool noise = false) {
     QTemporaryDir dir;
     const QString path = dir.filePath("import.gif");
     {
-        const std::string bytes = TestGif(width, height, frames, frameWidth, frameHeight);
+        const std::string bytes = TestGif(width, height, frames, frameWidth, frameHeight, noise);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) ||
             file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
@@ -52,6 +69,7 @@ void ImportGif(benchmark::State& state, int width, int height, int frames, int f
     }
     const double before = bench::ResidentMegabytes();
     size_t elements = 0;
+    double packed = 0;
     for (auto _ : state) {
         auto owned = std::make_unique<DesignerState>();
         DesignerState& document = *owned;
@@ -71,6 +89,10 @@ void ImportGif(benchmark::State& state, int width, int height, int frames, int f
         if (!ui.messages.empty())
             std::abort();
         elements = document.LayerTable.at(0).Elements.size() - 1;
+        packed = 0;
+        for (int n = 1; n <= static_cast<int>(document.ElementList.size()); ++n)
+            packed +=
+                document.IsLiveElement(n) ? static_cast<double>(document.Element(n).PictureBytes.size()) : 0;
         state.PauseTiming();
         owned.reset();
         state.ResumeTiming();
@@ -80,6 +102,12 @@ void ImportGif(benchmark::State& state, int width, int height, int frames, int f
     state.counters["decoded_MB"] = decoded;
     state.counters["growth_MB"] = bench::PeakMegabytes() - before;
     state.counters["ratio"] = (bench::PeakMegabytes() - before) / decoded;
+    const double charged =
+        decoded + (packed + static_cast<double>(QFileInfo(path).size()) +
+                   double(std::min(width, frameWidth)) * std::min(height, frameHeight) * frames) /
+                      (1024.0 * 1024.0);
+    state.counters["charged_MB"] = charged;
+    state.counters["peak_over_charge"] = (bench::PeakMegabytes() - before) / charged;
 }
 
 // 150 frames of 550 x 400, each covering the screen.
@@ -94,5 +122,11 @@ void BM_ImportGifLargeScreenTinyFrames(benchmark::State& state) {
     ImportGif(state, 2048, 2048, 10, 1, 1);
 }
 BENCHMARK(BM_ImportGifLargeScreenTinyFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Ten frames of 2500 x 2500 noise, every frame its own: packed, each frame stays large.
+void BM_ImportGif2500x2500x10Noise(benchmark::State& state) {
+    ImportGif(state, 2500, 2500, 10, 2500, 2500, true);
+}
+BENCHMARK(BM_ImportGif2500x2500x10Noise)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

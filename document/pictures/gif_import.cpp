@@ -2,6 +2,7 @@
 
 #include "document/elements/element_slots.h"
 #include "document/pictures/decode_budget.h"
+#include "document/pictures/gif_frame_packing.h"
 #include "document/pictures/picture_file.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/file_reasons/file_reasons.h"
@@ -10,30 +11,10 @@
 #include "platform/gif/gif_refusal_text.h"
 #include "platform/ui/dialog_services.h"
 
-#include <QBuffer>
-#include <QImageWriter>
-
 #include <algorithm>
 #include <stop_token>
 
 namespace {
-
-// A middle deflate level: a composed screen is mostly runs of few colours, which it packs almost
-// as small as the default level does, in a fraction of the time. (Above 90 Qt stores the rows
-// uncompressed.)
-constexpr int kPngQuality = 50;
-
-std::string PngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "PNG");
-    writer.setQuality(kPngQuality);
-    if (!writer.write(image)) {
-        return {};
-    }
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
 
 // Reading the frames is the first share of the work; composing and packing them the rest.
 constexpr double kReadShare = 0.2;
@@ -45,6 +26,19 @@ struct ChosenGif {
     QString Reason;
     GifImportResult Gif;
 };
+
+// The frames' indices a reader keeps, one byte a pixel of each frame's part on the screen.
+std::uint64_t GifIndexBytes(const platform::GifLayout& layout) {
+    const platform::GifScreen screen = platform::ShownGifScreen(layout);
+    std::uint64_t total = 0;
+    for (const platform::GifFrameLayout& f : layout.frames) {
+        const platform::GifVisibleRect shown =
+            platform::VisibleGifRect(f.left, f.top, f.width, f.height, screen);
+        if (!shown.Empty())
+            total += static_cast<std::uint64_t>(shown.width) * static_cast<std::uint64_t>(shown.height);
+    }
+    return total;
+}
 
 } // namespace
 
@@ -77,7 +71,8 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
     GifImportResult result;
     // Every frame becomes a whole screen: refuse what cannot fit before decoding any of it, and
     // say what is beyond a limit rather than calling a valid file damaged.
-    const platform::GifDecodePlan plan = platform::PlanGifDecode(platform::ReadGifLayout(bytes), {});
+    const platform::GifLayout layout = platform::ReadGifLayout(bytes);
+    const platform::GifDecodePlan plan = platform::PlanGifDecode(layout, {});
     const std::string refusal = platform::GifRefusalText(plan, "GIF动画");
     if (!refusal.empty()) {
         result.Outcome =
@@ -85,16 +80,19 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
         result.Message = refusal;
         return result;
     }
+    // What the work holds: every frame's screen, which the elements keep; the frames' indices and
+    // the file's bytes while it composes. The packed frames are charged as they are made.
+    DecodeBudget charge(budget);
+    const std::string what = "GIF动画（" + std::to_string(plan.screenWidth) + "×" +
+                             std::to_string(plan.screenHeight) + "，" + std::to_string(plan.frames) + " 帧）";
     if (plan.refusal == platform::GifRefusal::kNone) {
         const std::uint64_t decoded = std::uint64_t{4} * static_cast<std::uint64_t>(plan.screenWidth) *
-                                      static_cast<std::uint64_t>(plan.screenHeight) *
-                                      static_cast<std::uint64_t>(plan.frames);
-        if (decoded > budget) {
+                                          static_cast<std::uint64_t>(plan.screenHeight) *
+                                          static_cast<std::uint64_t>(plan.frames) +
+                                      GifIndexBytes(layout) + bytes.size();
+        if (!charge.Take(decoded)) {
             result.Outcome = GifImportOutcome::TooLarge;
-            result.Message = TooLargeText("GIF动画（" + std::to_string(plan.screenWidth) + "×" +
-                                              std::to_string(plan.screenHeight) + "，" +
-                                              std::to_string(plan.frames) + " 帧）",
-                                          decoded, budget);
+            result.Message = TooLargeText(what, decoded, budget);
             return result;
         }
     }
@@ -144,15 +142,34 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
     // Where nothing shows, the transparent colour (still see-through), as a picture shows it.
     platform::GifCompositor compositor(gif, platform::GifClearColour(gif));
     for (size_t i = 0; i < count; ++i) {
-        std::string picture;
-        {
-            const QImage shown = compositor.Next();
-            if (shown.isNull()) {
-                return result;
-            }
-            picture = PngBytes(shown);
+        const double share = kReadShare + (1.0 - kReadShare) * double(i) / double(count);
+        // A large frame takes a while to compose and seconds to pack: the stop is looked at
+        // between its rows, and with 取消 between its blocks.
+        QImage composed = compositor.Next(stop);
+        if (composed.isNull()) {
+            result.Outcome = GifImportOutcome::Cancelled;
+            result.Import = {};
+            return result;
         }
-        if (picture.empty()) {
+        bool cancelled = false;
+        ElementPicture picture = PackComposedFrame(std::move(composed), [&] {
+            cancelled = stop.stop_requested() || !platform::ReportWork(progress, share);
+            return !cancelled;
+        });
+        if (cancelled || stop.stop_requested()) {
+            result.Outcome = GifImportOutcome::Cancelled;
+            result.Import = {};
+            return result;
+        }
+        if (picture.Bytes.empty()) {
+            result.Import = {};
+            return result;
+        }
+        if (!charge.Take(picture.Bytes.size())) {
+            const std::uint64_t used = charge.Used();
+            result.Outcome = GifImportOutcome::TooLarge;
+            result.Message = TooLargeText(what, used + picture.Bytes.size(), budget);
+            result.Import = {};
             return result;
         }
         out.Pictures.push_back(std::move(picture));
@@ -164,6 +181,7 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
             return result;
         }
     }
+    out.Charged = charge.Used();
     result.Outcome = GifImportOutcome::Ready;
     return result;
 }
@@ -180,14 +198,14 @@ std::optional<GifImport> PrepareGifImport(std::string_view bytes) {
     return std::move(result.Import);
 }
 
-void CreateGifElements(DesignerState& state, const GifImport& gif, bool asSegment) {
+void CreateGifElements(DesignerState& state, GifImport&& gif, bool asSegment) {
     CreateElementOptions options;
     options.delays = gif.Delays;
     options.width = gif.Width;
     options.height = gif.Height;
     options.asSegment = asSegment ? 1 : 0;
     options.transparentColour = gif.TransparentColour;
-    CreateElement(state, gif.Pictures, options);
+    CreateElementFromDecoded(state, std::move(gif.Pictures), options);
 }
 
 void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
@@ -217,10 +235,10 @@ void ImportGifAnimation(DesignerState& state, platform::UiServices& ui,
         progress);
     if (!chosen)
         return;
-    const GifImportResult& gif = chosen->Gif;
+    GifImportResult& gif = chosen->Gif;
     switch (gif.Outcome) {
     case GifImportOutcome::Ready:
-        CreateGifElements(state, gif.Import, false);
+        CreateGifElements(state, std::move(gif.Import), false);
         return;
     case GifImportOutcome::Cancelled:
         return;

@@ -3,6 +3,7 @@
 // out along the timeline by its delay.
 
 #include "document/designer_state.h"
+#include "document/elements/element_slots.h"
 #include "platform/gif/gif_reader.h"
 #include "platform/progress/work_progress.h"
 
@@ -19,14 +20,18 @@ class UiServices;
 }
 
 // What a GIF animation becomes: one picture per frame (the frame as shown, composed onto the
-// logical screen), its delay in ms, the screen size and the transparent colour (0x00BBGGRR from
-// the frames' transparent index; -1 when no frame has one).
+// logical screen, as the PNG bytes a draft saves and the bitmap they decode to, made where the
+// frames were composed), its delay in ms, the screen size and the transparent colour (0x00BBGGRR
+// from the frames' transparent index; -1 when no frame has one). `Charged` is what the import took
+// from the memory budget: the pictures it keeps, and the file and the frames' indices while it
+// composed them.
 struct GifImport {
-    std::vector<std::string> Pictures;
+    std::vector<ElementPicture> Pictures;
     std::vector<int> Delays;
     int Width = 0;
     int Height = 0;
     int TransparentColour = -1;
+    std::uint64_t Charged = 0;
 };
 
 enum class GifImportOutcome {
@@ -57,10 +62,12 @@ std::optional<platform::GifReadResult> ReadGifAnimationFrames(std::string_view b
                                                               const std::function<bool(size_t read)>& goOn,
                                                               const std::stop_token& stop = {});
 
-// Composes every frame as it is shown and encodes it. The decoded size the file declares (screen
-// x frames, 32 bits a pixel) is checked against `budget` before anything is decoded. `progress`
-// hears of each frame read and composed and may cancel (Cancelled), as may a stop asked of
-// `stop`, which the reading looks at between a frame's rows as well.
+// Composes every frame as it is shown and packs it. What the file declares (screen x frames, 32
+// bits a pixel, the frames' indices and the file itself) is checked against `budget` before
+// anything is decoded, and each frame's packed bytes are charged as they are made. `progress`
+// hears of each frame read and composed, and of each block of a frame being packed, and may
+// cancel (Cancelled), as may a stop asked of `stop`, which the reading and the composing look at
+// between a frame's rows and the packing between its blocks.
 GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
                                  const platform::WorkProgress& progress = {},
                                  const std::stop_token& stop = {});
@@ -69,8 +76,9 @@ GifImportResult PrepareGifImport(std::string_view bytes, std::uint64_t budget,
 std::optional<GifImport> PrepareGifImport(std::string_view bytes);
 
 // The picture elements of a prepared import, at (0, 0) in the screen's size along the timeline
-// from the current frame (one animation segment instead when asSegment).
-void CreateGifElements(DesignerState& state, const GifImport& gif, bool asSegment);
+// from the current frame (one animation segment instead when asSegment). The pictures are moved
+// into the elements as they are: nothing is decoded here.
+void CreateGifElements(DesignerState& state, GifImport&& gif, bool asSegment);
 
 // Asks for a GIF file ("打开", "GIF动画(*.gif)|*.gif") and creates one picture element per frame
 // at (0, 0) from the current frame. A file that cannot be read gives "打开失败！" with the file and

@@ -90,7 +90,7 @@ std::shared_ptr<const GifFrameStore> GifFrameStore::Make(GifAnimation animation,
 uint64_t GifFrameStore::FrameBytes() const {
     uint64_t bytes = 0;
     for (const GifFrame& f : animation.frames)
-        bytes += f.indices.capacity() + f.palette.capacity() * sizeof(PaletteColour);
+        bytes += f.indices.size() + f.palette.capacity() * sizeof(PaletteColour);
     return bytes;
 }
 

@@ -384,7 +384,7 @@ private:
         if (sink_) {
             GifFrame& kept = animation_.frames.back();
             sinkStopped_ = !sink_(kept);
-            GifIndices().swap(kept.indices);
+            kept.indices = GifIndices();
         }
     }
 
@@ -552,12 +552,22 @@ QImage GifCompositor::Next() {
 
 QImage GifCompositor::Next(const GifFrame& frame) {
     UndoPending();
-    Draw(frame);
+    Draw(frame, {});
     ++next_;
     return canvas_;
 }
 
-void GifCompositor::Draw(const GifFrame& frame) {
+QImage GifCompositor::Next(const std::stop_token& stop) {
+    if (AtEnd())
+        return {};
+    UndoPending();
+    if (!Draw(animation_->frames[next_], stop))
+        return {};
+    ++next_;
+    return canvas_;
+}
+
+bool GifCompositor::Draw(const GifFrame& frame, const std::stop_token& stop) {
     const QRect area(frame.left, frame.top, frame.width, frame.height);
     if (frame.disposal == 3)
         saved_ = canvas_.copy(area);
@@ -573,16 +583,30 @@ void GifCompositor::Draw(const GifFrame& frame) {
                 line[x] = table[src[x]];
         }
     };
+    // A large frame takes a while to draw: a stop that can be asked is looked at between its rows.
+    const auto stopped = [&] {
+        if (!stop.stop_possible() || !StopAsked(stop, StopStep::Row))
+            return false;
+        pendingDisposal_ = 0;
+        return true;
+    };
     if (frame.missingRows > 0) {
         const std::vector<int> rows = RowsInDataOrder(frame.height, frame.interlaced);
-        for (int k = 0; k < frame.height - frame.missingRows; ++k)
+        for (int k = 0; k < frame.height - frame.missingRows; ++k) {
+            if (stopped())
+                return false;
             paintRow(rows[size_t(k)]);
+        }
     } else {
-        for (int y = 0; y < frame.height; ++y)
+        for (int y = 0; y < frame.height; ++y) {
+            if (stopped())
+                return false;
             paintRow(y);
+        }
     }
     pendingDisposal_ = frame.disposal;
     pending_ = area;
+    return true;
 }
 
 std::vector<QImage> ComposeGifFrames(const GifAnimation& animation) {

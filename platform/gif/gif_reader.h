@@ -13,6 +13,7 @@
 // (as an interrupted download shows); a file without one whole frame gives an error.
 
 #include "platform/gif/colour_quantiser.h"
+#include "platform/gif/gif_indices.h"
 #include "platform/gif/gif_layout.h"
 
 #include <QImage>
@@ -28,19 +29,6 @@
 #include <vector>
 
 namespace platform {
-
-// Leaves new elements uninitialised: a frame's indices are all written by the decoder (or, for
-// rows its damaged data lacks, never read), so clearing them first is wasted time.
-template <class T> struct UninitialisedAllocator : std::allocator<T> {
-    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
-    UninitialisedAllocator() = default;
-    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
-    template <class U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
-    template <class U, class... Args> void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-using GifIndices = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 // The longest a frame is shown, in hundredths of a second (some 24.8 days): the delays of frames
 // passed over add up to at most this, so that a frame's time in milliseconds still fits an int.
@@ -119,6 +107,9 @@ public:
     // Draws `frame` (which must carry its indices) as the next one: for a reader that composes
     // each frame as it is read. The compositor's animation is then only counted, not read.
     QImage Next(const GifFrame& frame);
+    // Next(), looking at `stop` between the frame's rows: a stop asked part-way gives a null image
+    // and leaves the screen half-drawn, to be started again (Restart, Resume) before going on.
+    QImage Next(const std::stop_token& stop);
     // The screen the next frame is drawn on: the last one with its disposal done.
     QImage Base();
     // Goes on from a screen Base() gave before frame `next`.
@@ -133,7 +124,7 @@ public:
 private:
     void Fill(const QRect& area, QRgb colour);
     void UndoPending();
-    void Draw(const GifFrame& frame);
+    bool Draw(const GifFrame& frame, const std::stop_token& stop);
 
     const GifAnimation* animation_;
     size_t next_ = 0;

@@ -5,9 +5,11 @@
 #include "document/pictures/clipboard_paste.h"
 #include "document/pictures/gif_import.h"
 #include "document/pictures/picture_loading.h"
+#include "platform/pictures/image_decode.h"
 #include "platform/progress/work_progress.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
+#include "platform/threads/stop_steps.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/gif_maker.h"
 
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -110,7 +113,7 @@ TEST(PictureGifImport, DelaysInMillisecondsAndTheFramesTransparentColour) {
     // Blue (the frames' transparent index), not white (the background index).
     EXPECT_EQ(gif->TransparentColour, 0xFF0000);
     ASSERT_EQ(gif->Pictures.size(), 3u);
-    const QImage first = PictureBytesToImage(gif->Pictures[0]);
+    const QImage first = PictureBytesToImage(gif->Pictures[0].Bytes);
     EXPECT_EQ(first.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(first.pixel(0, 1), qRgb(0, 255, 0));
     EXPECT_EQ(qAlpha(first.pixel(1, 0)), 0);
@@ -221,7 +224,7 @@ TEST(PictureGifImport, LargeScreenWithTinyFramesImports) {
     EXPECT_EQ(reported.front(), 0.0);
     EXPECT_DOUBLE_EQ(reported.back(), 1.0);
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
-    const QImage last = PictureBytesToImage(gif.Import.Pictures.back());
+    const QImage last = PictureBytesToImage(gif.Import.Pictures.back().Bytes);
     ASSERT_EQ(last.size(), QSize(1024, 1024));
     for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(last.pixel(k * 7, k * 5), MadeColour(k + 1)) << k;
@@ -302,19 +305,49 @@ TEST(PictureGifImport, CancelLeavesTheDocumentAsItWas) {
     }
 }
 
-// 打开GIF动画 reads, decodes, composes and packs aside, and 取消 while it runs stops that work
-// between frames: a file of 3000 frames of one pixel on a 2048 x 2048 screen, whose every frame
-// becomes a 16 MB screen to pack (minutes of work), ends at once and adds nothing.
-TEST(PictureGifImport, CancelStopsTheWorkAside) {
-    std::vector<MadeGifFrame> frames(3000);
-    for (size_t k = 0; k < frames.size(); ++k) {
-        frames[k].left = static_cast<int>(k % 2000);
-        frames[k].top = static_cast<int>(k / 2000);
-        frames[k].disposal = 1;
+// The import's work looks at its stop between the rows of each frame it reads and of each frame
+// it composes: a stop asked at any row ends it there, not one row later, with nothing kept.
+TEST(PictureGifImport, StopEndsTheWorkAtTheRowItIsAskedAt) {
+    MadeGifFrame dot;
+    MadeGifFrame frame;
+    frame.width = 64;
+    frame.height = 48;
+    frame.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>((x * 7 + y * 3) & 0xFF);
+    };
+    const std::string bytes = MakeGif(64, 48, {dot, frame});
+    // Rows in order: the dot's read (1), the frame's read (48), the dot composed (1), the frame
+    // composed (48).
+    for (const int stopAt : {1, 20, 49, 50, 70, 98}) {
+        SCOPED_TRACE(stopAt);
+        std::stop_source stop;
+        int rows = 0;
+        const platform::StopStepWatch watch([&](platform::StopStep step) {
+            if (step == platform::StopStep::Row && ++rows == stopAt)
+                stop.request_stop();
+        });
+        const GifImportResult result = PrepareGifImport(bytes, 100000000, {}, stop.get_token());
+        EXPECT_EQ(result.Outcome, GifImportOutcome::Cancelled);
+        EXPECT_TRUE(result.Import.Pictures.empty());
+        EXPECT_EQ(rows, stopAt);
     }
+}
+
+// 打开GIF动画 reads aside, and 取消 through the window's own path stops it: after a frame of one
+// pixel (whose report cancels) comes an 8192 x 4096 frame, and the work aside ends without it and
+// adds nothing. Where the stop is looked at is tested row by row above; the bound only makes a
+// work that never ends fail rather than hang.
+TEST(PictureGifImport, CancelStopsTheWorkAside) {
+    MadeGifFrame dot;
+    MadeGifFrame large;
+    large.width = 8192;
+    large.height = 4096;
+    large.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>(((x / 3) ^ (y / 5)) & 0xFF);
+    };
     QTemporaryDir dir;
     const QString path = dir.filePath("long.gif");
-    WriteFile(path, MakeGif(2048, 2048, frames));
+    WriteFile(path, MakeGif(8192, 4096, {dot, large}));
     DocFixture doc(1);
     doc.state.IniPath = dir.filePath("dravel.ini");
     // The budget holds every frame: only the cancel stops it.
@@ -324,15 +357,141 @@ TEST(PictureGifImport, CancelStopsTheWorkAside) {
     platform::FakeUiServices ui;
     ui.fileDialogAnswers.push_back(path);
     bool underWay = false;
-    // Goes on until the work tells a share of its own: it is reading or composing frames.
+    // Goes on until the work tells a share of its own: the first frame is read.
     ImportGifAnimation(doc.state, ui, [&underWay](double done) {
         underWay = done > 0.0;
         return !underWay;
     });
-    EXPECT_TRUE(underWay);
+    ASSERT_TRUE(underWay);
+    EXPECT_TRUE(platform::WaitForWorkAside(std::chrono::seconds(5)));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(doc.state.ElementList.size(), before);
-    EXPECT_TRUE(platform::WaitForWorkAside(std::chrono::seconds(5)));
+    // A fault is not left running into the next test.
+    platform::StopWorkAside(std::chrono::seconds(30));
+}
+
+namespace {
+
+// A noisy 320 x 240 animation of `count` frames that packs poorly: frame k differs everywhere
+// from the one before, index 7 is see-through.
+std::string NoisyGif(int count) {
+    std::vector<MadeGifFrame> frames;
+    for (int k = 0; k < count; ++k) {
+        MadeGifFrame f;
+        f.width = 320;
+        f.height = 240;
+        f.delay = 10;
+        f.transparent = 7;
+        f.pixel = [k](int x, int y) {
+            return static_cast<std::uint8_t>((x * 131 + y * 71 + (x * y) % 13 + k * 37) & 0xFF);
+        };
+        frames.push_back(f);
+    }
+    return MakeGif(320, 240, frames);
+}
+
+} // namespace
+
+// The elements keep the frames as the work made them: the window's thread decodes nothing, and
+// each element's picture is what its saved bytes decode to.
+TEST(PictureGifImport, ElementsKeepTheFramesTheWorkMade) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.gif");
+    WriteFile(path, NoisyGif(3));
+    DocFixture doc(1);
+    platform::FakeUiServices ui;
+    ui.fileDialogAnswers.push_back(path);
+    const std::uint64_t decodes = platform::DecodeCounts().Decodes;
+    ImportGifAnimation(doc.state, ui);
+    EXPECT_EQ(platform::DecodeCounts().Decodes, decodes);
+    ASSERT_TRUE(ui.messages.empty());
+    const std::vector<int> pictures = LivePictures(doc.state);
+    ASSERT_EQ(pictures.size(), 3u);
+    for (const int n : pictures) {
+        SCOPED_TRACE(n);
+        ElementRecord& e = doc.state.Element(n);
+        GdiplusBitmap decoded;
+        ASSERT_TRUE(decoded.CreateBitmapFromStreamICM(e.PictureBytes));
+        ASSERT_FALSE(e.Bitmap.IsEmpty());
+        EXPECT_EQ(e.Bitmap.GetImageRawFormat(), decoded.GetImageRawFormat());
+        EXPECT_EQ(e.Bitmap.GetImagePixelFormat(), decoded.GetImagePixelFormat());
+        EXPECT_EQ(e.Bitmap.GetImageFlags(), decoded.GetImageFlags());
+        EXPECT_FLOAT_EQ(e.Bitmap.GetImageHorizontalResolution(), decoded.GetImageHorizontalResolution());
+        EXPECT_FLOAT_EQ(e.Bitmap.GetImageVerticalResolution(), decoded.GetImageVerticalResolution());
+        std::vector<int> ours;
+        std::vector<int> theirs;
+        e.Bitmap.GetPropertyIdList(ours);
+        decoded.GetPropertyIdList(theirs);
+        EXPECT_EQ(ours, theirs);
+        ASSERT_EQ(e.Bitmap.GetImageWidth(), 320);
+        ASSERT_EQ(e.Bitmap.GetImageHeight(), 240);
+        ASSERT_FALSE(e.Image.IsEmpty());
+        int differing = 0;
+        for (int y = 0; y < 240; y += 3) {
+            for (int x = 0; x < 320; x += 3)
+                differing += e.Bitmap.BitmapGetPixel(x, y) != decoded.BitmapGetPixel(x, y);
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// What the import charges covers what it keeps (the frames' pixels and packed bytes), and packed
+// bytes past the budget refuse the import, though the pixels alone fit.
+TEST(PictureGifImport, TheChargeCoversThePackedFramesToo) {
+    const std::string bytes = NoisyGif(3);
+    const GifImportResult gif = PrepareGifImport(bytes, std::uint64_t{1} << 30);
+    ASSERT_EQ(gif.Outcome, GifImportOutcome::Ready);
+    const std::uint64_t pixels = std::uint64_t{4} * 320 * 240 * 3;
+    std::uint64_t packed = 0;
+    for (const ElementPicture& p : gif.Import.Pictures)
+        packed += p.Bytes.size();
+    ASSERT_GT(packed, 3u * 20000u); // noise packs poorly
+    // The kept pictures, the file and the indices held while composing.
+    EXPECT_EQ(gif.Import.Charged, pixels + packed + bytes.size() + 320u * 240u * 3u);
+
+    const GifImportResult exact = PrepareGifImport(bytes, gif.Import.Charged);
+    EXPECT_EQ(exact.Outcome, GifImportOutcome::Ready);
+    int reports = 0;
+    const GifImportResult refused = PrepareGifImport(bytes, gif.Import.Charged - 1, [&reports](double) {
+        ++reports;
+        return true;
+    });
+    EXPECT_EQ(refused.Outcome, GifImportOutcome::TooLarge);
+    EXPECT_TRUE(refused.Import.Pictures.empty());
+    EXPECT_GT(reports, 0); // refused as the last frame was packed
+    EXPECT_NE(refused.Message.find("GIF动画（320×240，3 帧）需要"), std::string::npos) << refused.Message;
+}
+
+// Packing a large frame stops between the writer's blocks, whether 取消 answers a report or a stop
+// is asked: nothing is kept, and nothing more is reported.
+TEST(PictureGifImport, PackingStopsWithinAFrame) {
+    MadeGifFrame noise;
+    noise.width = 1024;
+    noise.height = 1024;
+    noise.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>((x * 131 + y * 71 + (x * y) % 13) & 0xFF);
+    };
+    const std::string bytes = MakeGif(1024, 1024, {noise});
+    for (const bool byStop : {false, true}) {
+        SCOPED_TRACE(byStop);
+        std::stop_source stop;
+        std::vector<double> reports;
+        constexpr size_t kStopAt = 8; // the read's reports, then blocks of the frame's packing
+        const GifImportResult gif = PrepareGifImport(
+            bytes, std::uint64_t{1} << 30,
+            [&](double done) {
+                reports.push_back(done);
+                if (reports.size() < kStopAt)
+                    return true;
+                stop.request_stop();
+                return byStop;
+            },
+            stop.get_token());
+        EXPECT_EQ(gif.Outcome, GifImportOutcome::Cancelled);
+        EXPECT_TRUE(gif.Import.Pictures.empty());
+        ASSERT_EQ(reports.size(), kStopAt);
+        EXPECT_LT(reports.back(), 1.0); // within the frame
+    }
 }
 
 // Small frames on a screen larger than their data could fill, and a file cut off inside its last

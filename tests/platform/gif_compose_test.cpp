@@ -2,10 +2,12 @@
 // a whole copy of the screen, for every disposal method.
 
 #include "platform/gif/gif_reader.h"
+#include "platform/threads/stop_steps.h"
 #include "support/gif_maker.h"
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -113,4 +115,40 @@ TEST(GifCompose, SeeThroughPixelsHoldTheGivenClearColour) {
     EXPECT_EQ(qAlpha(first.pixel(3, 1)), 255);
     EXPECT_EQ(second.pixel(3, 1), clear);
     EXPECT_EQ(qAlpha(second.pixel(1, 0)), 255);
+}
+
+// A large frame takes a while to draw, so the compositor looks at a stop between its rows: a stop
+// asked at any row gives a null screen at once, and the compositor started again composes the
+// frame as if never stopped. A stop that is never asked changes nothing.
+TEST(GifCompose, StopsBetweenTheRowsOfAFrame) {
+    const std::string bytes = MakeGif(12, 9, {Frame(1, 1, 10, 8, 0, 7, 1), Frame(0, 2, 12, 5, 3, 7, 2)});
+    const platform::GifReadResult read = platform::ReadGifAnimation(bytes);
+    ASSERT_TRUE(read.ok) << read.error;
+    const std::vector<QImage> expected = platform::ComposeGifFrames(read.animation);
+    ASSERT_EQ(expected.size(), 2u);
+    {
+        std::stop_source never;
+        platform::GifCompositor compositor(read.animation);
+        for (const QImage& e : expected)
+            EXPECT_EQ(compositor.Next(never.get_token()), e);
+    }
+    // The second frame's rows come after the first frame's 8.
+    for (const int stopAt : {1, 4, 8, 9, 13}) {
+        SCOPED_TRACE(stopAt);
+        std::stop_source stop;
+        int rows = 0;
+        const platform::StopStepWatch watch([&](platform::StopStep step) {
+            if (step == platform::StopStep::Row && ++rows == stopAt)
+                stop.request_stop();
+        });
+        platform::GifCompositor compositor(read.animation);
+        QImage shown;
+        while (!compositor.AtEnd() && !(shown = compositor.Next(stop.get_token())).isNull()) {
+        }
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(rows, stopAt); // not one row after the stop
+        compositor.Restart();
+        EXPECT_EQ(compositor.Next(), expected[0]);
+        EXPECT_EQ(compositor.Next(), expected[1]);
+    }
 }

@@ -2,12 +2,15 @@
 // independently from the same file (tests/data/tools/make_gif_split_fixture.py wrote both), the
 // transparent colour from the GIF's own transparency, and the window's messages.
 
+#include "tools/gif_split/gif_preview_frames.h"
 #include "tools/gif_split/gif_split.h"
 #include "tools/gif_split/gif_split_window.h"
 
 #include "document/doc_fixture.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/files/whole_file.h"
+#include "platform/pictures/image_decode.h"
+#include "platform/threads/stop_steps.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/gif_maker.h"
 #include "support/gifs_lacking_a_frame.h"
@@ -29,6 +32,22 @@
 namespace {
 
 const QString kData = QStringLiteral(OMBRIX_TEST_DATA "/tools/");
+
+QPushButton* ButtonOf(QWidget& window, const QString& caption) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+// Lets the window's events run (its timer, the frames made aside) until it has shown `count`
+// frames since it opened; false when they never come.
+bool WaitForFrames(const GifSplitWindow& window, size_t count) {
+    for (int i = 0; i < 4000 && window.FramesShown() < count; ++i)
+        QTest::qWait(5);
+    return window.FramesShown() >= count;
+}
 
 struct PillowFrame {
     int Delay = 0;
@@ -251,31 +270,72 @@ TEST(GifSplitWindow, PlaysTheFramesTheSplitMakes) {
     const auto shown = [&window] {
         return window.AnimationBox()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     };
-    for (int round = 0; round < 2; ++round) {
-        const QImage first = shown();
-        ASSERT_EQ(first.size(), QSize(2, 3));
-        for (int y = 0; y < 3; ++y) {
-            const GifColorType c = MadeGifColour(10 + y);
-            EXPECT_EQ(first.pixel(0, y), qRgb(c.Red, c.Green, c.Blue)) << y;
+    // Two rounds of both frames, played by the window's own timer.
+    std::vector<size_t> order;
+    for (size_t count = 1; count <= 4; ++count) {
+        ASSERT_TRUE(WaitForFrames(window, count));
+        const QImage image = shown();
+        ASSERT_EQ(image.size(), QSize(2, 3));
+        order.push_back(window.ShownFrameIndex());
+        if (window.ShownFrameIndex() == 0) {
+            for (int y = 0; y < 3; ++y) {
+                const GifColorType c = MadeGifColour(10 + y);
+                EXPECT_EQ(image.pixel(0, y), qRgb(c.Red, c.Green, c.Blue)) << y;
+            }
+        } else {
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+            EXPECT_EQ(image.pixel(1, 2),
+                      qRgb(MadeGifColour(1).Red, MadeGifColour(1).Green, MadeGifColour(1).Blue));
         }
-        window.ShowNextFrame();
-        const QImage second = shown();
-        EXPECT_EQ(qAlpha(second.pixel(0, 0)), 0);
-        EXPECT_EQ(second.pixel(1, 2),
-                  qRgb(MadeGifColour(1).Red, MadeGifColour(1).Green, MadeGifColour(1).Blue));
-        window.ShowNextFrame();
     }
+    EXPECT_EQ(order, (std::vector<size_t>{0, 1, 0, 1}));
+}
+
+// A large GIF plays at the preview's size: the frames are composed and reduced aside, and the
+// window only holds pictures that fit its box, while the animation goes on frame by frame.
+TEST(GifSplitWindow, PlaysALargeGifAtThePreviewsSize) {
+    std::vector<MadeGifFrame> frames;
+    for (int k = 0; k < 3; ++k) {
+        MadeGifFrame f;
+        f.width = 1600;
+        f.height = 1200;
+        f.delay = 10;
+        f.pixel = [k](int x, int y) {
+            return static_cast<std::uint8_t>(20 * k + (x / 400) + 4 * (y / 400));
+        };
+        frames.push_back(f);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.gif");
+    ASSERT_TRUE(platform::WriteWholeFile(path, MakeGif(1600, 1200, frames)));
+    DocFixture doc;
+    platform::FakeUiServices ui;
+    GifSplitWindow window(doc.state, &ui);
+    window.show();
+    ui.fileDialogAnswers.push_back(path);
+    QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+    ASSERT_TRUE(ui.messages.empty());
+    const QWidget* box = window.AnimationBox()->parentWidget(); // the scroll area's viewport
+    std::vector<size_t> order;
+    for (size_t count = 1; count <= 4; ++count) {
+        ASSERT_TRUE(WaitForFrames(window, count));
+        const QImage image = window.AnimationBox()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        SCOPED_TRACE(count);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GE(image.width(), 300); // the box of a window of its first size
+        EXPECT_LE(image.width(), box->width());
+        EXPECT_LE(image.height(), box->height());
+        EXPECT_NEAR(double(image.width()) / image.height(), 4.0 / 3.0, 0.02);
+        // The middle of the top left block of the frame shown.
+        const size_t k = window.ShownFrameIndex();
+        const GifColorType c = MadeGifColour(static_cast<int>(20 * k));
+        EXPECT_EQ(image.pixel(image.width() / 8, image.height() / 6), qRgb(c.Red, c.Green, c.Blue));
+        order.push_back(k);
+    }
+    EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 0}));
 }
 
 namespace {
-
-QPushButton* ButtonOf(QWidget& window, const QString& caption) {
-    for (QPushButton* button : window.findChildren<QPushButton*>()) {
-        if (button->text() == caption)
-            return button;
-    }
-    return nullptr;
-}
 
 // `head`, then zeros up to `size` bytes, without writing them.
 bool WriteSparse(const QString& path, const std::string& head, off_t size) {
@@ -343,4 +403,79 @@ TEST(GifSplitWindow, SplitsWhatWasReadWhenChosen) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, QString::fromUtf8(kGifSplitDone));
     EXPECT_EQ(doc.state.ElementList.size(), 2u);
+}
+
+// 开始分解 through the real button: the frames come decoded from the work aside, and the
+// window's thread moves them into the elements without decoding any of them again.
+TEST(GifSplitWindow, TheSplitDecodesNothingOnTheWindowsThread) {
+    std::vector<MadeGifFrame> frames;
+    for (int k = 0; k < 4; ++k) {
+        MadeGifFrame f;
+        f.width = 400;
+        f.height = 300;
+        f.delay = 10;
+        f.pixel = [k](int x, int y) {
+            return static_cast<std::uint8_t>((x * 131 + y * 71 + k * 37) & 0xFF);
+        };
+        frames.push_back(f);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.gif");
+    ASSERT_TRUE(platform::WriteWholeFile(path, MakeGif(400, 300, frames)));
+    DocFixture doc;
+    platform::FakeUiServices ui;
+    GifSplitWindow window(doc.state, &ui);
+    ui.fileDialogAnswers.push_back(path);
+    QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+    ASSERT_TRUE(ui.messages.empty());
+    const std::uint64_t decodes = platform::DecodeCounts().Decodes;
+    QTest::mouseClick(window.SplitButton(), Qt::LeftButton);
+    EXPECT_EQ(platform::DecodeCounts().Decodes, decodes);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QString::fromUtf8(kGifSplitDone));
+    ASSERT_EQ(doc.state.ElementList.size(), 4u);
+    for (int n = 1; n <= 4; ++n) {
+        ElementRecord& e = doc.state.Element(n);
+        ASSERT_FALSE(e.Bitmap.IsEmpty()) << n;
+        EXPECT_EQ(e.Bitmap.GetImageWidth(), 400);
+        EXPECT_EQ(PictureBytesToImage(e.PictureBytes).convertToFormat(QImage::Format_ARGB32).pixel(5, 7),
+                  static_cast<QRgb>(e.Bitmap.BitmapGetPixel(5, 7)))
+            << n;
+    }
+}
+
+// The preview's frames are made aside and stop between a frame's rows; a frame stopped part-way
+// leaves nothing half-drawn behind: the next one asked is the first, whole.
+TEST(GifSplitPreview, AFrameStoppedPartWayIsMadeAgainWhole) {
+    MadeGifFrame first;
+    first.width = 16;
+    first.height = 12;
+    first.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>((x + y * 3) % 5);
+    };
+    MadeGifFrame second = first;
+    second.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>((x * 2 + y) % 7 + 8);
+    };
+    const platform::GifReadResult read = platform::ReadGifAnimation(MakeGif(16, 12, {first, second}));
+    ASSERT_TRUE(read.ok) << read.error;
+    const std::vector<QImage> expected = platform::ComposeGifFrames(read.animation);
+    const QSize box(100, 100);
+    std::unique_ptr<platform::GifCompositor> compositor;
+    ASSERT_EQ(gifsplit::ComposePreviewFrame(compositor, read.animation, box).Picture, expected[0]);
+    {
+        std::stop_source stop;
+        int rows = 0;
+        const platform::StopStepWatch watch([&](platform::StopStep step) {
+            if (step == platform::StopStep::Row && ++rows == 5)
+                stop.request_stop();
+        });
+        EXPECT_TRUE(gifsplit::ComposePreviewFrame(compositor, read.animation, box, stop.get_token())
+                        .Picture.isNull());
+        EXPECT_EQ(rows, 5);
+    }
+    const gifsplit::PreviewFrame again = gifsplit::ComposePreviewFrame(compositor, read.animation, box);
+    EXPECT_EQ(again.Index, 0u);
+    EXPECT_EQ(again.Picture, expected[0]);
+    EXPECT_EQ(gifsplit::ComposePreviewFrame(compositor, read.animation, box).Picture, expected[1]);
 }

@@ -10,10 +10,9 @@ GifImportOutcome SplitGifIntoElements(DesignerState& state, std::string_view gif
                         asSegment, why);
 }
 
-GifImportOutcome KeepGifSplit(DesignerState& state, const GifImportResult& gif, bool asSegment,
-                              std::string* why) {
+GifImportOutcome KeepGifSplit(DesignerState& state, GifImportResult&& gif, bool asSegment, std::string* why) {
     if (gif.Outcome == GifImportOutcome::Ready) {
-        CreateGifElements(state, gif.Import, asSegment);
+        CreateGifElements(state, std::move(gif.Import), asSegment);
     } else if (why != nullptr) {
         *why = gif.Message;
     }

@@ -28,5 +28,5 @@ GifImportOutcome SplitGifIntoElements(DesignerState& state, std::string_view gif
 
 // The keeping of a split prepared before (PrepareGifImport with the settings' budget, which may
 // run aside): the elements when it is Ready, else `why` as above; its outcome.
-GifImportOutcome KeepGifSplit(DesignerState& state, const GifImportResult& gif, bool asSegment,
+GifImportOutcome KeepGifSplit(DesignerState& state, GifImportResult&& gif, bool asSegment,
                               std::string* why = nullptr);

@@ -29,11 +29,14 @@ GifSplitWindow::GifSplitWindow(DesignerState& state, platform::UiServices* ui, Q
     resize(563, 426);
 
     auto* frame = new QScrollArea(this); // 外形框1
-    box_ = new QLabel;                   // 动画框1
+    frame_ = frame;
+    box_ = new QLabel; // 动画框1
     box_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     frame->setWidget(box_);
     frame->setWidgetResizable(false);
     platform::ScrollAreaByWheel(frame);
+    preview_ = std::make_unique<gifsplit::PreviewFrames>(
+        this, [this](gifsplit::PreviewFrame&& made) { FrameMade(std::move(made)); });
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &GifSplitWindow::ShowNextFrame);
@@ -107,27 +110,54 @@ void GifSplitWindow::OpenGifClicked() {
     file_ = path;
     bytes_ = std::make_shared<const std::string>(std::move(*opened->File.Bytes));
     timer_->stop();
-    compositor_.reset();
     box_->clear();
-    shown_ = opened->Shown.ok ? std::move(opened->Shown.animation) : platform::GifAnimation{};
-    next_ = 0;
-    ShowNextFrame();
     box_->adjustSize();
+    ready_.reset();
+    auto shown = std::make_shared<const platform::GifAnimation>(
+        opened->Shown.ok ? std::move(opened->Shown.animation) : platform::GifAnimation{});
+    frameCount_ = shown->frames.size();
+    preview_->Open(std::move(shown), PreviewBox());
+    // The first frame shows as soon as it is made.
+    due_ = true;
+    preview_->RequestNext();
+}
+
+QSize GifSplitWindow::PreviewBox() {
+    // A window not shown yet lays out its widgets only as it is shown: here, so that the box has the
+    // size it will show.
+    if (!isVisible() && layout() != nullptr)
+        layout()->setGeometry(rect());
+    // The scroll area lays out its viewport only once it is shown too: its size from the area's.
+    return frame_->maximumViewportSize().expandedTo(QSize(1, 1));
 }
 
 void GifSplitWindow::ShowNextFrame() {
-    if (shown_.frames.empty()) {
-        return;
+    if (ready_) {
+        gifsplit::PreviewFrame next = std::move(*ready_);
+        ready_.reset();
+        ShowFrame(std::move(next));
+    } else {
+        due_ = true;
     }
-    if (!compositor_ || compositor_->AtEnd()) {
-        compositor_ = std::make_unique<platform::GifCompositor>(shown_, platform::GifClearColour(shown_));
-        next_ = 0;
-    }
-    box_->setPixmap(QPixmap::fromImage(compositor_->Next()));
-    // Delays below 2 hundredths are shown as 10, as browsers do, so that no animation spins.
-    const int delay = shown_.frames[next_++].delay;
-    if (shown_.frames.size() > 1) {
-        timer_->start(delay < 2 ? 100 : delay * 10);
+}
+
+void GifSplitWindow::FrameMade(gifsplit::PreviewFrame&& frame) {
+    if (due_)
+        ShowFrame(std::move(frame));
+    else
+        ready_ = std::move(frame);
+}
+
+void GifSplitWindow::ShowFrame(gifsplit::PreviewFrame&& frame) {
+    due_ = false;
+    box_->setPixmap(QPixmap::fromImage(frame.Picture));
+    box_->adjustSize();
+    shownIndex_ = frame.Index;
+    ++framesShown_;
+    if (frameCount_ > 1) {
+        // Delays below 2 hundredths are shown as 10, as browsers do, so that no animation spins.
+        timer_->start(frame.Delay < 2 ? 100 : frame.Delay * 10);
+        preview_->RequestNext();
     }
 }
 
