@@ -14,21 +14,18 @@
 // (click to the door's end), "draw_ms" (the drawing tick after the door alone) and "done" (1 when the door
 // made what it makes; the chooser also reports "preview_width"). One door per process:
 // --benchmark_filter='Door/<n>/'.
+#include "bench/support/designer_window.h"
+#include "bench/support/pause_meter.h"
 #include "document/draft/draft_files.h"
-#include "document/stage/timer_service.h"
 #include "mainwindow/dialogs/background_picture_window.h"
 #include "mainwindow/filechooser/file_chooser_window.h"
-#include "mainwindow/main_window.h"
 #include "platform/files/whole_file.h"
-#include "platform/ui/fake_ui_services.h"
 #include "tests/document/doc_fixture.h"
-#include "tests/mainwindow/test_window_services.h"
 #include "tools/new_element/new_element_window.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
@@ -36,11 +33,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -85,93 +80,9 @@ std::string Bmp(int width, int height, bool noise) {
     return bytes.toStdString();
 }
 
-struct Pauses {
-    double windowMs = 0;
-    double totalMs = 0;
-    bool done = false;
-};
-
-// Runs the steps in turn, each from the event loop as a click runs it, turns the loop until `done`
-// holds (a door that works aside) or a minute has passed, then runs `then` (the drawing of what
-// came in) the same way; gives the longest gap between two turns of the loop meanwhile, as a 10 ms
-// timer sees them.
-Pauses LongestPause(const std::vector<std::function<void()>>& steps, const std::function<bool()>& done,
-                    const std::vector<std::function<void()>>& then = {}) {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    size_t next = 0;
-    bool waiting = false; // all steps run, `done` not yet seen
-    bool finished = false;
-    QEventLoop loop;
-    QTimer beat;
-    beat.setInterval(10);
-    const auto turn = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    };
-    std::function<void()> runNext = [&] {
-        turn();
-        if (!waiting && next < steps.size() + (finished ? then.size() : 0)) {
-            if (next < steps.size())
-                steps[next]();
-            else
-                then[next - steps.size()]();
-            ++next;
-            turn();
-            QTimer::singleShot(0, runNext);
-            return;
-        }
-        if (finished) {
-            loop.quit();
-            return;
-        }
-        waiting = true;
-    };
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        turn();
-        if (waiting && (done() || clock.elapsed() > 60000)) {
-            waiting = false;
-            finished = true;
-            if (!done())
-                loop.quit(); // gave up: nothing to draw
-            else
-                QTimer::singleShot(0, runNext);
-        }
-    });
-    clock.start();
-    beat.start();
-    QTimer::singleShot(0, runNext);
-    loop.exec();
-    Pauses p;
-    p.windowMs = static_cast<double>(longest) / 1e6;
-    p.totalMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    p.done = finished && done();
-    return p;
-}
-
-// The designer's main window as it runs: shown, its stage drawn once, the drawing timer ticked by
-// the benchmark (each tick one step of the door, as the timer's next turn would run it).
-struct Designer {
-    explicit Designer(const QString& ini) {
-        window = std::make_unique<MainWindow>(TestWindowServices(ui, drawTimer, playTimer, ini, 1600, 1200));
-        window->show();
-        drawTimer.Fire();
-    }
-    void Tick() {
-        QElapsedTimer clock;
-        clock.start();
-        if (!drawTimer.Fire())
-            window->DrawingTimerTick();
-        tickMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    }
-    double tickMs = 0; // the stage's drawing tick after the door
-    platform::FakeUiServices ui;
-    ManualTimerService drawTimer;
-    ManualTimerService playTimer;
-    std::unique_ptr<MainWindow> window;
-};
+using bench::Designer;
+using bench::LongestPause;
+using bench::Pauses;
 
 void BM_LargePictureAtADoor(benchmark::State& state) {
     const int door = static_cast<int>(state.range(0));
@@ -310,9 +221,7 @@ void BM_LargePictureAtADoor(benchmark::State& state) {
         }
         }
     }
-    state.counters["window_ms"] = pauses.windowMs;
-    state.counters["total_ms"] = pauses.totalMs;
-    state.counters["done"] = pauses.done ? 1 : 0;
+    bench::ReportPauses(state, pauses);
 }
 BENCHMARK(BM_LargePictureAtADoor)->DenseRange(0, kDoors - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -8,28 +8,23 @@
 // click to the end, as a 10 ms timer sees them: under about 10 ms is no pause), "total_ms" (click
 // to the end), "done" (1 when the way made what it makes) and for the preview "frames_shown".
 // One way per process: --benchmark_filter='GifDoor/<n>/'.
-#include "document/stage/timer_service.h"
-#include "mainwindow/main_window.h"
+#include "bench/support/designer_window.h"
+#include "bench/support/pause_meter.h"
 #include "platform/files/whole_file.h"
 #include "platform/ui/fake_ui_services.h"
 #include "tests/document/doc_fixture.h"
-#include "tests/mainwindow/test_window_services.h"
 #include "tests/support/gif_maker.h"
 #include "tools/gif_split/gif_split_window.h"
 
 #include <QAction>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -60,48 +55,11 @@ std::string NoiseGif() {
     return MakeGif(2500, 2500, frames);
 }
 
-struct Pauses {
-    double windowMs = 0;
-    double totalMs = 0;
-    bool done = false;
-};
+using bench::LongestPause;
+using bench::Pauses;
 
-// Runs `step` from the event loop as a click runs it, then turns the loop until `done` holds or two
-// minutes have passed; gives the longest gap between two turns of the loop meanwhile, as a 10 ms
-// timer sees them.
-Pauses LongestPause(const std::function<void()>& step, const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QEventLoop loop;
-    QTimer beat;
-    beat.setInterval(10);
-    bool stepped = false;
-    const auto turn = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    };
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        turn();
-        if (stepped && (done() || clock.elapsed() > 120000))
-            loop.quit();
-    });
-    clock.start();
-    beat.start();
-    QTimer::singleShot(0, [&] {
-        turn();
-        step();
-        turn();
-        stepped = true;
-    });
-    loop.exec();
-    Pauses p;
-    p.windowMs = static_cast<double>(longest) / 1e6;
-    p.totalMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    p.done = done();
-    return p;
-}
+// The ways' work aside is waited for up to two minutes.
+constexpr bench::PauseBeat kBeat{.beatMs = 10, .giveUpMs = 120000};
 
 int LivePictures(const DesignerState& s) {
     int n = 0;
@@ -109,6 +67,17 @@ int LivePictures(const DesignerState& s) {
         n += s.IsLiveElement(i) && (s.Element(i).Kind == KindPicture);
     return n;
 }
+
+// GIF分解 shown on a document of its own, its file dialog answering `gif`.
+struct GifSplit {
+    explicit GifSplit(const QString& gif) : window(doc.state, &ui) {
+        window.show();
+        ui.fileDialogAnswers = {gif};
+    }
+    DocFixture doc;
+    platform::FakeUiServices ui;
+    GifSplitWindow window;
+};
 
 void BM_GifDoor(benchmark::State& state) {
     const int way = static_cast<int>(state.range(0));
@@ -122,41 +91,37 @@ void BM_GifDoor(benchmark::State& state) {
     for (auto _ : state) {
         switch (way) {
         case 0: {
-            platform::FakeUiServices ui;
-            ManualTimerService drawTimer;
-            ManualTimerService playTimer;
-            MainWindow window(TestWindowServices(ui, drawTimer, playTimer, ini, 1600, 1200));
-            window.show();
-            ui.fileDialogAnswers = {gif};
-            pauses = LongestPause([&] { window.MenuAction(MainCommand::OpenGif)->trigger(); },
-                                  [&] { return LivePictures(window.State()) == 10; });
+            bench::Designer designer(ini);
+            designer.ui.fileDialogAnswers = {gif};
+            pauses = LongestPause(
+                {[&] {
+                    designer.window->MenuAction(MainCommand::OpenGif)->trigger();
+                }},
+                [&] { return LivePictures(designer.window->State()) == 10; }, {}, kBeat);
             break;
         }
         case 1: {
-            DocFixture doc;
-            platform::FakeUiServices ui;
-            GifSplitWindow window(doc.state, &ui);
-            window.show();
-            ui.fileDialogAnswers = {gif};
+            GifSplit split(gif);
+            GifSplitWindow& window = split.window;
             window.OpenGifClicked();
-            pauses = LongestPause([&] { window.SplitButton()->click(); },
-                                  [&] { return LivePictures(doc.state) == 10; });
+            pauses = LongestPause(
+                {[&] {
+                    window.SplitButton()->click();
+                }},
+                [&] { return LivePictures(split.doc.state) == 10; }, {}, kBeat);
             break;
         }
         case 2: {
-            DocFixture doc;
-            platform::FakeUiServices ui;
-            GifSplitWindow window(doc.state, &ui);
-            window.show();
-            ui.fileDialogAnswers = {gif};
+            GifSplit split(gif);
+            GifSplitWindow& window = split.window;
             QElapsedTimer playing;
             qint64 shown = 0;
             int frames = 0;
             pauses = LongestPause(
-                [&] {
+                {[&] {
                     window.OpenGifClicked();
                     playing.start();
-                },
+                }},
                 [&] {
                     const qint64 key = window.AnimationBox()->pixmap().cacheKey();
                     if (!window.AnimationBox()->pixmap().isNull() && key != shown) {
@@ -164,16 +129,15 @@ void BM_GifDoor(benchmark::State& state) {
                         ++frames;
                     }
                     return playing.isValid() && playing.elapsed() > 3000;
-                });
+                },
+                {}, kBeat);
             state.counters["frames_shown"] = frames;
             pauses.done = frames > 1;
             break;
         }
         }
     }
-    state.counters["window_ms"] = pauses.windowMs;
-    state.counters["total_ms"] = pauses.totalMs;
-    state.counters["done"] = pauses.done ? 1 : 0;
+    bench::ReportPauses(state, pauses);
 }
 BENCHMARK(BM_GifDoor)->DenseRange(0, kWays - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

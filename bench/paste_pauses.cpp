@@ -7,27 +7,19 @@
 // click to the element, as a 5 ms timer sees them: under about 5 ms is no pause), "total_ms"
 // (click to the element), "offered_mb" (the bytes or pixels offered) and "done" (1 when the
 // element was made). One case per process: --benchmark_filter='Paste/<n>/'.
-#include "document/stage/timer_service.h"
-#include "mainwindow/main_window.h"
-#include "platform/ui/fake_ui_services.h"
-#include "tests/mainwindow/test_window_services.h"
+#include "bench/support/designer_window.h"
+#include "bench/support/pause_meter.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <functional>
-#include <memory>
 #include <random>
 
 namespace {
@@ -57,47 +49,6 @@ QByteArray NoisePng48Mb() {
     return bytes;
 }
 
-struct Pauses {
-    double windowMs = 0;
-    double totalMs = 0;
-    bool done = false;
-};
-
-// Runs `click` from the event loop as a click runs it, turns the loop until `done` holds or a
-// minute has passed, and gives the longest gap between two turns of the loop meanwhile, as a 5 ms
-// timer sees them.
-Pauses LongestPause(const std::function<void()>& click, const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QEventLoop loop;
-    QTimer beat;
-    beat.setInterval(5);
-    const auto turn = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    };
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        turn();
-        if (done() || clock.elapsed() > 60000)
-            loop.quit();
-    });
-    clock.start();
-    beat.start();
-    QTimer::singleShot(0, [&] {
-        turn();
-        click();
-        turn();
-    });
-    loop.exec();
-    Pauses p;
-    p.windowMs = static_cast<double>(longest) / 1e6;
-    p.totalMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    p.done = done();
-    return p;
-}
-
 void BM_PasteALargePicture(benchmark::State& state) {
     const int pasted = static_cast<int>(state.range(0));
     state.SetLabel(kCaseNames[pasted]);
@@ -106,15 +57,9 @@ void BM_PasteALargePicture(benchmark::State& state) {
     const QByteArray png = pasted == 1 ? NoisePng48Mb() : QByteArray();
     state.counters["offered_mb"] =
         static_cast<double>(pasted == 0 ? image.sizeInBytes() : png.size()) / (1024.0 * 1024.0);
-    Pauses pauses;
+    bench::Pauses pauses;
     for (auto _ : state) {
-        platform::FakeUiServices ui;
-        ManualTimerService drawTimer;
-        ManualTimerService playTimer;
-        auto window = std::make_unique<MainWindow>(TestWindowServices(
-            ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")), 1600, 1200));
-        window->show();
-        drawTimer.Fire();
+        bench::Designer designer(dir.filePath(QStringLiteral("dravel.ini")));
         if (pasted == 0) {
             QGuiApplication::clipboard()->setImage(image);
         } else {
@@ -122,17 +67,18 @@ void BM_PasteALargePicture(benchmark::State& state) {
             offered->setData(QStringLiteral("image/png"), png);
             QGuiApplication::clipboard()->setMimeData(offered); // the clipboard owns it now
         }
-        const DesignerState& s = window->State();
-        pauses =
-            LongestPause([&] { window->MenuAction(MainCommand::PasteFromClipboard)->trigger(); },
-                         [&] { return !s.ElementList.empty() && !s.ElementList.back().Image.IsEmpty(); });
-        if (!ui.messages.empty())
-            state.SkipWithError(ui.messages.front().text.toStdString().c_str());
+        const DesignerState& s = designer.window->State();
+        pauses = bench::LongestPause(
+            {[&] {
+                designer.window->MenuAction(MainCommand::PasteFromClipboard)->trigger();
+            }},
+            [&] { return !s.ElementList.empty() && !s.ElementList.back().Image.IsEmpty(); }, {},
+            {.beatMs = 5});
+        if (!designer.ui.messages.empty())
+            state.SkipWithError(designer.ui.messages.front().text.toStdString().c_str());
         QGuiApplication::clipboard()->clear();
     }
-    state.counters["window_ms"] = pauses.windowMs;
-    state.counters["total_ms"] = pauses.totalMs;
-    state.counters["done"] = pauses.done ? 1 : 0;
+    bench::ReportPauses(state, pauses);
 }
 BENCHMARK(BM_PasteALargePicture)
     ->Name("Paste")
