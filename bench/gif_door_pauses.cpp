@@ -9,11 +9,11 @@
 // to the end), "done" (1 when the way made what it makes) and for the preview "frames_shown".
 // One way per process: --benchmark_filter='GifDoor/<n>/'.
 #include "bench/support/designer_window.h"
+#include "bench/support/gif_kinds.h"
 #include "bench/support/pause_meter.h"
 #include "platform/files/whole_file.h"
 #include "platform/ui/fake_ui_services.h"
 #include "tests/document/doc_fixture.h"
-#include "tests/support/gif_maker.h"
 #include "tools/gif_split/gif_split_window.h"
 
 #include <QAction>
@@ -24,36 +24,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <vector>
-
 namespace {
 
 constexpr int kWays = 3;
 constexpr const char* kWayNames[kWays] = {"open_gif_2500x2500x10", "gif_split_2500x2500x10",
                                           "gif_split_preview_2500x2500x10"};
-
-// Ten frames of 2500 x 2500 noise, each its own.
-std::string NoiseGif() {
-    std::vector<MadeGifFrame> frames;
-    for (int k = 0; k < 10; ++k) {
-        MadeGifFrame f;
-        f.width = 2500;
-        f.height = 2500;
-        f.delay = 10;
-        f.pixel = [k](int x, int y) {
-            std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
-                              static_cast<std::uint32_t>(y) * 0x85EBCA77u ^
-                              static_cast<std::uint32_t>(k) * 0xC2B2AE3Du;
-            h ^= h >> 15;
-            h *= 0x2C1B3C6Du;
-            h ^= h >> 12;
-            return static_cast<std::uint8_t>(h);
-        };
-        frames.push_back(std::move(f));
-    }
-    return MakeGif(2500, 2500, frames);
-}
 
 using bench::LongestPause;
 using bench::Pauses;
@@ -85,7 +60,7 @@ void BM_GifDoor(benchmark::State& state) {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("dravel.ini"));
     const QString gif = dir.filePath(QStringLiteral("noise.gif"));
-    if (!platform::WriteWholeFile(gif, NoiseGif()))
+    if (!platform::WriteWholeFile(gif, bench::NoiseGif(2500, 2500, 10, 10)))
         state.SkipWithError("GIF not written");
     Pauses pauses;
     for (auto _ : state) {

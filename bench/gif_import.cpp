@@ -6,6 +6,7 @@
 // and "peak_over_charge" (growth over charged). Run one benchmark per process
 // (--benchmark_filter) for a peak that belongs to it alone.
 #include "document/pictures/gif_import.h"
+#include "bench/support/gif_kinds.h"
 #include "bench/support/process_memory.h"
 #include "document/stage/timer_service.h"
 #include "document/timeline/frame_table.h"
@@ -38,13 +39,7 @@ std::string TestGif(int width, int height, int frames, int frameWidth, int frame
         f.delay = 8;
         if (noise) {
             f.pixel = [i](int x, int y) {
-                std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
-                                  static_cast<std::uint32_t>(y) * 0x85EBCA77u ^
-                                  static_cast<std::uint32_t>(i) * 0xC2B2AE3Du;
-                h ^= h >> 15;
-                h *= 0x2C1B3C6Du;
-                h ^= h >> 12;
-                return static_cast<std::uint8_t>(h);
+                return bench::NoiseIndex(x, y, i);
             };
         } else {
             f.pixel = [i](int x, int y) {

@@ -85,6 +85,35 @@ inline std::string TinyFramesOnLargeScreenGif() {
     return MakeGif(4096, 2048, made);
 }
 
+// A palette index of noise for pixel (x, y) of frame `frame`: every frame differs everywhere, so
+// that nothing packs or repeats.
+inline std::uint8_t NoiseIndex(int x, int y, int frame) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
+                      static_cast<std::uint32_t>(y) * 0x85EBCA77u ^
+                      static_cast<std::uint32_t>(frame) * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return static_cast<std::uint8_t>(h);
+}
+
+// `frames` whole frames of noise on a `width` x `height` screen, `delay` hundredths of a second
+// each.
+inline std::string NoiseGif(int width, int height, int frames, int delay) {
+    std::vector<MadeGifFrame> made;
+    for (int k = 0; k < frames; ++k) {
+        MadeGifFrame f;
+        f.width = width;
+        f.height = height;
+        f.delay = delay;
+        f.pixel = [k](int x, int y) {
+            return NoiseIndex(x, y, k);
+        };
+        made.push_back(std::move(f));
+    }
+    return MakeGif(width, height, made);
+}
+
 inline const std::string& GifOfKind(int kind) {
     switch (kind) {
     case 0: {
