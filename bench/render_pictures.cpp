@@ -9,6 +9,7 @@
 // run one benchmark under `valgrind --tool=callgrind --toggle-collect='RenderFrame*'` with
 // --benchmark_repetitions=1 and divide by the frames drawn (counter "frames").
 #include "bench/support/bench_document.h"
+#include "bench/support/draft_header.h"
 #include "document/draft/draft_document.h"
 #include "document/draft/draft_files.h"
 #include "document/draft/draft_writer.h"
@@ -66,16 +67,8 @@ std::string SeeThroughGif() {
 
 // `count` rectangles and ellipses with solid fills, read as an opened draft's shapes.
 void AddShapes(DesignerState& state, int count) {
-    DraftHeader h;
-    h.BoardWidth = h.Width = state.CanvasSettings.Width;
-    h.BoardHeight = h.Height = state.CanvasSettings.Height;
-    h.ShapeBoxWidth = 180;
-    h.ShapeBoxHeight = 250;
-    h.BackColour = 0xFFFFFF;
-    h.CurrentFrame = 1;
-    h.FrameCount = 1;
-    h.HasFrameRateText = true;
-    h.FrameRateText = "10";
+    const DraftHeader h =
+        bench::AnimationHeader(state.CanvasSettings.Width, state.CanvasSettings.Height, 1, "10");
     std::vector<ElementRecord> list;
     for (int i = 0; i < count; ++i) {
         ElementRecord e;

@@ -1,4 +1,5 @@
 #include "bench/support/bench_document.h"
+#include "bench/support/draft_header.h"
 
 #include "document/draft/draft_document.h"
 #include "document/draft/draft_files.h"
@@ -131,16 +132,7 @@ constexpr short kDraftKinds[] = {KindRectangle, KindEllipse, KindLine,  KindPoly
 constexpr int kCycle = 12;
 
 std::string EveryKindDraft(const CanvasSettingsRecord& canvas, int count) {
-    DraftHeader h;
-    h.BoardWidth = h.Width = canvas.Width;
-    h.BoardHeight = h.Height = canvas.Height;
-    h.ShapeBoxWidth = 180;
-    h.ShapeBoxHeight = 250;
-    h.BackColour = 0xFFFFFF;
-    h.CurrentFrame = 1;
-    h.FrameCount = 1;
-    h.HasFrameRateText = true;
-    h.FrameRateText = "10";
+    const DraftHeader h = AnimationHeader(canvas.Width, canvas.Height, 1, "10");
     std::vector<ElementRecord> list;
     for (int i = 0; i < count; ++i) {
         if (i % kCycle >= 9) {
