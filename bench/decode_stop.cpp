@@ -110,24 +110,21 @@ BENCHMARK(BM_StopEndsLargeRunLengthBmp)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// Both JPEGs are run alike: a stop after 200 ms, two runs.
+void JpegStops(benchmark::internal::Benchmark* b) {
+    b->Arg(200)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+}
+
 void BM_StopEndsLargeBaselineJpeg(benchmark::State& state) {
     static const std::string bytes = LargeJpeg(false);
     TimeFromStopToEnd(state, bytes);
 }
-BENCHMARK(BM_StopEndsLargeBaselineJpeg)
-    ->Arg(200)
-    ->UseManualTime()
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopEndsLargeBaselineJpeg)->Apply(JpegStops);
 
 void BM_StopEndsLargeProgressiveJpeg(benchmark::State& state) {
     static const std::string bytes = LargeJpeg(true);
     TimeFromStopToEnd(state, bytes);
 }
-BENCHMARK(BM_StopEndsLargeProgressiveJpeg)
-    ->Arg(200)
-    ->UseManualTime()
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopEndsLargeProgressiveJpeg)->Apply(JpegStops);
 
 } // namespace
