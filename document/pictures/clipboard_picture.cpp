@@ -1,5 +1,6 @@
 #include "document/pictures/clipboard_picture.h"
 
+#include "document/pictures/bmp_writing.h"
 #include "document/pictures/outside_picture.h"
 #include "document/pictures/picture_loading.h"
 #include "platform/pictures/gif_picture.h"
@@ -145,70 +146,15 @@ void TakeThroughTheDoor(ClipboardPictureBytes& taken, DecodeBudget& budget, cons
     taken.Bitmap = std::move(picture.Bitmap);
 }
 
-// The rows a picture of a pixel format other than 32 bits is converted by at a time.
-constexpr int kBandRows = 64;
-
-// The BMP of `image` as ImageToBmpBytes writes it (24 bits, bottom-up), from the picture's own
-// rows: a picture of another pixel format is converted a band of rows at a time, so that only
-// the BMP is held beside it. Looks at `stop` between rows; empty when stopped or when the memory
-// for it ran out (`outOfMemory` then true).
+// The BMP of `image` as ImageToBmpBytes writes it, or empty when stopped or when the memory for
+// it ran out (`outOfMemory` then true).
 std::string BmpBytesOf(const QImage& image, const std::stop_token& stop, bool& outOfMemory) {
-    const auto w = static_cast<std::uint64_t>(image.width());
-    const auto h = static_cast<std::uint64_t>(image.height());
-    const std::uint64_t rowSize = (w * 3 + 3) / 4 * 4;
-    const std::uint64_t dataSize = rowSize * h;
-    const bool ownRows = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
-    std::string out;
     try {
-        out.assign(54 + dataSize, '\0');
+        return WriteBmpFromRows(image, stop);
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
         return {};
     }
-    const auto put32 = [&out](size_t at, std::uint64_t v) {
-        for (size_t i = 0; i < 4; ++i)
-            out[at + i] = static_cast<char>((v >> (8 * i)) & 255);
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, 54 + dataSize);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, w);
-    put32(22, h);
-    out[26] = 1;
-    out[28] = 24;
-    put32(34, dataSize);
-    put32(38, 2835);
-    put32(42, 2835);
-    QImage band;
-    int bandTop = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        if (stop.stop_requested())
-            return {};
-        const QRgb* src = nullptr;
-        if (ownRows) {
-            src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        } else {
-            if (band.isNull() || y >= bandTop + band.height()) {
-                bandTop = y;
-                band = image.copy(0, y, image.width(), std::min(kBandRows, image.height() - y))
-                           .convertToFormat(QImage::Format_RGB32);
-                if (band.isNull()) {
-                    outOfMemory = true;
-                    return {};
-                }
-            }
-            src = reinterpret_cast<const QRgb*>(std::as_const(band).constScanLine(y - bandTop));
-        }
-        char* dst = out.data() + 54 + (h - 1 - static_cast<std::uint64_t>(y)) * rowSize;
-        for (std::uint64_t x = 0; x < w; ++x) {
-            dst[x * 3] = static_cast<char>(qBlue(src[x]));
-            dst[x * 3 + 1] = static_cast<char>(qGreen(src[x]));
-            dst[x * 3 + 2] = static_cast<char>(qRed(src[x]));
-        }
-    }
-    return out;
 }
 
 std::string SizeText(const QImage& image) {

@@ -1,5 +1,6 @@
 #include "document/pictures/picture_loading.h"
 
+#include "document/pictures/bmp_writing.h"
 #include "platform/bytes/little_endian.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gif/gif_writer.h"
@@ -243,46 +244,7 @@ std::string FileExtension(std::string_view name) {
 }
 
 std::string ImageToBmpBytes(const QImage& picture) {
-    if (picture.isNull()) {
-        return {};
-    }
-    // Read a row at a time from the picture's own pixels: only the BMP is made beside it.
-    const QImage image = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
-                             ? picture
-                             : picture.convertToFormat(QImage::Format_RGB32);
-    const auto w = static_cast<uint64_t>(image.width());
-    const auto h = static_cast<uint64_t>(image.height());
-    const uint64_t rowSize = (w * 3 + 3) / 4 * 4;
-    const uint64_t dataSize = rowSize * h;
-    // A picture Qt holds is under 2 GB, so its BMP fits the format's 32-bit sizes.
-    std::string out(54 + dataSize, '\0');
-    const auto put32 = [&out](size_t at, uint64_t v) {
-        for (int i = 0; i < 4; ++i) {
-            out[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 255);
-        }
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, 54 + dataSize);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, w);
-    put32(22, h);
-    out[26] = 1;
-    out[28] = 24;
-    put32(34, dataSize);
-    put32(38, 2835);
-    put32(42, 2835);
-    for (uint64_t row = 0; row < h; ++row) {
-        const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(h - 1 - row)));
-        char* dst = out.data() + 54 + row * rowSize;
-        for (uint64_t x = 0; x < w; ++x) {
-            dst[x * 3] = static_cast<char>(qBlue(src[x]));
-            dst[x * 3 + 1] = static_cast<char>(qGreen(src[x]));
-            dst[x * 3 + 2] = static_cast<char>(qRed(src[x]));
-        }
-    }
-    return out;
+    return WriteBmpFromRows(picture);
 }
 
 HBITMAP PictureBytesToBitmap(std::string_view bytes, int width, int height) {

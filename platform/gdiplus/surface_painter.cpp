@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace platform::gdiplus {
 
@@ -367,6 +368,16 @@ bool IsKeyed(QRgb p, ARGB low, ARGB high) {
            in(qBlue(p), qBlue(low), qBlue(high));
 }
 
+// `p` as the colour map gives it: the new colour of the first entry for it, else itself.
+QRgb Remapped(const std::vector<GpColorMap>& remap, QRgb p) {
+    for (const GpColorMap& map : remap) {
+        if (p == map.oldColor) {
+            return map.newColor;
+        }
+    }
+    return p;
+}
+
 void ApplyMatrix(const GpColorMatrix& m, Channels& c) {
     Channels out{};
     for (int col = 0; col < 4; ++col) {
@@ -457,12 +468,7 @@ bool AdjustSimply(const GpImageAdjust& a, float alphaScale, QRgb* pixels, size_t
     for (size_t i = 0; i < count; ++i) {
         QRgb p = pixels[i];
         if (a.hasRemap) {
-            for (const GpColorMap& map : a.remap) {
-                if (p == map.oldColor) {
-                    p = map.newColor;
-                    break;
-                }
-            }
+            p = Remapped(a.remap, p);
         }
         if (a.hasColorKey) {
             const int r = qRed(p), g = qGreen(p), b = qBlue(p);
@@ -497,12 +503,7 @@ void AdjustColors(const GpImageAdjust& a, QRgb* pixels, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         QRgb p = pixels[i];
         if (a.hasRemap) {
-            for (const GpColorMap& map : a.remap) {
-                if (p == map.oldColor) {
-                    p = map.newColor;
-                    break;
-                }
-            }
+            p = Remapped(a.remap, p);
         }
         if (a.hasColorKey && IsKeyed(p, a.keyLow, a.keyHigh)) {
             pixels[i] = 0;
