@@ -294,20 +294,12 @@ TEST(GifSplitWindow, PlaysTheFramesTheSplitMakes) {
 // A large GIF plays at the preview's size: the frames are composed and reduced aside, and the
 // window only holds pictures that fit its box, while the animation goes on frame by frame.
 TEST(GifSplitWindow, PlaysALargeGifAtThePreviewsSize) {
-    std::vector<MadeGifFrame> frames;
-    for (int k = 0; k < 3; ++k) {
-        MadeGifFrame f;
-        f.width = 1600;
-        f.height = 1200;
-        f.delay = 10;
-        f.pixel = [k](int x, int y) {
-            return static_cast<std::uint8_t>(20 * k + (x / 400) + 4 * (y / 400));
-        };
-        frames.push_back(f);
-    }
     QTemporaryDir dir;
     const QString path = dir.filePath("large.gif");
-    ASSERT_TRUE(platform::WriteWholeFile(path, MakeGif(1600, 1200, frames)));
+    ASSERT_TRUE(platform::WriteWholeFile(path, GifOfWholeFrames(3, 1600, 1200, [](int k, int x, int y) {
+                                             return static_cast<std::uint8_t>(20 * k + (x / 400) +
+                                                                              4 * (y / 400));
+                                         })));
     DocFixture doc;
     platform::FakeUiServices ui;
     GifSplitWindow window(doc.state, &ui);
@@ -408,20 +400,12 @@ TEST(GifSplitWindow, SplitsWhatWasReadWhenChosen) {
 // 开始分解 through the real button: the frames come decoded from the work aside, and the
 // window's thread moves them into the elements without decoding any of them again.
 TEST(GifSplitWindow, TheSplitDecodesNothingOnTheWindowsThread) {
-    std::vector<MadeGifFrame> frames;
-    for (int k = 0; k < 4; ++k) {
-        MadeGifFrame f;
-        f.width = 400;
-        f.height = 300;
-        f.delay = 10;
-        f.pixel = [k](int x, int y) {
-            return static_cast<std::uint8_t>((x * 131 + y * 71 + k * 37) & 0xFF);
-        };
-        frames.push_back(f);
-    }
     QTemporaryDir dir;
     const QString path = dir.filePath("a.gif");
-    ASSERT_TRUE(platform::WriteWholeFile(path, MakeGif(400, 300, frames)));
+    ASSERT_TRUE(platform::WriteWholeFile(path, GifOfWholeFrames(4, 400, 300, [](int k, int x, int y) {
+                                             return static_cast<std::uint8_t>((x * 131 + y * 71 + k * 37) &
+                                                                              0xFF);
+                                         })));
     DocFixture doc;
     platform::FakeUiServices ui;
     GifSplitWindow window(doc.state, &ui);
