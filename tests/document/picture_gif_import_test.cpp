@@ -12,6 +12,7 @@
 #include "platform/threads/stop_steps.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/gif_maker.h"
+#include "support/stop_at_row.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -316,16 +317,11 @@ TEST(PictureGifImport, StopEndsTheWorkAtTheRowItIsAskedAt) {
     // composed (48).
     for (const int stopAt : {1, 20, 49, 50, 70, 98}) {
         SCOPED_TRACE(stopAt);
-        std::stop_source stop;
-        int rows = 0;
-        const platform::StopStepWatch watch([&](platform::StopStep step) {
-            if (step == platform::StopStep::Row && ++rows == stopAt)
-                stop.request_stop();
-        });
-        const GifImportResult result = PrepareGifImport(bytes, 100000000, {}, stop.get_token());
+        StopAtRow at(stopAt);
+        const GifImportResult result = PrepareGifImport(bytes, 100000000, {}, at.stop.get_token());
         EXPECT_EQ(result.Outcome, GifImportOutcome::Cancelled);
         EXPECT_TRUE(result.Import.Pictures.empty());
-        EXPECT_EQ(rows, stopAt);
+        EXPECT_EQ(at.rows, stopAt);
     }
 }
 
