@@ -41,6 +41,12 @@ QPushButton* ButtonOf(QWidget& window, const QString& caption) {
     return nullptr;
 }
 
+// Chooses `path` in the file dialog of the window's own 打开GIF动画 button, clicked.
+void OpenThroughTheButton(GifSplitWindow& window, platform::FakeUiServices& ui, const QString& path) {
+    ui.fileDialogAnswers.push_back(path);
+    QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+}
+
 // Lets the window's events run (its timer, the frames made aside) until it has shown `count`
 // frames since it opened; false when they never come.
 bool WaitForFrames(const GifSplitWindow& window, size_t count) {
@@ -304,8 +310,7 @@ TEST(GifSplitWindow, PlaysALargeGifAtThePreviewsSize) {
     platform::FakeUiServices ui;
     GifSplitWindow window(doc.state, &ui);
     window.show();
-    ui.fileDialogAnswers.push_back(path);
-    QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+    OpenThroughTheButton(window, ui, path);
     ASSERT_TRUE(ui.messages.empty());
     const QWidget* box = window.AnimationBox()->parentWidget(); // the scroll area's viewport
     std::vector<size_t> order;
@@ -363,8 +368,7 @@ TEST(GifSplitWindow, AFileNoGifCanComeFromIsRefusedWhenChosenSayingWhy) {
         ASSERT_TRUE(limit_test::SetDecodeLimit(doc.state.IniPath, 1));
         platform::FakeUiServices ui;
         GifSplitWindow window(doc.state, &ui);
-        ui.fileDialogAnswers.push_back(path);
-        QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+        OpenThroughTheButton(window, ui, path);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, QStringLiteral("打开失败！"));
         EXPECT_TRUE(ui.messages[0].detail.contains(path)) << ui.messages[0].detail.toStdString();
@@ -387,8 +391,7 @@ TEST(GifSplitWindow, SplitsWhatWasReadWhenChosen) {
     DocFixture doc;
     platform::FakeUiServices ui;
     GifSplitWindow window(doc.state, &ui);
-    ui.fileDialogAnswers.push_back(path);
-    QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+    OpenThroughTheButton(window, ui, path);
     ASSERT_TRUE(ui.messages.empty());
     ASSERT_TRUE(QFile::remove(path));
     QTest::mouseClick(window.SplitButton(), Qt::LeftButton);
@@ -409,8 +412,7 @@ TEST(GifSplitWindow, TheSplitDecodesNothingOnTheWindowsThread) {
     DocFixture doc;
     platform::FakeUiServices ui;
     GifSplitWindow window(doc.state, &ui);
-    ui.fileDialogAnswers.push_back(path);
-    QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+    OpenThroughTheButton(window, ui, path);
     ASSERT_TRUE(ui.messages.empty());
     const std::uint64_t decodes = platform::DecodeCounts().Decodes;
     QTest::mouseClick(window.SplitButton(), Qt::LeftButton);
