@@ -13,6 +13,7 @@
 #include "platform/text/gbk.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/memory_limit_pictures.h"
+#include "support/pictures_draft.h"
 #include "support/stage_header.h"
 #include "support/test_pictures.h"
 #include "support/write_fault.h"
@@ -676,14 +677,7 @@ TEST_F(DraftFiles, ManyPicturesOpenWithTheirOwnPixelsAndADamagedOneStaysEmpty) {
     std::vector<ElementRecord> records;
     for (int i = 0; i < kPictures; ++i) {
         pictures.push_back(picture(i));
-        ElementRecord e;
-        e.Kind = KindPicture;
-        e.FirstFrame = e.LastFrame = 1;
-        e.States[0].Width = 10;
-        e.States[0].Height = 10;
-        e.States[0].Transparency = 100;
-        e.TransparentColour = -1;
-        e.PictureBytes = pictures.back().bytes;
+        ElementRecord e = PictureElement(pictures.back().bytes);
         if (i == kDamaged)
             e.PictureBytes.resize(e.PictureBytes.size() - 7); // its last row cut short
         records.push_back(std::move(e));

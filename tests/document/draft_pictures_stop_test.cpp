@@ -9,6 +9,7 @@
 #include "platform/pictures/image_decode.h"
 #include "platform/threads/parallel_work.h"
 #include "platform/threads/stop_steps.h"
+#include "support/pictures_draft.h"
 #include "support/test_pictures.h"
 
 #include <QImage>
@@ -33,24 +34,7 @@ std::string DraftOfBmps(int count, int width, int height) {
         for (int x = 0; x < width; ++x)
             row[x] = qRgb((x * 7 + y) & 0xFF, (x * y) & 0xFF, (x ^ y) & 0xFF);
     }
-    const std::string bmp = PictureFileBytes(image, "BMP");
-    DraftHeader header;
-    header.Width = 550;
-    header.Height = 400;
-    header.FrameCount = 1;
-    header.CurrentFrame = 1;
-    header.FrameRateText = "12";
-    std::vector<ElementRecord> records(static_cast<size_t>(count));
-    for (ElementRecord& e : records) {
-        e.Kind = KindPicture;
-        e.FirstFrame = e.LastFrame = 1;
-        e.States[0].Width = 10;
-        e.States[0].Height = 10;
-        e.States[0].Transparency = 100;
-        e.TransparentColour = -1;
-        e.PictureBytes = bmp;
-    }
-    return WriteDraftText(header, {}, records);
+    return DraftOfPictures(count, PictureFileBytes(image, "BMP"));
 }
 
 TEST(DraftPicturesStop, ACancelEndsThePicturesInHandAndBeginsNoOther) {

@@ -48,9 +48,9 @@ TEST(HostilePicturePaths, DraftOpensWithoutThePicturesItsBytesCannotHoldAndSaysW
     const std::string textBefore = hostile::PngWithHugeTextChunk(1900000000u, true);
     const std::string hugeHeader = hostile::PngOfHugeHeader(16384);
     std::vector<ElementRecord> records;
-    records.push_back(hostile::PictureElement(textAfter));
-    records.push_back(hostile::PictureElement(hugeHeader));
-    ElementRecord segment = hostile::PictureElement({});
+    records.push_back(PictureElement(textAfter));
+    records.push_back(PictureElement(hugeHeader));
+    ElementRecord segment = PictureElement({});
     segment.Kind = KindSegment;
     for (const std::string* picture : {&honest, &textBefore, &honest}) {
         segment.SegmentFrames.emplace_back();
@@ -60,7 +60,7 @@ TEST(HostilePicturePaths, DraftOpensWithoutThePicturesItsBytesCannotHoldAndSaysW
     segment.SegmentFrameCount = 3;
     segment.SegmentDuration = 300;
     records.push_back(std::move(segment));
-    records.push_back(hostile::PictureElement(honest));
+    records.push_back(PictureElement(honest));
     DraftHeader header = StageHeader();
     header.FitMode = 1;
     header.PictureWidth = header.ShownWidth = 8;

@@ -12,6 +12,7 @@
 #include "platform/threads/stop_steps.h"
 #include "platform/ui/fake_ui_services.h"
 #include "support/gif_maker.h"
+#include "support/stop_at_row.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -308,28 +309,19 @@ TEST(PictureGifImport, CancelLeavesTheDocumentAsItWas) {
 // The import's work looks at its stop between the rows of each frame it reads and of each frame
 // it composes: a stop asked at any row ends it there, not one row later, with nothing kept.
 TEST(PictureGifImport, StopEndsTheWorkAtTheRowItIsAskedAt) {
-    MadeGifFrame dot;
-    MadeGifFrame frame;
-    frame.width = 64;
-    frame.height = 48;
-    frame.pixel = [](int x, int y) {
-        return static_cast<std::uint8_t>((x * 7 + y * 3) & 0xFF);
-    };
+    const MadeGifFrame dot;
+    const MadeGifFrame frame = WholeScreenFrame(
+        64, 48, [](int x, int y) { return static_cast<std::uint8_t>((x * 7 + y * 3) & 0xFF); });
     const std::string bytes = MakeGif(64, 48, {dot, frame});
     // Rows in order: the dot's read (1), the frame's read (48), the dot composed (1), the frame
     // composed (48).
     for (const int stopAt : {1, 20, 49, 50, 70, 98}) {
         SCOPED_TRACE(stopAt);
-        std::stop_source stop;
-        int rows = 0;
-        const platform::StopStepWatch watch([&](platform::StopStep step) {
-            if (step == platform::StopStep::Row && ++rows == stopAt)
-                stop.request_stop();
-        });
-        const GifImportResult result = PrepareGifImport(bytes, 100000000, {}, stop.get_token());
+        StopAtRow at(stopAt);
+        const GifImportResult result = PrepareGifImport(bytes, 100000000, {}, at.stop.get_token());
         EXPECT_EQ(result.Outcome, GifImportOutcome::Cancelled);
         EXPECT_TRUE(result.Import.Pictures.empty());
-        EXPECT_EQ(rows, stopAt);
+        EXPECT_EQ(at.rows, stopAt);
     }
 }
 
@@ -338,13 +330,9 @@ TEST(PictureGifImport, StopEndsTheWorkAtTheRowItIsAskedAt) {
 // adds nothing. Where the stop is looked at is tested row by row above; the bound only makes a
 // work that never ends fail rather than hang.
 TEST(PictureGifImport, CancelStopsTheWorkAside) {
-    MadeGifFrame dot;
-    MadeGifFrame large;
-    large.width = 8192;
-    large.height = 4096;
-    large.pixel = [](int x, int y) {
-        return static_cast<std::uint8_t>(((x / 3) ^ (y / 5)) & 0xFF);
-    };
+    const MadeGifFrame dot;
+    const MadeGifFrame large = WholeScreenFrame(
+        8192, 4096, [](int x, int y) { return static_cast<std::uint8_t>(((x / 3) ^ (y / 5)) & 0xFF); });
     QTemporaryDir dir;
     const QString path = dir.filePath("long.gif");
     WriteFile(path, MakeGif(8192, 4096, {dot, large}));

@@ -134,7 +134,7 @@ TEST(TiffPicturePaths, ADraftOfTiffsOpensWithEveryPicture) {
     const std::vector<TiffCase> tiffs = Tiffs();
     std::vector<ElementRecord> records;
     for (const TiffCase& c : tiffs)
-        records.push_back(hostile::PictureElement(c.bytes));
+        records.push_back(PictureElement(c.bytes));
     DraftHeader header = StageHeader();
     header.FitMode = 1;
     header.PictureWidth = header.ShownWidth = 320;

@@ -7,6 +7,7 @@
 #include "platform/progress/work_progress.h"
 #include "support/designer_window.h"
 #include "support/memory_limit_pictures.h"
+#include "support/pictures_draft.h"
 #include "support/stage_header.h"
 
 #include <QAction>
@@ -21,23 +22,6 @@
 #include <vector>
 
 namespace {
-
-// A draft as the program writes one, of `pictures` picture elements, each a run-length BMP that
-// takes a few bytes to make and 16 MB to decode.
-std::string PicturesDraft(int pictures) {
-    const DraftHeader header = StageHeader();
-    std::vector<ElementRecord> records(static_cast<size_t>(pictures));
-    for (ElementRecord& e : records) {
-        e.Kind = KindPicture;
-        e.FirstFrame = e.LastFrame = 1;
-        e.States[0].Width = 10;
-        e.States[0].Height = 10;
-        e.States[0].Transparency = 100;
-        e.TransparentColour = -1;
-        e.PictureBytes = limit_test::RunLengthBmp(2048, 2048);
-    }
-    return WriteDraftText(header, "", records);
-}
 
 // Chooses `file` for 打开草稿 and triggers it, calling `watch` at every turn of the event loop
 // with each progress window there is.
@@ -63,8 +47,10 @@ TEST(DraftOpenWindow, CancelWhileThePicturesDecodeEndsTheWorkAndKeepsTheDocument
     constexpr int kPictures = 120;
     const QString kept = w.Path(QStringLiteral("kept.dcg"));
     const QString costly = w.Path(QStringLiteral("costly.dcg"));
-    ASSERT_TRUE(platform::WriteWholeFile(kept, platform::PackBlock(PicturesDraft(1))));
-    ASSERT_TRUE(platform::WriteWholeFile(costly, platform::PackBlock(PicturesDraft(kPictures))));
+    ASSERT_TRUE(platform::WriteWholeFile(
+        kept, platform::PackBlock(DraftOfPictures(1, limit_test::RunLengthBmp(2048, 2048)))));
+    ASSERT_TRUE(platform::WriteWholeFile(
+        costly, platform::PackBlock(DraftOfPictures(kPictures, limit_test::RunLengthBmp(2048, 2048)))));
     OpenThroughTheMenu(w, kept, [](QProgressDialog&) {});
     ASSERT_EQ(w.S().ElementList.size(), 1u);
     ASSERT_FALSE(w.S().Element(1).Bitmap.IsEmpty());

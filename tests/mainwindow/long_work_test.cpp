@@ -34,18 +34,9 @@ struct LongWorkFixture {
     LongWorkFixture() {
         EXPECT_TRUE(dir.isValid());
         gifPath = dir.filePath(QStringLiteral("walk.gif"));
-        std::vector<MadeGifFrame> frames;
-        for (int i = 0; i < 40; ++i) {
-            MadeGifFrame f;
-            f.width = 200;
-            f.height = 150;
-            f.delay = 10;
-            f.pixel = [i](int x, int y) {
-                return static_cast<std::uint8_t>((x + y + i) % 64);
-            };
-            frames.push_back(std::move(f));
-        }
-        EXPECT_TRUE(platform::WriteWholeFile(gifPath, MakeGif(200, 150, frames)));
+        EXPECT_TRUE(platform::WriteWholeFile(gifPath, GifOfWholeFrames(40, 200, 150, [](int i, int x, int y) {
+                                                 return static_cast<std::uint8_t>((x + y + i) % 64);
+                                             })));
         MainWindowServices services =
             TestWindowServices(ui, drawTimer, playTimer, dir.filePath(QStringLiteral("dravel.ini")));
         window = std::make_unique<MainWindow>(services);

@@ -32,6 +32,12 @@ struct Watched {
                                            {}}};
 
     Watched() { hotkeys.RegisterMainHotkeys(); }
+
+    // The next turn of the timer that looks at the keys, 200 ms on.
+    void Tick() {
+        now += 200;
+        timer.Fire();
+    }
 };
 
 TEST(MainHotkeys, CtrlF9AndCtrlF10CallTheRoutineWithTheirNames) {
@@ -44,12 +50,10 @@ TEST(MainHotkeys, CtrlF9AndCtrlF10CallTheRoutineWithTheirNames) {
     EXPECT_EQ(hotkeys.Table()->HotkeyRepeatInterval, 1000);
     keys->Press(17);
     keys->Press(kF9);
-    now += 200;
-    timer.Fire();
+    w.Tick();
     keys->Release(kF9);
     keys->Press(kF10);
-    now += 200;
-    timer.Fire();
+    w.Tick();
     EXPECT_EQ(fired, (std::vector<QString>{QStringLiteral("截屏"), QStringLiteral("截窗口")}));
 }
 
@@ -68,12 +72,10 @@ TEST(MainHotkeys, HeldKeysAddAPictureEveryTickAfterOneSecondAndAShortPressOne) {
         keys->Press(17);
         keys->Press(r.key);
         for (int tick = 0; tick < r.ticksHeld; ++tick) {
-            now += 200;
-            timer.Fire();
+            w.Tick();
         }
         keys->ReleaseAll();
-        now += 200;
-        timer.Fire();
+        w.Tick();
         EXPECT_EQ(fired.size(), r.pictures) << r.key << " held for " << r.ticksHeld << " ticks";
     }
 }
@@ -86,24 +88,19 @@ TEST(MainHotkeys, APressWhileWorkIsUnderWayIsHeldOnceAndRunsAtTheFirstTickAfterI
     keys->Press(kF10);
     // Held down for two seconds: it fires again and again, and waits once.
     for (int tick = 0; tick < 10; ++tick) {
-        now += 200;
-        timer.Fire();
+        w.Tick();
     }
     keys->Release(kF10);
     keys->Press(kF9);
-    now += 200;
-    timer.Fire();
+    w.Tick();
     keys->ReleaseAll();
-    now += 200;
-    timer.Fire();
+    w.Tick();
     EXPECT_TRUE(fired.empty());
 
     busy = false;
-    now += 200;
-    timer.Fire();
+    w.Tick();
     EXPECT_EQ(fired, (std::vector<QString>{QStringLiteral("截窗口"), QStringLiteral("截屏")}));
-    now += 200;
-    timer.Fire();
+    w.Tick();
     EXPECT_EQ(fired.size(), 2u);
 }
 
@@ -117,15 +114,12 @@ TEST(MainHotkeys, APressWhileADocumentIsHeldWaitsForTheHoldsEnd) {
         const DocumentHold hold(document);
         keys->Press(17);
         keys->Press(kF9);
-        now += 200;
-        timer.Fire();
+        w.Tick();
         keys->ReleaseAll();
-        now += 200;
-        timer.Fire();
+        w.Tick();
         EXPECT_TRUE(fired.empty());
     }
-    now += 200;
-    timer.Fire();
+    w.Tick();
     EXPECT_EQ(fired, (std::vector<QString>{QStringLiteral("截屏")}));
 }
 

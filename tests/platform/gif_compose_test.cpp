@@ -4,6 +4,7 @@
 #include "platform/gif/gif_reader.h"
 #include "platform/threads/stop_steps.h"
 #include "support/gif_maker.h"
+#include "support/stop_at_row.h"
 
 #include <gtest/gtest.h>
 
@@ -135,18 +136,13 @@ TEST(GifCompose, StopsBetweenTheRowsOfAFrame) {
     // The second frame's rows come after the first frame's 8.
     for (const int stopAt : {1, 4, 8, 9, 13}) {
         SCOPED_TRACE(stopAt);
-        std::stop_source stop;
-        int rows = 0;
-        const platform::StopStepWatch watch([&](platform::StopStep step) {
-            if (step == platform::StopStep::Row && ++rows == stopAt)
-                stop.request_stop();
-        });
+        StopAtRow at(stopAt);
         platform::GifCompositor compositor(read.animation);
         QImage shown;
-        while (!compositor.AtEnd() && !(shown = compositor.Next(stop.get_token())).isNull()) {
+        while (!compositor.AtEnd() && !(shown = compositor.Next(at.stop.get_token())).isNull()) {
         }
         EXPECT_TRUE(shown.isNull());
-        EXPECT_EQ(rows, stopAt); // not one row after the stop
+        EXPECT_EQ(at.rows, stopAt); // not one row after the stop
         compositor.Restart();
         EXPECT_EQ(compositor.Next(), expected[0]);
         EXPECT_EQ(compositor.Next(), expected[1]);

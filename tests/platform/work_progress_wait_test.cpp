@@ -36,6 +36,26 @@ struct LastingWork {
     }
 };
 
+// Clicks 取消 on `progress`'s window once there is one, looking every 5 ms while its timer runs.
+struct CancelClicker {
+    explicit CancelClicker(WorkProgressDialog& progress) {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this, &progress] {
+            QProgressDialog* dialog = progress.Dialog();
+            if (clicked || dialog == nullptr)
+                return;
+            dialog->show();
+            if (auto* cancel = dialog->findChild<QPushButton*>()) {
+                cancel->click();
+                clicked = true;
+            }
+        });
+    }
+
+    QTimer timer;
+    bool clicked = false;
+};
+
 // Counts the paint events a widget receives.
 struct PaintCounter : QObject {
     int paints = 0;
@@ -111,41 +131,17 @@ TEST(WorkProgressWait, AProgressWindowHandlesEventsBetweenReportsAndLeavesAnUnkn
 // to stop, nothing comes back, and the work ends by itself.
 TEST(WorkProgressWait, CancelClickedWhileWaitingStopsTheWork) {
     WorkProgressDialog progress(QStringLiteral("正在读取图片……"));
-    bool clicked = false;
-    QTimer clicker;
-    clicker.setInterval(5);
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-        QProgressDialog* dialog = progress.Dialog();
-        if (clicked || dialog == nullptr)
-            return;
-        dialog->show();
-        if (auto* cancel = dialog->findChild<QPushButton*>()) {
-            cancel->click();
-            clicked = true;
-        }
-    });
-    clicker.start();
+    CancelClicker clicker(progress);
+    clicker.timer.start();
     const std::optional<int> result = RunWorkAside(LastingWork{60s}, progress.Callback());
-    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(clicker.clicked);
     EXPECT_FALSE(result.has_value());
     EXPECT_TRUE(WaitForWorkAside(5s));
     // Work that borrows what the caller holds is waited for after the cancel, the loop asleep.
-    clicked = false;
     WorkProgressDialog again(QStringLiteral("正在读取图片……"));
-    QTimer againClicker;
-    againClicker.setInterval(5);
-    QObject::connect(&againClicker, &QTimer::timeout, [&] {
-        QProgressDialog* dialog = again.Dialog();
-        if (clicked || dialog == nullptr)
-            return;
-        dialog->show();
-        if (auto* cancel = dialog->findChild<QPushButton*>()) {
-            cancel->click();
-            clicked = true;
-        }
-    });
-    clicker.stop();
-    againClicker.start();
+    CancelClicker againClicker(again);
+    clicker.timer.stop();
+    againClicker.timer.start();
     EXPECT_FALSE(RunBorrowingWorkAside(LastingWork{60s}, again.Callback()).has_value());
-    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(againClicker.clicked);
 }

@@ -16,9 +16,9 @@ namespace {
 TEST(PlayerHostilePictures, PicturesTheirBytesCannotHoldAreLeftOutBeforeDecoding) {
     const std::string honest = SolidPngBytes(Qt::green, 6, 5);
     std::vector<ElementRecord> elements;
-    elements.push_back(hostile::PictureElement(hostile::PngWithHugeTextChunk()));
-    elements.push_back(hostile::PictureElement(hostile::PngOfHugeHeader(16384)));
-    elements.push_back(hostile::PictureElement(honest));
+    elements.push_back(PictureElement(hostile::PngWithHugeTextChunk()));
+    elements.push_back(PictureElement(hostile::PngOfHugeHeader(16384)));
+    elements.push_back(PictureElement(honest));
     const std::string draft = player_test::Draft(player_test::Header(300, 200, 255, 1, "25"), elements);
 
     // The reader's reasons, under the player's rules.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct MadeGifFrame {
@@ -109,6 +110,30 @@ inline std::string MakeGif(int screenWidth, int screenHeight, const std::vector<
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     return out;
+}
+
+// A frame over the whole of a `width` x `height` screen, shown for `delay` hundredths of a second,
+// its pixels from `pixel`.
+inline MadeGifFrame WholeScreenFrame(int width, int height, std::function<std::uint8_t(int x, int y)> pixel,
+                                     int delay = 0) {
+    MadeGifFrame f;
+    f.width = width;
+    f.height = height;
+    f.delay = delay;
+    f.pixel = std::move(pixel);
+    return f;
+}
+
+// An animation of `count` frames, each over the whole `width` x `height` screen and shown for a
+// tenth of a second, frame k's pixels from pixel(k, x, y).
+inline std::string GifOfWholeFrames(int count, int width, int height,
+                                    const std::function<std::uint8_t(int k, int x, int y)>& pixel) {
+    std::vector<MadeGifFrame> frames;
+    for (int k = 0; k < count; ++k) {
+        frames.push_back(WholeScreenFrame(
+            width, height, [pixel, k](int x, int y) { return pixel(k, x, y); }, 10));
+    }
+    return MakeGif(width, height, frames);
 }
 
 // Three 32 x 32 frames on a 2100 x 2100 screen, some 1.8 KB: small pictures on a screen larger

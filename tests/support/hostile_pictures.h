@@ -5,6 +5,7 @@
 // empty screen.
 
 #include "document/element_record.h"
+#include "pictures_draft.h"
 #include "test_pictures.h"
 
 #include <QBuffer>
@@ -148,19 +149,6 @@ inline std::string GifFrameOffEmptyScreen() {
     gif += '\0';
     gif += '\x3B';
     return gif;
-}
-
-// A picture element of one frame showing `bytes`, as a draft holds it.
-inline ElementRecord PictureElement(const std::string& bytes) {
-    ElementRecord e;
-    e.Kind = KindPicture;
-    e.FirstFrame = e.LastFrame = 1;
-    e.States[0].Width = 10;
-    e.States[0].Height = 10;
-    e.States[0].Transparency = 100;
-    e.TransparentColour = -1;
-    e.PictureBytes = bytes;
-    return e;
 }
 
 } // namespace hostile

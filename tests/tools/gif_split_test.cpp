@@ -41,6 +41,12 @@ QPushButton* ButtonOf(QWidget& window, const QString& caption) {
     return nullptr;
 }
 
+// Chooses `path` in the file dialog of the window's own 打开GIF动画 button, clicked.
+void OpenThroughTheButton(GifSplitWindow& window, platform::FakeUiServices& ui, const QString& path) {
+    ui.fileDialogAnswers.push_back(path);
+    QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+}
+
 // Lets the window's events run (its timer, the frames made aside) until it has shown `count`
 // frames since it opened; false when they never come.
 bool WaitForFrames(const GifSplitWindow& window, size_t count) {
@@ -294,26 +300,17 @@ TEST(GifSplitWindow, PlaysTheFramesTheSplitMakes) {
 // A large GIF plays at the preview's size: the frames are composed and reduced aside, and the
 // window only holds pictures that fit its box, while the animation goes on frame by frame.
 TEST(GifSplitWindow, PlaysALargeGifAtThePreviewsSize) {
-    std::vector<MadeGifFrame> frames;
-    for (int k = 0; k < 3; ++k) {
-        MadeGifFrame f;
-        f.width = 1600;
-        f.height = 1200;
-        f.delay = 10;
-        f.pixel = [k](int x, int y) {
-            return static_cast<std::uint8_t>(20 * k + (x / 400) + 4 * (y / 400));
-        };
-        frames.push_back(f);
-    }
     QTemporaryDir dir;
     const QString path = dir.filePath("large.gif");
-    ASSERT_TRUE(platform::WriteWholeFile(path, MakeGif(1600, 1200, frames)));
+    ASSERT_TRUE(platform::WriteWholeFile(path, GifOfWholeFrames(3, 1600, 1200, [](int k, int x, int y) {
+                                             return static_cast<std::uint8_t>(20 * k + (x / 400) +
+                                                                              4 * (y / 400));
+                                         })));
     DocFixture doc;
     platform::FakeUiServices ui;
     GifSplitWindow window(doc.state, &ui);
     window.show();
-    ui.fileDialogAnswers.push_back(path);
-    QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+    OpenThroughTheButton(window, ui, path);
     ASSERT_TRUE(ui.messages.empty());
     const QWidget* box = window.AnimationBox()->parentWidget(); // the scroll area's viewport
     std::vector<size_t> order;
@@ -371,8 +368,7 @@ TEST(GifSplitWindow, AFileNoGifCanComeFromIsRefusedWhenChosenSayingWhy) {
         ASSERT_TRUE(limit_test::SetDecodeLimit(doc.state.IniPath, 1));
         platform::FakeUiServices ui;
         GifSplitWindow window(doc.state, &ui);
-        ui.fileDialogAnswers.push_back(path);
-        QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+        OpenThroughTheButton(window, ui, path);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, QStringLiteral("打开失败！"));
         EXPECT_TRUE(ui.messages[0].detail.contains(path)) << ui.messages[0].detail.toStdString();
@@ -395,8 +391,7 @@ TEST(GifSplitWindow, SplitsWhatWasReadWhenChosen) {
     DocFixture doc;
     platform::FakeUiServices ui;
     GifSplitWindow window(doc.state, &ui);
-    ui.fileDialogAnswers.push_back(path);
-    QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+    OpenThroughTheButton(window, ui, path);
     ASSERT_TRUE(ui.messages.empty());
     ASSERT_TRUE(QFile::remove(path));
     QTest::mouseClick(window.SplitButton(), Qt::LeftButton);
@@ -408,25 +403,16 @@ TEST(GifSplitWindow, SplitsWhatWasReadWhenChosen) {
 // 开始分解 through the real button: the frames come decoded from the work aside, and the
 // window's thread moves them into the elements without decoding any of them again.
 TEST(GifSplitWindow, TheSplitDecodesNothingOnTheWindowsThread) {
-    std::vector<MadeGifFrame> frames;
-    for (int k = 0; k < 4; ++k) {
-        MadeGifFrame f;
-        f.width = 400;
-        f.height = 300;
-        f.delay = 10;
-        f.pixel = [k](int x, int y) {
-            return static_cast<std::uint8_t>((x * 131 + y * 71 + k * 37) & 0xFF);
-        };
-        frames.push_back(f);
-    }
     QTemporaryDir dir;
     const QString path = dir.filePath("a.gif");
-    ASSERT_TRUE(platform::WriteWholeFile(path, MakeGif(400, 300, frames)));
+    ASSERT_TRUE(platform::WriteWholeFile(path, GifOfWholeFrames(4, 400, 300, [](int k, int x, int y) {
+                                             return static_cast<std::uint8_t>((x * 131 + y * 71 + k * 37) &
+                                                                              0xFF);
+                                         })));
     DocFixture doc;
     platform::FakeUiServices ui;
     GifSplitWindow window(doc.state, &ui);
-    ui.fileDialogAnswers.push_back(path);
-    QTest::mouseClick(ButtonOf(window, QStringLiteral("打开GIF动画")), Qt::LeftButton);
+    OpenThroughTheButton(window, ui, path);
     ASSERT_TRUE(ui.messages.empty());
     const std::uint64_t decodes = platform::DecodeCounts().Decodes;
     QTest::mouseClick(window.SplitButton(), Qt::LeftButton);

@@ -8,8 +8,8 @@
 #include "mainwindow/tool_windows.h"
 #include "platform/ui/window_dialogs.h"
 #include "platform/ui/window_placement.h"
-#include "platform/x11/window_queries.h"
 #include "support/designer_window.h"
+#include "support/server_frame.h"
 #include "support/when_shown.h"
 #include "tools/capture/fake_screen_source.h"
 #include "window_manager_tests.h"
@@ -30,23 +30,6 @@
 
 namespace {
 
-constexpr int kFrameBound = 3000; // ms for the window manager to frame and the program to place
-
-// The window's frame as the X server has it, once the window manager has put one around it.
-std::optional<QRect> ServerFrame(const QWidget& window) {
-    const auto id = static_cast<platform::NativeWindow>(window.winId());
-    const std::optional<QRect> outer = platform::WindowOuterRect(id);
-    const std::optional<QRect> client = platform::WindowClientRect(id);
-    if (!outer || !client || *outer == *client || !outer->contains(*client)) {
-        return std::nullopt;
-    }
-    return outer;
-}
-
-QString Text(const QRect& r) {
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
 // Waits until the window manager has framed `window` and the frame lies inside `area` and over
 // `owner`'s frame; fails with where it lies when it does not in time.
 void ExpectFramedInside(const QWidget& window, const QRect& area, const QRect& owner) {
@@ -58,9 +41,8 @@ void ExpectFramedInside(const QWidget& window, const QRect& area, const QRect& o
         },
         kFrameBound);
     ASSERT_TRUE(frame.has_value()) << "never framed: " << window.windowTitle().toStdString();
-    EXPECT_TRUE(inside) << window.windowTitle().toStdString() << ": frame " << Text(*frame).toStdString()
-                        << ", screen area " << Text(area).toStdString() << ", owner "
-                        << Text(owner).toStdString();
+    EXPECT_TRUE(inside) << window.windowTitle().toStdString() << ": frame " << RectText(*frame)
+                        << ", screen area " << RectText(area) << ", owner " << RectText(owner);
 }
 
 // The designer as its user starts it, maximised and framed, with every window the program
@@ -121,7 +103,7 @@ TEST_F(FramedWindows, EachWindowTheDesignerOpensHasItsWholeFrameOnTheScreenOverT
             return designer == area;
         },
         kFrameBound))
-        << (designer ? Text(*designer).toStdString() : "never framed");
+        << (designer ? RectText(*designer) : "never framed");
 
     const WindowCase cases[] = {
         {"背景清除器", Menu(MainCommand::BackgroundRemover)},

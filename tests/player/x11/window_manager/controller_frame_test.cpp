@@ -3,9 +3,9 @@
 // beside the main window where there is room and pulled in where there is not.
 #include "platform/sound/fake_sound_service.h"
 #include "platform/ui/fake_ui_services.h"
-#include "platform/x11/window_queries.h"
 #include "player/player_window.h"
 #include "player/test_payloads.h"
+#include "support/server_frame.h"
 #include "window_manager_tests.h"
 
 #include <QScreen>
@@ -15,28 +15,6 @@
 
 #include <optional>
 #include <string>
-
-namespace {
-
-constexpr int kFrameBound = 3000; // ms for the window manager to frame and the player to place
-
-// The window's frame as the X server has it, once the window manager has put one around it.
-std::optional<QRect> ServerFrame(const QWidget& window) {
-    const auto id = static_cast<platform::NativeWindow>(window.winId());
-    const std::optional<QRect> outer = platform::WindowOuterRect(id);
-    const std::optional<QRect> client = platform::WindowClientRect(id);
-    if (!outer || !client || *outer == *client || !outer->contains(*client)) {
-        return std::nullopt;
-    }
-    return outer;
-}
-
-std::string Text(const QRect& r) {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
-}
-
-} // namespace
 
 TEST(PlayerControllerFrame, TheWholeFrameIsOnTheScreenForAnyStage) {
     if (!WindowManagerMissing().empty()) {
@@ -75,7 +53,7 @@ TEST(PlayerControllerFrame, TheWholeFrameIsOnTheScreenForAnyStage) {
         };
         const bool done = QTest::qWaitFor(placed, kFrameBound);
         ASSERT_TRUE(frame.has_value()) << "never framed";
-        EXPECT_TRUE(done) << "frame " << Text(*frame) << ", the layout's corner " << corner.x() << ","
+        EXPECT_TRUE(done) << "frame " << RectText(*frame) << ", the layout's corner " << corner.x() << ","
                           << corner.y();
     }
 }
